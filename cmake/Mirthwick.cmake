@@ -1,0 +1,31 @@
+# mw_subsystem(NAME DEPS...): a static library from the .cpp files of this
+# folder, and, when tests are on, one GoogleTest program from tests/*.cpp,
+# registered with CTest under the label NAME.
+function(mw_subsystem name)
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  list(FILTER _src EXCLUDE REGEX "/tests/")
+  if(NOT _src)
+    set(_src ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  mw_tests(${name} ${name})
+endfunction()
+
+# mw_tests(LABEL LIBS...): the GoogleTest program LABEL_tests from tests/*.cpp.
+function(mw_tests label)
+  if(NOT MW_TESTS)
+    return()
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${label}_tests ${_tests})
+  target_link_libraries(${label}_tests PRIVATE ${ARGN} mw_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${label}_tests
+    PROPERTIES LABELS ${label}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

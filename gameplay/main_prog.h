@@ -1,0 +1,4 @@
+// The game's main routine, called once by the platform after start-up.
+#pragma once
+
+int MainProg();

@@ -1,0 +1,15 @@
+// The program's one log and its ways of telling the user about trouble.
+#pragma once
+
+#include "platform/types.h"
+
+// Formats one line (printf rules) and writes it to the log file with CR LF
+// and to the spy window. Safe from any thread.
+void logPrintf(const char* format, ...) MW_PRINTF(1, 2);
+
+// Logs and shows an "Information" box; returns when the user closes it.
+void winMessage(const char* format, ...) MW_PRINTF(1, 2);
+
+// Logs, restores the desktop, shows "Application Error" and shuts down.
+// Never returns.
+[[noreturn]] void winFatalError(const char* format, ...) MW_PRINTF(1, 2);

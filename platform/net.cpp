@@ -1,0 +1,5 @@
+// Placeholder socket layer until it lands.
+#include "platform/net.h"
+
+void netInit() {}
+void netShutdown() {}

@@ -1,0 +1,5 @@
+// The socket layer.
+#pragma once
+
+void netInit();
+void netShutdown();

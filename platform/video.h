@@ -1,0 +1,40 @@
+// Video modes and display switching; surfaces, palette and present.
+#pragma once
+
+#include "platform/types.h"
+
+enum : u8 {
+    VIDMODE_ANY = 0,
+    VIDMODE_ANYWINDOWED = 1,
+    VIDMODE_ANYFULLSCREEN = 2,
+    VIDMODE_DDRAWWIN = 3,
+    VIDMODE_DIB = 4,
+    VIDMODE_DDRAW = 5,
+    VIDMODE_DIRECT3D = 6,
+    VIDMODES = 7,
+};
+
+enum : u8 { VAM_SIMPLE = 0, VAM_DIRECT = 1 };
+
+// A video mode, a mode request, and the first part of every surface description.
+struct VidMode {
+    u32 placement;
+    u32 width;
+    u32 height;
+    u8 bpp;
+    u8 matchMasks;
+    u32 redMask, greenMask, blueMask;
+    u8 kind;
+    u8 access;
+    u8 flipCount;
+    u8 backCount;
+};
+
+extern VidMode vidCurrentMode;
+extern VidMode vidRequestedMode;
+
+void vidInit();
+void vidShutdown();
+void vidCloseDisplay(bool keepWindow);
+void vidSuspendDisplay(bool wait);
+void vidResumeDisplay();

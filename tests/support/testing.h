@@ -1,0 +1,37 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder, removed on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ChildResult {
+    int exitCode = -1;      // the exit code, or -1 when the child died by a signal
+    int signal = 0;         // the signal that ended the child, or 0
+    std::string output;     // what it wrote to standard output and error
+};
+
+// Runs body in a forked child whose standard output and error are captured.
+// The child exits with body's result (or 0 when body returns normally).
+ChildResult runInChild(const std::function<int()>& body);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace testing_support
