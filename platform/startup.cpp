@@ -39,6 +39,7 @@ std::atomic<int> exitCode{0};
 std::atomic<bool> winShutdownGuard{false};
 std::atomic<std::thread::id> shutdownThread{};
 std::atomic<bool> mainThreadStopped{false};
+bool mainThreadRunning = false;  // the shut-down went ahead without the main thread stopping
 
 // How long a shut-down from another thread waits for the main thread to stop.
 constexpr auto kMainThreadStopWait = std::chrono::seconds(5);
@@ -46,6 +47,8 @@ constexpr auto kMainThreadStopWait = std::chrono::seconds(5);
 [[noreturn]] void endProcess(int code)
 {
     std::fflush(nullptr);
+    if (mainThreadRunning)
+        std::_Exit(code);  // no exit handlers under code that is still running
     std::exit(code);
 }
 
@@ -65,8 +68,10 @@ void stopMainThread()
     auto deadline = std::chrono::steady_clock::now() + kMainThreadStopWait;
     while (!mainThreadStopped && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!mainThreadStopped)
+    if (!mainThreadStopped) {
+        mainThreadRunning = true;
         logPrintf("WIN: The main thread did not stop; shutting down without it");
+    }
 }
 
 void showUsage()

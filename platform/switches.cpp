@@ -7,6 +7,7 @@
 #include "platform/startup.h"
 #include "platform/video.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
