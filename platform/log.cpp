@@ -1,4 +1,5 @@
-// Placeholder log: lines go to standard error until the log file lands.
+// Placeholder log until the real one lands: lines go to standard error and,
+// once start-up has handed it over, to the log file with CR LF.
 #include "platform/log.h"
 
 #include "platform/file.h"

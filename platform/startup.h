@@ -59,7 +59,7 @@ void winSetExitCode(int code);
 // shutting the program down, the main thread stops here for good.
 void winShutdownCheckpoint();
 
-// Start-up steps 8 to 11: copies the command line into winCommandLine, takes
+// At start-up: copies the command line into winCommandLine, takes
 // "-log=" and every platform switch out of it and sets their settings.
 void winReadSwitches(const char* commandLine);
 bool winFindSwitch(char* text, const char* switchText, bool cut);
