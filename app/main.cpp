@@ -1,5 +1,6 @@
-// The program's entry: wires the game's routines into the platform's hooks
-// and hands the command line to the platform's start-up.
+// The program's entry: wires the game's record and routines into the
+// platform's hooks and hands the command line to the platform's start-up.
+#include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
 #include "platform/startup.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    platformAppInfo = &GameAppInfo;
     platformMainProg = MainProg;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -4,6 +4,10 @@
 void* winMainWnd = nullptr;
 u8 winQuitFlag = 0;
 u8 winAppState = 0;
+i32 winFrameWidth = 0;
+i32 winFrameHeight = 0;
+
+bool winGetFrameState(WinFrameState*) { return false; }
 
 void winReadIdleTimeouts() {}
 void winGetFrameSize() {}

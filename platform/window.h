@@ -6,6 +6,17 @@
 extern void* winMainWnd;
 extern u8 winQuitFlag;
 extern u8 winAppState;
+// What the frame, caption and menu add to the client size (winGetFrameSize).
+extern i32 winFrameWidth;
+extern i32 winFrameHeight;
+
+// The main window's outer rectangle and state, kept in the placement at
+// shut-down; false when there is no window.
+struct WinFrameState {
+    i32 left, top, width, height;
+    bool maximized, minimized;
+};
+bool winGetFrameState(WinFrameState* state);
 
 void winReadIdleTimeouts();
 void winGetFrameSize();
