@@ -63,3 +63,4 @@ bool fileExists(const char* path)
     struct stat st;
     return stat(hostPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+int fileSystemHandle(FileHandle* h) { return h ? fileno(h->file) : -1; }

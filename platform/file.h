@@ -20,3 +20,5 @@ void fileSeekEnd(FileHandle* handle, i32 offset);
 void fileSeekCur(FileHandle* handle, i32 offset);
 u32 fileSize(FileHandle* handle);
 bool fileExists(const char* path);
+// The system's descriptor of an open file (for the crash report); -1 for null.
+int fileSystemHandle(FileHandle* handle);
