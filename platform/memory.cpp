@@ -20,7 +20,8 @@ constexpr u8 kFree = 0;
 constexpr u8 kNormal = 1;
 constexpr u8 kSentinel = 0x7F;
 constexpr u8 kChunk = 0x80;
-constexpr u32 kSplitMinimum = 24;          // payload a split-off free block must have
+constexpr u32 kSplitMinimum = 24;          // payload a free block split off an allocation must have
+constexpr u32 kShrinkMinimum = 24;         // room a shrunk block must leave to give it back
 constexpr u32 kChunkGranule = 128 * 1024;  // sub-pool chunks grow in these steps
 constexpr i64 kRetireBelow = 32;           // a chunk with less room left is retired
 constexpr u32 kSubPools = 16;
@@ -42,7 +43,7 @@ struct Chunk {
 };
 
 struct SubPool {
-    std::vector<Chunk> chunks;  // grows past the 32 entries of the original table
+    std::vector<Chunk> chunks;  // unbounded, so that a 33rd chunk has its place
     u8* reservedChunk = nullptr;
     u32 reservedOffset = 0;
 };
@@ -194,7 +195,7 @@ u32 resizeLocked(u32 offset, u32 size)
     h.size = size;
     u32 tail = offset + kHeader + static_cast<u32>(need);
     u32 room = stop - tail;
-    if (room >= kSplitMinimum) {
+    if (room >= kShrinkMinimum) {
         header(tail) = {stop, offset, room - kHeader, kFree, {}};
         header(stop).prev = tail;
         h.next = tail;
@@ -367,6 +368,7 @@ u32 memResize(void* block, u32 size)
 
 u32 memGetPoolSize()
 {
+    std::lock_guard lock(poolMutex);
     return poolUsable;
 }
 
@@ -442,7 +444,7 @@ void memPoolCommit(u8 pool, u32 used)
         Chunk& c = sp.chunks[i];
         if (c.address != sp.reservedChunk)
             continue;
-        c.free = std::min<i64>(c.free, c.size - sp.reservedOffset) - static_cast<i64>(align8(used));
+        c.free -= static_cast<i64>(align8(used));
         if (c.free < kRetireBelow)
             retire(sp, i);
         break;
