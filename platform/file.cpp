@@ -210,3 +210,10 @@ bool fileExists(const char* path)
     std::string found = host::findPath(path);
     return !found.empty() && !host::isFolder(found);
 }
+
+// The descriptor behind a handle, for the crash report that writes to the
+// log with write(2); -1 for none.
+int fileSystemHandle(FileHandle* handle)
+{
+    return handle ? handle->handle : -1;
+}

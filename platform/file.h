@@ -63,3 +63,5 @@ void fileSeekCur(FileHandle* handle, i32 offset);
 u32 fileSize(FileHandle* handle);
 // True when the name is an existing file, not a folder.
 bool fileExists(const char* path);
+// The system's descriptor of an open file (for the crash report); -1 for null.
+int fileSystemHandle(FileHandle* handle);

@@ -261,7 +261,6 @@ void winShutdown()
     winFreeRaw(winCommandLine);
     winCommandLine = nullptr;
     logSetFile(nullptr);
-    fileClose(logFileHandle);
     logFileHandle = nullptr;
     memShutdown();
     logPrintf("WIN: All done! Have a nice day");
