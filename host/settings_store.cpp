@@ -1,5 +1,7 @@
 #include "host/settings_store.h"
 
+#include "host/paths.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -188,20 +190,6 @@ std::uint32_t dwordOf(const std::string& data)
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | static_cast<unsigned char>(data[static_cast<size_t>(i)]);
     return value;
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& out, std::string& error)
@@ -506,23 +494,9 @@ bool SettingsStore::flush()
             return false;
         damaged_ = false;
     }
-    std::string temporary = file_.string() + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    ok = ok && writeAll(fd, toText());
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), file_.c_str()) == 0;
-    if (!ok) {
+    if (!writeFileAtomically(file_.string(), toText())) {
         logLine("Could not write the settings file \"" + file_.string() + "\": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
         return false;
-    }
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
     }
     dirty_ = false;
     return true;
