@@ -1,6 +1,9 @@
 // The program's entry: wires the game's routines into the platform's hooks
 // and hands the command line to the platform's start-up.
+#include "framework/resource_manager.h"
+#include "frontend/gui_manager.h"
 #include "gameplay/main_prog.h"
+#include "multiplayer/session.h"
 #include "platform/startup.h"
 
 #include <string>
@@ -13,6 +16,9 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    ConnectMultiplayer();
+    ConnectFramework();
+    ConnectFrontEnd();
     platformMainProg = MainProg;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

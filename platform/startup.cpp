@@ -2,12 +2,16 @@
 #include "platform/startup.h"
 
 #include <cstdlib>
+#include <cstring>
 
 const AppInfo* platformAppInfo = nullptr;
 int (*platformMainProg)() = nullptr;
 
-int WinMain(void*, void*, const char*, int)
+char* winCommandLine = nullptr;
+
+int WinMain(void*, void*, const char* commandLine, int)
 {
+    winCommandLine = strdup(commandLine ? commandLine : "");
     if (platformMainProg)
         platformMainProg();
     return 0;
