@@ -13,8 +13,8 @@ extern char FallbackDataFolder[FILE_NAME_MAX + 1];
 
 // Looks up name, which comes from data and must stay inside the program's
 // folders: a name that would leave them counts as missing.
-//   DATA_FILE_FOUND: the file exists under name (which is rewritten in its
-//     plain relative form when it held "." or ".." steps).
+//   DATA_FILE_FOUND: the file exists under name, which is rewritten in the
+//     plain form that was looked up (slashes, no "." or ".." steps).
 //   DATA_FILE_IN_FALLBACK: FallbackDataFolder followed by name exists; that
 //     path goes to path and over name.
 //   DATA_FILE_MISSING: neither, or the fallback path does not fit.
