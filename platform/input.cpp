@@ -30,3 +30,4 @@ void winInstallKeyboardHook() {}
 void winRemoveKeyboardHook() {}
 void winClearMouseEvents() {}
 void joyClearState() {}
+bool joyIsPresent(u32) { return false; }

@@ -15,3 +15,5 @@ void winInstallKeyboardHook();
 void winRemoveKeyboardHook();
 void winClearMouseEvents();
 void joyClearState();
+// Whether joystick id (0 to 3) is attached; false under "-nojoy".
+bool joyIsPresent(u32 id);

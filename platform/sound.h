@@ -14,6 +14,8 @@ extern u32 sndMixOptions;
 extern u32 sndMixRate;
 
 void sndInit();
+// Passes the music and effects volumes (and their on switches) to the output.
+void sndApplyVolumes();
 
 // Audio-kit operations used at shut-down.
 void audStopMusic();

@@ -3,6 +3,11 @@
 
 VidMode vidCurrentMode = {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0};
 VidMode vidRequestedMode = {};
+u32 vidGameWidth = 0;
+u32 vidGameHeight = 0;
+u32 vidBitsPerPixel = 0;
+
+bool vidGetVideoMemory(VidMemInfo*) { return false; }
 
 void vidInit() {}
 void vidShutdown() {}

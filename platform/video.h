@@ -32,6 +32,20 @@ struct VidMode {
 
 extern VidMode vidCurrentMode;
 extern VidMode vidRequestedMode;
+// The game screen's size and depth, published by every mode switch.
+extern u32 vidGameWidth;
+extern u32 vidGameHeight;
+extern u32 vidBitsPerPixel;
+
+// Video memory in bytes: local total and free, AGP total and free.
+struct VidMemInfo {
+    u32 localTotal;
+    u32 localFree;
+    u32 agpTotal;
+    u32 agpFree;
+};
+// False when there is no video memory to report.
+bool vidGetVideoMemory(VidMemInfo* info);
 
 void vidInit();
 void vidShutdown();

@@ -15,3 +15,10 @@ void winRegisterClasses() {}
 bool winCreateMainWindow() { return true; }
 void winDestroyMainWindow() {}
 void winUpdate() {}
+
+namespace {
+intptr_t defaultWindowProc(void*, u32, uintptr_t, intptr_t) { return 0; }
+}  // namespace
+
+WinWindowProc winSubclassMainWindow(WinWindowProc) { return defaultWindowProc; }
+void winShowCursor(bool) {}

@@ -25,3 +25,12 @@ void winRegisterClasses();
 bool winCreateMainWindow();
 void winDestroyMainWindow();
 void winUpdate();
+
+// A window procedure in the Win32 terms the game uses: the window, the message
+// number and its word and long parameters; the result goes back to the sender.
+using WinWindowProc = intptr_t (*)(void* window, u32 message, uintptr_t wParam, intptr_t lParam);
+// Puts procedure in front of the main window's own and returns the procedure
+// it replaces, to which it hands every message it does not consume.
+WinWindowProc winSubclassMainWindow(WinWindowProc procedure);
+// Shows (or hides) the mouse cursor over the main window.
+void winShowCursor(bool show);

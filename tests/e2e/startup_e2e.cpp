@@ -47,13 +47,15 @@ TEST(StartupE2E, TheSystemSettingsSurviveFromOneRunToTheNext)
     EXPECT_NE(firstLog.find("WIN: First time startup, using defaults\r\n"), std::string::npos);
 
     std::string stored = readFile(settings);
-    const std::string volume80 = "\"Music Volume\" binary 50 00 00 00\n";
-    size_t at = stored.find(volume80);
+    // Free scale is the platform's alone (the game's configuration sets the
+    // sound values anew each run), so what the settings file says must come back.
+    const std::string freeScaleOff = "\"Free Scale\" binary 00 00 00 00\n";
+    size_t at = stored.find(freeScaleOff);
     ASSERT_NE(at, std::string::npos) << stored;
-    stored.replace(at, volume80.size(), "\"Music Volume\" binary 21 00 00 00\n");
+    stored.replace(at, freeScaleOff.size(), "\"Free Scale\" binary 01 00 00 00\n");
     testing_support::writeFile(settings, stored);
 
     ASSERT_EQ(runGame(home, "-log=x.log"), 0);
     EXPECT_EQ(readFile(log).find("First time startup"), std::string::npos);
-    EXPECT_NE(readFile(settings).find("\"Music Volume\" binary 21 00 00 00\n"), std::string::npos);
+    EXPECT_NE(readFile(settings).find("\"Free Scale\" binary 01 00 00 00\n"), std::string::npos);
 }

@@ -1,0 +1,17 @@
+// The game's window procedure in front of the platform's main window: it
+// silences the game while the window is minimised and brings the display and
+// the music back when it is restored.
+#pragma once
+
+#include "platform/window.h"
+
+// Win32 numbers of what the procedure handles.
+enum : u32 { WM_SIZE = 0x0005, MM_MCINOTIFY = 0x03B9 };
+enum : uintptr_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+
+extern u8 MainWndMinimized;
+
+// Puts MainWndProc in front of the main window's procedure.
+void InstallMainWndProc();
+
+intptr_t MainWndProc(void* window, u32 message, uintptr_t wParam, intptr_t lParam);
