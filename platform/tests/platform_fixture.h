@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/startup.h"
 #include "platform/video.h"
+#include "platform/video_internal.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         unsetenv("MIRTHWICK_INPUT_SCRIPT");
+        static int (*const hostModes)(VidMode*, int) = vidQueryDisplayModes;
+        vidQueryDisplayModes = hostModes;
+        vidForgetDisplayModes();
         vidUseDDraw = -1;
         vidSettings = VidSettings{};
         winFreeScale = 0;
