@@ -136,8 +136,11 @@ void captureWindow(Window& window)
 
 SDL_Rect frameArea(const Window& window)
 {
+    // The renderer's own size: right after a switch to or from full screen
+    // it may still be the old one until its events have been seen.
     int w = 0, h = 0;
-    SDL_GetWindowSize(window.sdl, &w, &h);
+    if (!window.renderer || SDL_GetRendererOutputSize(window.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(window.sdl, &w, &h);
     int strip = (!window.fullScreen && window.strip.visible()) ? kMenuStripHeight : 0;
     return SDL_Rect{0, strip, w, std::max(0, h - strip)};
 }
@@ -161,8 +164,8 @@ void renderWindow(Window& window)
     if (window.frame)
         drawFrame(window);
     if (!window.fullScreen && window.strip.visible()) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window.sdl, &w, &h);
+        SDL_Rect area = frameArea(window);
+        int w = area.w;
         if (!window.glyphs)
             window.glyphs = createMenuGlyphs(window.renderer);
         window.strip.draw(window.renderer, window.glyphs, w);
