@@ -16,7 +16,7 @@ enum : u8 {
     MENU_PAUSE = 0x46,
 };
 
-const MenuItem GameMenu[] = {
+MenuItem GameMenu[] = {
     {MENU_OPEN, 0, 0, "&Game", nullptr, 0},
     {MENU_PAUSE, 0, 0, "&Pause", nullptr, 0},
     {MENU_EXIT, 0, 0, "&Exit", nullptr, 0},

@@ -10,6 +10,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/pending_services.h"
 #include "host/named_mutex.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
@@ -155,7 +156,7 @@ void runLoop()
     frameworkServices.DeleteResourceManager();
     GetMPlay()->Leave();
     FreeLanguage();
-    winShowCursor(true);
+    winShowSystemCursor(true);
     winShutdown();
 }
 

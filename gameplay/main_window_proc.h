@@ -5,9 +5,8 @@
 
 #include "platform/window.h"
 
-// Win32 numbers of what the procedure handles.
-enum : u32 { WM_SIZE = 0x0005, MM_MCINOTIFY = 0x03B9 };
-enum : uintptr_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+// The CD player's notification, which the game consumes.
+enum : u32 { MM_MCINOTIFY = 0x03B9 };
 
 extern u8 MainWndMinimized;
 

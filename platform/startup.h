@@ -31,7 +31,7 @@ struct AppInfo {
     const char* logFileName;
     u8 severalInstances;
     const char* browserMessage;
-    const MenuItem* menu;
+    MenuItem* menu;  // the game may change its entries (flags) at run time
 };
 
 // Set by the program before WinMain: the game's record and main routine.

@@ -13,7 +13,7 @@
 
 namespace platform_tests {
 
-inline const MenuItem kTestMenu[] = {{0x11, 0, 0, nullptr, nullptr, 0}};
+inline MenuItem kTestMenu[] = {{0x11, 0, 0, nullptr, nullptr, 0}};
 
 inline const AppInfo kTestAppInfo = {
     "Mirthwick", "1.13  ", "1.13  ", "[Levelname[.lvl]]", 1, 0xE00000, "Dunmorrow Interactive", "Jubilorum",
