@@ -11,6 +11,12 @@ u32 sndMixOptions = 3;
 u32 sndMixRate = 22050;
 
 void sndInit() {}
+
+struct AudSample {
+    u32 size;
+};
+AudSample* sndLoadSample(const u8*, u32 size) { return new AudSample{size}; }
+void sndFreeSample(AudSample* sample) { delete sample; }
 void audStopMusic() {}
 void audCloseOutput() {}
 void audFreeModule() {}

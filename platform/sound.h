@@ -15,6 +15,12 @@ extern u32 sndMixRate;
 
 void sndInit();
 
+// A sample of the audio kit, made from a sample in the kit's own format held
+// in memory (the sprite and sound libraries); null when it cannot be made.
+struct AudSample;
+AudSample* sndLoadSample(const u8* data, u32 size);
+void sndFreeSample(AudSample* sample);
+
 // Audio-kit operations used at shut-down.
 void audStopMusic();
 void audCloseOutput();

@@ -11,3 +11,5 @@ void winRegisterClasses() {}
 bool winCreateMainWindow() { return true; }
 void winDestroyMainWindow() {}
 void winUpdate() {}
+void winSetTitle(const char*) {}
+void winSetCaptionImages(const u32*, u32) {}

@@ -14,3 +14,8 @@ void winRegisterClasses();
 bool winCreateMainWindow();
 void winDestroyMainWindow();
 void winUpdate();
+// Sets the window text and repaints the caption.
+void winSetTitle(const char* text);
+// Replaces the caption's image strip: 32 rows of `width` 32-bit pixels;
+// null or 0 removes it.
+void winSetCaptionImages(const u32* pixels, u32 width);
