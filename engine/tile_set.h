@@ -23,8 +23,10 @@ struct TileSetHeaders {
     u8 palette[1024];
     u32 tileCount;
     u8 flags[8192];  // non-zero: opaque
-    // Every entry points at a checked tile, or at the blank tile (transparent,
-    // nothing drawn, nothing solid) where the set has none.
+    // Data and code of every word point at a checked tile, or at the blank
+    // tile (transparent, nothing drawn) where the set has none. Masks are
+    // the stored entries of all 8192 words (so mirrored copies take theirs
+    // from the file); an entry outside the masks is the blank mask.
     const u8* data[8192];
     const u8* code[8192];
     const u8* mask[8192];
