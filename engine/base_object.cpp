@@ -131,6 +131,7 @@ bool LoadBaseObjects(const char* name)
         CopyName(base.file, name);
         base.kind = from.kind;
         base.aiCode = from.ai.empty() ? 0 : static_cast<u32>(AINameTable.IndexOf(from.ai.c_str()));
+        CopyName(base.aiName, from.ai.c_str());
         base.properties = from.properties;
         base.animationCount = static_cast<u32>(from.animations.size());
         bool complete = true;

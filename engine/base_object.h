@@ -18,6 +18,7 @@ struct BaseObject {
     NameListEntry* name;  // its entry in the file's object list
     char file[kNameSize];  // the base-object file it came from
     u32 aiCode;            // 1-based index into the AI-name table, 0 for none
+    char aiName[kNameSize];  // the AI name as stored (its first 31 characters), for tools
     PropertyList properties;  // owned
     BaseObjectAnimation* animations;
     u32 animationCount;
