@@ -12,11 +12,14 @@
 #include "tests/support/engine_pool.h"
 #include "tools/forge/writers/sample_files.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -49,6 +52,36 @@ inline std::string writeInput(const std::string& name, const uint8_t* data, size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// The unpacked streams of a file, stored one after the other as a u32
+// length and the bytes, so that the fuzzer changes the contents of the
+// streams rather than their zlib packing. A missing stream is empty.
+inline std::vector<forge::Bytes> splitStreams(const uint8_t* data, size_t size, size_t count)
+{
+    std::vector<forge::Bytes> streams(count);
+    size_t at = 0;
+    for (forge::Bytes& stream : streams) {
+        if (size - at < 4)
+            break;
+        u32 length;
+        std::memcpy(&length, data + at, 4);
+        at += 4;
+        length = static_cast<u32>(std::min<size_t>(length, size - at));
+        stream.assign(data + at, data + at + length);
+        at += length;
+    }
+    return streams;
+}
+
+inline forge::Bytes joinStreams(const std::vector<forge::Bytes>& streams)
+{
+    forge::Bytes out;
+    for (const forge::Bytes& stream : streams) {
+        forge::putU32(out, static_cast<u32>(stream.size()));
+        forge::putBytes(out, stream);
+    }
+    return out;
 }
 
 // Sums bytes so that the reads cannot be left out.
