@@ -1,5 +1,7 @@
 #include "tools/forge/writers/library_writer.h"
 
+#include <cstring>
+
 namespace forge {
 
 LibraryStreams libraryStreams(const Library& library)
@@ -50,8 +52,8 @@ LibraryStreams libraryStreams(const Library& library)
 
 Bytes packLibrary(const LibraryStreams& library)
 {
-    Bytes out = {'A', 'N', 'I', 'M', 'L', 'I', 'B', 0xFF};
-    out.insert(out.end(), 8, 0);
+    Bytes out(16, 0);
+    std::memcpy(out.data(), "ANIMLIB\xFF", 8);
     putU16(out, library.frames);
     putU16(out, library.animations);
     putU8(out, library.sounds);
