@@ -13,6 +13,7 @@
 #include "platform/window.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct StreamSize {
 };
 
 // One library file being read: its counts, its streams and the text of the
-// first fault found.
+// first fault found. It is read whole and checked before anything is
+// registered, so that a refused library leaves the tables as they were.
 struct LibraryReader {
     LibraryReader(FileHandle* f, const std::string& name) : file(f), fileName(name) {}
 
@@ -44,6 +46,10 @@ struct LibraryReader {
     u32 sounds = 0;      // S
     StreamSize sizes[StreamCount] = {};
     std::string fault;
+
+    std::optional<WorkBuffer> animationNames, soundNames, animationRecords, frameRecords, samples;
+    u8* images = nullptr;  // in the pool, followed by kImageSlack zero bytes
+    std::vector<std::pair<u32, u32>> sampleSpans;  // offset and size of each sample's data
 
     bool present(int s) const
     {
@@ -68,6 +74,18 @@ struct LibraryReader {
             return true;
         return refuse(result == UnpackResult::ReadError ? "a stream is cut short" : "a stream does not unpack");
     }
+
+    // A working buffer for a stream, unpacked when the stream is present.
+    bool unpackWorking(int s, std::optional<WorkBuffer>& buffer)
+    {
+        buffer.emplace(present(s) ? sizes[s].unpacked : 0);
+        return !present(s) || unpack(s, buffer->data());
+    }
+
+    bool readHead();
+    bool readStreams(u8 pool);
+    bool readSampleEntries();
+    void build(const char* name, u8 pool);
 };
 
 std::string storedName(const u8* slot)
@@ -141,144 +159,132 @@ void resolveImage(AnimFrame& frame, u32 imageNumber, const u8* images, u32 image
     }
 }
 
-bool readLibrary(LibraryReader& in, const char* name, u8 pool)
+bool LibraryReader::readHead()
 {
     u8 head[kLibraryHeadSize];
-    if (!ReadSoft(in.file, head, 14))
-        return in.refuse("the file is cut short");
+    if (!ReadSoft(file, head, 14))
+        return refuse("the file is cut short");
     winUpdate();
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
-        return in.refuse("the signature is wrong");
-    if (!ReadSoft(in.file, head + 14, kLibraryHeadSize - 14))
-        return in.refuse("the file is cut short");
-    in.frames = loadU16(head + 16);
-    in.animations = loadU16(head + 18);
-    in.sounds = head[20];
+        return refuse("the signature is wrong");
+    if (!ReadSoft(file, head + 14, kLibraryHeadSize - 14))
+        return refuse("the file is cut short");
+    frames = loadU16(head + 16);
+    animations = loadU16(head + 18);
+    sounds = head[20];
     u64 packedTotal = 0;
     for (int s = 0; s < StreamCount; ++s) {
-        in.sizes[s] = {loadU32(head + 21 + 8 * s), loadU32(head + 25 + 8 * s)};
-        if (in.present(s))
-            packedTotal += in.sizes[s].packed;
-        else if (in.sizes[s].packed != 0)
-            return in.refuse("a stream that is not read has bytes");
+        sizes[s] = {loadU32(head + 21 + 8 * s), loadU32(head + 25 + 8 * s)};
+        if (present(s))
+            packedTotal += sizes[s].packed;
+        else if (sizes[s].packed != 0)
+            return refuse("a stream that is not read has bytes");
     }
-    const u32 F = in.frames, A = in.animations, S = in.sounds;
-    if (packedTotal > fileSize(in.file) - u64(kLibraryHeadSize))
-        return in.refuse("its streams are longer than the file");
+    const u64 F = frames, A = animations, S = sounds;
+    if (packedTotal > fileSize(file) - u64(kLibraryHeadSize))
+        return refuse("its streams are longer than the file");
     if (F > kFrameTableCapacity - FrameTableCount)
-        return in.refuse("its frames do not fit the frame table");
+        return refuse("its frames do not fit the frame table");
     if (ResourceLibraries.count >= ResourceLibraryTable::kCapacity)
-        return in.refuse("too many libraries are loaded");
-    if ((A && in.sizes[AnimationNames].unpacked < u64(A) * kLibraryNameSize) ||
-        (S && in.sizes[SoundNames].unpacked < u64(S) * kLibraryNameSize))
-        return in.refuse("names are missing");
-    if (A && (in.sizes[Animations].unpacked < u64(A) * kStoredAnimationSize ||
-              in.sizes[Frames].unpacked < u64(F) * kStoredFrameSize))
-        return in.refuse("the animation or frame records are short");
-    u64 poolNeed = u64(in.sizes[Images].unpacked) + kImageSlack + 2 * sizeof(NameList) +
-                   (u64(A) + S) * sizeof(NameListEntry) + u64(A) * sizeof(Animation) + u64(F) * sizeof(AnimFrame*);
-    u64 workNeed = 0;
+        return refuse("too many libraries are loaded");
+    if ((A && sizes[AnimationNames].unpacked < A * kLibraryNameSize) ||
+        (S && sizes[SoundNames].unpacked < S * kLibraryNameSize))
+        return refuse("names are missing");
+    if (A && (sizes[Animations].unpacked < A * kStoredAnimationSize || sizes[Frames].unpacked < F * kStoredFrameSize))
+        return refuse("the animation or frame records are short");
+    u64 need = u64(sizes[Images].unpacked) + kImageSlack + 2 * sizeof(NameList) + (A + S) * sizeof(NameListEntry) +
+               A * sizeof(Animation) + F * sizeof(AnimFrame*);
     for (int s = 0; s < StreamCount; ++s)
-        workNeed += in.sizes[s].unpacked;
-    if (!PoolHasRoom(poolNeed + workNeed))
-        return in.refuse("it is too large for the memory left");
+        need += sizes[s].unpacked;
+    if (!PoolHasRoom(need))
+        return refuse("it is too large for the memory left");
+    return true;
+}
 
-    // Names, records and frames into working buffers.
-    WorkBuffer animationNames(in.present(AnimationNames) ? in.sizes[AnimationNames].unpacked : 0);
-    WorkBuffer soundNames(in.present(SoundNames) ? in.sizes[SoundNames].unpacked : 0);
-    WorkBuffer animationRecords(A ? in.sizes[Animations].unpacked : 0);
-    WorkBuffer frameRecords(A ? in.sizes[Frames].unpacked : 0);
-    const std::pair<int, WorkBuffer*> early[] = {
-        {AnimationNames, &animationNames}, {SoundNames, &soundNames}, {Animations, &animationRecords}, {Frames, &frameRecords}};
-    for (const auto& [s, buffer] : early)
-        if (in.present(s) && !in.unpack(s, buffer->data()))
-            return false;
-
-    u64 framesOwned = 0;
-    for (u32 i = 0; i < A; ++i)
-        framesOwned += loadU16(animationRecords.data() + i * kStoredAnimationSize + 4);
-    if (framesOwned > F)
-        return in.refuse("its animations own more frames than it has");
-
-    // Images straight into their pool block, given back unless all is well.
-    u8* images = nullptr;
-    const u32 imagesSize = in.sizes[Images].unpacked;
-    if (A) {
-        images = static_cast<u8*>(memPoolReserve(pool, imagesSize + kImageSlack));
-        std::memset(images, 0, imagesSize + kImageSlack);
-        if (!in.unpack(Images, images)) {
-            memPoolCommit(pool, 0);
-            return false;
-        }
-    }
-    WorkBuffer samples(S ? in.sizes[Samples].unpacked : 0);
-    bool samplesRead = !S || in.unpack(Samples, samples.data());
-    std::vector<std::pair<u32, u32>> sampleSpans;  // offset, size of each sample's data
-    for (u64 at = 0; samplesRead && sampleSpans.size() < S;) {
-        const u32 samplesSize = in.sizes[Samples].unpacked;
-        u32 length = at + 4 <= samplesSize ? loadU32(samples.data() + at) : 0;
-        if (length < 4 || at + length > samplesSize) {
-            samplesRead = in.refuse("a sample entry is damaged");
-            break;
-        }
+bool LibraryReader::readSampleEntries()
+{
+    const u32 size = sizes[Samples].unpacked;
+    for (u64 at = 0; sampleSpans.size() < sounds;) {
+        u32 length = at + 4 <= size ? loadU32(samples->data() + at) : 0;
+        if (length < 4 || at + length > size)
+            return refuse("a sample entry is damaged");
         sampleSpans.emplace_back(static_cast<u32>(at + 4), length - 4);
         at += length;
     }
-    if (!samplesRead) {
-        if (A)
-            memPoolCommit(pool, 0);
-        return false;
-    }
-    if (A)
-        memPoolCommit(pool, imagesSize + kImageSlack);
+    return true;
+}
 
-    // Everything is read: register the library and build its records.
-    NameList* animationList = NameList::Create(pool, A);
-    NameList* soundList = NameList::Create(pool, S);
+bool LibraryReader::readStreams(u8 pool)
+{
+    if (!unpackWorking(AnimationNames, animationNames) || !unpackWorking(SoundNames, soundNames) ||
+        !unpackWorking(Animations, animationRecords) || !unpackWorking(Frames, frameRecords))
+        return false;
+    u64 framesOwned = 0;
+    for (u32 i = 0; i < animations; ++i)
+        framesOwned += loadU16(animationRecords->data() + i * kStoredAnimationSize + 4);
+    if (framesOwned > frames)
+        return refuse("its animations own more frames than it has");
+
+    // The images go straight into their pool block, which is given back
+    // unless the rest of the file is sound too.
+    const u32 imagesBlock = present(Images) ? sizes[Images].unpacked + kImageSlack : 0;
+    if (imagesBlock) {
+        images = static_cast<u8*>(memPoolReserve(pool, imagesBlock));
+        std::memset(images, 0, imagesBlock);
+    }
+    bool read = (!imagesBlock || unpack(Images, images)) && unpackWorking(Samples, samples) && readSampleEntries();
+    if (imagesBlock)
+        memPoolCommit(pool, read ? imagesBlock : 0);
+    return read;
+}
+
+void LibraryReader::build(const char* name, u8 pool)
+{
+    NameList* animationList = NameList::Create(pool, animations);
+    NameList* soundList = NameList::Create(pool, sounds);
     ResourceLibraries.Add(name, animationList, soundList);
 
-    std::vector<AudSample*> handles(S);
-    for (u32 i = 0; i < S; ++i) {
-        handles[i] = sndLoadSample(samples.data() + sampleSpans[i].first, sampleSpans[i].second);
-        soundList->Add(storedName(soundNames.data() + i * kLibraryNameSize).c_str(), handles[i]);
+    std::vector<AudSample*> handles(sounds);
+    for (u32 i = 0; i < sounds; ++i) {
+        handles[i] = sndLoadSample(samples->data() + sampleSpans[i].first, sampleSpans[i].second);
+        soundList->Add(storedName(soundNames->data() + i * kLibraryNameSize).c_str(), handles[i]);
     }
 
     AnimFrame* first = FrameTable + FrameTableCount;
-    for (u32 k = 0; k < F; ++k) {
-        if (!A) {
+    for (u32 k = 0; k < frames; ++k) {
+        if (!animations) {
             first[k] = blankFrame();
             continue;
         }
-        const u8* stored = frameRecords.data() + k * kStoredFrameSize;
+        const u8* stored = frameRecords->data() + k * kStoredFrameSize;
         AnimFrame frame = decodeFrame(stored);
-        resolveImage(frame, loadU32(stored + 20), images, imagesSize, in.fileName, k);
+        resolveImage(frame, loadU32(stored + 20), images, sizes[Images].unpacked, fileName, k);
         i32 sample = loadI32(stored + 28);
-        if (sample >= 0 && u32(sample) < S)
+        if (sample >= 0 && u32(sample) < sounds)
             frame.sample = handles[sample];
         else if (sample != -1)
-            logPrintf("Resource %s: frame %u names sample %d, which it does not have", in.fileName.c_str(), k, sample);
+            logPrintf("Resource %s: frame %u names sample %d, which it does not have", fileName.c_str(), k, sample);
         first[k] = frame;
     }
+    FrameTableCount += frames;
 
-    if (A) {
-        auto* records = static_cast<Animation*>(memPoolAlloc(pool, A * sizeof(Animation)));
-        auto* pointers = static_cast<AnimFrame**>(memPoolAlloc(pool, (F ? F : 1) * sizeof(AnimFrame*)));
-        for (u32 k = 0; k < F; ++k)
-            pointers[k] = first + k;
-        AnimFrame** next = pointers;
-        for (u32 i = 0; i < A; ++i) {
-            const u8* stored = animationRecords.data() + i * kStoredAnimationSize;
-            Animation& animation = records[i];
-            animation.frameCount = loadU16(stored + 4);
-            animation.speed = stored[6];
-            animation.loopMode = stored[7] & 0x7F;
-            animation.frames = next;
-            next += animation.frameCount;
-            animationList->AddAnimation(storedName(animationNames.data() + i * kLibraryNameSize).c_str(), &animation);
-        }
+    if (!animations)
+        return;
+    auto* records = static_cast<Animation*>(memPoolAlloc(pool, animations * sizeof(Animation)));
+    auto* pointers = static_cast<AnimFrame**>(memPoolAlloc(pool, (frames ? frames : 1) * sizeof(AnimFrame*)));
+    for (u32 k = 0; k < frames; ++k)
+        pointers[k] = first + k;
+    AnimFrame** next = pointers;
+    for (u32 i = 0; i < animations; ++i) {
+        const u8* stored = animationRecords->data() + i * kStoredAnimationSize;
+        Animation& animation = records[i];
+        animation.frameCount = loadU16(stored + 4);
+        animation.speed = stored[6];
+        animation.loopMode = stored[7] & 0x7F;
+        animation.frames = next;
+        next += animation.frameCount;
+        animationList->AddAnimation(storedName(animationNames->data() + i * kLibraryNameSize).c_str(), &animation);
     }
-    FrameTableCount += F;
-    return true;
 }
 
 }  // namespace
@@ -299,8 +305,10 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
         return 1;
     }
     LibraryReader reader(file, fileName);
-    bool loaded = readLibrary(reader, name, static_cast<u8>(pool));
+    bool loaded = reader.readHead() && reader.readStreams(static_cast<u8>(pool));
     fileClose(file);
+    if (loaded)
+        reader.build(name, static_cast<u8>(pool));
     if (!loaded) {
         logPrintf("Resource %s: %s", fileName.c_str(), reader.fault.c_str());
         ShowLoadFailure("Resource %s is invalid.", fileName.c_str());

@@ -197,6 +197,9 @@ i32 readTileSet(FileHandle* file, u32 size)
     return 0;
 }
 
+// No tile set is loaded at start: every word is the blank tile.
+const bool startsBlank = (ResetTileSet(), true);
+
 }  // namespace
 
 const u8* BlankTileData() { return blankData; }
@@ -235,7 +238,7 @@ i32 LoadTileSet(const char* name)
     }
     FileHandle* file = fileOpen(path.c_str());
     if (!file) {
-        LogLoadFailure("LoadTileSet returns %d: %s", kFileNotFound, PackedFileErrorText(kFileNotFound));
+        LogLoadFailure("TILESET: %s", PackedFileErrorText(kFileNotFound));
         return kFileNotFound;
     }
     i32 code = ReadTileSetFile(file, fileSize(file));
@@ -248,7 +251,7 @@ i32 LoadTileSet(const char* name)
             if (flip[t] && t < TileSet.tileCount)
                 buildMirroredCopy(t);
     } else {
-        LogLoadFailure("LoadTileSet returns %d: %s", code, PackedFileErrorText(code));
+        LogLoadFailure("TILESET: %s", PackedFileErrorText(code));
     }
     logPrintf("Time for loading tile set: %d msec", static_cast<int>(winGetTimeMs() - start));
     return code;

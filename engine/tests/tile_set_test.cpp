@@ -177,8 +177,7 @@ TEST(TileSet, ErrorCodes)
         TileFolder folder;
         ASSERT_EQ(folder.loaded, 0);
         EXPECT_EQ(folder.load(c.bytes), c.code) << c.what;
-        EXPECT_EQ(LastLoadFailure(), "LoadTileSet returns " + std::to_string(c.code) + ": " + PackedFileErrorText(c.code))
-            << c.what;
+        EXPECT_EQ(LastLoadFailure(), std::string("TILESET: ") + PackedFileErrorText(c.code)) << c.what;
         EXPECT_EQ(TileSet.tileCount, 0u) << c.what;
         EXPECT_EQ(TileSet.data[1], BlankTileData()) << c.what;
     }
