@@ -177,9 +177,18 @@ bool addWaterPoint(i32 x, i32 y)
 
 u8* poolBlock(u32 size) { return size ? static_cast<u8*>(memPoolAlloc(0, size)) : nullptr; }
 
-i32 readLevel(FileHandle* file, const char* name, u32 size)
+// The streams after the info block, unpacked into sub-pool 0 and checked.
+struct UnpackedStreams {
+    u8* events = nullptr;
+    u32 eventsSize = 0;
+    u16* sections = nullptr;
+    u32 sectionBytes = 0;
+    u16* maps = nullptr;
+    int mapTime = 0;
+};
+
+i32 readHeader(FileHandle* file, const char* name, u32 size, LevelHeader& header)
 {
-    Stopwatch total;
     u8 head[kLevelHeaderSize];
     if (!ReadSoft(file, head, 8))
         return kPrematureEnd;
@@ -188,7 +197,7 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
         return kHeaderCorrupt;
     if (!ReadSoft(file, head + 8, kLevelHeaderSize - 8))
         return kPrematureEnd;
-    const LevelHeader header = ParseLevelHeader(head);
+    header = ParseLevelHeader(head);
     if (header.version != kLevelVersion) {
         logPrintf("LEVEL: Level \"%s\" has version %u.%02x, not compatible with newest version %u.%02x", name,
                   header.version >> 8, header.version & 0xFF, kLevelVersion >> 8, kLevelVersion & 0xFF);
@@ -204,80 +213,99 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
         return kFileCorrupt;
     if (crc != header.crc)
         return kCrcError;
-    const auto& streams = header.streams;
-    if (!StreamsFitFile(header, size) || streams[InfoStream].unpacked > LevelInfo::kSize)
+    if (!StreamsFitFile(header, size) || header.streams[InfoStream].unpacked > LevelInfo::kSize)
         return kFileCorrupt;
+    return 0;
+}
 
-    // Every stream is read and checked before anything else is loaded.
+i32 readInfo(FileHandle* file, const LevelHeader& header)
+{
     LevelInfo& info = LevelInfoBlock;
-    if (i32 code = unpackCode(UnpackStream(file, streams[InfoStream].packed, info.bytes, streams[InfoStream].unpacked)))
+    const auto& stream = header.streams[InfoStream];
+    if (i32 code = unpackCode(UnpackStream(file, stream.packed, info.bytes, stream.unpacked)))
         return code;
     info.TerminateTexts();
     if (!layersAreValid() || !AnimatedTileRecordsAreValid())
         return kFileCorrupt;
     LevelLight = {info.startLight(), info.ambientLight(), info.ambientLight(), 1};
     SplitOrientation = info.splitOrientation();
-    logPrintf("Time for reading level file header: %d msec", total.elapsed());
+    return 0;
+}
 
-    const u64 cells = u64(info.layerWidth(kPlayfieldLayer)) * info.layerHeight(kPlayfieldLayer);
+// Whether the pool has room for the streams and for the tables built from them.
+bool roomForLevel(const LevelHeader& header)
+{
+    const LevelInfo& info = LevelInfoBlock;
+    const auto& streams = header.streams;
     u64 need = u64(streams[EventStream].unpacked) + streams[SectionStream].unpacked + streams[MapStream].unpacked +
-               cells * sizeof(EventCell) + info.animatedTileCount() * 4096ull;
+               u64(info.layerWidth(kPlayfieldLayer)) * info.layerHeight(kPlayfieldLayer) * sizeof(EventCell) +
+               u64(info.layerHeight(kPlayfieldLayer)) * sizeof(EventCell*) + info.animatedTileCount() * 4096ull;
     for (int layer = 0; layer < kLayerCount; ++layer)
         if (info.layerPresent(layer))
             need += u64(info.layerHeight(layer)) * sizeof(u16*);
-    need += info.layerHeight(kPlayfieldLayer) * sizeof(EventCell*);
+    return PoolHasRoom(need);
+}
+
+i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& out)
+{
+    const auto& streams = header.streams;
     for (int s = EventStream; s <= MapStream; ++s)
         if (!UnpackedSizePossible(streams[s].packed, streams[s].unpacked))
             return kDecompressionError;
-    if (!PoolHasRoom(need) || mapBytes() > streams[MapStream].unpacked)
+    if (!roomForLevel(header) || mapBytes() > streams[MapStream].unpacked)
         return kFileCorrupt;
+    auto unpack = [&](int s, void* destination) {
+        return unpackCode(UnpackStream(file, streams[s].packed, destination, streams[s].unpacked));
+    };
 
     Stopwatch phase;
-    const u32 eventsSize = streams[EventStream].unpacked;
-    u8* events = poolBlock(eventsSize);
-    if (i32 code = unpackCode(UnpackStream(file, streams[EventStream].packed, events, eventsSize)))
+    out.eventsSize = streams[EventStream].unpacked;
+    out.events = poolBlock(out.eventsSize);
+    if (i32 code = unpack(EventStream, out.events))
         return code;
-    if (!eventsAreValid(events, eventsSize))
+    if (!eventsAreValid(out.events, out.eventsSize))
         return kFileCorrupt;
     logPrintf("Time for unpacking events: %d msec", phase.elapsed());
 
     phase = {};
-    const u32 sectionBytes = streams[SectionStream].unpacked;
-    auto* sections = reinterpret_cast<u16*>(poolBlock(sectionBytes));
-    if (i32 code = unpackCode(UnpackStream(file, streams[SectionStream].packed, sections, sectionBytes)))
+    out.sectionBytes = streams[SectionStream].unpacked;
+    out.sections = reinterpret_cast<u16*>(poolBlock(out.sectionBytes));
+    if (i32 code = unpack(SectionStream, out.sections))
         return code;
-    if (!sectionsAreValid(sections, sectionBytes))
+    if (!sectionsAreValid(out.sections, out.sectionBytes))
         return kFileCorrupt;
     logPrintf("Time for unpacking layer sections: %d msec", phase.elapsed());
 
     phase = {};
-    auto* maps = reinterpret_cast<u16*>(poolBlock(streams[MapStream].unpacked));
-    if (i32 code = unpackCode(UnpackStream(file, streams[MapStream].packed, maps, streams[MapStream].unpacked)))
+    out.maps = reinterpret_cast<u16*>(poolBlock(streams[MapStream].unpacked));
+    if (i32 code = unpack(MapStream, out.maps))
         return code;
-    if (!mapsAreValid(maps, sectionBytes / 8))
+    if (!mapsAreValid(out.maps, out.sectionBytes / 8))
         return kFileCorrupt;
-    const int mapTime = phase.elapsed();
+    out.mapTime = phase.elapsed();
+    return 0;
+}
 
-    // The file is sound: load what it names and fill the level's tables.
-    phase = {};
-    for (int i = 0; i < kLevelSoundCount; ++i)
-        LevelSounds[i] = info.soundName(i)[0] ? FindSound(info.soundName(i), 0) : nullptr;
-    logPrintf("Time for loading level sounds: %d msec", phase.elapsed());
-
-    SetupLayers();
-
-    const u32 columns = info.layerWidth(kPlayfieldLayer);
-    const u32 rows = info.layerHeight(kPlayfieldLayer);
+void buildEventMap(u32 eventsSize)
+{
+    const u32 columns = LevelInfoBlock.layerWidth(kPlayfieldLayer);
+    const u32 rows = LevelInfoBlock.layerHeight(kPlayfieldLayer);
+    const u64 cells = u64(columns) * rows;
     auto** cellRows = reinterpret_cast<EventCell**>(poolBlock(rows * static_cast<u32>(sizeof(EventCell*))));
-    auto* cells0 = reinterpret_cast<EventCell*>(poolBlock(static_cast<u32>(cells * sizeof(EventCell))));
+    auto* first = reinterpret_cast<EventCell*>(poolBlock(static_cast<u32>(cells * sizeof(EventCell))));
     for (u32 r = 0; r < rows; ++r)
-        cellRows[r] = cells0 + u64(r) * columns;
+        cellRows[r] = first + u64(r) * columns;
     EventMap = cellRows;
     EventMapWidth = columns;
     EventMapHeight = rows;
     logPrintf("Event map size: %u", static_cast<u32>(cells * 12 + rows * 4ull + eventsSize));
+}
 
-    phase = {};
+// Resolves the base-object names and puts every event record in its cell;
+// false when the level has more water points than the table holds.
+bool placeEvents(u8* events, u32 eventsSize)
+{
+    Stopwatch phase;
     const u32 names = baseNameCount(events, eventsSize);
     auto** bases = static_cast<BaseObject**>(memMalloc(names * static_cast<u32>(sizeof(BaseObject*))));
     for (u32 i = 0; i < names; ++i) {
@@ -318,31 +346,59 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
     PreloadObjectResourcesHook();
     memFree(bases);
     logPrintf("Time for loading %d events: %d msec", static_cast<int>(LevelEventCount), phase.elapsed());
-    if (tooMuchWater)
-        return kFileCorrupt;
-
     WaterLine = WaterLineRest = WaterPointCount ? static_cast<i32>(static_cast<u32>(waterRow) << 21) : kNoWater;
-    BuildTrainTracksHook();
+    return !tooMuchWater;
+}
 
-    TileSections = sections;
-    TileSectionsBytes = sectionBytes;
-    TileSectionCount = sectionBytes / 8;
-    const u16* cursor = maps;
+void linkLayerMaps(const UnpackedStreams& streams)
+{
+    TileSections = streams.sections;
+    TileSectionsBytes = streams.sectionBytes;
+    TileSectionCount = streams.sectionBytes / 8;
+    const u16* cursor = streams.maps;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (!LayerPresent[layer])
             continue;
         const u32 height = LayerHeight[layer];
         const u32 perRow = LayerSectionsPerRow[layer];
-        auto** rowTable = reinterpret_cast<const u16**>(poolBlock(height * static_cast<u32>(sizeof(u16*))));
+        auto** rows = reinterpret_cast<const u16**>(poolBlock(height * static_cast<u32>(sizeof(u16*))));
         for (u32 r = 0; r < height; ++r)
-            rowTable[r] = cursor + u64(r) * perRow;
+            rows[r] = cursor + u64(r) * perRow;
         LayerMaps[layer] = cursor;
-        LayerRows[layer] = rowTable;
+        LayerRows[layer] = rows;
         cursor += u64(height) * perRow;
         winUpdate();
     }
-    logPrintf("Time for unpacking layer maps: %d msec", mapTime);
+    logPrintf("Time for unpacking layer maps: %d msec", streams.mapTime);
+}
 
+i32 readLevel(FileHandle* file, const char* name, u32 size)
+{
+    Stopwatch phase;
+    LevelHeader header;
+    if (i32 code = readHeader(file, name, size, header))
+        return code;
+    // Every stream is read and checked before anything else is loaded.
+    if (i32 code = readInfo(file, header))
+        return code;
+    logPrintf("Time for reading level file header: %d msec", phase.elapsed());
+    UnpackedStreams streams;
+    if (i32 code = readStreams(file, header, streams))
+        return code;
+
+    // The file is sound: load what it names and fill the level's tables.
+    phase = {};
+    for (int i = 0; i < kLevelSoundCount; ++i) {
+        const char* sound = LevelInfoBlock.soundName(i);
+        LevelSounds[i] = sound[0] ? FindSound(sound, 0) : nullptr;
+    }
+    logPrintf("Time for loading level sounds: %d msec", phase.elapsed());
+    SetupLayers();
+    buildEventMap(streams.eventsSize);
+    if (!placeEvents(streams.events, streams.eventsSize))
+        return kFileCorrupt;
+    BuildTrainTracksHook();
+    linkLayerMaps(streams);
     phase = {};
     ExpandAnimatedTiles();
     logPrintf("Time for reading tiles: %d msec", phase.elapsed());
