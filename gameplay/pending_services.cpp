@@ -57,8 +57,6 @@ void LogVideoMode(VidMode* mode)
 
 void ClearScreens() {}
 
-i32 LoadLevel(const char*) { return 0; }
-void UnloadLevel() {}
 
 void LoadLanguage(i32) {}
 void FreeLanguage() {}

@@ -16,9 +16,8 @@ i32 SetVideoModeWithFallback(VidMode* mode);
 void LogVideoMode(VidMode* mode);
 void ClearScreens();
 
-// Level files (engine).
-i32 LoadLevel(const char* name);
-void UnloadLevel();
+#include "engine/level_data.h"
+#include "engine/level_file.h"
 
 // Language strings and the program folder (engine).
 void LoadLanguage(i32 index);

@@ -18,6 +18,12 @@ void sndStopOutput() {}
 void sndApplyVolumes() {}
 void sndUpdate() {}
 void sndShowProperties() {}
+
+struct AudSample {
+    u32 size;
+};
+AudSample* sndLoadSample(const u8*, u32 size) { return new AudSample{size}; }
+void sndFreeSample(AudSample* sample) { delete sample; }
 void audStopMusic() {}
 void audCloseOutput() {}
 void audFreeModule() {}

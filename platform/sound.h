@@ -23,6 +23,12 @@ void sndUpdate();
 // The "Sound & Music Properties" dialog.
 void sndShowProperties();
 
+// A sample of the audio kit, made from a sample in the kit's own format held
+// in memory (the sprite and sound libraries); null when it cannot be made.
+struct AudSample;
+AudSample* sndLoadSample(const u8* data, u32 size);
+void sndFreeSample(AudSample* sample);
+
 // Audio-kit operations used at shut-down.
 void audStopMusic();
 void audCloseOutput();

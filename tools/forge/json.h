@@ -34,14 +34,22 @@ public:
     template <typename T>
     JsonWriter& field(std::string_view name, const T& v) { key(name); return value(v); }
 
-    // An array of numbers on one line.
+    // An array of numbers on one line, as a value or under a key.
+    template <typename T>
+    JsonWriter& numberArray(const T* data, size_t count)
+    {
+        separate();
+        out_ << '[';
+        for (size_t i = 0; i < count; ++i)
+            out_ << (i ? ", " : "") << static_cast<std::int64_t>(data[i]);
+        out_ << ']';
+        return *this;
+    }
     template <typename T>
     JsonWriter& numbers(std::string_view name, const T* data, size_t count)
     {
-        key(name).beginArray();
-        for (size_t i = 0; i < count; ++i)
-            value(static_cast<std::int64_t>(data[i]));
-        return endArray();
+        key(name);
+        return numberArray(data, count);
     }
 
     // Finishes the document with a newline.

@@ -1,0 +1,23 @@
+#include "engine/game_hooks.h"
+
+#include "platform/file.h"
+
+namespace {
+
+i32 findInCurrentFolder(const char* name, std::string& path)
+{
+    path = name;
+    return fileExists(name) ? 1 : 0;
+}
+
+void nothing() {}
+
+}  // namespace
+
+i32 (*FindDataFileHook)(const char* name, std::string& path) = findInCurrentFolder;
+void (*ResetLevelCountersHook)() = nothing;
+void (*PreloadObjectResourcesHook)() = nothing;
+void (*BuildTrainTracksHook)() = nothing;
+void (*ClearTrainTracksHook)() = nothing;
+void (*RemoveLevelObjectsHook)() = nothing;
+void (*ReleaseObjectTableHook)() = nothing;

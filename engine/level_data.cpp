@@ -1,0 +1,133 @@
+#include "engine/level_data.h"
+
+#include "engine/animated_tiles.h"
+#include "engine/game_hooks.h"
+#include "engine/layer_renderer.h"
+#include "engine/name_table.h"
+#include "engine/particles.h"
+#include "engine/sprite_library.h"
+#include "engine/sprite_queue.h"
+#include "engine/tile_cache.h"
+#include "engine/tile_set.h"
+#include "platform/memory.h"
+#include "platform/startup.h"
+#include "platform/window.h"
+
+#include <cstring>
+
+u8 LayerPresent[kLayerCount];
+u32 LayerWidth[kLayerCount];
+u32 LayerHeight[kLayerCount];
+u8 LayerWrapX[kLayerCount];
+u8 LayerWrapY[kLayerCount];
+i32 LayerSpeedX[kLayerCount];
+i32 LayerSpeedY[kLayerCount];
+u32 LayerSectionsPerRow[kLayerCount];
+const u16* LayerMaps[kLayerCount];
+const u16** LayerRows[kLayerCount];
+
+const u16* TileSections;
+u32 TileSectionCount;
+u32 TileSectionsBytes;
+
+EventCell** EventMap;
+u32 EventMapWidth;
+u32 EventMapHeight;
+u32 LevelEventCount;
+
+i32 WaterPointX[kMaxWaterPoints];
+i32 WaterPointY[kMaxWaterPoints];
+i32 WaterPointCount;
+i32 WaterLine = kNoWater;
+i32 WaterLineRest = kNoWater;
+u8 WaterVisible;
+
+AudSample* LevelSounds[kLevelSoundCount];
+LevelLightValues LevelLight;
+
+void SetupLayers()
+{
+    std::memset(LayerSectionGrid, 0xFF, sizeof LayerSectionGrid);
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        const LevelInfo& info = LevelInfoBlock;
+        LayerSpeedX[layer] = info.layerSpeedX(layer);
+        LayerSpeedY[layer] = info.layerSpeedY(layer);
+        LayerPresent[layer] = info.layerPresent(layer);
+        LayerHeight[layer] = info.layerHeight(layer);
+        LayerWidth[layer] = info.layerWidth(layer);
+        LayerWrapX[layer] = info.layerFlags(layer) & 1;
+        LayerWrapY[layer] = (info.layerFlags(layer) >> 1) & 1;
+        LayerSectionsPerRow[layer] = static_cast<u32>((u64(LayerWidth[layer]) + 3) / 4);
+        LayerRows[layer] = nullptr;
+        LayerMaps[layer] = nullptr;
+        LayerScrollX[layer] = 0;
+        LayerScrollY[layer] = 0;
+    }
+}
+
+bool IsUnderWater(i32 x, i32 y)
+{
+    const i32 m = WaterPointCount;
+    if (m == 0)
+        return false;
+    i32 i = 0;
+    while (i + 1 < m && x >= WaterPointX[i + 1])
+        ++i;
+    return y > WaterPointY[i];
+}
+
+void ResetLevelData()
+{
+    std::memset(&LevelInfoBlock, 0, sizeof LevelInfoBlock);
+    std::memset(LayerPresent, 0, sizeof LayerPresent);
+    std::memset(LayerWidth, 0, sizeof LayerWidth);
+    std::memset(LayerHeight, 0, sizeof LayerHeight);
+    std::memset(LayerWrapX, 0, sizeof LayerWrapX);
+    std::memset(LayerWrapY, 0, sizeof LayerWrapY);
+    std::memset(LayerSpeedX, 0, sizeof LayerSpeedX);
+    std::memset(LayerSpeedY, 0, sizeof LayerSpeedY);
+    std::memset(LayerSectionsPerRow, 0, sizeof LayerSectionsPerRow);
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        LayerMaps[layer] = nullptr;
+        LayerRows[layer] = nullptr;
+    }
+    TileSections = nullptr;
+    TileSectionCount = 0;
+    TileSectionsBytes = 0;
+    EventMap = nullptr;
+    EventMapWidth = EventMapHeight = 0;
+    LevelEventCount = 0;
+    WaterPointCount = 0;
+    WaterLine = WaterLineRest = kNoWater;
+    WaterVisible = 0;
+    std::memset(LevelSounds, 0, sizeof LevelSounds);
+    ResetAnimatedTiles();
+}
+
+void UnloadLevel()
+{
+    ClearTrainTracksHook();
+    ReleaseTileCache();
+    std::memset(LevelSounds, 0, sizeof LevelSounds);
+    for (AnimFrame& frame : FrameTable)
+        frame.image = nullptr;
+    BaseObjectFiles.Clear();
+    if (EventMap)
+        for (u32 row = 0; row < EventMapHeight; ++row)
+            for (u32 column = 0; column < EventMapWidth; ++column)
+                EventMap[row][column].properties.Free();
+    EventMap = nullptr;
+    ResourceLibraries.Clear();
+    RemoveLevelObjectsHook();
+    for (u8 pool = 0; pool <= 13; ++pool)
+        if (pool != 1)
+            memPoolFreeAll(pool);
+    ResetLevelData();
+    ResetTileSet();
+    FreeShadedSprites();
+    FrameTableCount = 0;
+    ClearParticles();
+    winSetCaptionImages(nullptr, 0);
+    winSetTitle(platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "");
+    ReleaseObjectTableHook();
+}

@@ -1,0 +1,20 @@
+// Level files (".lvl", signature "LEVL" 00 BA BE 00): the info block, the
+// events, the layer sections and the layer maps, four zlib streams after the
+// shared 82-byte header (level_header.h).
+#pragma once
+
+#include "platform/types.h"
+
+struct FileHandle;
+
+constexpr u16 kLevelVersion = 0x0100;
+
+// Loads "name.lvl" (any extension replaced). 0, or an error code of
+// level_header.h with its "Warning! LoadLevel(%s): ..." line in the log.
+i32 LoadLevel(const char* name);
+
+// Reads and unpacks a whole level from an open file of `size` bytes. On
+// failure the level tables are left empty (the state of no level); what was
+// loaded for it (libraries, base objects, pool memory) goes with the next
+// UnloadLevel.
+i32 ReadLevelFile(FileHandle* file, const char* name, u32 size);

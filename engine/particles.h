@@ -1,0 +1,5 @@
+// The level's particles.
+#pragma once
+
+// Empties the particle table.
+void ClearParticles();

@@ -1,0 +1,4 @@
+// Placeholder until the sprite draw queue lands: nothing is cached.
+#include "engine/sprite_queue.h"
+
+void FreeShadedSprites() {}

@@ -1,0 +1,4 @@
+// Placeholder until the tile cache lands: there is never a cache to release.
+#include "engine/tile_cache.h"
+
+void ReleaseTileCache() {}
