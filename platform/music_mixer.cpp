@@ -258,53 +258,60 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
 
     const AudSample& s = *c.sample;
     MixFn routine = mixRoutines[(wide ? 8 : 0) | (interpolate ? 4 : 0) | (stereoOut ? 2 : 0) | (c.rightOffset ? 1 : 0)];
-    u32 frame = 0;
     const u32 width = stereoOut ? 2 : 1;
+    const i64 lastRead = static_cast<i64>(s.elements) - 2 - c.rightOffset;
+    i64 pos = (c.position << 16) | c.fraction;   // 16.16
+    u32 frame = 0;
     while (frame < n) {
-        u32 left = n - frame;
+        i64 step = c.step;
         bool looping = c.sampleFlags & SAMPLE_LOOP;
         bool held = looping && ((c.sampleFlags & SAMPLE_LOOP_HELD) || !(c.note & 0x80));
-        i64 boundary = held ? c.loopEnd : !looping ? c.end : c.step > 0 ? c.end : c.loopEnd;
-        i64 distance = std::clamp<i64>(boundary - c.position, -static_cast<i64>(left), left);
-        i64 count = ((distance << 16) - c.fraction) / c.step + 1;
-        count = std::clamp<i64>(count, 1, left);
-
-        i64 pos = (c.position << 16) | c.fraction;
-        if (v != 0) {
-            i64 firstIndex = c.position;
-            i64 lastIndex = (pos + (count - 1) * c.step) >> 16;
-            i64 lo = std::min(firstIndex, lastIndex), hi = std::max(firstIndex, lastIndex);
-            if (lo >= 0 && hi + 1 + c.rightOffset < s.elements)
-                routine(out + frame * width, s.data, c.rightOffset, static_cast<u32>(count), pos, c.step, gl, gr);
-            else
-                mixClamped(out + frame * width, c, stereoOut, static_cast<u32>(count), pos, c.step, gl, gr);
+        i64 boundary = static_cast<i64>(held ? c.loopEnd : !looping ? c.end : step > 0 ? c.end : c.loopEnd) << 16;
+        // Frames before the boundary: positions below it going forward, at
+        // or above it going back.
+        i64 count;
+        if (step > 0)
+            count = boundary > pos ? (boundary - pos + step - 1) / step : 0;
+        else
+            count = pos >= boundary ? (pos - boundary) / -step + 1 : 0;
+        bool reaches = count <= static_cast<i64>(n - frame);
+        count = std::min<i64>(count, n - frame);
+        if (count > 0) {
+            if (v != 0) {
+                i64 first = pos >> 16, last = (pos + (count - 1) * step) >> 16;
+                if (std::min(first, last) >= 0 && std::max(first, last) <= lastRead)
+                    routine(out + frame * width, s.data, c.rightOffset, static_cast<u32>(count), pos, c.step, gl, gr);
+                else
+                    mixClamped(out + frame * width, c, stereoOut, static_cast<u32>(count), pos, c.step, gl, gr);
+            }
+            pos += count * step;
+            frame += static_cast<u32>(count);
         }
-        i64 f = c.fraction + count * c.step;
-        c.fraction = static_cast<u16>(f & 0xFFFF);
-        c.position += f >> 16;
-        frame += static_cast<u32>(count);
-
-        i64 over = c.step > 0 ? c.position - boundary : boundary - c.position;
-        if (over < 0)
-            continue;
-        if (!held && c.step > 0) {
+        if (!reaches)
+            break;
+        if (!held && step > 0) {
             c.active = 0;
-            return;
+            break;
         }
-        if (c.sampleFlags & SAMPLE_BIDI) {
-            std::swap(c.loopStart, c.loopEnd);
-            c.step = -c.step;
-        }
-        i64 length = std::abs(static_cast<i64>(c.loopEnd) - static_cast<i64>(c.loopStart));
+        i64 length = std::abs(static_cast<i64>(c.loopEnd) - static_cast<i64>(c.loopStart)) << 16;
         if (length == 0) {
             c.active = 0;
-            return;
+            break;
         }
-        over %= length;
-        // Forward steps re-enter at the loop start; a turn to a backward step
-        // mirrors the overshoot back inside the loop.
-        c.position = static_cast<i64>(c.loopStart) + (c.step > 0 ? over : -over);
+        i64 over = (step > 0 ? pos - boundary : boundary - pos) % length;
+        if (c.sampleFlags & SAMPLE_BIDI) {
+            // Turn round, mirroring the overshoot about the end just reached.
+            std::swap(c.loopStart, c.loopEnd);
+            c.step = static_cast<i32>(-step);
+            i64 top = static_cast<i64>(c.loopStart) << 16;
+            pos = c.step > 0 ? top + std::max<i64>(over - 1, 0) : top - over - 1;
+        } else {
+            c.step = static_cast<i32>(step > 0 ? step : -step);
+            pos = (static_cast<i64>(c.loopStart) << 16) + over;
+        }
     }
+    c.position = pos >> 16;
+    c.fraction = static_cast<u16>(pos & 0xFFFF);
 }
 
 void mixChannels(AudEngine& e, u32 offset, u32 n)
