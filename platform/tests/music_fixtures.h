@@ -49,9 +49,16 @@ struct Player {
 };
 
 // A song of one pattern (number 0) from rows of "NOTE INS VOL FX" cells, with
-// one sine instrument, `channels` channels, speed 3, tempo 125.
-inline forge::AmSong tinySong(const std::string& rows, int channels = 1, int speed = 3)
+// one sine instrument, `channels` channels, speed 3, tempo 125. Empty rows
+// pad the pattern to `minRows`, so that it does not end (and the song start
+// again) right after the rows under test.
+inline forge::AmSong tinySong(std::string rows, int channels = 1, int speed = 3, int minRows = 8)
 {
+    int count = 0;
+    for (char c : rows)
+        count += c == '\n';
+    for (; count < minRows; ++count)
+        rows += "--- .. .. ...\n";
     std::string text = "speed " + std::to_string(speed) + "\ntempo 125\nchannels " + std::to_string(channels) +
                        "\ninstrument 1 sine\norder 0\npattern 0\n" + rows;
     forge::AmSong song;
