@@ -262,6 +262,7 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
     const i64 lastRead = static_cast<i64>(s.elements) - 2 - c.rightOffset;
     i64 pos = (c.position << 16) | c.fraction;   // 16.16
     u32 frame = 0;
+    int idle = 0;   // boundaries met in a row without a frame mixed
     while (frame < n) {
         i64 step = c.step;
         bool looping = c.sampleFlags & SAMPLE_LOOP;
@@ -289,7 +290,8 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
         }
         if (!reaches)
             break;
-        if (!held && step > 0) {
+        idle = count > 0 ? 0 : idle + 1;
+        if ((!held && step > 0) || idle > 2) {
             c.active = 0;
             break;
         }
@@ -300,11 +302,17 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
         }
         i64 over = (step > 0 ? pos - boundary : boundary - pos) % length;
         if (c.sampleFlags & SAMPLE_BIDI) {
-            // Turn round, mirroring the overshoot about the end just reached.
+            // Turn round, mirroring the overshoot about the middle of the
+            // end element, so that each end plays twice and whole steps
+            // stay on whole elements.
             std::swap(c.loopStart, c.loopEnd);
-            c.step = static_cast<i32>(-step);
-            i64 top = static_cast<i64>(c.loopStart) << 16;
-            pos = c.step > 0 ? top + std::max<i64>(over - 1, 0) : top - over - 1;
+            i32 speed = static_cast<i32>(step > 0 ? step : -step);
+            c.step = c.loopStart > c.loopEnd ? -speed : speed;
+            i64 lo = static_cast<i64>(std::min(c.loopStart, c.loopEnd)) << 16;
+            i64 hi = (static_cast<i64>(std::max(c.loopStart, c.loopEnd)) << 16) - 1;
+            i64 turned = c.step > 0 ? (static_cast<i64>(c.loopStart) << 16) + over - 65536
+                                    : (static_cast<i64>(c.loopStart) << 16) - 65536 - over;
+            pos = std::clamp(turned, lo, hi);
         } else {
             c.step = static_cast<i32>(step > 0 ? step : -step);
             pos = (static_cast<i64>(c.loopStart) << 16) + over;
