@@ -35,7 +35,7 @@ TEST(MusicFormat, SongRoundTrip)
 {
     forge::AmSong song = tinySong("C-5 01 40 F06 | --- .. .. ...\n"
                                   "--- .. .. ... | E-5 01 .. 4A3\n",
-                                  2);
+                                  2, 3, 2);
     song.title = "Round trip";
     song.orders = {0, 254, 0};
     song.pans = {16, 240};
