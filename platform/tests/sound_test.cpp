@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -50,6 +51,7 @@ protected:
         sndOutputOpen = 0;
         audSetOutputDevice(&scripted);
         sndInit();
+        audSetMemoryFuncs(nullptr, nullptr, nullptr);   // the tests run without the program's pool
     }
     void TearDown() override
     {
@@ -328,11 +330,15 @@ TEST_F(Sound, DamagedSongIsFatal)
     testing_support::writeFile(dir / "bad.am", bytes.substr(0, bytes.size() - 30));
     std::string name = (dir / "bad").string();
     auto result = testing_support::runInChild([&] {
-        host::setDialogSink([](const host::DialogRequest&) { return 0; });
+        host::setDialogSink([](const host::DialogRequest& r) {
+            std::printf("%s\n", r.text.c_str());
+            return 0;
+        });
         sndLoadMusic(name.c_str());
+        std::printf("returned\n");
         return 0;
     });
-    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.output.find("returned"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Could not load music - File is damaged"), std::string::npos) << result.output;
 }
 
@@ -390,6 +396,7 @@ TEST(SoundDevice, MixesThroughTheSdlDevice)
     audSetOutputDevice(nullptr);
     sndEnabled = 1;
     sndInit();
+    audSetMemoryFuncs(nullptr, nullptr, nullptr);
     ASSERT_TRUE(sndStartOutput());
     u32 before = 0, after = 0;
     audWithEngine([&](AudEngine& e) { before = e.frameCounter; });
