@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
