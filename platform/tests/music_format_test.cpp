@@ -74,6 +74,32 @@ TEST(MusicFormat, SongRoundTrip)
     EXPECT_EQ(p.engine->song.musicChannels, 2);
 }
 
+TEST(MusicFormat, OddChunksAndSeveralSamples)
+{
+    forge::AmSong song = tinySong("C-5 01 .. ...\n");
+    forge::AmInstrument& inst = song.instruments[0];
+    forge::AmSample odd;
+    odd.name = "odd";
+    odd.data = {1, 2, 3};   // an odd chunk, padded
+    forge::AmSample wide = forge::toneSample(forge::Wave::saw, true);
+    inst.samples = {odd, wide, odd};
+    inst.keyMap.fill(1);
+    song.instruments.push_back(forge::instrumentOf(130 - 128, odd, "second"));
+    song.instruments.back().bank = 1;
+    Player p;
+    ASSERT_EQ(p.load(forge::writeSongAM(song)), AUD_OK);
+    const AudInstrument* a = p.module.instruments[0];
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->sampleCount, 3);
+    EXPECT_STREQ(a->samples[0].name, "odd");
+    EXPECT_EQ(a->samples[0].length, 3u);
+    EXPECT_EQ(a->samples[1].length, 512u);
+    EXPECT_TRUE(a->samples[1].flags & SAMPLE_16BIT);
+    EXPECT_EQ(a->samples[2].length, 3u);
+    ASSERT_NE(p.module.instruments[130], nullptr);
+    EXPECT_STREQ(p.module.instruments[130]->name, "second");
+}
+
 TEST(MusicFormat, SampleConversion)
 {
     struct Case {

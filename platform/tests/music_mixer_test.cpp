@@ -270,6 +270,79 @@ TEST(MusicMixer, LfoWaveformsBeyondTheTablesPlayTheSine)
     EXPECT_EQ(c.outputPeriod, c.period + 97);   // sine entry 4 (0, 24, 49, 74, 97, ...) x 256 / 256
 }
 
+TEST(MusicMixer, VolumeEnvelopeRunsThroughItsPoints)
+{
+    forge::AmSong song = tinySong("C-5 01 .. ...\n");
+    forge::AmEnvelope& env = song.instruments[0].envelope.volume;
+    env = {ENV_ON | ENV_SUSTAIN, {{0, 0}, {4, 32000}, {8, 16000}}, 1, 0, 0, 8192};
+    Player p;
+    ASSERT_EQ(p.load(forge::writeSongAM(song)), AUD_OK);
+    p.play();
+    p.ticks(4);
+    AudChannel& c = p.channel(0);
+    ASSERT_TRUE(c.active);
+    const AudEnvState& v = c.env[ENV_VOLUME];
+    auto update = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            audUpdateChannels(*p.engine);
+    };
+    update(1);
+    EXPECT_EQ(v.value, 0);
+    EXPECT_EQ(v.slope, 8000);
+    update(4);
+    EXPECT_EQ(v.value, 32000);
+    update(5);
+    EXPECT_EQ(v.value, 32000);   // held at the sustain point
+    EXPECT_EQ(v.depth, 32767);
+    c.note |= 0x80;              // key off: on toward the last point, fading out
+    update(1);
+    EXPECT_EQ(v.slope, -4000);
+    EXPECT_EQ(v.depth, 32767 - 8192);
+    update(2);
+    EXPECT_EQ(v.value, 32000 - 2 * 4000);
+    EXPECT_TRUE(c.active);
+    update(1);
+    EXPECT_FALSE(c.active);      // the fade-out ran out
+}
+
+TEST(MusicMixer, EnvelopeLoopReturnsToItsStart)
+{
+    forge::AmSong song = tinySong("C-5 01 .. ...\n");
+    song.instruments[0].envelope.volume = {ENV_ON | ENV_LOOP, {{0, 100}, {2, 300}, {4, 100}}, 0, 1, 2, 0};
+    Player p;
+    ASSERT_EQ(p.load(forge::writeSongAM(song)), AUD_OK);
+    p.play();
+    p.ticks(4);
+    AudChannel& c = p.channel(0);
+    std::vector<i16> values;
+    for (int i = 0; i < 12; ++i) {
+        audUpdateChannels(*p.engine);
+        values.push_back(c.env[ENV_VOLUME].value);
+    }
+    // Point 0, two steps up to point 1, two down to point 2 (the loop end),
+    // back to point 1 and down again.
+    const std::vector<i16> expect = {100, 200, 300, 300, 200, 100, 300, 200, 100, 300, 200, 100};
+    EXPECT_EQ(values, expect);
+}
+
+TEST(MusicMixer, PortamentoMovesThePeriodEachUpdate)
+{
+    Player p;
+    ASSERT_EQ(p.load(forge::writeSongAM(tinySong("C-5 01 .. ...\n--- .. .. 120\n"))), AUD_OK);
+    p.play();
+    p.ticks(1 + 3 * 2 + 1);   // the second row and one later tick
+    AudChannel& c = p.channel(0);
+    u16 before = c.period;
+    audUpdateChannels(*p.engine);
+    audUpdateChannels(*p.engine);
+    EXPECT_EQ(c.period, before - 2 * 0x20);
+    u32 stepBefore = static_cast<u32>(c.step);
+    EXPECT_GT(stepBefore, 0u);
+    c.portaSpeed = 0xFFFF;
+    audUpdateChannels(*p.engine);
+    EXPECT_EQ(c.period, 0);      // the minimum period stops the slide
+}
+
 // Renders `seconds` of a song at 22050 Hz, 16-bit stereo; returns the left channel.
 std::vector<i16> renderSong(Player& p, double seconds)
 {

@@ -59,6 +59,20 @@ TEST(MusicSequencer, EffectsOverATinySong)
              EXPECT_EQ(c.portaSpeed, 0x10);
              EXPECT_EQ(c.portaMemory, 0x10);
          }},
+        {"5 tone portamento with volume slide", "C-5 01 .. ...\n--- .. .. 320\nE-5 .. 40 504\n", 1,
+         [&](Player&, AudChannel& c) {
+             EXPECT_EQ(c.note, 64);
+             EXPECT_EQ(c.period, c5);   // not restarted
+             EXPECT_EQ(c.portaTarget, e5);
+             EXPECT_EQ(c.portaSpeed, 0x20);
+             EXPECT_EQ(c.volume, 0x4000 - 4 * 512);
+         }},
+        {"6 vibrato with volume slide", "C-5 01 40 4A3\n--- .. .. 602\n", 1,
+         [](Player&, AudChannel& c) {
+             EXPECT_EQ(c.volume, 0x4000 - 2 * 512);
+             EXPECT_EQ(c.vibratoDepth, 3 * 32);
+             EXPECT_EQ(c.vibratoMemory, 0xA3);
+         }},
         {"4 vibrato", "C-5 01 .. 4A3\n", 1,
          [](Player&, AudChannel& c) {
              EXPECT_EQ(c.vibratoDepth, 3 * 32);
