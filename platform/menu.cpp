@@ -305,10 +305,10 @@ void winMenuCommand(u32 id)
     case 0x42:
         if (vidCurrentMode.kind == VIDMODE_DDRAW) {
             vidSuspendDisplay(false);
-            sndShowProperties();
+            sndRunPropertiesDialog();
             vidResumeDisplay();
         } else {
-            sndShowProperties();
+            sndRunPropertiesDialog();
         }
         break;
     case 0x43:

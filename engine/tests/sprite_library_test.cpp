@@ -3,6 +3,7 @@
 #include "engine/rle_image.h"
 #include "engine/sprite_library.h"
 #include "engine/tests/data_folder.h"
+#include "tools/forge/writers/am_writer.h"
 #include "tools/forge/writers/library_writer.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ forge::Library sampleLibrary()
     jump.randomSounds = {3, 2, 49, 5, 0};
     jump.soundChance = 40;
     library.animations = {{"Walk", 12, 1, {frame(0, 0), frame(1)}}, {"Jump", 0, 2, {jump}}};
-    library.sounds = {{"Step", {1, 2, 3}}, {"Land", {4}}};
+    library.sounds = {{"Step", forge::effectSample()}, {"Land", forge::effectSample(forge::Wave::saw, 64)}};
     return library;
 }
 
@@ -113,7 +114,7 @@ TEST(SpriteLibrary, LibrariesWithoutAnimationsOrSounds)
 {
     DataFolder folder;
     forge::Library sounds;
-    sounds.sounds = {{"Beep", {1}}};
+    sounds.sounds = {{"Beep", forge::effectSample()}};
     folder.write("Sounds.res", forge::writeLibrary(sounds));
     folder.write("Empty.res", forge::writeLibrary({}));
     ASSERT_EQ(LoadResourceLibrary("Sounds", 0), 0);
@@ -189,7 +190,7 @@ TEST(SpriteLibrary, RefusedLibraries)
         {"no sound names", "Lib", damaged([](auto& s) { s.streams[1].resize(64); }), "Resource Lib.res is invalid."},
         {"animations own more frames", "Lib", damaged([](auto& s) { forge::setU16(s.streams[2], 24, 2); }), "Resource Lib.res is invalid."},
         {"sample entry shorter than its length", "Lib", damaged([](auto& s) { forge::setU32(s.streams[5], 0, 3); }), "Resource Lib.res is invalid."},
-        {"sample entry past the stream", "Lib", damaged([](auto& s) { forge::setU32(s.streams[5], 7, 99); }), "Resource Lib.res is invalid."},
+        {"sample entry past the stream", "Lib", damaged([](auto& s) { forge::setU32(s.streams[5], 0, 0x10000); }), "Resource Lib.res is invalid."},
         {"bytes in a stream that is not read", "Lib", damaged([](auto& s) { s.animations = 0; s.frames = 0; }), "Resource Lib.res is invalid."},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "tools/forge/writers/sample_files.h"
 
+#include "tools/forge/writers/am_writer.h"
+
 namespace forge {
 
 Library sampleLibrary()
@@ -19,7 +21,7 @@ Library sampleLibrary()
     walk.sample = 1;
     walk.soundFlags = 1;
     library.animations = {{"Idle", 8, 1, {idle0, idle1}}, {"Walk", 12, 2, {walk}}};
-    library.sounds = {{"Ding", {1, 2, 3, 4}}, {"Splash", {5, 6}}};
+    library.sounds = {{"Ding", effectSample()}, {"Splash", effectSample(Wave::noise, 512)}};
     return library;
 }
 

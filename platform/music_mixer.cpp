@@ -1,0 +1,432 @@
+// The channel mixer: renders the 64 channels into the music and effect mix
+// buffers, drives the sequencer's ticks and the finer channel updates from
+// the number of frames rendered, and turns envelopes, slides, vibrato and
+// tremolo into each channel's volume, pan and step.
+#include "platform/music_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using LfoTable = std::array<i16, 64>;
+
+const std::array<LfoTable, 3> lfoTables = [] {
+    std::array<LfoTable, 3> t{};
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < 64; ++i) {
+        t[0][i] = static_cast<i16>(255 * std::sin(2 * pi * i / 64));          // truncated toward zero
+        t[1][i] = static_cast<i16>(std::lround(255 - 510.0 * i / 63));        // ramp down 255 .. -255
+        t[2][i] = static_cast<i16>(i < 32 ? 255 : -255);
+    }
+    return t;
+}();
+
+// 32768 x 2^(-i/768), truncated: one octave of linear-frequency steps.
+const std::array<u16, 768> linearTable = [] {
+    std::array<u16, 768> t{};
+    for (int i = 0; i < 768; ++i)
+        t[i] = static_cast<u16>(32768.0 * std::exp2(-i / 768.0));
+    return t;
+}();
+
+// Interpolation weights of the left sample for the 16 steps of a fraction.
+constexpr i32 interpolationWeight[16] = {64, 63, 62, 59, 55, 50, 44, 38, 32, 26, 20, 14, 9, 5, 2, 1};
+
+// Waveforms 0..2 are the tables; the keep-phase bit and any value 3 play
+// the sine.
+const LfoTable& lfo(u8 waveform)
+{
+    u8 w = waveform & 3;
+    return lfoTables[w == 3 ? 0 : w];
+}
+
+i16 clampI16(i32 v) { return static_cast<i16>(std::clamp(v, -32768, 32767)); }
+i32 clampVolume(i32 v) { return std::clamp(v, 0, 32767); }
+
+// Element i of channel data as a 16-bit value.
+template <typename T>
+inline i32 sampleAt(const T* d, i64 i)
+{
+    if constexpr (sizeof(T) == 1)
+        return static_cast<i32>(d[i]) * 256;
+    else
+        return d[i];
+}
+
+template <typename T, bool Interpolate>
+inline i32 readSample(const T* d, i64 pos)
+{
+    i64 i = pos >> 16;
+    if constexpr (Interpolate) {
+        i32 s0 = sampleAt(d, i), s1 = sampleAt(d, i + 1);
+        return s1 + (((s0 - s1) * interpolationWeight[(pos >> 12) & 15]) >> 6);
+    } else {
+        return sampleAt(d, i);
+    }
+}
+
+// The mixing routine: adds count frames of the sample, read from pos (16.16)
+// stepping by step, times the gains, to the buffer.
+template <typename T, bool Interpolate, bool StereoOut, bool StereoSource>
+void mixSpan(i32* out, const T* d, u32 right, u32 count, i64 pos, i32 step, i32 gl, i32 gr)
+{
+    for (u32 k = 0; k < count; ++k, pos += step) {
+        i32 l = readSample<T, Interpolate>(d, pos);
+        i32 r = StereoSource ? readSample<T, Interpolate>(d + right, pos) : l;
+        if constexpr (StereoOut) {
+            out[2 * k] += (l * gl) >> 15;
+            out[2 * k + 1] += (r * gr) >> 15;
+        } else {
+            out[k] += (l * gl + r * gr) >> 15;
+        }
+    }
+}
+
+using MixFn = void (*)(i32*, const void*, u32, u32, i64, i32, i32, i32);
+
+template <typename T, bool I, bool SO, bool SS>
+void mixThunk(i32* out, const void* d, u32 right, u32 count, i64 pos, i32 step, i32 gl, i32 gr)
+{
+    mixSpan<T, I, SO, SS>(out, static_cast<const T*>(d), right, count, pos, step, gl, gr);
+}
+
+// Indexed by 16-bit, interpolate, stereo output, stereo source.
+constexpr MixFn mixRoutines[16] = {
+    mixThunk<i8, false, false, false>, mixThunk<i8, false, false, true>,
+    mixThunk<i8, false, true, false>, mixThunk<i8, false, true, true>,
+    mixThunk<i8, true, false, false>, mixThunk<i8, true, false, true>,
+    mixThunk<i8, true, true, false>, mixThunk<i8, true, true, true>,
+    mixThunk<i16, false, false, false>, mixThunk<i16, false, false, true>,
+    mixThunk<i16, false, true, false>, mixThunk<i16, false, true, true>,
+    mixThunk<i16, true, false, false>, mixThunk<i16, true, false, true>,
+    mixThunk<i16, true, true, false>, mixThunk<i16, true, true, true>,
+};
+
+// A segment whose reads would leave the sample's data (a hostile step or
+// loop) is mixed one frame at a time with the index held inside the data.
+void mixClamped(i32* out, const AudChannel& c, bool stereoOut, u32 count, i64 pos, i32 step, i32 gl, i32 gr)
+{
+    const AudSample& s = *c.sample;
+    bool wide = s.flags & SAMPLE_16BIT;
+    i64 last = static_cast<i64>(s.elements) - 1 - c.rightOffset;
+    for (u32 k = 0; k < count; ++k, pos += step) {
+        i64 i = std::clamp<i64>(pos >> 16, 0, last);
+        auto at = [&](i64 j) -> i32 {
+            return wide ? static_cast<const i16*>(s.data)[j] : static_cast<const i8*>(s.data)[j] * 256;
+        };
+        i32 l = at(i);
+        i32 r = c.rightOffset ? at(i + c.rightOffset) : l;
+        if (stereoOut) {
+            out[2 * k] += (l * gl) >> 15;
+            out[2 * k + 1] += (r * gr) >> 15;
+        } else {
+            out[k] += (l * gl + r * gr) >> 15;
+        }
+    }
+}
+
+void updateEnvelope(const AudEnvelope& env, AudEnvState& st, bool keyOff, bool isVolume)
+{
+    if (!(env.flags & ENV_ON)) {
+        st.value = isVolume ? 32767 : 0;
+        st.depth = isVolume ? 32767 : 0;
+        return;
+    }
+    if (st.tick == env.point(st.index).tick) {
+        if ((env.flags & ENV_LOOP) && st.index == env.loopEnd) {
+            st.index = env.loopStart;
+            AudEnvPoint p = env.point(st.index);
+            st.tick = p.tick;
+            st.value = p.value;
+        }
+        bool hold = (env.flags & ENV_SUSTAIN) && !keyOff && st.index == env.sustain;
+        if (hold) {
+            st.value = env.point(env.sustain).value;
+        } else if (st.index < env.count) {
+            AudEnvPoint p = env.point(st.index), next = env.point(st.index + 1);
+            if (next.tick == p.tick) {
+                st.value = next.value;
+                st.slope = 0;
+            } else {
+                st.value = p.value;
+                st.slope = clampI16((next.value - p.value) / (static_cast<i32>(next.tick) - p.tick));
+            }
+            ++st.index;
+        }
+    } else {
+        st.value = clampI16(st.value + st.slope);
+        st.tick = static_cast<u16>(st.tick + 1);
+    }
+}
+
+void keyOffEnvelope(const AudEnvelope& env, AudEnvState& st, bool streamSong)
+{
+    if (streamSong && st.index <= env.sustain) {
+        st.index = env.sustain;
+        st.tick = env.point(env.sustain).tick;
+    }
+    st.depth = static_cast<u16>(std::max(0, st.depth - env.fade));
+}
+
+void updateChannel(AudEngine& e, AudChannel& c)
+{
+    const AudEnvelopeBlock& b = *c.envelope;
+    bool keyOff = c.note & 0x80;
+    updateEnvelope(b.volume, c.env[ENV_VOLUME], keyOff, true);
+    updateEnvelope(b.pitch, c.env[ENV_PITCH], keyOff, false);
+    updateEnvelope(b.pan, c.env[ENV_PAN], keyOff, false);
+
+    if (keyOff) {
+        bool stream = !(e.song.flags & SONG_PATTERNS);
+        AudEnvState& v = c.env[ENV_VOLUME];
+        if (!(b.volume.flags & ENV_ON)) {
+            c.active = 0;
+            v.depth = 0;
+            return;
+        }
+        if (stream && v.index <= b.volume.sustain) {
+            v.index = b.volume.sustain;
+            v.tick = b.volume.point(b.volume.sustain).tick;
+        }
+        if (v.depth < b.volume.fade) {
+            c.active = 0;
+            v.depth = 0;
+            return;
+        }
+        v.depth = static_cast<u16>(v.depth - b.volume.fade);
+        if (b.pitch.flags & ENV_ON)
+            keyOffEnvelope(b.pitch, c.env[ENV_PITCH], stream);
+        if (b.pan.flags & ENV_ON)
+            keyOffEnvelope(b.pan, c.env[ENV_PAN], stream);
+    }
+
+    if (c.portaSpeed) {
+        if (c.period < c.portaTarget)
+            c.period = static_cast<u16>(std::min<i32>(c.period + c.portaSpeed, c.portaTarget));
+        else
+            c.period = static_cast<u16>(std::max<i32>(c.period - c.portaSpeed, c.portaTarget));
+    }
+
+    c.vibratoPhase = static_cast<u16>(c.vibratoPhase + c.vibratoRate);
+    const AudEnvState& pitch = c.env[ENV_PITCH];
+    i32 period = lfo(c.vibratoWaveform)[c.vibratoPhase >> 10] * c.vibratoDepth / 256
+                 + pitch.value * pitch.depth / 32768 + c.pitchOffset + c.period;
+    c.outputPeriod = static_cast<u16>(std::clamp<i32>(period, 0, kMaxPeriod));
+    if (c.outputPeriod)
+        audComputeStep(e, c);
+
+    c.tremoloPhase = static_cast<u16>(c.tremoloPhase + c.tremoloRate);
+    c.volume = static_cast<u16>(clampVolume(lfo(c.tremoloWaveform)[c.tremoloPhase >> 10] * c.tremoloDepth / 256
+                                            + c.baseVolume));
+}
+
+int lastChannel(const AudEngine& e) { return std::min(kAudChannels, e.effectChannels + e.song.musicChannels); }
+
+// Mixes n frames of one channel into out, ending the note at the end of a
+// sample that does not loop.
+void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
+{
+    bool stereoOut = e.mixFlags & 1;
+    bool wide = c.sampleFlags & SAMPLE_16BIT;
+    bool interpolate = (e.mixFlags & 4) && c.step < 65536;
+    bool surround = c.pan & 0x8000;
+
+    i32 d = (c.panTarget & 0x7FFF) - (c.pan & 0x7FFF);
+    if (d != 0)
+        c.pan = static_cast<u16>(c.pan + std::clamp(d, -512, 512));
+    i32 p = c.pan & 0x7FFF;
+    const AudEnvState& panEnv = c.env[ENV_PAN];
+    i32 room = 16384 - std::max(p - 16384, 16384 - p);
+    i32 pan = std::clamp<i32>(p + static_cast<i32>(static_cast<i64>(room) * panEnv.value / 32768 * panEnv.depth / 32768),
+                              0, 32767);
+
+    i32 v = clampVolume(c.noteVolume) * clampVolume(c.channelVolume) >> 15;
+    v = v * clampVolume(c.env[ENV_VOLUME].value) >> 15;
+    v = v * clampVolume(c.env[ENV_VOLUME].depth) >> 15;
+    v = v * clampVolume(c.volume) >> 15;
+    i32 gr = v * pan >> 15;
+    i32 gl = v - gr;
+    if (surround) {
+        // Surround: the middle of the stereo image with the right side's
+        // phase turned over (heard behind the listener on a matrix decoder).
+        gl = v / 2;
+        gr = stereoOut ? -(v - gl) : v - gl;
+    }
+
+    const AudSample& s = *c.sample;
+    MixFn routine = mixRoutines[(wide ? 8 : 0) | (interpolate ? 4 : 0) | (stereoOut ? 2 : 0) | (c.rightOffset ? 1 : 0)];
+    const u32 width = stereoOut ? 2 : 1;
+    const i64 lastRead = static_cast<i64>(s.elements) - 2 - c.rightOffset;
+    i64 pos = (c.position << 16) | c.fraction;   // 16.16
+    u32 frame = 0;
+    int idle = 0;   // boundaries met in a row without a frame mixed
+    while (frame < n) {
+        i64 step = c.step;
+        bool looping = c.sampleFlags & SAMPLE_LOOP;
+        bool held = looping && ((c.sampleFlags & SAMPLE_LOOP_HELD) || !(c.note & 0x80));
+        i64 boundary = static_cast<i64>(held ? c.loopEnd : !looping ? c.end : step > 0 ? c.end : c.loopEnd) << 16;
+        // Frames before the boundary: positions below it going forward, at
+        // or above it going back.
+        i64 count;
+        if (step > 0)
+            count = boundary > pos ? (boundary - pos + step - 1) / step : 0;
+        else
+            count = pos >= boundary ? (pos - boundary) / -step + 1 : 0;
+        bool reaches = count <= static_cast<i64>(n - frame);
+        count = std::min<i64>(count, n - frame);
+        if (count > 0) {
+            if (v != 0) {
+                i64 first = pos >> 16, last = (pos + (count - 1) * step) >> 16;
+                if (std::min(first, last) >= 0 && std::max(first, last) <= lastRead)
+                    routine(out + frame * width, s.data, c.rightOffset, static_cast<u32>(count), pos, c.step, gl, gr);
+                else
+                    mixClamped(out + frame * width, c, stereoOut, static_cast<u32>(count), pos, c.step, gl, gr);
+            }
+            pos += count * step;
+            frame += static_cast<u32>(count);
+        }
+        if (!reaches)
+            break;
+        idle = count > 0 ? 0 : idle + 1;
+        if ((!held && step > 0) || idle > 2) {
+            c.active = 0;
+            break;
+        }
+        i64 length = std::abs(static_cast<i64>(c.loopEnd) - static_cast<i64>(c.loopStart)) << 16;
+        if (length == 0) {
+            c.active = 0;
+            break;
+        }
+        i64 over = (step > 0 ? pos - boundary : boundary - pos) % length;
+        if (c.sampleFlags & SAMPLE_BIDI) {
+            // Turn round, mirroring the overshoot about the middle of the
+            // end element, so that each end plays twice and whole steps
+            // stay on whole elements.
+            std::swap(c.loopStart, c.loopEnd);
+            i32 speed = static_cast<i32>(step > 0 ? step : -step);
+            c.step = c.loopStart > c.loopEnd ? -speed : speed;
+            i64 lo = static_cast<i64>(std::min(c.loopStart, c.loopEnd)) << 16;
+            i64 hi = (static_cast<i64>(std::max(c.loopStart, c.loopEnd)) << 16) - 1;
+            i64 turned = c.step > 0 ? (static_cast<i64>(c.loopStart) << 16) + over - 65536
+                                    : (static_cast<i64>(c.loopStart) << 16) - 65536 - over;
+            pos = std::clamp(turned, lo, hi);
+        } else {
+            c.step = static_cast<i32>(step > 0 ? step : -step);
+            pos = (static_cast<i64>(c.loopStart) << 16) + over;
+        }
+    }
+    c.position = pos >> 16;
+    c.fraction = static_cast<u16>(pos & 0xFFFF);
+}
+
+void mixChannels(AudEngine& e, u32 offset, u32 n)
+{
+    const u32 width = (e.mixFlags & 1) ? 2 : 1;
+    int last = lastChannel(e);
+    for (int i = 0; i < last; ++i) {
+        AudChannel& c = e.channels[i];
+        if (!c.active || !c.playing || c.step == 0 || !c.sample || !c.sample->data)
+            continue;
+        i32* buffer = (c.owner == 0 ? e.musicMix : e.effectsMix) + offset * width;
+        mixChannel(e, c, buffer, n);
+    }
+}
+
+}  // namespace
+
+void audComputeStep(const AudEngine& e, AudChannel& c)
+{
+    u32 period = c.outputPeriod;
+    if (period == 0 || e.mixRate == 0)
+        return;
+    u64 frequency;
+    if (e.song.flags & SONG_AMIGA)
+        frequency = 57269824u / period;
+    else
+        frequency = (static_cast<u64>(linearTable[(period % 3072) / 4]) * c.baseRate) >> (period / 3072 + 10);
+    u64 step = (frequency / e.mixRate) << 16;
+    step += ((frequency % e.mixRate) << 16) / e.mixRate;
+    step = std::min<u64>(step, 0x7FFF0000);
+    c.step = static_cast<i32>(step);
+    if (c.loopStart > c.loopEnd)
+        c.step = -c.step;
+}
+
+void audMixerSelect(AudEngine& e, u8 options) { e.mixFlags = options & 7; }
+
+void audMixerSetRate(AudEngine& e, u32 rate)
+{
+    if (rate < 8000 || rate > 48000)
+        return;
+    for (AudChannel& c : e.channels)
+        c.step = static_cast<i32>(static_cast<i64>(c.step) * e.mixRate / rate);
+    e.mixRate = rate;
+    audRecomputeTiming(e);
+}
+
+void audUpdateChannels(AudEngine& e)
+{
+    int last = lastChannel(e);
+    for (int i = 0; i < last; ++i) {
+        AudChannel& c = e.channels[i];
+        if (c.active && c.envelope)
+            updateChannel(e, c);
+    }
+}
+
+void audRenderBlock(AudEngine& e, u32 frames)
+{
+    frames = std::min(frames, kMixBlockFrames);
+    const u32 width = (e.mixFlags & 1) ? 2 : 1;
+    std::memset(e.musicMix, 0, frames * width * sizeof(i32));
+    std::memset(e.effectsMix, 0, frames * width * sizeof(i32));
+    u32 done = 0;
+    while (done < frames) {
+        if (e.updateCountdown < 65536) {
+            audUpdateChannels(e);
+            e.updateCountdown += std::max<u32>(e.updateInterval, 65536);
+        }
+        if (e.tickCountdown < 65536) {
+            audMusicTick(e);
+            e.tickCountdown += std::max<u32>(e.samplesPerTick, 65536);
+        }
+        u64 chunk = static_cast<u64>(frames - done) << 16;
+        chunk = std::min<u64>(chunk, e.updateCountdown & 0xFFFF0000u);
+        chunk = std::min<u64>(chunk, e.tickCountdown & 0xFFFF0000u);
+        e.updateCountdown -= static_cast<u32>(chunk);
+        e.tickCountdown -= static_cast<u32>(chunk);
+        u32 n = static_cast<u32>(chunk >> 16);
+        mixChannels(e, done, n);
+        done += n;
+    }
+    e.frameCounter += frames;
+}
+
+u32 audBytesPerFrame(const AudEngine& e) { return ((e.mixFlags & 1) ? 2 : 1) * ((e.mixFlags & 2) ? 2 : 1); }
+
+void audMixBuffer(AudEngine& e, u8* out, u32 bytes)
+{
+    const u32 bpf = audBytesPerFrame(e);
+    const u32 width = (e.mixFlags & 1) ? 2 : 1;
+    const bool wide = e.mixFlags & 2;
+    u32 frames = bytes / bpf;
+    while (frames > 0) {
+        u32 n = std::min(frames, kMixBlockFrames);
+        audRenderBlock(e, n);
+        for (u32 i = 0; i < n * width; ++i) {
+            i32 v = std::clamp(e.musicMix[i] + e.effectsMix[i], -32768, 32767);
+            if (wide) {
+                out[2 * i] = static_cast<u8>(v);
+                out[2 * i + 1] = static_cast<u8>(v >> 8);
+            } else {
+                out[i] = static_cast<u8>((v >> 8) + 128);
+            }
+        }
+        out += n * bpf;
+        frames -= n;
+    }
+    std::memset(out, wide ? 0 : 128, bytes % bpf);
+}
