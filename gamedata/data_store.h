@@ -87,6 +87,7 @@ private:
     DataValue ParseValue(std::string_view type, std::string_view token, int depth);
     DataValue ParseList(std::string_view first, int depth);
     DataValue ParseMixedList(int depth);
+    void SkipList(std::string_view first);
 
     std::string directory_;
     std::string fileName_;

@@ -8,12 +8,13 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view separators = " \t\n\r,";
-// Lists nest this deep at most; a deeper one reads as an empty list, so
-// that no file can exhaust the stack.
+// Lists nest this deep at most; a deeper one is read past and kept as an
+// empty list, so that no file can exhaust the stack.
 constexpr int maxListDepth = 32;
 
 bool isSeparator(char c) { return separators.find(c) != std::string_view::npos; }
@@ -188,10 +189,48 @@ DataValue DataStore::ParseValue(std::string_view type, std::string_view token, i
     return DataValue::FromBool(false);
 }
 
+void DataStore::SkipList(std::string_view first)
+{
+    // The list readers' grammar without their recursion: a stack of the open
+    // lists, each held as its type word, or "" for a mixed list.
+    std::vector<std::string> open;
+    auto enter = [&](std::string_view token) {
+        std::string type = lowerAscii(token);
+        if (token == "{") {
+            open.emplace_back();
+        } else if (isTypeWord(type)) {
+            NextToken();
+            open.push_back(type);
+        }
+    };
+    enter(first);
+    while (!open.empty()) {
+        std::string_view token = NextToken();
+        if (Exhausted() || token == "}") {
+            open.pop_back();
+            continue;
+        }
+        if (!open.back().empty()) {
+            if (open.back() == "list")
+                enter(token);
+            continue;
+        }
+        std::string_view value = NextToken();
+        if (Exhausted()) {
+            open.pop_back();
+            continue;
+        }
+        if (lowerAscii(token) == "list")
+            enter(value);
+    }
+}
+
 DataValue DataStore::ParseList(std::string_view first, int depth)
 {
-    if (depth >= maxListDepth)
+    if (depth >= maxListDepth) {
+        SkipList(first);
         return DataValue::FromList(ValueList());
+    }
     if (first == "{")
         return ParseMixedList(depth);
     std::string type = lowerAscii(first);

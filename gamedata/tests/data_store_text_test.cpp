@@ -129,21 +129,29 @@ TEST(DataStoreText, OddInputsReadWhatTheyCan)
     }
 }
 
-TEST(DataStoreText, DeeplyNestedListsAreCutShort)
+TEST(DataStoreText, DeeplyNestedListsAreReadPastAndCutShort)
 {
-    for (const char* level : {" list {", " { list"}) {
+    // The innermost mixed list takes one "}" as its item's value.
+    for (auto [level, closers] : {std::pair{" list {", 20000}, std::pair{" { list", 20001}}) {
         SCOPED_TRACE(level);
         std::string text = "list l";
         for (int i = 0; i < 20000; ++i)
             text += level;
+        for (int i = 0; i < closers; ++i)
+            text += " }";
         DataStore store(".", "f");
-        store.ParseText(text);
+        store.ParseText(text + " int after 1");
         int depth = 0;
         for (const DataValue* v = &store.Get("", "l", DataValue()); v && v->Type() == DataType::List;
              v = v->AsList().GetAt(0))
             ++depth;
-        EXPECT_GE(depth, 2);
-        EXPECT_LE(depth, 33);
+        EXPECT_EQ(depth, 33);
+        EXPECT_EQ(store.Get("", "after", DataValue()).AsInt(), 1);
+
+        // What was kept writes and reads back the same.
+        DataStore again(".", "f");
+        again.ParseText(store.TextForm());
+        EXPECT_EQ(again.TextForm(), store.TextForm());
     }
 }
 
