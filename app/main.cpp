@@ -1,6 +1,10 @@
-// The program's entry: wires the game's routines into the platform's hooks
-// and hands the command line to the platform's start-up.
+// The program's entry: wires the game's record and routines into the
+// platform's hooks and hands the command line to the platform's start-up.
+#include "framework/resource_manager.h"
+#include "frontend/gui_manager.h"
+#include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
+#include "multiplayer/session.h"
 #include "platform/startup.h"
 
 #include <string>
@@ -13,6 +17,10 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    platformAppInfo = &GameAppInfo;
+    ConnectMultiplayer();
+    ConnectFramework();
+    ConnectFrontEnd();
     platformMainProg = MainProg;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -1,7 +1,172 @@
-// Placeholder main routine: the front end and the level session hook in here.
 #include "gameplay/main_prog.h"
+
+#include "gameplay/command_line.h"
+#include "gameplay/config_file.h"
+#include "gameplay/find_data_file.h"
+#include "gameplay/framework_services.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_state.h"
+#include "gameplay/main_window_proc.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/pending_services.h"
+#include "host/named_mutex.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr u32 VIDEO_MEMORY_KB_SHIFT = 10;
+
+// Sets the 640x480 start-up mode at the given depth; failing is fatal.
+void setStartMode(u8 bitsPerPixel)
+{
+    VidMode mode = {};
+    mode.width = 640;
+    mode.height = 480;
+    mode.bpp = bitsPerPixel;
+    mode.kind = VIDMODE_ANY;
+    mode.access = VAM_SIMPLE;
+    LogVideoMode(&mode);
+    if (!SetVideoMode(&mode)) {
+        logPrintf("Initial video mode crashed!\n");
+        SetVideoModeFatal(&mode);
+    }
+    logPrintf("Video mode changed ok");
+    logPrintf("%s", "");
+}
+
+// The framework's code for the screen's 16-bit format; 5-6-5 unless the
+// green mask says 5-5-5.
+i32 resourcePixelFormat()
+{
+    return vidCurrentMode.greenMask == 0x03E0 ? RESOURCE_PIXELS_555 : RESOURCE_PIXELS_565;
+}
+
+void logVideoMemory()
+{
+    VidMemInfo memory = {};
+    if (!vidGetVideoMemory(&memory))
+        return;
+    std::string agp = "N/A";
+    char line[160];
+    if (memory.agpTotal) {
+        std::snprintf(line, sizeof line, "%uKb (%uKb Free)", memory.agpTotal >> VIDEO_MEMORY_KB_SHIFT,
+                      memory.agpFree >> VIDEO_MEMORY_KB_SHIFT);
+        agp = line;
+    }
+    logPrintf("VID:     Video memory %uKb (%uKb Free), AGP memory %s", memory.localTotal >> VIDEO_MEMORY_KB_SHIFT,
+              memory.localFree >> VIDEO_MEMORY_KB_SHIFT, agp.c_str());
+}
+
+void startUp()
+{
+    if (FallbackDataFolder[0])
+        frameworkServices.AddSearchPath(FallbackDataFolder);
+    frameworkServices.CreateResourceManager();
+    InstallMainWndProc();
+    GetMPlay()->Start();
+    winUpdate();
+
+    SetProgramDirectory();
+    LoadLanguage(-1);
+    SetVideoModeRules(-1);
+    setStartMode(16);
+    frameworkServices.SetResourcePixelFormat(resourcePixelFormat());
+    setStartMode(8);
+    logVideoMemory();
+    ClearScreens();
+    InitEngine();
+
+    ParseCommandLine();
+    LoadConfig();
+    if (sndMusicOn)
+        CdPlayer.Init(winMainWnd);
+
+    frontEndServices.StartGuiManager();
+    CreateGlobalDataManagers();
+    CreateSaveLoadManager();
+    CreateLevelManager();
+    if (NumLocalPlayers == 0)
+        frontEndServices.EnterMenuVideoMode();
+}
+
+bool mayPlay() { return QuitReason != QUIT_PROGRAM && !winQuitFlag; }
+
+// Front end and level session take turns until the player quits.
+void runLoop()
+{
+    for (;;) {
+        if (NumLocalPlayers == 0) {
+            frontEndServices.RunGuiFrame();
+            GetMPlay()->ReceiveMessages();
+            if (frontEndServices.GuiDone()) {
+                frontEndServices.LeaveMenuVideoMode();
+                if (mayPlay())
+                    PlayGame();
+            }
+        } else if (mayPlay()) {
+            CurrentPlayer = 1;
+            PlayGame();
+        }
+
+        if (QuitReason == QUIT_TO_MENU) {
+            frontEndServices.ShowMainMenu();
+            frontEndServices.EnterMenuVideoMode();
+            QuitReason = QUIT_PLAYING;
+            NumLocalPlayers = 0;
+            CurrentPlayer = 1;
+        } else if (QuitReason == QUIT_PROGRAM) {
+            return;
+        }
+        if (winQuitFlag)
+            return;
+    }
+}
+
+[[noreturn]] void shutDown()
+{
+    ClearScreens();
+    UnloadLevel();
+    frontEndServices.StopGuiManager();
+    if (CdPlayer.HasWorkerThread()) {
+        CdPlayer.Shutdown();
+        CdPlayer.WaitForWorkerThread();
+        CdPlayer.Close();
+    }
+    DestroyGlobalDataManagers();
+    DestroySaveLoadManager();
+    DestroyLevelManager();
+
+    regWriteInt("VideoSize", "Width", static_cast<i32>(vidGameWidth));
+    regWriteInt("VideoSize", "Height", static_cast<i32>(vidGameHeight));
+    regWriteInt("VideoSize", "BPP", static_cast<i32>(vidBitsPerPixel));
+    regFlush();
+    // A network game's difficulty is the lobby's, never the player's choice.
+    if (Difficulty == DIFFICULTY_NETWORK)
+        Difficulty = DIFFICULTY_MEDIUM;
+    SaveConfig();
+
+    frameworkServices.DeleteResourceManager();
+    GetMPlay()->Leave();
+    FreeLanguage();
+    winShowSystemCursor(true);
+    winShutdown();
+}
+
+}  // namespace
 
 int MainProg()
 {
-    return 0;
+    if (host::createNamedMutex("MirthwickMutex") != host::NamedMutex::Created)
+        return -1;
+    startUp();
+    runLoop();
+    shutDown();
 }

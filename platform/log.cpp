@@ -1,34 +1,146 @@
-// Placeholder log: lines go to standard error until the log file lands.
 #include "platform/log.h"
 
+#include "host/crash.h"
+#include "host/dialog.h"
+#include "platform/file.h"
+#include "platform/spy.h"
+#include "platform/startup.h"
+#include "platform/video.h"
+
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kLineRoom = 2047;     // characters of one log line
+constexpr std::size_t kMessageRoom = 511;   // characters of a message or error text
+
+// Recursive: a thread that holds it may log again (a fatal error raised
+// while a line is being written, for one).
+std::recursive_mutex logMutex;
+FileHandle* logFile = nullptr;
+
+// The thread that runs the first fatal error; no id while none has happened.
+std::atomic<std::thread::id> fatalThread{};
+
+void formatInto(char* buffer, std::size_t room, const char* format, va_list args)
+{
+    if (std::vsnprintf(buffer, room + 1, format, args) < 0)
+        buffer[0] = '\0';
+}
+
+[[noreturn]] void waitForProcessEnd()
+{
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+}  // namespace
+
+const char* winAppName()
+{
+    return platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "Program";
+}
 
 void logPrintf(const char* format, ...)
 {
+    char line[kLineRoom + 3];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    formatInto(line, kLineRoom, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+
+    std::lock_guard lock(logMutex);
+    spyAddLine(line);
+    if (!logFile)
+        return;
+    std::size_t length = std::strlen(line);
+    std::memcpy(line + length, "\r\n", 2);
+    if (fileWrite(logFile, line, static_cast<u32>(length + 2))) {
+        if (logFlushEachLine)
+            fileFlush(logFile);
+    } else {
+        // The line is lost; keep the handle writable for the next one.
+        fileClearError(logFile);
+        fileSetSoftErrors(logFile);
+    }
+}
+
+void logSetFile(FileHandle* file)
+{
+    std::lock_guard lock(logMutex);
+    host::setCrashLogFd(-1);
+    if (logFile && logFile != file)
+        fileClose(logFile);
+    logFile = file;
+    if (file) {
+        fileSetSoftErrors(file);
+        host::setCrashLogFd(fileSystemHandle(file));
+    }
 }
 
 void winMessage(const char* format, ...)
 {
+    char message[kMessageRoom + 1];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    formatInto(message, kMessageRoom, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+
+    logPrintf("WIN: Application notified message: %s", message);
+    winHideSplash();
+    host::DialogRequest request;
+    request.title = "Information";
+    request.text = message;
+    request.buttons = {"OK"};
+    request.closeResult = 0;
+    host::showDialog(request);
 }
 
 void winFatalError(const char* format, ...)
 {
+    std::thread::id self = std::this_thread::get_id();
+    std::thread::id first{};
+    if (!fatalThread.compare_exchange_strong(first, self)) {
+        if (first == self)
+            std::_Exit(kExitError);
+        waitForProcessEnd();
+    }
+
+    char message[kMessageRoom + 1];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    formatInto(message, kMessageRoom, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
+    logPrintf("WIN: Application notified error: %s", message);
+
+    if (vidCurrentMode.kind == VIDMODE_DDRAW)
+        vidCloseDisplay(false);
+    winHideSplash();
+    vidCloseDisplay(false);
+
+    char text[kMessageRoom + 128];
+    std::snprintf(text, sizeof text, "%s signaled the following internal error:\n\n%s", winAppName(), message);
+    host::DialogRequest request;
+    request.templateId = 123;
+    request.title = "Application Error";
+    request.text = text;
+    request.buttons = {"&Quit"};
+    request.closeResult = 0;
+    host::showDialog(request);
+
+    winShutdownWithError(kExitError);
+}
+
+void winShutdownWithError(int code)
+{
+    winSetExitCode(code);
+    winShutdown();
+    std::_Exit(code);
 }

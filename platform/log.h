@@ -3,13 +3,38 @@
 
 #include "platform/types.h"
 
-// Formats one line (printf rules) and writes it to the log file with CR LF
-// and to the spy window. Safe from any thread.
+struct FileHandle;
+
+// Formats one line (printf rules, at most 2047 characters) and writes it to
+// the log file with CR LF and to the spy window. Safe from any thread; lines
+// never interleave.
 void logPrintf(const char* format, ...) MW_PRINTF(1, 2);
+
+// Makes file the log file. The log takes the handle over: it puts it into
+// soft-error mode (a failing write drops that line and never ends the
+// program) and closes it when another file or null is set. Null closes the
+// current file; lines then reach the spy window only.
+void logSetFile(FileHandle* file);
 
 // Logs and shows an "Information" box; returns when the user closes it.
 void winMessage(const char* format, ...) MW_PRINTF(1, 2);
 
-// Logs, restores the desktop, shows "Application Error" and shuts down.
-// Never returns.
+// Logs, restores the desktop, shows "Application Error" and shuts down with
+// a failure code. Never returns: a fatal error raised on another thread while
+// one is under way waits for the process to end; one raised on the same
+// thread (during the dialog or the shut-down) ends the process at once.
 [[noreturn]] void winFatalError(const char* format, ...) MW_PRINTF(1, 2);
+
+// Reports crashes (bad memory accesses, illegal instructions, division by
+// zero, stack overflow) to the log and standard error and ends the process.
+void winInstallCrashHandler();
+
+// Exit code of a program ended by an error rather than by the user.
+constexpr int kExitError = 1;
+
+// The orderly end with a failure code; when a shut-down is already under way
+// (winShutdown returns), the process ends at once with that code.
+[[noreturn]] void winShutdownWithError(int code);
+
+// The application record's name, for messages; "Program" without a record.
+const char* winAppName();

@@ -3,3 +3,4 @@
 
 void netInit();
 void netShutdown();
+void netRunAcceptCallbacks();

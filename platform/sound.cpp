@@ -10,7 +10,14 @@ i32 sndMusicVolume = 80;
 u32 sndMixOptions = 3;
 u32 sndMixRate = 22050;
 
+u8 sndOutputOpen = 0;
+
 void sndInit() {}
+bool sndStartOutput() { return false; }
+void sndStopOutput() {}
+void sndApplyVolumes() {}
+void sndUpdate() {}
+void sndShowProperties() {}
 void audStopMusic() {}
 void audCloseOutput() {}
 void audFreeModule() {}

@@ -13,7 +13,15 @@ extern i32 sndMusicVolume;
 extern u32 sndMixOptions;
 extern u32 sndMixRate;
 
+extern u8 sndOutputOpen;
+
 void sndInit();
+bool sndStartOutput();
+void sndStopOutput();
+void sndApplyVolumes();
+void sndUpdate();
+// The "Sound & Music Properties" dialog.
+void sndShowProperties();
 
 // Audio-kit operations used at shut-down.
 void audStopMusic();

@@ -5,5 +5,7 @@ void winShowSplash() {}
 void winHideSplash() {}
 void spyStart() {}
 void spyStop() {}
+bool spyIsOpen() { return false; }
+void spyClose() {}
 void spySavePosition() {}
 void spyAddLine(const char*) {}

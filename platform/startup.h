@@ -31,28 +31,52 @@ struct AppInfo {
     const char* logFileName;
     u8 severalInstances;
     const char* browserMessage;
-    const MenuItem* menu;
+    MenuItem* menu;  // the game may change its entries (flags) at run time
 };
 
 // Set by the program before WinMain: the game's record and main routine.
 extern const AppInfo* platformAppInfo;
 extern int (*platformMainProg)();
 
+// Starts every platform service, runs the game's main routine and shuts down.
+// Returns (0) only when the main window cannot be created.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
+// Takes the single-instance lock "Lock_<title>"; ends the process with code 1
+// when another instance holds it.
 void winTakeInstanceLock();
-[[noreturn]] void winShutdown();
 
+// The orderly end: stops every service, writes the settings and ends the
+// process with the exit code (0 unless winSetExitCode said otherwise). Runs
+// once: a later call from another thread waits for the end, and a call made
+// by the shut-down itself (a fatal error during it) ends the process at once.
+// Called from another thread, it first waits (a few seconds at most) until the
+// main thread stops in winShutdownCheckpoint, so that it holds no lock.
+[[noreturn]] void winShutdown();
+// The code the process ends with; a fatal error or a cancelled memory request
+// sets a non-zero one before calling winShutdown.
+void winSetExitCode(int code);
+// Called by the message pump on the main thread: when another thread is
+// shutting the program down, the main thread stops here for good.
+void winShutdownCheckpoint();
+
+// At start-up: copies the command line into winCommandLine, takes
+// "-log=" and every platform switch out of it and sets their settings.
+void winReadSwitches(const char* commandLine);
+bool winFindSwitch(char* text, const char* switchText, bool cut);
+bool strIsBlank(const char* text);
+
+// Settings of section "System" and the small settings functions of the game.
 void regLoadSettings();
+// Writes section "System" (shut-down); nothing unless regLoadSettings ran.
+void regWriteSettings();
 void regOpenSection(const char* section);
+void regCloseSection();
 void regFlush();
 const char* regReadString(const char* section, const char* valueName);
 i32 regReadInt(const char* section, const char* valueName, i32 defaultValue);
 void regWriteInt(const char* section, const char* valueName, i32 value);
 
-bool winFindSwitch(char* text, const char* switchText, bool cut);
-bool strIsBlank(const char* text);
-
-// 44-byte stored form "Window Position".
+// The main and spy windows' places, kept as the 44-byte value "Window Position".
 struct WindowPlacement {
     i32 left, top, width, height;
     u32 maximized;
@@ -61,14 +85,20 @@ struct WindowPlacement {
     u8 valid;
 };
 
+// A stored zoom for one game-screen size (8 bytes of "Window Snap Data").
 struct WindowSnapPreset {
     u32 sizeKey;
     u16 zoomX;
     u16 zoomY;
 };
 
+// Sets winPlacement to its start values (from the frame sizes).
+void winResetPlacement();
+
 extern u8 winSafeMode;
+extern u8 logSwitch;  // write a log file: the record's log switch, "-log", "-nolog"
 extern char logFileName[260];
+extern u8 winLogNameTooLong;  // "-log=" named a file too long for logFileName
 extern u8 logFlushEachLine;
 extern i32 winUseSpy;
 extern u8 winUseNetwork;
@@ -84,5 +114,5 @@ extern u32 winSnapCount;
 extern WindowSnapPreset winSnapTable[32];
 extern WindowPlacement winPlacement;
 extern char* winCommandLine;
-extern u8 winIsNT;
+extern u8 winIsNT;  // never set: there is no NT here
 extern u8 winExiting;

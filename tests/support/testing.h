@@ -35,3 +35,15 @@ std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+// The part of a log written before the program began to shut down, that is
+// before its "---- Exiting program" line and the blank line in front of it.
+inline std::string logBeforeShutdown(const std::string& log)
+{
+    size_t at = log.find("\r\n\r\n---- Exiting program");
+    return at == std::string::npos ? log : log.substr(0, at + 2);
+}
+
+}  // namespace testing_support

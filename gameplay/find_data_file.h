@@ -1,0 +1,22 @@
+// Finds a data file by name, in the current folder or else in a fallback
+// data folder.
+#pragma once
+
+#include "platform/file.h"
+#include "platform/types.h"
+
+enum : i32 { DATA_FILE_MISSING = 0, DATA_FILE_FOUND = 1, DATA_FILE_IN_FALLBACK = 2 };
+
+// A second folder to look in, written with a trailing separator; empty when
+// there is none (the default: nothing sets it yet).
+extern char FallbackDataFolder[FILE_NAME_MAX + 1];
+
+// Looks up name, which comes from data and must stay inside the program's
+// folders: a name that would leave them counts as missing.
+//   DATA_FILE_FOUND: the file exists under name, which is rewritten in the
+//     plain form that was looked up (slashes, no "." or ".." steps).
+//   DATA_FILE_IN_FALLBACK: FallbackDataFolder followed by name exists; that
+//     path goes to path and over name.
+//   DATA_FILE_MISSING: neither, or the fallback path does not fit.
+// Both buffers hold capacity bytes.
+i32 FindDataFile(char* name, char* path, u32 capacity = FILE_NAME_MAX + 1);

@@ -1,0 +1,238 @@
+#include "gameplay/main_prog.h"
+
+#include "gameplay/framework_services.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/tests/gameplay_testing.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using gameplay_testing::GameplayTest;
+using testing_support::ChildResult;
+using testing_support::readFile;
+using testing_support::runInChild;
+
+namespace {
+
+// Every call of a service prints a line "@name", so that the parent sees
+// their order in the child's output.
+void trace(const std::string& what)
+{
+    std::printf("@%s\n", what.c_str());
+    std::fflush(stdout);
+}
+
+class TracingSession final : public QMPlay {
+public:
+    void Start() override { trace("Start"); }
+    void ReceiveMessages() override { trace("ReceiveMessages"); }
+    void Leave() override
+    {
+        trace("Leave");
+        QMPlay::Leave();
+    }
+};
+
+// What the scripted front end does on its frames.
+struct FrontEnd {
+    bool done = false;
+    int frames = 0;
+    std::function<void(FrontEnd&)> frame;
+};
+FrontEnd frontEnd;
+
+void installTracingServices()
+{
+    MakeMPlay = []() -> QMPlay* { return new TracingSession; };
+    frameworkServices = {
+        .AddSearchPath = [](const char* folder) { trace(std::string("AddSearchPath ") + folder); },
+        .CreateResourceManager = [] { trace("CreateResourceManager"); },
+        .SetResourcePixelFormat = [](i32 format) { trace("PixelFormat " + std::to_string(format)); },
+        .DeleteResourceManager = [] { trace("DeleteResourceManager"); },
+    };
+    frontEndServices = {
+        .StartGuiManager = [] { trace("StartGuiManager"); },
+        .StopGuiManager = [] { trace("StopGuiManager"); },
+        .GuiManagerExists = [] { return true; },
+        .RunGuiFrame =
+            [] {
+                trace("RunGuiFrame");
+                ++frontEnd.frames;
+                frontEnd.frame(frontEnd);
+            },
+        .GuiDone = [] { return frontEnd.done; },
+        .ShowMainMenu =
+            [] {
+                trace("ShowMainMenu");
+                frontEnd.done = false;
+            },
+        .EnterMenuVideoMode =
+            [] {
+                trace("EnterMenuVideoMode");
+                return true;
+            },
+        .LeaveMenuVideoMode = [] { trace("LeaveMenuVideoMode"); },
+        .ShowGameMenu = [](i32) {},
+        .ShowWaitScreen = [] {},
+        .HideWaitScreen = [] {},
+        .EnterScoreboard = [] {},
+        .ShowEnding = [] {},
+        .ShowFinalScoreboard = [](i32) {},
+        .IsHighScoreScreen = [] { return false; },
+    };
+}
+
+// The main menu's choices.
+void newGame(FrontEnd& f)
+{
+    NumLocalPlayers = 1;
+    CurrentPlayer = 1;
+    f.done = true;
+}
+void quit(FrontEnd& f)
+{
+    QuitReason = QUIT_PROGRAM;
+    f.done = true;
+}
+
+// Runs MainProg in a child with the command line and the front end's script.
+ChildResult runMainProg(const std::string& commandLine, std::function<void(FrontEnd&)> frame)
+{
+    return runInChild([&] {
+        gameplay_testing::setCommandLine(commandLine);
+        installTracingServices();
+        frontEnd.frame = frame;
+        int result = MainProg();
+        std::printf("@returned %d\n", result);
+        return 0;
+    });
+}
+
+std::vector<std::string> traced(const ChildResult& result)
+{
+    std::vector<std::string> calls;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 1 && line[0] == '@')
+            calls.push_back(line.substr(1));
+    return calls;
+}
+
+using Calls = std::vector<std::string>;
+
+class MainProgTest : public GameplayTest {
+protected:
+    MainProgTest() { putProgramFile("bridge1.lvl"); }
+    std::filesystem::path configFile = userFolder / "Mirthwick.cfg";
+};
+
+TEST_F(MainProgTest, FromStartUpThroughAGameBackToTheMenuAndOut)
+{
+    ChildResult result = runMainProg("bridge1", [](FrontEnd& f) {
+        if (f.frames == 1) {
+            Difficulty = DIFFICULTY_NETWORK;  // as a lobby game would set it
+            newGame(f);
+        } else {
+            quit(f);
+        }
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(traced(result), (Calls{
+                                  "CreateResourceManager",
+                                  "Start",
+                                  "PixelFormat 3",
+                                  "StartGuiManager",
+                                  "EnterMenuVideoMode",
+                                  "RunGuiFrame",
+                                  "ReceiveMessages",
+                                  "LeaveMenuVideoMode",
+                                  // the game, back with quit reason 2
+                                  "ShowMainMenu",
+                                  "EnterMenuVideoMode",
+                                  "RunGuiFrame",
+                                  "ReceiveMessages",
+                                  "LeaveMenuVideoMode",
+                                  // quit reason 4
+                                  "StopGuiManager",
+                                  "DeleteResourceManager",
+                                  "Leave",
+                              }))
+        << result.output;
+
+    std::string config = readFile(configFile);
+    ASSERT_EQ(config.size(), 450u);
+    EXPECT_EQ(config.substr(0, 4), "13  ");
+    EXPECT_EQ(config[446], DIFFICULTY_MEDIUM);  // a network game's difficulty is never saved
+}
+
+TEST_F(MainProgTest, PlayersNamedOnTheCommandLineGoStraightToPlay)
+{
+    ChildResult result = runMainProg("-PLAYER 1 bridge1", quit);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(traced(result), (Calls{
+                                  "CreateResourceManager",
+                                  "Start",
+                                  "PixelFormat 3",
+                                  "StartGuiManager",
+                                  "ShowMainMenu",
+                                  "EnterMenuVideoMode",
+                                  "RunGuiFrame",
+                                  "ReceiveMessages",
+                                  "LeaveMenuVideoMode",
+                                  "StopGuiManager",
+                                  "DeleteResourceManager",
+                                  "Leave",
+                              }))
+        << result.output;
+}
+
+TEST_F(MainProgTest, AMissingLevelOrAClosedWindowEndsTheProgram)
+{
+    // The game cannot find its level: quit reason 4, no menu.
+    ChildResult missing = runMainProg("-PLAYER 1 -HARD", quit);
+    EXPECT_EQ(missing.exitCode, 0) << missing.output;
+    Calls calls = traced(missing);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowMainMenu"), 0) << missing.output;
+    EXPECT_EQ(calls.at(calls.size() - 3), "StopGuiManager");
+
+    // The window is closed while the menus run.
+    ChildResult closed = runMainProg("", [](FrontEnd&) { winQuitFlag = 1; });
+    EXPECT_EQ(closed.exitCode, 0) << closed.output;
+    EXPECT_EQ(traced(closed), (Calls{
+                                  "CreateResourceManager",
+                                  "Start",
+                                  "PixelFormat 3",
+                                  "StartGuiManager",
+                                  "EnterMenuVideoMode",
+                                  "RunGuiFrame",
+                                  "ReceiveMessages",
+                                  "StopGuiManager",
+                                  "DeleteResourceManager",
+                                  "Leave",
+                              }))
+        << closed.output;
+    EXPECT_TRUE(std::filesystem::exists(configFile));
+}
+
+TEST_F(MainProgTest, ASecondInstanceReturnsAtOnceWhileTheFirstRuns)
+{
+    ChildResult first = runMainProg("", [](FrontEnd& f) {
+        ChildResult second = runInChild([] { return MainProg() == -1 ? 0 : 1; });
+        std::printf("@second %s\n", second.exitCode == 0 && second.output.empty() ? "returned -1" : "ran");
+        quit(f);
+    });
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    Calls calls = traced(first);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "second returned -1"), calls.end()) << first.output;
+
+    // The lock went with the first process: the next one runs.
+    ChildResult next = runMainProg("", quit);
+    EXPECT_EQ(traced(next).back(), "Leave") << next.output;
+}
+
+}  // namespace

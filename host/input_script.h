@@ -1,0 +1,65 @@
+// The input script: a test seam that feeds the main window timed input from
+// a file named by MIRTHWICK_INPUT_SCRIPT. One event a line, "TIME VERB ARGS"
+// with TIME in milliseconds since start; '#' starts a comment:
+//   keydown KEY | keyup KEY     KEY an SDL key name in any case, or 0x125
+//   text TEXT                   typed characters (UTF-8, Latin-1 kept)
+//   mouse X Y                   pointer position in game pixels
+//   button N down|up            1 left, 2 middle, 3 right
+//   joyaxis N VALUE             axis N (0 X, 1 Y, 2 R, 3 V) of joystick 0
+//   joybutton N down|up         button N (from 0) of joystick 0
+//   shot FILE.bmp               save the next presented frame
+//   quit                        close the window
+// With MIRTHWICK_FAST=1 the clocks run from the script instead of the wall
+// clock: every tick is due as soon as the last frame is drawn.
+#pragma once
+
+#include "host/event_source.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptEvent {
+    enum class Verb { KeyDown, KeyUp, Text, Mouse, Button, JoyAxis, JoyButton, Shot, Quit };
+    std::uint32_t time = 0;
+    Verb verb = Verb::Quit;
+    std::uint32_t key = 0;     // key-table index of key verbs
+    int a = 0, b = 0;          // X and Y, or N and VALUE
+    bool down = false;
+    std::string text;          // text, or the shot's file
+};
+
+// Parses a script; events come out sorted by time (lines of equal time in
+// file order). Lines that do not parse are reported and left out.
+std::vector<ScriptEvent> parseInputScript(const std::string& text, std::vector<std::string>& errors);
+
+// The character messages of UTF-8 text; characters beyond Latin-1 are left out.
+void appendTextMessages(std::deque<WinMsg>& out, const char* utf8);
+
+class ScriptEventSource : public EventSource {
+public:
+    ScriptEventSource(std::vector<ScriptEvent> events, std::function<std::uint32_t()> nowMs);
+    bool next(WinMsg& out) override;
+
+private:
+    void play(const ScriptEvent& event);
+
+    std::vector<ScriptEvent> events_;
+    size_t nextEvent_ = 0;
+    std::function<std::uint32_t()> nowMs_;
+    std::deque<WinMsg> pending_;
+    std::uint32_t buttons_ = 0;
+    int x_ = 0, y_ = 0;
+    bool altDown_ = false;
+};
+
+// The script file named by MIRTHWICK_INPUT_SCRIPT, or null.
+const char* inputScriptPath();
+// MIRTHWICK_FAST=1 together with a script.
+bool scriptedTimeRequested();
+
+}  // namespace host

@@ -1,0 +1,53 @@
+// The game's two folders and how its Windows-style names are found in them.
+//
+// The program folder holds the game's data and is only read: it is the
+// folder named by $MIRTHWICK_HOME, or else the executable's folder. The user
+// folder, $XDG_DATA_HOME/mirthwick (by default ~/.local/share/mirthwick),
+// takes everything the program writes; it is made on the first write.
+//
+// A name may use backslashes or slashes. Each of its components is matched
+// without regard to letter case (an exact match wins), so that
+// "LEVELS\Bridge1.LVL" finds "levels/bridge1.lvl". A relative name is looked
+// up in the user folder first and then in the program folder, so the game's
+// code sees one current folder; a relative name that is written goes to the
+// user folder. An absolute name stays where it points (tests and tools use
+// them), with its components matched the same way.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The running executable's full path (from /proc/self/exe), or "" when
+// unknown.
+std::string executablePath();
+std::string programFolder();
+std::string userFolder();
+
+// The existing file or folder that name stands for, or "" when there is none.
+std::string findPath(std::string_view name);
+
+// Where a file created under name goes, or "" when it cannot be created
+// (a missing folder in the name, or no user folder). An existing file whose
+// name differs only in letter case is reused. For a relative name the user
+// folder is made, and so is any folder of the name that exists in the
+// program folder but not yet in the user folder.
+std::string pathForWriting(std::string_view name);
+
+// Replaces the file named by name (resolved as pathForWriting does) with
+// bytes, safely: they go to a temporary file beside it, which is flushed to
+// the disk and renamed over the old one. On failure the old file is left as
+// it was and no temporary file remains.
+bool writeFileAtomically(std::string_view name, std::string_view bytes);
+
+// Turns a file name taken from data into a relative name that stays inside
+// the one current folder, written with slashes: "." and empty components go,
+// ".." may climb back no further than the folder, and an absolute name is
+// kept only when it lies inside the program folder. Nothing (nullopt) for a
+// name that would leave the folder, names nothing, or holds a drive letter or
+// a NUL.
+std::optional<std::string> confineToFolder(std::string_view name);
+
+}  // namespace host

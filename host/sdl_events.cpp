@@ -1,0 +1,257 @@
+// SDL's events as the main window's messages.
+#include "host/event_source.h"
+#include "host/input_script.h"
+#include "host/key_map.h"
+#include "host/sdl_internal.h"
+#include "host/sdl_present.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+std::uint32_t mouseButtons(Uint32 state)
+{
+    std::uint32_t bits = 0;
+    if (state & SDL_BUTTON_LMASK)
+        bits |= MK_LBUTTON;
+    if (state & SDL_BUTTON_RMASK)
+        bits |= MK_RBUTTON;
+    if (state & SDL_BUTTON_MMASK)
+        bits |= MK_MBUTTON;
+    return bits;
+}
+
+class SdlEventSource : public EventSource {
+public:
+    explicit SdlEventSource(Window* window) : window_(window) {}
+
+    bool next(WinMsg& out) override
+    {
+        SDL_Event event;
+        while (pending_.empty() && SDL_PollEvent(&event))
+            convert(event);
+        if (pending_.empty())
+            return false;
+        out = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+
+private:
+    bool ours(Uint32 windowId) const { return window_ && SDL_GetWindowID(window_->sdl) == windowId; }
+
+    void post(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
+    {
+        pending_.push_back(WinMsg{msg, wParam, lParam});
+    }
+
+    // The system cursor shows over the strip and its popups, and over the
+    // frame as the game asks.
+    void updateCursor(bool overStrip)
+    {
+        bool show = overStrip || window_->strip.isOpen() || window_->frameCursorVisible;
+        if ((SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) != show)
+            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    // The strip's look changed: draw it again.
+    void stripChanged()
+    {
+        updateCursor(true);
+        refreshWindow(window_);
+    }
+
+    void mouse(std::uint32_t msg, int x, int y, Uint32 state)
+    {
+        int fx = 0, fy = 0;
+        if (windowToFrame(*window_, x, y, fx, fy))
+            post(msg, mouseButtons(state), makeLParam(static_cast<unsigned>(fx), static_cast<unsigned>(fy)));
+    }
+
+    void convertWindowEvent(const SDL_WindowEvent& e)
+    {
+        switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            Uint32 flags = SDL_GetWindowFlags(window_->sdl);
+            if (!window_->fullScreen && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                int x = 0, y = 0;
+                SDL_GetWindowPosition(window_->sdl, &x, &y);
+                sizing_ = WinRect{x, y, x + e.data1, y + e.data2};
+                post(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<std::intptr_t>(&sizing_));
+            }
+            SDL_Rect area = frameArea(*window_);
+            post(WM_SIZE, (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                 makeLParam(static_cast<unsigned>(area.w), static_cast<unsigned>(area.h)));
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            post(WM_SYSCOMMAND, SC_MINIMIZE);
+            post(WM_SIZE, SIZE_MINIMIZED);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            post(WM_SYSCOMMAND, SC_RESTORE);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            post(WM_PAINT);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            post(WM_ACTIVATEAPP, 1);
+            post(WM_SETFOCUS);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (window_->strip.isOpen()) {
+                window_->strip.close(pending_);
+                stripChanged();
+            }
+            post(WM_KILLFOCUS);
+            post(WM_ACTIVATEAPP, 0);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            post(WM_MOUSEMOVE, mouseButtons(SDL_GetMouseState(nullptr, nullptr)), makeLParam(0xFFFF, 0xFFFF));
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            post(WM_CLOSE);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void convert(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_QUIT:
+            post(WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT:
+            if (ours(event.window.windowID))
+                convertWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (!ours(event.key.windowID))
+                break;
+            bool down = event.type == SDL_KEYDOWN;
+            if (down && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE && window_->strip.escape(pending_)) {
+                stripChanged();
+                break;
+            }
+            std::uint32_t key = keyFromScancode(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_NUM) != 0);
+            if (key)
+                appendKeyMessages(pending_, key, down, event.key.repeat != 0, (SDL_GetModState() & KMOD_ALT) != 0);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (ours(event.text.windowID))
+                appendTextMessages(pending_, event.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!ours(event.motion.windowID))
+                break;
+            if (window_->strip.mouseMove(event.motion.x, event.motion.y, pending_)) {
+                if (window_->strip.isOpen())
+                    stripChanged();
+                else
+                    updateCursor(true);
+                break;
+            }
+            updateCursor(false);
+            mouse(WM_MOUSEMOVE, event.motion.x, event.motion.y, event.motion.state);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!ours(event.button.windowID))
+                break;
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            int x = event.button.x, y = event.button.y;
+            Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+            bool taken = event.button.button == SDL_BUTTON_LEFT &&
+                         (down ? window_->strip.mouseDown(x, y, pending_) : window_->strip.mouseUp(x, y, pending_));
+            if (taken) {
+                stripChanged();
+                break;
+            }
+            std::uint32_t msg = 0;
+            switch (event.button.button) {
+            case SDL_BUTTON_LEFT: msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+            case SDL_BUTTON_RIGHT: msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+            case SDL_BUTTON_MIDDLE: msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+            default: break;
+            }
+            if (msg)
+                mouse(msg, x, y, state);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    Window* window_;
+    std::deque<WinMsg> pending_;
+    WinRect sizing_;
+};
+
+// SDL's events first, then the script's.
+class MergedEventSource : public EventSource {
+public:
+    void add(std::unique_ptr<EventSource> source) { sources_.push_back(std::move(source)); }
+    bool next(WinMsg& out) override
+    {
+        for (auto& source : sources_)
+            if (source->next(out))
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<std::unique_ptr<EventSource>> sources_;
+};
+
+}  // namespace
+
+void appendKeyMessages(std::deque<WinMsg>& out, std::uint32_t key, bool down, bool repeat, bool altDown)
+{
+    std::uint32_t vk = key & 0xFF;
+    std::uint32_t flags = 1;
+    if (key & kExtendedKey)
+        flags |= KF_EXTENDED;
+    if (altDown)
+        flags |= 1u << 29;
+    if (!down)
+        flags |= KF_UP | KF_REPEAT;
+    else if (repeat)
+        flags |= KF_REPEAT;
+    bool system = altDown || vk == VK_MENU || vk == VK_F1 + 9;
+    std::uint32_t msg = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    out.push_back(WinMsg{msg, vk, static_cast<std::intptr_t>(flags)});
+    if (down && !altDown && (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE))
+        out.push_back(WinMsg{WM_CHAR, vk, 1});
+}
+
+std::unique_ptr<EventSource> openEventSources(void* window, std::function<std::uint32_t()> nowMs,
+                                             const std::function<void(const std::string&)>& report)
+{
+    auto merged = std::make_unique<MergedEventSource>();
+    merged->add(std::make_unique<SdlEventSource>(asWindow(window)));
+    if (const char* path = inputScriptPath()) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            report(std::string("cannot read the input script ") + path);
+        } else {
+            std::ostringstream text;
+            text << file.rdbuf();
+            std::vector<std::string> errors;
+            auto events = parseInputScript(text.str(), errors);
+            for (const std::string& error : errors)
+                report(std::string("input script ") + path + ", " + error);
+            merged->add(std::make_unique<ScriptEventSource>(std::move(events), std::move(nowMs)));
+        }
+    }
+    return merged;
+}
+
+}  // namespace host

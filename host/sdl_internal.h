@@ -1,0 +1,41 @@
+// State of the one main window shared by the host's window, present, menu
+// strip and event sources.
+#pragma once
+
+#include "host/menu_strip.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Window {
+    SDL_Window* sdl = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;          // the game's frame at its own size
+    Uint32 frameFormat = 0;
+    int frameWidth = 0, frameHeight = 0;
+    SDL_Texture* scaled = nullptr;         // whole multiple of the frame
+    int scaledWidth = 0, scaledHeight = 0;
+    SDL_Texture* glyphs = nullptr;
+    SDL_Rect frameRect{};                  // where the frame is drawn
+    bool fullScreen = false;
+    bool frameCursorVisible = true;
+    MenuStrip strip;
+};
+
+inline Window* asWindow(void* handle)
+{
+    return static_cast<Window*>(handle);
+}
+
+// The client area below the strip, where the frame goes.
+SDL_Rect frameArea(const Window& window);
+// Draws the last uploaded frame and the strip, then shows them.
+void renderWindow(Window& window);
+// Maps a window position to a game pixel, held inside the frame.
+bool windowToFrame(const Window& window, int x, int y, int& frameX, int& frameY);
+
+}  // namespace host

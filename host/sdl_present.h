@@ -1,0 +1,47 @@
+// Shows the game's frame in the main window: the frame is uploaded into an
+// SDL streaming texture (8-bit pixels through the palette, 16-bit as 5-6-5
+// or 5-5-5) and scaled to the area below the menu strip by the largest whole
+// multiple that fits, nearest neighbour, with any last fraction smoothed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct FrameDesc {
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0;                     // bytes a row
+    int width = 0, height = 0;
+    int bpp = 8;                       // 8, 16 or 32
+    std::uint32_t format16 = 0x565;    // 0x565 or 0x555 for 16-bit frames
+    const std::uint32_t* palette = nullptr;  // 256 entries 0x00RRGGBB for 8-bit frames
+};
+
+// Uploads and shows one frame; false when the window cannot draw.
+bool presentFrame(void* window, const FrameDesc& frame);
+// Shows the window without a frame: black below the strip.
+void presentBlack(void* window);
+// Draws the last frame and the strip again (after the strip changed).
+void refreshWindow(void* window);
+
+// Saves the next presented frame at the game's size as a 24-bit BMP.
+void requestShot(const std::string& path);
+
+// Read-back of presented frames for tests: while on, every present keeps the
+// frame at the game's size and the whole window, as 0x00RRGGBB pixels.
+void setFrameCapture(bool on);
+struct CapturedImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+const CapturedImage& capturedFrame();
+const CapturedImage& capturedWindow();
+
+// Converts a frame to 0x00RRGGBB pixels at its own size.
+void convertFrame(const FrameDesc& frame, std::vector<std::uint32_t>& out);
+// Writes 0x00RRGGBB pixels as a 24-bit BMP; false when it cannot be written.
+bool writeBmp24(const std::string& path, const std::uint32_t* pixels, int width, int height);
+
+}  // namespace host

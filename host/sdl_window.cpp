@@ -1,0 +1,255 @@
+#include "host/sdl_window.h"
+
+#include "host/key_map.h"
+#include "host/sdl_internal.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <climits>
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+bool spawnOpener(const char* target)
+{
+    if (!target || !*target)
+        return false;
+    char program[] = "xdg-open";
+    char* argv[] = {program, const_cast<char*>(target), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // xdg-open hands the target to the desktop and returns; its exit code
+    // says whether there is a handler.
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool (*shellOpen)(const char* target) = spawnOpener;
+
+bool videoStart(const char** error)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void* createWindow(const char* title, const WinRect& outer)
+{
+    int x = outer.left == kDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : outer.left;
+    int y = outer.top == kDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : outer.top;
+    int w = outer.width() > 0 ? outer.width() : 320;
+    int h = outer.height() > 0 ? outer.height() : 240;
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!sdl)
+        return nullptr;
+    auto* window = new Window;
+    window->sdl = sdl;
+    SDL_SetWindowData(sdl, "mirthwick", window);
+    return window;
+}
+
+void destroyWindow(void* handle)
+{
+    Window* window = asWindow(handle);
+    if (!window)
+        return;
+    if (window->glyphs)
+        SDL_DestroyTexture(window->glyphs);
+    if (window->scaled)
+        SDL_DestroyTexture(window->scaled);
+    if (window->frame)
+        SDL_DestroyTexture(window->frame);
+    if (window->renderer)
+        SDL_DestroyRenderer(window->renderer);
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void setWindowTitle(void* handle, const char* title)
+{
+    SDL_SetWindowTitle(asWindow(handle)->sdl, title ? title : "");
+}
+
+void setFullscreen(void* handle, bool fullScreen)
+{
+    Window* window = asWindow(handle);
+    if (window->fullScreen == fullScreen)
+        return;
+    window->fullScreen = fullScreen;
+    SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void showWindow(void* handle, bool show)
+{
+    if (show)
+        SDL_ShowWindow(asWindow(handle)->sdl);
+    else
+        SDL_HideWindow(asWindow(handle)->sdl);
+}
+
+void minimizeWindow(void* handle)
+{
+    SDL_MinimizeWindow(asWindow(handle)->sdl);
+}
+
+void restoreWindow(void* handle)
+{
+    SDL_RestoreWindow(asWindow(handle)->sdl);
+}
+
+void raiseWindow(void* handle)
+{
+    SDL_RaiseWindow(asWindow(handle)->sdl);
+}
+
+bool isMinimized(void* handle)
+{
+    return handle && (SDL_GetWindowFlags(asWindow(handle)->sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool isMaximized(void* handle)
+{
+    return handle && (SDL_GetWindowFlags(asWindow(handle)->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool isVisible(void* handle)
+{
+    return handle && (SDL_GetWindowFlags(asWindow(handle)->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+WinRect windowRect(void* handle)
+{
+    WinRect rect;
+    if (!handle)
+        return rect;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(asWindow(handle)->sdl, &x, &y);
+    SDL_GetWindowSize(asWindow(handle)->sdl, &w, &h);
+    return WinRect{x, y, x + w, y + h};
+}
+
+void setWindowRect(void* handle, const WinRect& outer)
+{
+    SDL_Window* sdl = asWindow(handle)->sdl;
+    SDL_SetWindowPosition(sdl, outer.left, outer.top);
+    SDL_SetWindowSize(sdl, outer.width(), outer.height());
+}
+
+void setMinimumSize(void* handle, int width, int height)
+{
+    SDL_SetWindowMinimumSize(asWindow(handle)->sdl, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+WinRect workArea()
+{
+    SDL_Rect bounds{0, 0, 640, 480};
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_GetDisplayUsableBounds(0, &bounds);
+    return WinRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+int screenBpp()
+{
+    SDL_DisplayMode mode{};
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 32;
+    int bpp = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    return bpp == 24 ? 32 : bpp;
+}
+
+std::vector<DisplayMode> fullScreenModes()
+{
+    static constexpr DisplayMode kClassic[] = {{320, 200, 0}, {320, 240, 0}, {400, 300, 0}, {512, 384, 0},
+                                               {640, 400, 0}, {640, 480, 0}, {800, 600, 0}};
+    std::vector<DisplayMode> modes;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return modes;
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+        return modes;
+    int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || SDL_BITSPERPIXEL(mode.format) < 24)
+            continue;
+        bool known = false;
+        for (const DisplayMode& m : modes)
+            known = known || (m.width == mode.w && m.height == mode.h);
+        if (!known)
+            modes.push_back(DisplayMode{mode.w, mode.h, 32});
+    }
+    for (int bpp : {8, 16})
+        for (const DisplayMode& size : kClassic)
+            if (size.width <= desktop.w && size.height <= desktop.h)
+                modes.push_back(DisplayMode{size.width, size.height, bpp});
+    return modes;
+}
+
+void setFrameCursorVisible(void* handle, bool visible)
+{
+    Window* window = asWindow(handle);
+    if (!window)
+        return;
+    window->frameCursorVisible = visible;
+    SDL_ShowCursor(visible || window->strip.isOpen() ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool pointerOverFrame(void* handle)
+{
+    Window* window = asWindow(handle);
+    if (!window || SDL_GetMouseFocus() != window->sdl)
+        return false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    SDL_Point point{x, y};
+    return SDL_PointInRect(&point, &window->frameRect);
+}
+
+void setScreenSaverEnabled(bool enabled)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_IsScreenSaverEnabled() == (enabled ? SDL_TRUE : SDL_FALSE))
+        return;
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+LockStates lockStates()
+{
+    SDL_Keymod mods = SDL_GetModState();
+    return LockStates{static_cast<std::uint8_t>((mods & KMOD_CAPS) ? 1 : 0),
+                      static_cast<std::uint8_t>((mods & KMOD_NUM) ? 1 : 0),
+                      static_cast<std::uint8_t>((mods & KMOD_SCROLL) ? 1 : 0)};
+}
+
+void heldKeys(std::uint8_t table[512])
+{
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (!state[scancode])
+            continue;
+        std::uint32_t key = keyFromScancode(scancode, numLock);
+        if (key && key < 512)
+            table[key] = 1;
+    }
+}
+
+}  // namespace host

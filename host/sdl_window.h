@@ -1,0 +1,63 @@
+// The main window over SDL2: one resizable window, or the desktop's full
+// screen, whose client area holds the menu strip above the game's frame.
+// Window handles are opaque pointers.
+#pragma once
+
+#include "host/win_defs.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// Starts SDL's video; false (with SDL's reason in `error`) when no display
+// can be opened.
+bool videoStart(const char** error);
+
+// A hidden, resizable window; a left of kDefaultPosition lets the window
+// manager place it.
+constexpr int kDefaultPosition = INT32_MIN;
+void* createWindow(const char* title, const WinRect& outer);
+void destroyWindow(void* window);
+
+void setWindowTitle(void* window, const char* title);
+void setFullscreen(void* window, bool fullScreen);
+void showWindow(void* window, bool show);
+void minimizeWindow(void* window);
+void restoreWindow(void* window);
+void raiseWindow(void* window);
+bool isMinimized(void* window);
+bool isMaximized(void* window);
+bool isVisible(void* window);
+WinRect windowRect(void* window);
+void setWindowRect(void* window, const WinRect& outer);
+void setMinimumSize(void* window, int width, int height);
+WinRect workArea();
+int screenBpp();
+
+// The full-screen modes offered over the desktop's full screen: the
+// desktop's own sizes at 32 bits (refresh rates folded together), and the
+// classic sizes that fit the desktop at 8 and 16 bits, which the present
+// scales up.
+struct DisplayMode {
+    int width, height, bpp;
+};
+std::vector<DisplayMode> fullScreenModes();
+
+// The system cursor over the game's frame (it always shows over the strip).
+void setFrameCursorVisible(void* window, bool visible);
+bool pointerOverFrame(void* window);
+void setScreenSaverEnabled(bool enabled);
+
+struct LockStates {
+    std::uint8_t caps, num, scroll;
+};
+LockStates lockStates();
+// Sets the key-table entries of every key held down now.
+void heldKeys(std::uint8_t table[512]);
+
+// Opens a file or address with the desktop's handler (xdg-open), without a
+// shell; false when it cannot be started. Tests replace it.
+extern bool (*shellOpen)(const char* target);
+
+}  // namespace host

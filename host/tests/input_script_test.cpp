@@ -1,0 +1,101 @@
+#include "host/input_script.h"
+#include "host/joystick.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+TEST(InputScript, ParsesEveryVerbAndReportsBadLines)
+{
+    std::vector<std::string> errors;
+    auto events = parseInputScript("# a comment\n"
+                                   "100 keydown Right\n"
+                                   "100 keyup 0x125   # the same key by code\n"
+                                   "50 text Hé there\n"
+                                   "200 mouse 10 20\n"
+                                   "210 button 1 down\n"
+                                   "220 joyaxis 1 -32768\n"
+                                   "230 joybutton 3 up\n"
+                                   "240 shot out.bmp\n"
+                                   "300 QUIT\n"
+                                   "x keydown A\n"
+                                   "10 keydown NoSuchKey\n"
+                                   "10 button 4 down\n"
+                                   "10 fly away\n"
+                                   "\n",
+                                   errors);
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[0].verb, ScriptEvent::Verb::Text);
+    EXPECT_EQ(events[0].text, "Hé there");
+    EXPECT_EQ(events[1].verb, ScriptEvent::Verb::KeyDown);
+    EXPECT_EQ(events[1].key, 0x127u);
+    EXPECT_EQ(events[2].key, 0x125u);
+    EXPECT_EQ(events[3].a, 10);
+    EXPECT_EQ(events[3].b, 20);
+    EXPECT_TRUE(events[4].down);
+    EXPECT_EQ(events[5].b, -32768);
+    EXPECT_EQ(events[7].text, "out.bmp");
+    EXPECT_EQ(events[8].verb, ScriptEvent::Verb::Quit);
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 11: bad time", "line 12: unknown key", "line 13: bad arguments",
+                                                "line 14: unknown verb"}));
+}
+
+TEST(InputScript, EventsComeOutWhenTheirTimeIsDue)
+{
+    std::vector<std::string> errors;
+    std::uint32_t now = 0;
+    ScriptEventSource source(parseInputScript("0 text é\n20 mouse 5 6\n30 button 3 down\n40 keydown Left Alt\n"
+                                              "40 keydown f4\n50 quit\n",
+                                              errors),
+                             [&] { return now; });
+    WinMsg m;
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_CHAR);
+    EXPECT_EQ(m.wParam, 0xE9u);
+    EXPECT_FALSE(source.next(m));
+    now = 35;
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_MOUSEMOVE);
+    EXPECT_EQ(m.lParam, 6 << 16 | 5);
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_RBUTTONDOWN);
+    EXPECT_EQ(m.wParam, MK_RBUTTON);
+    EXPECT_FALSE(source.next(m));
+    now = 100;
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_SYSKEYDOWN);
+    EXPECT_EQ(m.wParam, VK_MENU);
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_SYSKEYDOWN);
+    EXPECT_EQ(m.wParam, VK_F4);
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_CLOSE);
+    EXPECT_FALSE(source.next(m));
+}
+
+TEST(InputScript, TheScriptedJoystickIsJoystickZero)
+{
+    std::vector<std::string> errors;
+    std::uint32_t now = 0;
+    ScriptEventSource source(parseInputScript("0 joyaxis 0 -20000\n0 joybutton 2 down\n", errors), [&] { return now; });
+    WinMsg m;
+    EXPECT_FALSE(source.next(m));
+    JoyReading reading{};
+    ASSERT_TRUE(joystickRead(0, reading));
+    EXPECT_EQ(reading.axes[0], -20000);
+    EXPECT_EQ(reading.buttons, 4u);
+}
+
+TEST(TextMessages, Utf8BecomesLatin1)
+{
+    std::deque<WinMsg> out;
+    appendTextMessages(out, "a\xC3\xA9\xE2\x82\xAC\x80z");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].wParam, 'a');
+    EXPECT_EQ(out[1].wParam, 0xE9u);
+    EXPECT_EQ(out[2].wParam, 'z');
+}
+
+}  // namespace
+}  // namespace host

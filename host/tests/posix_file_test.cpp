@@ -1,0 +1,79 @@
+#include "host/posix_file.h"
+
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+
+using testing_support::runInChild;
+
+namespace {
+
+void onAlarm(int) {}
+
+// Interrupts the process every millisecond, with calls not restarted, so
+// that blocking reads and writes keep failing with EINTR.
+void interruptOften()
+{
+    struct sigaction action {};
+    action.sa_handler = onAlarm;
+    sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{{0, 1000}, {0, 1000}};
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+}  // namespace
+
+TEST(PosixFile, TransfersGoOnOverPiecesAndInterruptions)
+{
+    auto result = runInChild([] {
+        interruptOften();
+        int fds[2];
+        if (pipe(fds) != 0)
+            return 2;
+
+        // A read that arrives in pieces.
+        std::thread writer([&] {
+            host::writeBytes(fds[1], "abc", 3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            host::writeBytes(fds[1], "def", 3);
+        });
+        char got[6];
+        host::Transfer t = host::readBytes(fds[0], got, 6, sizeof got);
+        writer.join();
+        if (t.done != 6 || t.error != 0 || std::string(got, 6) != "abcdef")
+            return 3;
+
+        // A write larger than the pipe holds, taken out slowly.
+        std::string big(300000, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<char>(i % 253);
+        std::string received;
+        std::thread reader([&] {
+            char chunk[50000];
+            while (received.size() < big.size()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                host::Transfer r = host::readBytes(fds[0], chunk, 1, sizeof chunk);
+                if (r.done == 0)
+                    break;
+                received.append(chunk, r.done);
+            }
+        });
+        t = host::writeBytes(fds[1], big.data(), big.size());
+        host::closeFile(fds[1]);
+        reader.join();
+        if (t.done != big.size() || t.error != 0 || received != big)
+            return 4;
+
+        // The end of the input is not an error.
+        t = host::readBytes(fds[0], got, 1, 1);
+        return t.done == 0 && t.error == 0 ? 0 : 5;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+}

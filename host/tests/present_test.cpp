@@ -1,0 +1,54 @@
+#include "host/sdl_present.h"
+
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+TEST(ConvertFrame, SixteenBitLayoutsAndThePalette)
+{
+    const std::uint16_t pixels565[3] = {0xF800, 0x07E0, 0x001F};
+    FrameDesc frame;
+    frame.pixels = reinterpret_cast<const std::uint8_t*>(pixels565);
+    frame.pitch = 6;
+    frame.width = 3;
+    frame.height = 1;
+    frame.bpp = 16;
+    std::vector<std::uint32_t> out;
+    convertFrame(frame, out);
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF}));
+    const std::uint16_t pixels555[2] = {0x7C00, 0x7FFF};
+    frame.pixels = reinterpret_cast<const std::uint8_t*>(pixels555);
+    frame.width = 2;
+    frame.format16 = 0x555;
+    convertFrame(frame, out);
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{0xFF0000, 0xFFFFFF}));
+    const std::uint8_t indices[2] = {1, 0};
+    const std::uint32_t palette[256] = {0x102030, 0x405060};
+    frame.pixels = indices;
+    frame.bpp = 8;
+    frame.palette = palette;
+    convertFrame(frame, out);
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{0x405060, 0x102030}));
+}
+
+TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
+{
+    testing_support::TempDir dir;
+    const std::uint32_t pixels[2 * 2] = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+    ASSERT_TRUE(writeBmp24((dir / "a.bmp").string(), pixels, 2, 2));
+    std::string bytes = testing_support::readFile(dir / "a.bmp");
+    ASSERT_EQ(bytes.size(), 54u + 2 * 8);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);
+    // The last row comes first, blue green red.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[54]), 0x99);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[56]), 0x77);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[62]), 0x33);
+    EXPECT_FALSE(writeBmp24((dir / "no/such/folder.bmp").string(), pixels, 2, 2));
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,331 @@
+// The menu bar built from the application record's menu table, and the
+// commands its items run.
+#include "platform/window.h"
+
+#include "host/sdl_present.h"
+#include "host/sdl_window.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+#include "platform/video.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ids 40400..40655 address the table, so no more entries are read.
+constexpr u32 kMaxMenuEntries = 256;
+constexpr u32 kMaxModeItems = 64;
+
+void (*menuUpdateHook)(int) = nullptr;
+u32 menuModeItems = 0;
+
+MenuItem* menuTable()
+{
+    // The record's table is the game's own data; its switches are written
+    // through the items (the game also rewrites their types).
+    return platformAppInfo ? platformAppInfo->menu : nullptr;
+}
+
+u32 menuTableLength()
+{
+    MenuItem* table = menuTable();
+    u32 count = 0;
+    while (table && count < kMaxMenuEntries && table[count].type != 0x11)
+        ++count;
+    return count;
+}
+
+// The entry's text with each %u, %d or %i replaced by the next number and
+// %s by the text; "%%" is a plain percent sign.
+std::string formatText(const char* format, std::initializer_list<u32> numbers, const char* text = "")
+{
+    std::string out;
+    auto number = numbers.begin();
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (*p != '%' || !p[1]) {
+            out += *p;
+            continue;
+        }
+        char kind = *++p;
+        if (kind == 'u' || kind == 'd' || kind == 'i') {
+            if (number != numbers.end())
+                out += std::to_string(*number++);
+        } else if (kind == 's') {
+            out += text;
+        } else {
+            out += kind;
+        }
+    }
+    return out;
+}
+
+class MenuBuilder {
+public:
+    explicit MenuBuilder(host::MenuBar& bar) { levels_.push_back(&bar.items); }
+
+    host::MenuNode& add(host::MenuNode node)
+    {
+        levels_.back()->push_back(std::move(node));
+        lastWasSeparator_ = levels_.back()->back().kind == host::MenuNode::Kind::Separator;
+        return levels_.back()->back();
+    }
+    void open(host::MenuNode node)
+    {
+        host::MenuNode& popup = add(std::move(node));
+        levels_.push_back(&popup.children);
+        lastWasSeparator_ = false;
+    }
+    void close()
+    {
+        if (lastWasSeparator_ && !levels_.back()->empty())
+            levels_.back()->pop_back();
+        if (levels_.size() > 1)
+            levels_.pop_back();
+        lastWasSeparator_ = false;
+    }
+    void separator()
+    {
+        if (lastWasSeparator_)
+            return;
+        host::MenuNode node;
+        node.kind = host::MenuNode::Kind::Separator;
+        add(std::move(node));
+    }
+
+private:
+    std::vector<std::vector<host::MenuNode>*> levels_;
+    bool lastWasSeparator_ = false;
+};
+
+void addDepthItems(MenuBuilder& builder, const MenuItem& entry)
+{
+    for (u32 bits = 8; bits <= 32; bits += 8) {
+        u32 i = bits / 8 - 1;
+        if (!(vidSettings.depthMenuMask & (1u << i)))
+            continue;
+        host::MenuNode node;
+        node.id = kMenuDepthBase + i;
+        node.text = formatText(entry.text, {bits});
+        node.radio = true;
+        node.checked = vidBitsPerPixel == bits;
+        node.greyed = !(vidSettings.depthMenuMask2 & (1u << i));
+        builder.add(std::move(node));
+    }
+}
+
+void addModeItems(MenuBuilder& builder, const MenuItem& entry, u8 kind)
+{
+    vidBuildModeList();
+    const std::vector<VidMode>& modes = vidModeList();
+    for (size_t n = modes.size(); n-- > 0 && menuModeItems < kMaxModeItems;) {
+        const VidMode& mode = modes[n];
+        if (mode.kind != kind || (kind == VIDMODE_DIB && mode.bpp != vidBitsPerPixel))
+            continue;
+        VidMode candidate = mode;
+        if (!vidSettings.modeFilter(&candidate))
+            continue;
+        host::MenuNode node;
+        node.id = kMenuModeBase + menuModeItems;
+        if (kind == VIDMODE_DIB) {
+            node.text = formatText(entry.text, {mode.width, mode.height});
+            node.radio = true;
+            node.checked = mode.width == vidGameWidth && mode.height == vidGameHeight;
+        } else {
+            node.text = formatText(entry.text, {mode.width, mode.height}, "DirectDraw");
+        }
+        winMenuModeWords[menuModeItems++] = (mode.width & 0xFFFF) | (mode.height & 0xFFF) << 16 | u32(kind) << 28;
+        builder.add(std::move(node));
+    }
+}
+
+}  // namespace
+
+void winSetMenuUpdateHook(void (*hook)(int))
+{
+    menuUpdateHook = hook;
+}
+
+MenuItem* winFindMenuItem(u16 id)
+{
+    MenuItem* table = menuTable();
+    u32 count = menuTableLength();
+    for (u32 i = 0; i < count; ++i)
+        if (table[i].id == id)
+            return &table[i];
+    return nullptr;
+}
+
+void winBuildMenu()
+{
+    if (vidCurrentMode.kind == VIDMODE_DDRAW || !winMenu)
+        return;
+    if (menuUpdateHook)
+        menuUpdateHook(0);
+    winMenu->items.clear();
+    ++winMenu->revision;
+    menuModeItems = 0;
+    if (vidSettings.noMenu) {
+        winMenu->attached = false;
+        return;
+    }
+    MenuBuilder builder(*winMenu);
+    MenuItem* table = menuTable();
+    u32 count = menuTableLength();
+    for (u32 index = 0; index < count; ++index) {
+        const MenuItem& entry = table[index];
+        if (entry.flags & 0x80)
+            continue;
+        host::MenuNode node;
+        node.id = kMenuItemBase + index;
+        node.text = entry.text ? entry.text : "";
+        node.greyed = (entry.flags & 0x10) != 0;
+        node.checked = (entry.flags & 0x60) != 0;
+        node.radio = (entry.flags & 0x40) != 0;
+        switch (entry.type) {
+        case 0x01:
+            node.kind = host::MenuNode::Kind::Popup;
+            builder.open(std::move(node));
+            continue;
+        case 0x02:
+            builder.close();
+            continue;
+        case 0x10:
+            builder.separator();
+            continue;
+        case 0x22:
+            node.checked = node.checked || (entry.target && *static_cast<u8*>(entry.target) != 0);
+            break;
+        case 0x23:
+            node.checked = node.checked || (entry.target && (*static_cast<u8*>(entry.target) & (entry.value & 0xFF)));
+            break;
+        case 0x24:
+            node.checked = node.checked || (entry.target && (*static_cast<u32*>(entry.target) & entry.value));
+            break;
+        case 0x25:
+            node.radio = true;
+            node.checked = node.checked || (entry.target && *static_cast<u32*>(entry.target) == entry.value);
+            break;
+        case 0x42:
+            node.greyed = node.greyed || !sndEnabled;
+            break;
+        case 0x43:
+            node.greyed = node.greyed || !sndEnabled;
+            node.checked = node.checked || sndMusicOn;
+            break;
+        case 0x44:
+            node.greyed = node.greyed || !sndEnabled;
+            node.checked = node.checked || sndEffectsOn;
+            break;
+        case 0x46:
+            node.checked = node.checked || winAppState != 0;
+            break;
+        case 0x33:
+            if (vidSettings.sizingMode != 3)
+                continue;
+            node.checked = node.checked || winFreeScale;
+            break;
+        case 0x30:
+            if (vidSettings.setMode)
+                addDepthItems(builder, entry);
+            continue;
+        case 0x31:
+        case 0x32:
+            if (vidSettings.modeFilter)
+                addModeItems(builder, entry, entry.type == 0x31 ? VIDMODE_DIB : VIDMODE_DDRAW);
+            continue;
+        default:
+            break;
+        }
+        builder.add(std::move(node));
+    }
+    winMenu->attached = true;
+    if (winMainWnd)
+        host::refreshWindow(winMainWnd);
+}
+
+void winMenuCommand(u32 id)
+{
+    if (id >= kMenuModeBase && id < kMenuModeBase + menuModeItems) {
+        u32 word = winMenuModeWords[id - kMenuModeBase];
+        VidMode mode = vidRequestedMode;
+        mode.width = word & 0xFFFF;
+        mode.height = (word >> 16) & 0xFFF;
+        mode.kind = static_cast<u8>(word >> 28);
+        vidRunSetMode(&mode);
+        return;
+    }
+    if (id == kMenuDepthBase || id == kMenuDepthBase + 1 || id == kMenuDepthBase + 3) {
+        u32 bits = (id - kMenuDepthBase + 1) * 8;
+        logPrintf("WIN: Switch to bit depth %u BPP", bits);
+        VidMode mode = vidRequestedMode;
+        mode.bpp = static_cast<u8>(bits);
+        mode.matchMasks = 0;
+        vidRunSetMode(&mode);
+        return;
+    }
+    if (id < kMenuItemBase || id - kMenuItemBase >= menuTableLength())
+        return;
+    MenuItem& entry = menuTable()[id - kMenuItemBase];
+    void* target = entry.target;
+    switch (entry.type) {
+    case 0x21:
+        if (target)
+            reinterpret_cast<void (*)(u32)>(target)(entry.value);
+        break;
+    case 0x22:
+        if (target)
+            *static_cast<u8*>(target) = *static_cast<u8*>(target) == 0;
+        break;
+    case 0x23:
+        if (target)
+            *static_cast<u8*>(target) ^= static_cast<u8>(entry.value);
+        break;
+    case 0x24:
+        if (target)
+            *static_cast<u32*>(target) ^= entry.value;
+        break;
+    case 0x25:
+        if (target)
+            *static_cast<u32*>(target) = entry.value;
+        break;
+    case 0x33:
+        winFreeScale ^= 1;
+        if (!winFreeScale)
+            winSnapWindowSize();
+        break;
+    case 0x40:
+        if (!host::shellOpen(static_cast<const char*>(target)))
+            winMessage("%s", platformAppInfo && platformAppInfo->browserMessage ? platformAppInfo->browserMessage : "");
+        break;
+    case 0x41:
+        winViewTextFile(static_cast<const char*>(target));
+        break;
+    case 0x42:
+        if (vidCurrentMode.kind == VIDMODE_DDRAW) {
+            vidSuspendDisplay(false);
+            sndShowProperties();
+            vidResumeDisplay();
+        } else {
+            sndShowProperties();
+        }
+        break;
+    case 0x43:
+        sndMusicOn ^= 1;
+        sndApplyVolumes();
+        break;
+    case 0x44:
+        sndEffectsOn ^= 1;
+        sndApplyVolumes();
+        break;
+    case 0x45:
+        winQuitFlag = 3;
+        break;
+    case 0x46:
+        winAppState ^= 4;
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,266 @@
+#include "host/dialog.h"
+#include "host/instance_lock.h"
+#include "host/settings_store.h"
+#include "platform/sound.h"
+#include "platform/startup.h"
+#include "platform/tests/child_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using platform_tests::ChildHome;
+using platform_tests::kSystemKey;
+using platform_tests::report;
+using platform_tests::reported;
+using testing_support::readFile;
+
+namespace {
+
+std::function<int()> mainBody;
+
+int runMainBody()
+{
+    report("mainprog", 1);
+    return mainBody ? mainBody() : 0;
+}
+
+// Runs the whole start-up in a child, as the program does, with the game's
+// main routine replaced by `body`.
+testing_support::ChildResult runProgram(const ChildHome& home, const std::string& commandLine,
+                                        std::function<int()> body = {}, const AppInfo* record = nullptr)
+{
+    return testing_support::runInChild([&] {
+        home.enter();
+        if (record)
+            platformAppInfo = record;
+        host::releaseInstanceLock();  // a lock the test process holds stays its own
+        host::setDialogSink([](const host::DialogRequest& request) {
+            report("dialog", request.templateId);
+            report("dialogTitle", request.title);
+            std::printf("%s\n", request.text.c_str());
+            return 0;
+        });
+        mainBody = body;
+        platformMainProg = runMainBody;
+        return WinMain(nullptr, nullptr, commandLine.c_str(), 1) + 100;
+    });
+}
+
+std::vector<std::string> logLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// True when `wanted` appear in `lines` in this order (others may lie between).
+bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+{
+    size_t next = 0;
+    for (const std::string& line : lines)
+        if (next < wanted.size() && line == wanted[next])
+            ++next;
+    return next == wanted.size();
+}
+
+size_t countOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+}  // namespace
+
+TEST(Startup, RunsTheWholeProgramAndLeavesTheSystemSettings)
+{
+    ChildHome home;
+    auto first = runProgram(home, "-log=Run.LOG Bridge1.lvl", [] {
+        report("commandLine", winCommandLine);
+        return 0;
+    });
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto values = reported(first.output);
+    EXPECT_EQ(values["mainprog"], "1");
+    EXPECT_EQ(values["commandLine"], "Bridge1.lvl");
+    EXPECT_EQ(values.count("dialog"), 0u);
+
+    std::string log = readFile(home.dataFolder() / "Run.LOG");
+    std::vector<std::string> lines = logLines(log);
+    ASSERT_GE(lines.size(), 3u) << log;
+    EXPECT_EQ(lines[0].rfind("LOG: ZANTH (Build 1.21W), Executable: /", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("platform_tests"), std::string::npos);
+    EXPECT_EQ(lines[1], "LOG: Mirthwick version 1.13  ");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("WIN: Running Linux ", 0), 0u) << lines[3];
+    EXPECT_TRUE(inOrder(lines, {"WIN: First time startup, using defaults", "---- Starting execution: invoke MainProg()",
+                                "", "", "---- Exiting program", "SND: Closing sound system", "WIN: Writing registry",
+                                "WIN: Closing window"}))
+        << log;
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find('\n'), std::string::npos) << "a line without CR: " << line;
+
+    host::SettingsStore written(home.settingsFile(), false);
+    for (const char* name : {"Free Scale", "Music Active", "Music Volume", "Sound FX Active", "Sound FX Volume",
+                             "Sound Mixing Options", "Sound Mixing Rate", "Spy", "Window Snap Presets"})
+        EXPECT_TRUE(written.query(kSystemKey, name)) << name;
+
+    // The next run reads what is stored, and writes it back.
+    ASSERT_TRUE(written.set(kSystemKey, "Music Volume", {host::SETTING_BINARY, std::string("\x21\0\0\0", 4)}));
+    ASSERT_TRUE(written.flush());
+    auto second = runProgram(home, "", [] {
+        report("musicVolume", sndMusicVolume);
+        return 0;
+    });
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(reported(second.output)["musicVolume"], "33");
+    std::vector<std::string> secondLines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_EQ(countOf(secondLines, "WIN: First time startup, using defaults"), 0u);
+    EXPECT_EQ(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "music volume")->data,
+              std::string("\x21\0\0\0", 4));
+}
+
+TEST(Startup, UsageDialogEndsTheProgramBeforeTheLogExists)
+{
+    ChildHome home;
+    auto result = runProgram(home, "-windowed level/?x");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    auto values = reported(result.output);
+    EXPECT_EQ(values["dialog"], "135");
+    EXPECT_EQ(values["dialogTitle"], "Command-Line Options");
+    EXPECT_EQ(values.count("mainprog"), 0u);
+    EXPECT_NE(result.output.find("Mirthwick Command-Line Options\n\nUsage: Mirthwick [options] [Levelname[.lvl]]"),
+              std::string::npos);
+    EXPECT_NE(result.output.find("-NoReg"), std::string::npos);
+    EXPECT_NE(result.output.find("All command-line options are case insensitive"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_FALSE(std::filesystem::exists(home.settingsFile()));
+}
+
+TEST(Startup, NoLogWritesNoLogFile)
+{
+    ChildHome home;
+    auto result = runProgram(home, "-nolog");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(reported(result.output)["mainprog"], "1");
+    EXPECT_TRUE(std::filesystem::is_empty(home.dataFolder()));
+    EXPECT_TRUE(std::filesystem::exists(home.settingsFile()));
+}
+
+TEST(Startup, AFatalEndEndsWithItsCodeAfterTheWholeShutDown)
+{
+    ChildHome home;
+    auto result = runProgram(home, "", [] {
+        winSetExitCode(3);
+        winShutdown();
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 3) << result.output;
+    std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_TRUE(inOrder(lines, {"---- Exiting program", "WIN: Writing registry", "WIN: Closing window"}));
+    EXPECT_TRUE(std::filesystem::exists(home.settingsFile()));
+}
+
+TEST(Startup, AShutDownFromAnotherThreadStopsTheMainThreadFirst)
+{
+    ChildHome home;
+    auto result = runProgram(home, "", [] {
+        std::thread([] {
+            winSetExitCode(5);
+            winShutdown();
+        }).detach();
+        // The main thread goes on pumping messages, as the game does.
+        for (;;) {
+            winShutdownCheckpoint();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 5) << result.output;
+    std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_EQ(countOf(lines, "---- Exiting program"), 1u);
+    EXPECT_EQ(countOf(lines, "WIN: The main thread did not stop; shutting down without it"), 0u);
+    EXPECT_TRUE(inOrder(lines, {"WIN: Writing registry", "WIN: Closing window"}));
+}
+
+TEST(Startup, ALaterShutDownFromAnotherThreadWaitsForTheFirst)
+{
+    ChildHome home;
+    // The second caller must neither return nor start a second shut-down.
+    auto result = runProgram(home, "", [] {
+        std::thread([] {
+            winShutdown();
+            report("returned", 1);
+        }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        winShutdown();
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(reported(result.output).count("returned"), 0u);
+    std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_EQ(countOf(lines, "---- Exiting program"), 1u);
+}
+
+TEST(Startup, AnotherInstanceHoldingTheLockEndsTheProgramWithCode1)
+{
+    ChildHome home;
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    std::string runtime = savedRuntime ? savedRuntime : "";
+    setenv("XDG_RUNTIME_DIR", home.runtimeFolder().c_str(), 1);
+    ASSERT_EQ(host::takeInstanceLock("Lock_Jubilorum"), host::InstanceLock::Taken);
+
+    AppInfo single = platform_tests::kTestAppInfo;
+    single.severalInstances = 0;
+    auto atStart = runProgram(home, "", {}, &single);
+    EXPECT_EQ(atStart.exitCode, 1) << atStart.output;
+    EXPECT_EQ(reported(atStart.output).count("mainprog"), 0u);
+
+    auto fromTheGame = runProgram(home, "", [] {
+        winTakeInstanceLock();
+        report("locked", 1);
+        return 0;
+    });
+    EXPECT_EQ(fromTheGame.exitCode, 1) << fromTheGame.output;
+    EXPECT_EQ(reported(fromTheGame.output).count("locked"), 0u);
+
+    host::releaseInstanceLock();
+    auto alone = runProgram(home, "", [] {
+        winTakeInstanceLock();
+        report("locked", 1);
+        return 0;
+    });
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_EQ(reported(alone.output)["locked"], "1");
+    savedRuntime ? setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Startup, ADamagedSettingsFileGivesTheDefaultsAndIsKept)
+{
+    ChildHome home;
+    std::filesystem::create_directories(home.settingsFile().parent_path());
+    testing_support::writeFile(home.settingsFile(), "MIRTHWICK SETTINGS 1\n[Software\\Dunmorrow Interactive\\Jub");
+    auto result = runProgram(home, "", [] {
+        report("musicVolume", sndMusicVolume);
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(reported(result.output)["musicVolume"], "80");
+    std::string log = readFile(home.dataFolder() / "Mirthwick.log");
+    EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("WIN: First time startup, using defaults"), std::string::npos);
+    EXPECT_EQ(readFile(home.settingsFile().string() + ".damaged"),
+              "MIRTHWICK SETTINGS 1\n[Software\\Dunmorrow Interactive\\Jub");
+    EXPECT_TRUE(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume"));
+}

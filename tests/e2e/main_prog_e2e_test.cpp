@@ -1,0 +1,93 @@
+// The game binary, headless, from start-up to shut-down.
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+using testing_support::ChildResult;
+using testing_support::readFile;
+using testing_support::runInChild;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+class GameRunTest : public ::testing::Test {
+protected:
+    TempDir program;
+    TempDir data;
+    TempDir config;
+    TempDir runtime;
+    std::filesystem::path userFolder = data / "mirthwick";
+    std::filesystem::path configFile = userFolder / "Mirthwick.cfg";
+
+    GameRunTest() { writeFile(program / "bridge1.lvl", "level"); }
+
+    // Runs the game with these arguments in our own folders; what it wrote
+    // to its output and its log.
+    ChildResult run(const std::vector<std::string>& arguments)
+    {
+        ChildResult result = runInChild([&] {
+            setenv("MIRTHWICK_HOME", program.path().c_str(), 1);
+            setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+            setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::vector<char*> argv = {const_cast<char*>(MW_GAME_BINARY)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            alarm(60);  // a game that does not end fails the test instead of hanging it
+            execv(MW_GAME_BINARY, argv.data());
+            return 127;
+        });
+        result.output += readFile(userFolder / "Mirthwick.log");
+        return result;
+    }
+};
+
+TEST_F(GameRunTest, ALevelOnTheCommandLineIsPlayedAndTheConfigurationWritten)
+{
+    ChildResult result = run({"levels\\bridge1"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Video mode changed ok"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("LEVEL: Level load including auxilirary functions took"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(readFile(configFile).size(), 450u);
+}
+
+TEST_F(GameRunTest, TheConfigurationIsReadBackAndSavedAgain)
+{
+    ASSERT_EQ(run({}).exitCode, 0);
+    std::string config = readFile(configFile);
+    ASSERT_EQ(config.size(), 450u);
+    config[437] = 0;    // music off
+    config[442] = 100;  // music volume
+    config[446] = 2;    // hard
+    writeFile(configFile, config);
+
+    ChildResult result = run({"nosuchlevel"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(readFile(configFile), config);
+}
+
+TEST_F(GameRunTest, ASecondCopyEndsAtOnce)
+{
+    int fd = ::open((runtime / "MirthwickMutex").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ChildResult result = run({"bridge1"});
+    ::close(fd);
+    EXPECT_EQ(result.output.find("Video mode changed ok"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(configFile));
+}
+
+}  // namespace
