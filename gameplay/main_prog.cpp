@@ -1,5 +1,7 @@
 #include "gameplay/main_prog.h"
 
+#include "engine/language.h"
+#include "engine/program_folder.h"
 #include "gameplay/command_line.h"
 #include "gameplay/config_file.h"
 #include "gameplay/find_data_file.h"

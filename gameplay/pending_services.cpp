@@ -60,9 +60,6 @@ void ClearScreens() {}
 i32 LoadLevel(const char*) { return 0; }
 void UnloadLevel() {}
 
-void LoadLanguage(i32) {}
-void FreeLanguage() {}
-i32 SetProgramDirectory() { return 1; }
 
 CCdPlayer CdPlayer;
 void CCdPlayer::Init(void*) {}

@@ -20,12 +20,6 @@ void ClearScreens();
 i32 LoadLevel(const char* name);
 void UnloadLevel();
 
-// Language strings and the program folder (engine).
-void LoadLanguage(i32 index);
-void FreeLanguage();
-i32 SetProgramDirectory();
-
-
 // CD music (gamedata).
 class CCdPlayer {
 public:
