@@ -1,24 +1,7 @@
 #include "gamedata/stored_file.h"
 
+#include "host/paths.h"
 #include "platform/file.h"
-
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-// Placeholder until host/paths.h gives the replace-by-rename helper: the
-// rename sees the path as the file layer's stand-in does, backslashes as
-// slashes, relative to the current folder.
-std::filesystem::path hostPathPlaceholder(std::string path)
-{
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    return path;
-}
-
-}  // namespace
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
@@ -34,22 +17,6 @@ bool readWholeFile(const std::string& path, std::string& bytes)
 
 bool writeStoredFile(const std::string& path, std::string_view bytes)
 {
-    std::string temporary = path + ".tmp";
-    FileHandle* file = fileCreate(temporary.c_str());
-    if (!file)
-        return false;
-    fileSetSoftErrors(file);
-    bool failed = !fileWrite(file, bytes.data(), static_cast<u32>(bytes.size()));
-    fileFlush(file);
-    failed |= fileClearError(file);
-    failed |= !fileClose(file);
-
-    std::error_code error;
-    if (!failed)
-        std::filesystem::rename(hostPathPlaceholder(temporary), hostPathPlaceholder(path), error);
-    if (failed || error) {
-        std::filesystem::remove(hostPathPlaceholder(temporary), error);
-        return false;
-    }
-    return true;
+    // The file layer refuses longer names, so such a file could not be read back.
+    return path.size() <= FILE_NAME_MAX && host::writeFileAtomically(path, bytes);
 }

@@ -7,6 +7,7 @@
 // The file's bytes; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
-// Writes the bytes into a temporary file beside the path, flushes it and
-// renames it over the path, so that a failure leaves the old file whole.
+// Replaces the file with the bytes through a temporary file that is flushed
+// and renamed over it, so that a failure leaves the old file whole. Names
+// the file layer would refuse are refused.
 bool writeStoredFile(const std::string& path, std::string_view bytes);

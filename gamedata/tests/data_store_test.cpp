@@ -1,10 +1,14 @@
 #include "gamedata/data_store.h"
 #include "gamedata/tests/describe_store.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using testing_support::readFile;
+using testing_support::runInChild;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -102,6 +106,12 @@ class DataStoreFiles : public ::testing::Test {
 protected:
     TempDir folder;
     std::string dir = folder.path().string();
+
+    size_t entries() const
+    {
+        auto all = std::filesystem::directory_iterator(folder.path());
+        return static_cast<size_t>(std::distance(begin(all), end(all)));
+    }
 };
 
 TEST_F(DataStoreFiles, BinarySaveAndLoadGiveTheStoreBack)
@@ -113,7 +123,7 @@ TEST_F(DataStoreFiles, BinarySaveAndLoadGiveTheStoreBack)
     MemFile expected;
     saved.WriteBinary(expected);
     EXPECT_EQ(readFile(folder / "savegame.1"), std::string(expected.Bytes().begin(), expected.Bytes().end()));
-    EXPECT_FALSE(std::filesystem::exists(folder / "savegame.1.tmp"));
+    EXPECT_EQ(entries(), 1u) << "no temporary file is left";
 
     DataStore loaded(dir, "savegame.1");
     loaded.Set("other", "k", DataValue::FromInt(1));
@@ -123,15 +133,24 @@ TEST_F(DataStoreFiles, BinarySaveAndLoadGiveTheStoreBack)
 
 TEST_F(DataStoreFiles, AFailedSaveLeavesTheOldFileWhole)
 {
-    writeFile(folder / "hscore.log", "section old\r\n\r\nint a 1\r\n\r\n");
+    const std::string old = "section old\r\n\r\nint a 1\r\n\r\n";
+    writeFile(folder / "hscore.log", old);
+    // A file-size limit makes every write fail part way, even for root.
+    auto result = runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{32, 32};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        DataStore store(dir, "hscore.log");
+        store.Set("new", "name", DataValue::FromString(std::string(100, 'n')));
+        return !store.SaveText() && !store.SaveBinary() ? 0 : 1;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(readFile(folder / "hscore.log"), old);
+    EXPECT_EQ(entries(), 1u) << "no temporary file is left";
+
     DataStore store(dir, "hscore.log");
     store.Set("new", "b", DataValue::FromInt(2));
-    std::filesystem::create_directory(folder / "hscore.log.tmp");  // the temporary file cannot be made
-    EXPECT_FALSE(store.SaveText());
-    EXPECT_FALSE(store.SaveBinary());
-    EXPECT_EQ(readFile(folder / "hscore.log"), "section old\r\n\r\nint a 1\r\n\r\n");
-
-    std::filesystem::remove(folder / "hscore.log.tmp");
     EXPECT_TRUE(store.SaveText());
     EXPECT_EQ(readFile(folder / "hscore.log"), "section new\r\n\r\nint b 2\r\n\r\n");
 }
@@ -160,4 +179,27 @@ TEST_F(DataStoreFiles, LoadTextFromReadsAnotherFileOfTheFolderAndKeepsTheName)
     EXPECT_EQ(describeStore(store), "counts/levels=int 12");
     EXPECT_STREQ(store.GetFile(), "ifm.ini");
     EXPECT_STREQ(store.GetDir(), dir.c_str());
+}
+
+// The game's stores name the folder "." and so see one current folder: a file
+// shipped in the program folder is read, and a saved one goes to the user
+// folder, whose copy is read from then on.
+TEST(DataStoreFolders, TheGamesStoresReadTheProgramsDataAndSaveToTheUserFolder)
+{
+    TempDir program, data;
+    testing_support::ScopedEnv home("MIRTHWICK_HOME", program.path().string());
+    testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
+    writeFile(program / "levdata.ini", "section counts\r\n\r\nint levels 12\r\n\r\n");
+
+    DataStore store(".", "LevData.ini");
+    ASSERT_TRUE(store.LoadText(true));
+    EXPECT_EQ(describeStore(store), "counts/levels=int 12");
+    store.Set("counts", "levels", DataValue::FromInt(13));
+    ASSERT_TRUE(store.SaveText());
+    EXPECT_EQ(readFile(data / "mirthwick" / "LevData.ini"), "section counts\r\n\r\nint levels 13\r\n\r\n");
+    EXPECT_EQ(readFile(program / "levdata.ini"), "section counts\r\n\r\nint levels 12\r\n\r\n");
+
+    DataStore again(".", "levdata.INI");
+    ASSERT_TRUE(again.LoadText(true));
+    EXPECT_EQ(describeStore(again), "counts/levels=int 13");
 }
