@@ -27,4 +27,13 @@ TEST(ProgramFolder, IsTheHomeFolderWhenOneIsNamedElseTheExecutablesFolder)
         return SetProgramDirectory() == 0 ? 0 : 1;
     });
     EXPECT_EQ(missing.exitCode, 0) << missing.output;
+
+    // A relative home stays right only from the folder it was given in.
+    std::filesystem::create_directory(home / "sub");
+    auto relative = runInChild([&] {
+        std::filesystem::current_path(home.path());
+        setenv("MIRTHWICK_HOME", "sub", 1);
+        return SetProgramDirectory() == 0 && std::filesystem::current_path() == home.path() ? 0 : 1;
+    });
+    EXPECT_EQ(relative.exitCode, 0) << relative.output;
 }
