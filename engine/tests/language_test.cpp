@@ -1,5 +1,6 @@
 #include "engine/language.h"
 #include "host/dialog.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/language_file.h"
 
@@ -9,6 +10,7 @@
 #include <optional>
 
 using testing_support::runInChild;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
@@ -65,25 +67,27 @@ protected:
     }
     void TearDown() override { languageSettings = saved; }
 
-    // Runs body in a child whose current folder holds the given language files;
-    // fatal errors print their text.
+    // Runs body in a child whose program folder holds the given language
+    // files; fatal errors print their text.
     testing_support::ChildResult inFolderWith(std::initializer_list<std::pair<const char*, std::string>> files,
                                               const std::function<int()>& body)
     {
         for (const auto& [name, bytes] : files)
-            writeFile(folder / name, bytes);
+            writeFile(program / name, bytes);
         return runInChild([&] {
             host::setDialogSink([](const host::DialogRequest& request) {
                 std::fprintf(stderr, "%s\n", request.text.c_str());
                 return request.closeResult;
             });
-            std::filesystem::current_path(folder.path());
             return body();
         });
     }
 
     LanguageSettings saved{};
-    TempDir folder;
+    TempDir program;
+    TempDir data;
+    ScopedEnv homeEnv{"MIRTHWICK_HOME", program.path().string()};
+    ScopedEnv dataEnv{"XDG_DATA_HOME", data.path().string()};
 };
 
 }  // namespace
