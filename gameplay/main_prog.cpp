@@ -73,6 +73,7 @@ void startUp()
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();
     InstallMainWndProc();
+    InstallMacroHooks();
     GetMPlay()->Start();
     winUpdate();
 

@@ -60,7 +60,6 @@ void ClearScreens() {}
 i32 LoadLevel(const char*) { return 0; }
 void UnloadLevel() {}
 
-
 CCdPlayer CdPlayer;
 void CCdPlayer::Init(void*) {}
 void CCdPlayer::Shutdown() {}
