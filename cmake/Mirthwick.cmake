@@ -14,6 +14,7 @@ function(mw_subsystem name)
 endfunction()
 
 # mw_tests(LABEL LIBS...): the GoogleTest program LABEL_tests from tests/*.cpp.
+# Every test program links forge's format writers, which make its fixtures.
 function(mw_tests label)
   if(NOT MW_TESTS)
     return()
@@ -23,7 +24,7 @@ function(mw_tests label)
     return()
   endif()
   add_executable(${label}_tests ${_tests})
-  target_link_libraries(${label}_tests PRIVATE ${ARGN} mw_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${label}_tests PRIVATE ${ARGN} forge_writers mw_testing GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${label}_tests
     PROPERTIES LABELS ${label}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -37,3 +37,7 @@ extern i32 Difficulty;
 extern i32 EventFilterLevel;
 // Set while a tick that will not be drawn runs.
 extern u8 CatchUpTick;
+
+// Hands the input macro (engine/macro.h) the level, difficulty, player count
+// and ticks it writes into its file.
+void InstallMacroHooks();

@@ -1,5 +1,7 @@
 #include "gameplay/main_prog.h"
 
+#include "engine/language.h"
+#include "engine/program_folder.h"
 #include "gameplay/command_line.h"
 #include "gameplay/config_file.h"
 #include "gameplay/find_data_file.h"
@@ -71,6 +73,7 @@ void startUp()
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();
     InstallMainWndProc();
+    InstallMacroHooks();
     GetMPlay()->Start();
     winUpdate();
 

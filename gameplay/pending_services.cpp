@@ -58,10 +58,6 @@ void LogVideoMode(VidMode* mode)
 void ClearScreens() {}
 
 
-void LoadLanguage(i32) {}
-void FreeLanguage() {}
-i32 SetProgramDirectory() { return 1; }
-
 CCdPlayer CdPlayer;
 void CCdPlayer::Init(void*) {}
 void CCdPlayer::Shutdown() {}

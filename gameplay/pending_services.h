@@ -19,12 +19,6 @@ void ClearScreens();
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 
-// Language strings and the program folder (engine).
-void LoadLanguage(i32 index);
-void FreeLanguage();
-i32 SetProgramDirectory();
-
-
 // CD music (gamedata).
 class CCdPlayer {
 public:

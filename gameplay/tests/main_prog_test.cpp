@@ -1,10 +1,12 @@
 #include "gameplay/main_prog.h"
 
+#include "engine/language.h"
 #include "gameplay/framework_services.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "platform/window.h"
+#include "tools/forge/writers/language_file.h"
 
 #include <cstdio>
 #include <functional>
@@ -127,13 +129,21 @@ using Calls = std::vector<std::string>;
 
 class MainProgTest : public GameplayTest {
 protected:
-    MainProgTest() { putProgramFile("bridge1.lvl"); }
+    MainProgTest()
+    {
+        putProgramFile("bridge1.lvl");
+        std::vector<std::string> strings;
+        for (u32 i = 0; i < LanguageStringCount; ++i)
+            strings.push_back("English " + std::to_string(i));
+        putProgramFile("ENGLISH.Q7S", forge::writeLanguageFile(strings));
+    }
     std::filesystem::path configFile = userFolder / "Mirthwick.cfg";
 };
 
 TEST_F(MainProgTest, FromStartUpThroughAGameBackToTheMenuAndOut)
 {
     ChildResult result = runMainProg("bridge1", [](FrontEnd& f) {
+        std::printf("language %d: %s\n", CurrentLanguage, LanguageStrings[113]);
         if (f.frames == 1) {
             Difficulty = DIFFICULTY_NETWORK;  // as a lobby game would set it
             newGame(f);
@@ -163,6 +173,7 @@ TEST_F(MainProgTest, FromStartUpThroughAGameBackToTheMenuAndOut)
                                   "Leave",
                               }))
         << result.output;
+    EXPECT_NE(result.output.find("language 0: English 113\n"), std::string::npos) << result.output;
 
     std::string config = readFile(configFile);
     ASSERT_EQ(config.size(), 450u);

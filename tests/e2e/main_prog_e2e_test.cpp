@@ -1,5 +1,7 @@
 // The game binary, headless, from start-up to shut-down.
+#include "engine/language.h"
 #include "tests/support/testing.h"
+#include "tools/forge/writers/language_file.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,11 @@ protected:
     std::filesystem::path userFolder = data / "mirthwick";
     std::filesystem::path configFile = userFolder / "Mirthwick.cfg";
 
-    GameRunTest() { writeFile(program / "bridge1.lvl", "level"); }
+    GameRunTest()
+    {
+        writeFile(program / "bridge1.lvl", "level");
+        writeFile(program / "ENGLISH.Q7S", forge::writeLanguageFile(std::vector<std::string>(LanguageStringCount, "text")));
+    }
 
     // Runs the game with these arguments in our own folders; what it wrote
     // to its output and its log.

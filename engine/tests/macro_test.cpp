@@ -1,0 +1,97 @@
+#include "engine/macro.h"
+#include "platform/startup.h"
+#include "tests/support/testing.h"
+#include "tools/forge/writers/macro_file.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+InputBits players[4];
+MacroGameState state;
+
+class Macro : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedState = macroGameState;
+        savedInput = macroPlayerInput;
+        savedApp = platformAppInfo;
+        macroGameState = [] { return state; };
+        macroPlayerInput = [](i32 p) { return p >= 0 && p < 4 ? &players[p] : nullptr; };
+        app.version = "1.13  ";
+        platformAppInfo = &app;
+        MacroFileName = (folder / "LEVEL1.Q7M").string();
+        state = MacroGameState{"LEVEL1.Q7L", 2, 2, 201, 0};
+    }
+    void TearDown() override
+    {
+        macroGameState = savedState;
+        macroPlayerInput = savedInput;
+        platformAppInfo = savedApp;
+    }
+
+    testing_support::TempDir folder;
+    AppInfo app{};
+    MacroGameState (*savedState)() = nullptr;
+    InputBits* (*savedInput)(i32) = nullptr;
+    const AppInfo* savedApp = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Macro, AFewTicksOfTwoPlayersAreWrittenByteForByte)
+{
+    forge::MacroFile expected{"13  ", "LEVEL1.Q7L", 2, 0, {201, 201}, {}};
+    for (i32 tick = 0; tick < 3; ++tick) {
+        for (i32 p = 0; p < 2; ++p) {
+            players[p] = InputBits{static_cast<u8>(tick == 1 ? 0xF1 : p), static_cast<u8>(tick * 8 + p * 2)};
+            RecordMacroFrame(p, tick * 2 + p);
+            EXPECT_EQ(players[p].actions & InputMacro, InputMacro);
+            expected.entries.push_back(players[p].word());
+        }
+    }
+    state.gameTicks = 3;
+    SaveMacro();
+
+    std::string bytes = testing_support::readFile(MacroFileName);
+    EXPECT_EQ(bytes, forge::writeMacroFile(expected));
+    EXPECT_EQ(bytes.substr(0, 4), "13  ");
+    EXPECT_EQ(bytes.size(), 52u + 4 * 2 + 2 * 6);
+    EXPECT_EQ(bytes.substr(44, 4), std::string("\x02\0\0\0", 4));   // players
+    EXPECT_EQ(bytes.substr(56, 4), std::string("\x06\0\0\0", 4));   // entries
+    EXPECT_EQ(bytes.substr(60, 4), std::string("\x00\x01\x01\x03", 4));  // tick 0: player 0, then player 1
+}
+
+TEST_F(Macro, TheLastEntriesLoseTheMacroBitAndNothingIsStoredPastTheBuffer)
+{
+    players[0] = InputBits{0x01, InputJump};
+    RecordMacroFrame(0, MacroBitLimit - 1);
+    EXPECT_EQ(players[0].actions, InputJump | InputMacro);
+    EXPECT_EQ(MacroBuffer[MacroBitLimit - 1], 0x0901);
+    RecordMacroFrame(0, MacroBitLimit);
+    EXPECT_EQ(players[0].actions, InputJump);
+    EXPECT_EQ(MacroBuffer[MacroBitLimit], 0x0801);
+    RecordMacroFrame(0, MacroCapacity);
+    RecordMacroFrame(0, MacroCapacity + 1000);
+    EXPECT_EQ(MacroBuffer[MacroCapacity - 1], 0);
+}
+
+TEST_F(Macro, ALongerGameWritesOnlyWhatTheBufferHolds)
+{
+    state.gameTicks = 10000;  // 20000 entries for two players
+    SaveMacro();
+    forge::MacroFile macro;
+    EXPECT_EQ(forge::readMacroFile(testing_support::readFile(MacroFileName), macro), "");
+    EXPECT_EQ(macro.entries.size(), MacroCapacity);
+    EXPECT_EQ(macro.levelName, "LEVEL1.Q7L");
+    EXPECT_EQ(macro.difficulty, 2u);
+}
+
+TEST_F(Macro, AFileThatCannotBeMadeIsSkipped)
+{
+    MacroFileName = (folder / "missing" / "X.Q7M").string();
+    state.gameTicks = 5;
+    SaveMacro();
+    EXPECT_FALSE(std::filesystem::exists(MacroFileName));
+}
