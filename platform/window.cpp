@@ -101,7 +101,6 @@ void winDestroyMainWindow()
 {
     if (!winMainWnd)
         return;
-    logPrintf("WIN: Closing window");
     winSetEventSource(std::make_unique<host::ListEventSource>());
     host::destroyWindow(winMainWnd);
     winMainWnd = nullptr;
