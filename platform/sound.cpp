@@ -11,6 +11,7 @@ u32 sndMixOptions = 3;
 u32 sndMixRate = 22050;
 
 void sndInit() {}
+void sndSetExtraSource(SndExtraSource, void*) {}
 void audStopMusic() {}
 void audCloseOutput() {}
 void audFreeModule() {}

@@ -15,6 +15,14 @@ extern u32 sndMixRate;
 
 void sndInit();
 
+// One more source for the output mix (the CD music): the audio callback calls
+// mix with its interleaved 16-bit stereo buffer, the number of frames and the
+// output rate, and mix adds its samples in (saturating). Setting another
+// source or null takes effect under the audio lock, so once this returns the
+// old source is no longer called.
+using SndExtraSource = void (*)(i16* stereo, u32 frames, u32 rate, void* user);
+void sndSetExtraSource(SndExtraSource mix, void* user);
+
 // Audio-kit operations used at shut-down.
 void audStopMusic();
 void audCloseOutput();
