@@ -51,6 +51,7 @@ public:
     bool StopRequested() const { return stopFlag_; }
 
     void SetPassWait(PassWait wait) { passWait_ = std::move(wait); }
+    host::CdDevice& Device() const { return *device_; }
 
     i32 TrackCount() const { return trackCount_; }
     i32 PlayState() const { return playState_; }
