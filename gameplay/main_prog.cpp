@@ -90,7 +90,7 @@ void startUp()
     ParseCommandLine();
     LoadConfig();
     if (sndMusicOn)
-        CdPlayer.Init(winMainWnd);
+        cdPlayer.Init(winMainWnd);
 
     frontEndServices.StartGuiManager();
     CreateGlobalDataManagers();
@@ -138,10 +138,10 @@ void runLoop()
     ClearScreens();
     UnloadLevel();
     frontEndServices.StopGuiManager();
-    if (CdPlayer.HasWorkerThread()) {
-        CdPlayer.Shutdown();
-        CdPlayer.WaitForWorkerThread();
-        CdPlayer.Close();
+    if (cdPlayer.HasWorker()) {
+        cdPlayer.Shutdown();
+        cdPlayer.WaitForWorker();
+        cdPlayer.Close();
     }
     DestroyGlobalDataManagers();
     DestroySaveLoadManager();

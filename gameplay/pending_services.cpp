@@ -58,15 +58,6 @@ void LogVideoMode(VidMode* mode)
 void ClearScreens() {}
 
 
-CCdPlayer CdPlayer;
-void CCdPlayer::Init(void*) {}
-void CCdPlayer::Shutdown() {}
-bool CCdPlayer::Close() { return false; }
-bool CCdPlayer::HasWorkerThread() const { return false; }
-void CCdPlayer::WaitForWorkerThread() {}
-void StopCdMusic() {}
-void PlayCdTrack(int) {}
-void PlayLevelMusic() {}
 
 void CreateGlobalDataManagers() {}
 void DestroyGlobalDataManagers() {}

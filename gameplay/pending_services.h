@@ -19,22 +19,7 @@ void ClearScreens();
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 
-// CD music (gamedata).
-class CCdPlayer {
-public:
-    // Opens the drive and starts the worker thread; notifyWindow gets the
-    // drive's notifications.
-    void Init(void* notifyWindow);
-    // Puts the drive's volume back and asks the worker to end.
-    void Shutdown();
-    bool Close();
-    bool HasWorkerThread() const;
-    void WaitForWorkerThread();
-};
-extern CCdPlayer CdPlayer;
-void StopCdMusic();
-void PlayCdTrack(int track);
-void PlayLevelMusic();
+#include "gamedata/cd_player.h"
 
 // The per-player data stores, save slots and level rules (gamedata).
 void CreateGlobalDataManagers();

@@ -1,6 +1,7 @@
 #include "platform/audio_kit.h"
 
 #include "host/sdl_audio.h"
+#include "platform/sound.h"
 
 #include <algorithm>
 #include <memory>
@@ -214,6 +215,13 @@ void audCloseOutput()
     }
     // Outside the lock: closing waits for the device's last callback.
     device().close();
+}
+
+void sndSetExtraSource(SndExtraSource mix, void* user)
+{
+    std::lock_guard guard(kit().lock);
+    kit().engine.extraSource = mix;
+    kit().engine.extraUser = user;
 }
 
 bool audOutputActive()

@@ -95,6 +95,11 @@ struct AudEngine {
 
     i32 musicMix[kMixBlockFrames * 2];
     i32 effectsMix[kMixBlockFrames * 2];
+    // One more source mixed in after music and effects (the CD tracks): it
+    // adds interleaved stereo frames at mixRate into the buffer it is given.
+    void (*extraSource)(i16* stereo, u32 frames, u32 rate, void* user);
+    void* extraUser;
+    i16 extraMix[kMixBlockFrames * 2];
 };
 
 // A fresh engine: no song, 8 effect channels, 22050 Hz stereo 16-bit.

@@ -416,8 +416,15 @@ void audMixBuffer(AudEngine& e, u8* out, u32 bytes)
     while (frames > 0) {
         u32 n = std::min(frames, kMixBlockFrames);
         audRenderBlock(e, n);
+        if (e.extraSource) {
+            std::memset(e.extraMix, 0, n * 2 * sizeof e.extraMix[0]);
+            e.extraSource(e.extraMix, n, e.mixRate, e.extraUser);
+        }
         for (u32 i = 0; i < n * width; ++i) {
-            i32 v = std::clamp(e.musicMix[i] + e.effectsMix[i], -32768, 32767);
+            i32 extra = 0;
+            if (e.extraSource)
+                extra = width == 2 ? e.extraMix[i] : (e.extraMix[2 * i] + e.extraMix[2 * i + 1]) / 2;
+            i32 v = std::clamp(e.musicMix[i] + e.effectsMix[i] + extra, -32768, 32767);
             if (wide) {
                 out[2 * i] = static_cast<u8>(v);
                 out[2 * i + 1] = static_cast<u8>(v >> 8);

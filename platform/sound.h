@@ -38,6 +38,13 @@ void sndSetVolumes(u8 flags);
 void sndApplyVolumes();
 void sndUpdate();
 
+// One more source mixed into the output after music and effects (the CD
+// tracks): mix adds interleaved stereo frames at the output rate into the
+// buffer it is given. Setting another source or null takes effect under the
+// audio lock, so once this returns the old source is no longer called.
+using SndExtraSource = void (*)(i16* stereo, u32 frames, u32 rate, void* user);
+void sndSetExtraSource(SndExtraSource mix, void* user);
+
 AudSample* sndLoadSample(const u8* data, u32 size);
 void sndFreeSample(AudSample* sample);
 AudVoice sndPlaySample(const AudSample* sample, u32 freq, u32 vol, u32 pan, u32 flags);

@@ -2,7 +2,8 @@
 # Sourced by ./play and ./check.
 
 MW_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
-libbenchmark-dev clang libclang-rt-14-dev"
+libbenchmark-dev clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core \
+libavformat-dev libavcodec-dev libswresample-dev libavutil-dev"
 
 mw_missing_packages() {
     local missing="" p

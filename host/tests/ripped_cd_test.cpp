@@ -1,0 +1,188 @@
+#include "host/ripped_cd.h"
+
+#include "host/audio_decoder.h"
+#include "host/tests/tone_files.h"
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using host::CdMode;
+using host::CdPosition;
+using host::CdTime;
+using host::RippedCd;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr int kRate = 22050;
+
+// Mixes the playing track in blocks until it ends (or ten seconds pass) and
+// returns what was added, frame by frame.
+std::vector<int16_t> mixToEnd(RippedCd& cd, int rate = kRate)
+{
+    std::vector<int16_t> all;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cd.mode() == CdMode::Playing && std::chrono::steady_clock::now() < deadline) {
+        std::vector<int16_t> block(2 * 512, 0);
+        size_t before = all.size();
+        CdPosition was;
+        cd.position(&was);
+        cd.mix(block.data(), 512, rate);
+        all.insert(all.end(), block.begin(), block.end());
+        // A block mixed while the decoder had nothing ready adds silence; the
+        // position says how much really played.
+        CdPosition now;
+        cd.position(&now);
+        if (now.track == was.track && now.time.seconds == was.time.seconds && now.time.frames == was.time.frames &&
+            now.time.minutes == was.time.minutes) {
+            all.resize(before);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return all;
+}
+
+double rms(const std::vector<int16_t>& samples, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+class RippedCdTest : public ::testing::Test {
+protected:
+    RippedCd cd{[this] { return dir.path().string(); }, [this](const std::string& line) { log.push_back(line); }};
+    TempDir dir;
+    std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST(RippedTrackNames, NumberedFilesOfAnyCaseAndSeparator)
+{
+    struct Case {
+        const char* name;
+        int track;
+    } cases[] = {
+        {"track02.ogg", 2}, {"Track2.FLAC", 2}, {"TRACK_02.wav", 2}, {"track-10.mp3", 10}, {"track 7.opus", 7},
+        {"track099.ogg", 99}, {"track.ogg", 0}, {"track00.ogg", 0}, {"track2", 0}, {"track2.", 0},
+        {"tracks2.ogg", 0}, {"mytrack2.ogg", 0}, {"track1234.ogg", 0}, {"track2b.ogg", 0}, {"track_.ogg", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::rippedTrackNumber(c.name), c.track) << c.name;
+}
+
+TEST_F(RippedCdTest, NoTrackFilesIsNoDrive)
+{
+    testing_support::writeFile(dir / "readme.txt", "no music here");
+    EXPECT_FALSE(cd.open());
+    EXPECT_FALSE(cd.isOpen());
+    EXPECT_EQ(cd.mode(), CdMode::NotReady);
+    EXPECT_EQ(cd.trackCount(), -1);
+}
+
+TEST_F(RippedCdTest, ReadsTracksOfEachFormatAndSkipsOnesThatDoNotDecode)
+{
+    ASSERT_TRUE(host_tests::writeTone((dir / "track02.wav").string(), kRate, 0.5, 8000, 441));
+    ASSERT_TRUE(host_tests::writeTone((dir / "Track3.FLAC").string(), kRate, 0.4, 8000, 441));
+    bool haveOgg = host_tests::writeTone((dir / "TRACK_04.ogg").string(), kRate, 0.6, 8000, 441);
+    testing_support::writeFile(dir / "track05.ogg", std::string(300, '\x5a'));
+
+    ASSERT_TRUE(cd.open());
+    EXPECT_FALSE(cd.open());  // already open
+    EXPECT_EQ(cd.trackCount(), haveOgg ? 4 : 3);
+    EXPECT_FALSE(cd.isAudioTrack(1));
+    EXPECT_TRUE(cd.isAudioTrack(2));
+    EXPECT_FALSE(cd.isAudioTrack(5));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("track05.ogg cannot be decoded"), std::string::npos) << log[0];
+
+    CdTime length;
+    ASSERT_TRUE(cd.trackLength(2, &length));
+    EXPECT_EQ(length.minutes * 60 * 75 + length.seconds * 75 + length.frames, 37);  // 0.5 s
+    ASSERT_TRUE(cd.trackLength(3, &length));
+    EXPECT_EQ(length.seconds * 75 + length.frames, 30);
+    EXPECT_FALSE(cd.trackLength(6, &length));
+    EXPECT_FALSE(cd.play(1, {0, 2, 0}));  // a data track
+
+    for (int track = 2; track <= cd.trackCount(); ++track) {
+        ASSERT_TRUE(cd.trackLength(track, &length));
+        ASSERT_TRUE(cd.play(track, length)) << track;
+        EXPECT_EQ(cd.mode(), CdMode::Playing);
+        std::vector<int16_t> played = mixToEnd(cd);
+        double seconds = double(played.size() / 2) / kRate;
+        EXPECT_NEAR(seconds, (length.seconds * 75 + length.frames) / 75.0, 0.03) << track;
+        // A sine of peak 8000 has an RMS of about 5657, lossy or not.
+        EXPECT_NEAR(rms(played, played.size() / 4, played.size() * 3 / 4), 5657, 400) << track;
+        EXPECT_EQ(cd.mode(), CdMode::Stopped);
+        CdPosition position;
+        ASSERT_TRUE(cd.position(&position));
+        EXPECT_EQ(position.track, track + 1);  // the head waits at the next track
+        EXPECT_EQ(position.time.seconds + position.time.frames, 0);
+    }
+}
+
+TEST_F(RippedCdTest, PlaysARangeAtTheVolumeAndResamples)
+{
+    ASSERT_TRUE(host_tests::writeTone((dir / "track01.wav").string(), 44100, 1.0, 10000, 300));
+    ASSERT_TRUE(cd.open());
+    cd.setVolume(0x8000FFFF);  // left full, right about half
+    ASSERT_TRUE(cd.play(1, {0, 0, 15}));  // the first fifth of a second
+    std::vector<int16_t> played = mixToEnd(cd, kRate);
+    EXPECT_NEAR(double(played.size() / 2) / kRate, 0.2, 0.02);
+    std::vector<int16_t> left, right;
+    for (size_t i = 0; i + 1 < played.size(); i += 2) {
+        left.push_back(played[i]);
+        right.push_back(played[i + 1]);
+    }
+    double full = rms(left, left.size() / 4, left.size() * 3 / 4);
+    EXPECT_NEAR(full, 7071, 300);
+    EXPECT_NEAR(rms(right, right.size() / 4, right.size() * 3 / 4) / full, 0.5, 0.02);
+}
+
+TEST_F(RippedCdTest, MixAddsAndSaturatesAndStopSilences)
+{
+    ASSERT_TRUE(host_tests::writeTone((dir / "track01.wav").string(), kRate, 2.0, 30000, 100));
+    ASSERT_TRUE(cd.open());
+    ASSERT_TRUE(cd.play(1, {0, 2, 0}));
+    std::vector<int16_t> block(2 * 4096, 30000);
+    for (int tries = 0; tries < 2000 && block == std::vector<int16_t>(2 * 4096, 30000); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cd.mix(block.data(), 4096, kRate);
+    }
+    int16_t highest = *std::max_element(block.begin(), block.end());
+    int16_t lowest = *std::min_element(block.begin(), block.end());
+    EXPECT_EQ(highest, 32767);  // 30000 + a positive half-wave saturates
+    EXPECT_LT(lowest, 30000);
+
+    CdPosition position;
+    ASSERT_TRUE(cd.position(&position));
+    EXPECT_EQ(position.track, 1);
+    EXPECT_TRUE(cd.stop());
+    EXPECT_EQ(cd.mode(), CdMode::Stopped);
+    std::vector<int16_t> silent(2 * 512, 7);
+    cd.mix(silent.data(), 512, kRate);
+    EXPECT_EQ(silent, std::vector<int16_t>(2 * 512, 7));
+    EXPECT_TRUE(cd.seek(1));
+    cd.close();
+    EXPECT_FALSE(cd.play(1, {0, 1, 0}));
+}
+
+TEST(AudioDecoder, ReportsFilesItCannotRead)
+{
+    TempDir dir;
+    testing_support::writeFile(dir / "noise.flac", "fLaC but not really");
+    host::AudioDecoder decoder;
+    std::string why;
+    EXPECT_FALSE(decoder.open((dir / "noise.flac").string(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(decoder.open((dir / "missing.ogg").string(), &why));
+    int16_t out[8];
+    EXPECT_EQ(decoder.read(out, 4, kRate), 0u);
+}
