@@ -1,6 +1,7 @@
 #include "engine/display.h"
 
 #include "engine/layer_renderer.h"
+#include "engine/palette.h"
 #include "engine/tile_cache.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -147,6 +148,7 @@ bool SetVideoMode(VidMode* mode)
     u32 caps = vidGetCaps(VIDMODE_DDRAW);
     HardwareAvailable = (caps & CAP_HARDWARE) && (caps & CAP_BLITS) && !(caps & CAP_BANK_SWITCHED) ? 1 : 0;
     ClearTileWorkTable();
+    ApplyPalette();
     displayHooks.invalidateDesktop();
     return ok;
 }
