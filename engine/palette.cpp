@@ -23,6 +23,16 @@ u16 PixelTable16[256];
 u16 SolidPixelTable16[256];
 u32 SolidPixelTable32[256];
 u32 SolidPixelTableHigh[256];
+u32 PixelTable[256];
+u32 PixelTableHigh[256];
+u32 HalfPixelTable[256];
+u32 HalfMask, QuarterMask, AverageMask;
+u32 DarkPixelTable[256];
+u32 GreyPixelTable[256];
+u16 ShadeTable16[256];
+u16 ColourRamps16[4][128];
+u32 LightAddTables[3][64][64];
+u16 LightPixelTables16[64][256];
 
 namespace {
 
@@ -62,6 +72,60 @@ u32 square(i32 d) { return static_cast<u32>(d * d); }
 u32 cacheIndex(u32 r, u32 g, u32 b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); }
 
 u8 clampByte(u32 v) { return static_cast<u8>(std::min<u32>(v, 255)); }
+
+u32 toPixel(u32 r, u32 g, u32 b)
+{
+    const VidPixelFormat& f = vidPixelFormat;
+    auto place = [](u32 v, u32 bits, u32 shift) { return bits ? (v >> (8 - bits)) << shift : 0; };
+    return place(r, f.redBits, f.redShift) | place(g, f.greenBits, f.greenShift) | place(b, f.blueBits, f.blueShift);
+}
+
+void build16BitTables()
+{
+    const VidPixelFormat& f = vidPixelFormat;
+    HalfMask = ((f.redMask >> 1) & f.redMask) | ((f.greenMask >> 1) & f.greenMask) | ((f.blueMask >> 1) & f.blueMask);
+    QuarterMask = (HalfMask >> 1) & HalfMask;
+    AverageMask = HalfMask * 2;
+    for (u32 i = 0; i < 256; ++i) {
+        DarkPixelTable[i] = toPixel(red(i) * 3 / 4, green(i) * 3 / 4, blue(i) * 3 / 4);
+        u32 p = PixelTable16[i];
+        PixelTable[i] = p;
+        PixelTableHigh[i] = p << 16;
+        HalfPixelTable[i] = (p >> 1) & HalfMask;
+        u32 grey = LuminanceTable[i] / 2u;
+        GreyPixelTable[i] = toPixel(grey, grey, grey);
+        ShadeTable16[i] = static_cast<u16>(toPixel(i / 2, clampByte(32 + 2 * i), clampByte(i * i + 32)) & AverageMask);
+    }
+    for (u32 a = 0; a < 64; ++a)
+        for (u32 b = 0; b < 32; ++b) {
+            u32 v = a * b / 2 + (a <= 32 ? 0 : (a - 31) * (a - 31) / 2);
+            v = std::min<u32>(v, LIGHT_ADD_MAX);
+            LightAddTables[0][a][b] = v;
+            LightAddTables[1][a][b] = v << 10;
+            LightAddTables[2][a][b] = v << 20;
+        }
+
+    static const u8 STOPS[4][5] = {
+        {55, 52, 48, 15, 15}, {87, 84, 80, 15, 15}, {39, 36, 32, 15, 15}, {95, 92, 88, 15, 15}};
+    u8 entries[256 * 4] = {};
+    for (u32 g = 0; g < 4; ++g) {
+        for (u32 k = 0; k < 4; ++k)
+            for (u32 step = 0; step < 32; ++step)
+                for (u32 c = 0; c < 3; ++c) {
+                    i32 from = CurrentPalette[4 * STOPS[g][k] + c];
+                    i32 to = CurrentPalette[4 * STOPS[g][k + 1] + c];
+                    entries[4 * (32 * k + step) + c] = static_cast<u8>((192 * from + 6 * i32(step) * (to - from)) >> 8);
+                }
+        vidMakePixelTable(0, ColourRamps16[g], entries, 128);
+    }
+    for (u32 a = 0; a < 64; ++a) {
+        u32 lift = a >= 32 ? (a - 32) * (a - 32) / 4 : 0;
+        for (u32 i = 0; i < 256; ++i)
+            for (u32 c = 0; c < 3; ++c)
+                entries[4 * i + c] = clampByte(CurrentPalette[4 * i + c] * a / 32 + lift);
+        vidMakePixelTable(0, LightPixelTables16[a], entries, 256);
+    }
+}
 
 }  // namespace
 
@@ -212,6 +276,7 @@ void ApplyPalette()
         SolidPixelTable32[i] = solid;
         SolidPixelTableHigh[i] = u32{solid} << 16;
     }
+    build16BitTables();
 }
 
 void BuildTrueColourTiles() {}

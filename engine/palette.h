@@ -26,6 +26,19 @@ extern u16 PixelTable16[256];
 extern u16 SolidPixelTable16[256];
 extern u32 SolidPixelTable32[256];
 extern u32 SolidPixelTableHigh[256];
+extern u32 PixelTable[256];
+extern u32 PixelTableHigh[256];
+extern u32 HalfPixelTable[256];
+extern u32 HalfMask, QuarterMask, AverageMask;
+extern u32 DarkPixelTable[256];
+extern u32 GreyPixelTable[256];
+extern u16 ShadeTable16[256];
+extern u16 ColourRamps16[4][128];
+// Brightness increments packed 10-10-10: table k holds v << 10k.
+extern u32 LightAddTables[3][64][64];
+extern u16 LightPixelTables16[64][256];
+// The largest increment that stays inside its 10-bit field's budget.
+enum : u32 { LIGHT_ADD_MAX = 494 };
 
 // Both run after every tile-set load.
 void BuildTrueColourTiles();

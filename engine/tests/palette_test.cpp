@@ -120,3 +120,36 @@ TEST(Palette, SixteenBitSolidTablesKeepBlackVisible)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Palette, SixteenBitShadingTablesAtFiveSixFive)
+{
+    vidBitsPerPixel = 16;
+    vidPixelFormat = {};
+    vidPixelFormat.code = 0x565;
+    vidPixelFormat.blueBits = 5;
+    vidPixelFormat.blueMask = 0x001F;
+    vidPixelFormat.greenShift = 5;
+    vidPixelFormat.greenBits = 6;
+    vidPixelFormat.greenMask = 0x07E0;
+    vidPixelFormat.redShift = 11;
+    vidPixelFormat.redBits = 5;
+    vidPixelFormat.redMask = 0xF800;
+    randomPalette(5);
+    ApplyPalette();
+    EXPECT_EQ(HalfMask, 0x7BEFu);
+    EXPECT_EQ(QuarterMask, 0x39E7u);
+    EXPECT_EQ(AverageMask, 0xF7DEu);
+    EXPECT_EQ(std::memcmp(LightPixelTables16[32], PixelTable16, sizeof PixelTable16), 0);
+    for (u32 i = 0; i < 256; ++i)
+        EXPECT_EQ(HalfPixelTable[i], (u32{PixelTable16[i]} >> 1) & 0x7BEF);
+    // The increments stop at the field's budget instead of spilling over.
+    EXPECT_EQ(LightAddTables[0][63][31], u32{LIGHT_ADD_MAX});
+    EXPECT_EQ(LightAddTables[0][10][7], 35u);
+    EXPECT_EQ(LightAddTables[2][40][3], u32{(81 / 2 + 60) << 20});
+    EXPECT_EQ(ShadeTable16[0], (0u << 11 | (32u >> 2) << 5 | (32u >> 3)) & 0xF7DE);
+    vidBitsPerPixel = 0;
+}
+
+}  // namespace
