@@ -1,4 +1,301 @@
-// Placeholder display state until the display module lands.
 #include "engine/display.h"
 
+#include "engine/layer_renderer.h"
+#include "engine/palette.h"
+#include "engine/tile_cache.h"
+#include "platform/log.h"
+#include "platform/memory.h"
+#include "platform/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
 u8 SplitOrientation = 0;
+i32 PlayerCount = 1;
+i32 ViewportCount = 1;
+i32 ViewportWidth = 0;
+i32 ViewportHeight = 0;
+u8 HardwareAvailable = 0;
+i32 BackBufferChoice = 0;
+u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
+
+namespace {
+
+constexpr u32 CAP_HARDWARE = 1u << 0;
+constexpr u32 CAP_BANK_SWITCHED = 1u << 1;
+constexpr u32 CAP_BLITS = 1u << 3;
+constexpr u32 WIDTH_MAX = 640;
+constexpr u32 SIZING_MODE = 3;
+// With two viewports each has half the light map, the second from this row.
+constexpr i32 SECOND_VIEW_LIGHT_ROW = 32;
+
+bool no() { return false; }
+bool yes() { return true; }
+void setNoOrigin(i32, i32) {}
+u8 noLight() { return 0; }
+void nothing() {}
+void platformFatal(const char* message) { winFatalError("%s", message); }
+
+const DisplayHooks DEFAULT_HOOKS = {
+    .tripleBuffering = yes,
+    .hardwareAcceleration = no,
+    .dedicatedServer = no,
+    .guiFrameActive = no,
+    .setLocalViewOrigin = setNoOrigin,
+    .localLightLevel = noLight,
+    .initGame = nothing,
+    .fatalError = platformFatal,
+    .invalidateDesktop = nothing,
+};
+
+int setModeCallback(VidMode* mode) { return SetVideoModeWithFallback(mode); }
+int modeFilterCallback(VidMode* mode) { return IsVideoModeAcceptable(mode); }
+
+bool hardwareAccelerated() { return HardwareAvailable && displayHooks.hardwareAcceleration(); }
+
+bool sameAsCurrent(const VidMode& mode)
+{
+    return mode.width == vidGameWidth && mode.height == vidGameHeight && mode.bpp == vidBitsPerPixel &&
+           mode.kind == vidRequestedMode.kind && mode.access == vidRequestedMode.access &&
+           mode.flipCount == vidRequestedMode.flipCount;
+}
+
+// Two back buffers, or three when triple buffering is allowed and they fit
+// in the local video memory.
+u8 directBackBufferCount(const VidMode& mode)
+{
+    VidMemInfo memory = {};
+    if (!displayHooks.tripleBuffering() || !vidGetVideoMemory(&memory))
+        return 2;
+    u64 need = (u64{3} * mode.width * mode.height * mode.bpp / 4) & ~u64{1};
+    return need < (memory.localTotal & ~u32{1}) ? 3 : 2;
+}
+
+void fillLightRows(i32 first, i32 count, u8 level)
+{
+    std::memset(LightMap[first], level, static_cast<size_t>(count) * LIGHT_MAP_COLUMNS);
+}
+
+}  // namespace
+
+DisplayHooks displayHooks = DEFAULT_HOOKS;
+
+void ResetDisplayHooks() { displayHooks = DEFAULT_HOOKS; }
+
+void InitEngine()
+{
+    winUpdate();
+    PlayerCount = 1;
+    ViewportCount = 1;
+    winUpdate();
+    winUpdate();
+    displayHooks.initGame();
+}
+
+bool SetVideoModeRules(i32 depthMask)
+{
+    if (depthMask == -1)
+        depthMask = 3;
+    VidSettings settings = {};
+    settings.depthMenuMask = cpuFamily < 6 ? 1u : static_cast<u32>(depthMask);
+    settings.depthMenuMask2 = static_cast<u32>(depthMask);
+    settings.sizingMode = SIZING_MODE;
+    settings.suspendOnMinimise = displayHooks.dedicatedServer() ? 1 : 0;
+    settings.displaySwitch = ToggleWindowedMode;
+    settings.modeFilter = modeFilterCallback;
+    settings.setMode = setModeCallback;
+    return vidSetup(&settings);
+}
+
+int IsVideoModeAcceptable(VidMode* mode)
+{
+    if (mode->width > WIDTH_MAX)
+        return 0;
+    if (mode->bpp == 8)
+        return 1;
+    if (mode->bpp == 16)
+        return cpuFamily < 5 && !cpuHasMMX ? 0 : 1;
+    return 0;
+}
+
+bool SetVideoMode(VidMode* mode)
+{
+    ReleaseTileCache();
+    if (mode->kind == VIDMODE_DDRAW || mode->kind == VIDMODE_ANYFULLSCREEN) {
+        mode->access = VAM_DIRECT;
+    } else {
+        mode->access = VAM_SIMPLE;
+        mode->flipCount = 0;
+        mode->backCount = 0;
+    }
+
+    bool ok = true;
+    if (!sameAsCurrent(*mode)) {
+        if (mode->access == VAM_SIMPLE) {
+            mode->flipCount = 0;
+            ok = vidSetMode(mode);
+        } else {
+            mode->flipCount = directBackBufferCount(*mode);
+            mode->backCount = 1;
+            ok = vidSetMode(mode);
+            if (!ok)
+                logPrintf("Could not set Mode!");
+        }
+    }
+
+    u32 caps = vidGetCaps(VIDMODE_DDRAW);
+    HardwareAvailable = (caps & CAP_HARDWARE) && (caps & CAP_BLITS) && !(caps & CAP_BANK_SWITCHED) ? 1 : 0;
+    ClearTileWorkTable();
+    ApplyPalette();
+    displayHooks.invalidateDesktop();
+    return ok;
+}
+
+void SetVideoModeFatal(VidMode* mode)
+{
+    char message[512];
+    std::snprintf(message, sizeof message,
+                  "Could not set video mode %ux%ux%u with %s\n\nMake sure that this mode is supported by your "
+                  "adapter and that drivers for your video board are properly installed. If you have not "
+                  "installed DirectX, please do so.",
+                  mode->width, mode->height, unsigned{mode->bpp}, vidGetModeName(mode->kind));
+    displayHooks.fatalError(message);
+    std::abort();
+}
+
+i32 SetVideoModeWithFallback(VidMode* mode)
+{
+    if (!SetVideoMode(mode)) {
+        mode->kind = VIDMODE_ANY;
+        if (!SetVideoMode(mode))
+            SetVideoModeFatal(mode);
+    }
+    LayoutViewports();
+    return 1;
+}
+
+int ToggleWindowedMode(int)
+{
+    VidMode mode = vidRequestedMode;
+    mode.kind = vidCurrentMode.kind == VIDMODE_DIB ? VIDMODE_ANYFULLSCREEN : VIDMODE_ANYWINDOWED;
+    SetVideoModeWithFallback(&mode);
+    return 0;
+}
+
+const char* VideoModeKindName(u32 kind)
+{
+    static const char* const NAMES[] = {"VIDMODE_ANY", "VIDMODE_ANYWINDOWED", "VIDMODE_ANYFULLSCREEN",
+                                        "VIDMODE_DDRAWWIN", "VIDMODE_DIB", "VIDMODE_DDRAW",
+                                        "VIDMODE_DIRECT3D", "VIDMODES"};
+    return kind < std::size(NAMES) ? NAMES[kind] : "Unknown";
+}
+
+void LogVideoMode(VidMode* mode)
+{
+    logPrintf("Changing video mode to: %dx%dx%d, %s, %s", static_cast<int>(mode->width),
+              static_cast<int>(mode->height), int{mode->bpp}, mode->access ? "VAM_DIRECT" : "VAM_SIMPLE",
+              VideoModeKindName(mode->kind));
+}
+
+void LayoutViewports()
+{
+    i32 w = static_cast<i32>(vidGameWidth);
+    i32 h = static_cast<i32>(vidGameHeight);
+    i32 x = 0;
+    i32 y = 0;
+    ViewportWidth = w;
+    ViewportHeight = h;
+    switch (ViewportCount) {
+    case 2:
+        if (SplitOrientation == 0) {
+            ViewportHeight = h / 2;
+            y = h / 2;
+        } else {
+            ViewportWidth = w / 2;
+            x = w / 2;
+        }
+        break;
+    case 3:
+        ViewportWidth = w / 2;
+        ViewportHeight = h / 2;
+        y = h / 2;
+        break;
+    case 4:
+        ViewportWidth = w / 2;
+        ViewportHeight = h / 2;
+        x = w / 2;
+        y = h / 2;
+        break;
+    default:
+        break;
+    }
+    displayHooks.setLocalViewOrigin(x, y);
+
+    u8 level = displayHooks.localLightLevel();
+    if (ViewportCount == 2) {
+        fillLightRows(0, LIGHT_MAP_ROWS / 2, level);
+        fillLightRows(SECOND_VIEW_LIGHT_ROW, LIGHT_MAP_ROWS / 2, level);
+    } else {
+        fillLightRows(0, LIGHT_MAP_ROWS, level);
+    }
+}
+
+bool BeginFrame(i32)
+{
+    if (vidRequestedMode.access == VAM_SIMPLE) {
+        BackBufferChoice = 3;
+        return vidLock(nullptr);
+    }
+    if (vidRequestedMode.access != VAM_DIRECT) {
+        BackBufferChoice = 0;
+        return false;
+    }
+    VidSurface* surface;
+    if (hardwareAccelerated() && !displayHooks.guiFrameActive()) {
+        BackBufferChoice = 1;
+        surface = vidGetSurface(1, 1);
+    } else {
+        BackBufferChoice = 2;
+        surface = vidGetSurface(3, 0);
+    }
+    if (!surface || !vidLock(surface))
+        return false;
+    vidPixels = surface->pixels;
+    vidPitch = surface->pitch;
+    return true;
+}
+
+bool EndFrame()
+{
+    if (vidRequestedMode.access == VAM_SIMPLE)
+        return vidUnlock(nullptr);
+    VidSurface* surface = BackBufferChoice == 1 ? vidGetSurface(1, 1)
+                          : BackBufferChoice == 2 ? vidGetSurface(3, 0)
+                                                  : nullptr;
+    if (!surface || !vidUnlock(surface)) {
+        logPrintf("Could not unlock backbuffer");
+        return false;
+    }
+    vidPixels = nullptr;
+    vidPitch = 0;
+    return true;
+}
+
+bool PresentFrame(i32)
+{
+    if (vidRequestedMode.access == VAM_SIMPLE)
+        return vidPresent(nullptr);
+    if (BackBufferChoice == 2) {
+        VidBlit blit = {};
+        blit.destination = vidGetSurface(1, 1);
+        blit.source = vidGetSurface(3, 0);
+        blit.method = 1;
+        if (vidCurrentMode.kind == VIDMODE_DDRAW && vidBlitMethods[1])
+            vidBlitMethods[1](&blit);
+        else
+            vidPresent(&blit);
+    }
+    return vidFlip();
+}

@@ -1,8 +1,60 @@
-// Display modes, viewports and frames.
+// Display modes, viewports and frames: the engine's side of the video layer.
 #pragma once
 
 #include "platform/types.h"
+#include "platform/video.h"
 
 // Two viewports: 0 one above the other, otherwise side by side. Set by the
 // level loader.
 extern u8 SplitOrientation;
+extern i32 PlayerCount;
+extern i32 ViewportCount;        // 1 to 4
+extern i32 ViewportWidth;
+extern i32 ViewportHeight;
+// 1 when the full-screen kind reports hardware blits over linear video memory.
+extern u8 HardwareAvailable;
+// The surface BeginFrame locked: 1 the flip chain's back surface, 2 the first
+// system-memory back buffer, 3 the platform's current back buffer, 0 none.
+extern i32 BackBufferChoice;
+
+// Light map cells: rows of 128, one byte each.
+enum : i32 { LIGHT_MAP_COLUMNS = 128, LIGHT_MAP_ROWS = 70 };
+extern u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
+
+// What the display needs from the game; gameplay installs them at start-up.
+// Until then the switches read as their defaults and the rest do nothing,
+// except fatalError, which ends the program through the platform.
+struct DisplayHooks {
+    bool (*tripleBuffering)();
+    bool (*hardwareAcceleration)();
+    bool (*dedicatedServer)();
+    bool (*guiFrameActive)();
+    // Sets both the drawing and the base view origin of the local player.
+    void (*setLocalViewOrigin)(i32 x, i32 y);
+    u8 (*localLightLevel)();
+    // The game's share of InitEngine: resetting the quit reason and
+    // registering the object behaviours.
+    void (*initGame)();
+    // Shows the message and ends the program; must not return.
+    void (*fatalError)(const char* message);
+    // Marks the whole front-end desktop for redrawing after a mode change.
+    void (*invalidateDesktop)();
+};
+extern DisplayHooks displayHooks;
+// Puts every hook back to its default.
+void ResetDisplayHooks();
+
+void InitEngine();
+bool SetVideoModeRules(i32 depthMask);
+int IsVideoModeAcceptable(VidMode* mode);
+bool SetVideoMode(VidMode* mode);
+[[noreturn]] void SetVideoModeFatal(VidMode* mode);
+i32 SetVideoModeWithFallback(VidMode* mode);
+int ToggleWindowedMode(int unused);
+void LogVideoMode(VidMode* mode);
+const char* VideoModeKindName(u32 kind);
+void LayoutViewports();
+
+bool BeginFrame(i32 unused);
+bool EndFrame();
+bool PresentFrame(i32 unused);

@@ -8,6 +8,51 @@ extern u8 CurrentPalette[1024];
 // 16-bit copies of tiles by tile word, made on demand; null when not made.
 extern u16* TileCopies16[8192];
 
+enum : i32 { CANDIDATE_COUNT = 237, LIGHT_LEVELS_8 = 182, TINT_LEVELS = 16 };
+
+extern u8 LuminanceTable[256];
+extern u8 LuminanceQuarter[256];
+extern u8 LuminanceEighth[256];
+// Nearest palette index per 5-5-5 colour; 1 marks an entry not yet searched.
+extern u8 ColourCache[32768];
+extern u8 LightTables8[LIGHT_LEVELS_8][256];
+extern u8 BlendTable[256][256];        // [drawn colour][background colour]
+extern u8 TintTables[TINT_LEVELS][256];
+extern u8 LumaRampRemap[256];
+extern u8 ShadeIndexTable[256];
+// Only table 0 exists; every other table number reads table 0.
+extern u8 PlayerRemapTables[256];
+extern u16 PixelTable16[256];
+extern u16 SolidPixelTable16[256];
+extern u32 SolidPixelTable32[256];
+extern u32 SolidPixelTableHigh[256];
+extern u32 PixelTable[256];
+extern u32 PixelTableHigh[256];
+extern u32 HalfPixelTable[256];
+extern u32 HalfMask, QuarterMask, AverageMask;
+extern u32 DarkPixelTable[256];
+extern u32 GreyPixelTable[256];
+extern u16 ShadeTable16[256];
+extern u16 ColourRamps16[4][128];
+// Brightness increments packed 10-10-10: table k holds v << 10k.
+extern u32 LightAddTables[3][64][64];
+extern u16 LightPixelTables16[64][256];
+// The largest increment that stays inside its 10-bit field's budget.
+enum : u32 { LIGHT_ADD_MAX = 494 };
+
 // Both run after every tile-set load.
 void BuildTrueColourTiles();
 void BuildPaletteTables();
+
+void BuildColourTables();
+// The candidate nearest to (r, g, b), also stored in ColourCache.
+u8 NearestColour(u32 r, u32 g, u32 b);
+// ColourCache first, NearestColour when the entry is empty.
+u8 CachedNearestColour(u32 r, u32 g, u32 b);
+void BuildLightTables();
+// Table n from the player's four 8-colour ranges (c0 in the low byte); a
+// word of 0 gives the identity.
+void MakePlayerRemap(i32 n, u32 colours);
+// Luminance tables, then the screen palette at 8 bits or the pixel tables at
+// 16 bits. Runs after every mode change.
+void ApplyPalette();

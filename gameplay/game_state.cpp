@@ -5,8 +5,6 @@
 i32 QuitReason = QUIT_PLAYING;
 i32 NumLocalPlayers = 0;
 i32 CurrentPlayer = 0;
-i32 PlayerCount = 1;
-i32 ViewportCount = 1;
 char CurrentLevelName[FILE_NAME_MAX + 1] = "";
 u32 GameTicks = 0;
 u8 GamePaused = 0;

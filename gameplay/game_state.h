@@ -2,6 +2,7 @@
 // session and the game loop share.
 #pragma once
 
+#include "engine/display.h"
 #include "platform/file.h"
 #include "platform/types.h"
 
@@ -26,8 +27,6 @@ extern i32 QuitReason;
 extern i32 NumLocalPlayers;
 // The 1-based player whose turn it is.
 extern i32 CurrentPlayer;
-extern i32 PlayerCount;
-extern i32 ViewportCount;
 // The level file being played; the level exit writes the next one into it.
 extern char CurrentLevelName[FILE_NAME_MAX + 1];
 extern u32 GameTicks;

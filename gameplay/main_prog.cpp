@@ -1,9 +1,11 @@
 #include "gameplay/main_prog.h"
 
+#include "engine/display.h"
 #include "engine/language.h"
 #include "engine/program_folder.h"
 #include "gameplay/command_line.h"
 #include "gameplay/config_file.h"
+#include "gameplay/display_hooks.h"
 #include "gameplay/find_data_file.h"
 #include "gameplay/framework_services.h"
 #include "gameplay/frontend_services.h"
@@ -69,6 +71,7 @@ void logVideoMemory()
 
 void startUp()
 {
+    InstallDisplayHooks();
     if (FallbackDataFolder[0])
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();

@@ -1,5 +1,6 @@
 #include "gameplay/main_window_proc.h"
 
+#include "engine/display.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/pending_services.h"
 #include "platform/sound.h"

@@ -11,50 +11,6 @@
 #include <cstring>
 #include <string>
 
-void InitEngine()
-{
-    PlayerCount = 1;
-    ViewportCount = 1;
-    QuitReason = QUIT_PLAYING;
-}
-
-bool SetVideoModeRules(i32) { return true; }
-
-// Takes every request as it is, with a 5-6-5 format at 16 bits.
-bool SetVideoMode(VidMode* mode)
-{
-    bool sixteen = mode->bpp == 16;
-    mode->redMask = sixteen ? 0xF800 : 0;
-    mode->greenMask = sixteen ? 0x07E0 : 0;
-    mode->blueMask = sixteen ? 0x001F : 0;
-    vidRequestedMode = *mode;
-    vidCurrentMode = *mode;
-    vidGameWidth = mode->width;
-    vidGameHeight = mode->height;
-    vidBitsPerPixel = mode->bpp;
-    return true;
-}
-
-void SetVideoModeFatal(VidMode* mode)
-{
-    FatalError("Could not set video mode %ux%ux%u", mode->width, mode->height, mode->bpp);
-}
-
-i32 SetVideoModeWithFallback(VidMode* mode)
-{
-    if (!SetVideoMode(mode)) {
-        mode->kind = VIDMODE_ANY;
-        if (!SetVideoMode(mode))
-            SetVideoModeFatal(mode);
-    }
-    return 1;
-}
-
-void LogVideoMode(VidMode* mode)
-{
-    logPrintf("Changing video mode to: %ux%ux%u", mode->width, mode->height, mode->bpp);
-}
-
 void ClearScreens() {}
 
 

@@ -7,13 +7,7 @@
 #include "platform/types.h"
 #include "platform/video.h"
 
-// Display modes, viewports and frames (engine).
-void InitEngine();
-bool SetVideoModeRules(i32 depthMask);
-bool SetVideoMode(VidMode* mode);
-[[noreturn]] void SetVideoModeFatal(VidMode* mode);
-i32 SetVideoModeWithFallback(VidMode* mode);
-void LogVideoMode(VidMode* mode);
+// Clears every back buffer (engine, sprite queue).
 void ClearScreens();
 
 #include "engine/level_data.h"

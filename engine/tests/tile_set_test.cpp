@@ -65,7 +65,10 @@ TEST(TileSet, LoadsPaletteFlagsPixelsCodeAndMasks)
     ASSERT_EQ(folder.load(forge::packTileSet(streams)), 0) << LastLoadFailure();
     EXPECT_EQ(TileSet.tileCount, 6u);
     EXPECT_EQ(std::memcmp(TileSet.palette, set.palette.data(), 1024), 0);
-    EXPECT_EQ(std::memcmp(CurrentPalette, set.palette.data(), 1024), 0);
+    // The colour tables pin entry 0 to black and entry 255 to white.
+    EXPECT_EQ(std::memcmp(CurrentPalette + 4, set.palette.data() + 4, 254 * 4), 0);
+    EXPECT_EQ(CurrentPalette[0] | CurrentPalette[1] | CurrentPalette[2], 0);
+    EXPECT_EQ(CurrentPalette[4 * 255] & CurrentPalette[4 * 255 + 1] & CurrentPalette[4 * 255 + 2], 0xFF);
     EXPECT_NE(TileSet.flags[1], 0);
     EXPECT_EQ(TileSet.flags[2], 0);
     for (u32 t = 0; t < 6; ++t) {

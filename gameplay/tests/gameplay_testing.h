@@ -8,6 +8,8 @@
 #include "gameplay/game_state.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 
@@ -42,6 +44,19 @@ inline void setCommandLine(const std::string& text)
     auto* buffer = static_cast<char*>(winAllocRaw(static_cast<u32>(text.size() + 2)));
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     winCommandLine = buffer;
+}
+
+// A hidden main window on the dummy video driver, and the processor's
+// features, so that real video modes can be set.
+inline void openHeadlessDisplay()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    cpuDetect();
+    winRegisterClasses();
+    winGetFrameSize();
+    ASSERT_TRUE(winCreateMainWindow());
+    vidInit();
 }
 
 inline void resetGameState()

@@ -107,6 +107,7 @@ ChildResult runMainProg(const std::string& commandLine, std::function<void(Front
 {
     return runInChild([&] {
         gameplay_testing::setCommandLine(commandLine);
+        gameplay_testing::openHeadlessDisplay();
         installTracingServices();
         frontEnd.frame = frame;
         int result = MainProg();

@@ -13,7 +13,14 @@ class MainWndProcTest : public GameplayTest {
 protected:
     MainWndProcTest()
     {
-        InstallMainWndProc();
+        // One window and one subclassing for the whole program: a second
+        // would make the procedure its own predecessor.
+        static bool installed = [] {
+            gameplay_testing::openHeadlessDisplay();
+            InstallMainWndProc();
+            return true;
+        }();
+        (void)installed;
         MainWndMinimized = 0;
         sndEnabled = 1;
     }

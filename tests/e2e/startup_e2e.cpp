@@ -17,6 +17,8 @@ int runGame(const testing_support::TempDir& home, const char* argument)
     std::filesystem::create_directories(data);
     auto result = testing_support::runInChild([&] {
         setenv("HOME", home.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
@@ -25,6 +27,7 @@ int runGame(const testing_support::TempDir& home, const char* argument)
         return 127;
     });
     EXPECT_EQ(result.signal, 0) << result.output;
+    EXPECT_EQ(result.exitCode, 0) << result.output;
     return result.exitCode;
 }
 

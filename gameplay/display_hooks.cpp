@@ -1,0 +1,16 @@
+#include "gameplay/display_hooks.h"
+
+#include "engine/display.h"
+#include "gameplay/command_line.h"
+#include "gameplay/display_switches.h"
+#include "gameplay/error_report.h"
+#include "gameplay/game_state.h"
+
+void InstallDisplayHooks()
+{
+    displayHooks.tripleBuffering = [] { return TripleBuffering != 0; };
+    displayHooks.hardwareAcceleration = [] { return HardwareAcceleration != 0; };
+    displayHooks.dedicatedServer = [] { return IsNetServer != 0; };
+    displayHooks.initGame = [] { QuitReason = QUIT_PLAYING; };
+    displayHooks.fatalError = [](const char* message) { FatalError("%s", message); };
+}

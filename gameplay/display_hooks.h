@@ -1,0 +1,4 @@
+// Connects the engine's display to the game's switches and error reports.
+#pragma once
+
+void InstallDisplayHooks();
