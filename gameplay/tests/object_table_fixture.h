@@ -6,6 +6,7 @@
 #include "engine/base_object.h"
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/little_endian.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_table.h"
 #include "host/dialog.h"
