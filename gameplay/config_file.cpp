@@ -3,6 +3,7 @@
 #include "gameplay/command_line.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/game_state.h"
+#include "gameplay/input_bindings.h"
 #include "gameplay/pending_services.h"
 #include "host/paths.h"
 #include "platform/file.h"

@@ -12,6 +12,7 @@
 #include "gameplay/game_state.h"
 #include "gameplay/main_window_proc.h"
 #include "gameplay/multiplayer_services.h"
+#include "gameplay/object_table.h"
 #include "gameplay/pending_services.h"
 #include "host/named_mutex.h"
 #include "platform/input.h"
@@ -89,6 +90,7 @@ void startUp()
     logVideoMemory();
     ClearScreens();
     InitEngine();
+    InstallObjectTableHooks();
 
     ParseCommandLine();
     LoadConfig();

@@ -22,9 +22,6 @@ void DestroySaveLoadManager() {}
 void CreateLevelManager() {}
 void DestroyLevelManager() {}
 
-JoystickState JoystickTable[4];
-void SetDefaultInputDevices() {}
-
 void SetPlayerStartTag(i32) {}
 i32 RememberedMusicVolume = 64;
 

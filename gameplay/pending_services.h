@@ -23,19 +23,6 @@ void DestroySaveLoadManager();
 void CreateLevelManager();
 void DestroyLevelManager();
 
-// Input bindings (gameplay): one record per joystick, and the players' input
-// devices by their binding sets.
-struct JoystickState {
-    u32 state;        // low byte: present; 0x100: the pause button was down
-    u32 lastPollTick;
-    u32 reserved[3];
-    i32 x;
-    i32 y;
-    u32 buttons;
-};
-extern JoystickState JoystickTable[4];
-void SetDefaultInputDevices();
-
 // The local player's record (gameplay): the character asked for at start, and
 // the music volume that a respawn puts back.
 void SetPlayerStartTag(i32 tag);

@@ -1,0 +1,200 @@
+#include "gameplay/collision.h"
+
+#include "engine/level_data.h"
+#include "engine/little_endian.h"
+#include "engine/sprite_library.h"
+#include "engine/tile_set.h"
+#include "gameplay/event_map.h"
+#include "gameplay/object_table.h"
+
+#include <algorithm>
+
+i32 LastProbedEventKind = 0;
+
+namespace {
+
+constexpr int kPlayfield = 3;
+constexpr i32 kPixel = 0x10000;
+
+// Event kinds 1 to 28 whose tiles do not block the filtered row query.
+constexpr bool passesFilter(u32 kind)
+{
+    return kind == 3 || kind == 4 || kind == 7 || kind == 15;
+}
+
+bool hasPlayfield()
+{
+    return LayerRows[kPlayfield] && LevelLastColumn >= 0 && LevelLastRow >= 0;
+}
+
+// The tile word at a tile inside the level.
+u16 tileAt(i32 column, i32 row)
+{
+    return LayerTile(kPlayfield, static_cast<u32>(column), static_cast<u32>(row));
+}
+
+u32 maskRow(u16 word, i32 pixelRow)
+{
+    return loadU32(TileSet.mask[word] + 4 * pixelRow);
+}
+
+// Bits first to last (0..31) of a mask row.
+u32 bitRange(i32 first, i32 last)
+{
+    const u32 upTo = last == 31 ? ~0u : (1u << (last + 1)) - 1;
+    return upTo & ~((1u << first) - 1);
+}
+
+i32 rowSpan(i32 x, i32 n, i32 y, bool filtered)
+{
+    if (!hasPlayfield())
+        return 0;
+    const i32 row = y / 32;
+    if (row < 0 || row > LevelLastRow)
+        return 0;
+    const i64 end = i64{x} + n;
+    for (i64 p = x; p <= end;) {
+        const i32 bit = static_cast<i32>(p & 31);
+        const i64 last = std::min(end, p + (31 - bit));
+        const i64 column = p / 32;
+        if (column >= 0 && column <= LevelLastColumn) {
+            const u16 word = tileAt(static_cast<i32>(column), row);
+            if (word) {
+                const u32 kind = GetEventValueAt(static_cast<u32>(column), static_cast<u32>(row));
+                LastProbedEventKind = static_cast<i32>(kind);
+                const bool clear = filtered && kind >= 1 && kind <= 28 && passesFilter(kind);
+                if (!clear && (maskRow(word, y & 31) & bitRange(bit, bit + static_cast<i32>(last - p))))
+                    return 1;
+            }
+        }
+        p = last + 1;
+    }
+    return 0;
+}
+
+struct FrameBox {
+    const AnimFrame* frame;
+    i32 left, top, right, bottom;
+    bool mirrored;
+};
+
+FrameBox frameBox(const GameObject& object)
+{
+    const AnimFrame& frame = *object.m_frame;
+    const i32 x = object.m_x / kPixel;
+    const i32 y = object.m_y / kPixel;
+    FrameBox box{&frame, 0, y + frame.origin.y, 0, y + frame.origin.y + frame.height, object.m_facing < 0};
+    if (box.mirrored) {
+        box.right = x - frame.origin.x;
+        box.left = box.right - frame.width;
+    } else {
+        box.left = x + frame.origin.x;
+        box.right = box.left + frame.width;
+    }
+    return box;
+}
+
+bool maskBit(const u8* mask, i64 index)
+{
+    return (loadU32(mask + 4 * (index / 32)) >> (index % 32)) & 1;
+}
+
+}  // namespace
+
+i32 IsSolidAt(i32 x, i32 y)
+{
+    const i32 px = x >> 16;
+    const i32 py = y >> 16;
+    if (!hasPlayfield() || static_cast<u32>(px) > static_cast<u32>(LevelRightPixel) ||
+        static_cast<u32>(py) > static_cast<u32>(LevelBottomPixel))
+        return -2;
+    const u16 word = tileAt(px / 32, py / 32);
+    if (!word)
+        return 0;
+    LastProbedEventKind = static_cast<i32>(GetEventValueAt(static_cast<u32>(px / 32), static_cast<u32>(py / 32)));
+    return (maskRow(word, py & 31) >> (px & 31)) & 1;
+}
+
+i32 IsSolidRowSpan(i32 x, i32 n, i32 y)
+{
+    return rowSpan(x, n, y, false);
+}
+
+i32 IsSolidRowSpanFiltered(i32 x, i32 n, i32 y)
+{
+    return rowSpan(x, n, y, true);
+}
+
+i32 IsSolidColumnSpan(i32 x, i32 y, i32 n)
+{
+    const i32 column = x / 32;
+    if (!hasPlayfield() || column < 0 || column > LevelLastColumn)
+        return 0;
+    const i32 bit = x & 31;
+    for (i64 row = y; row <= i64{y} + n; ++row) {
+        if (row < 0 || row > LevelBottomPixel)
+            continue;
+        const i32 pixelRow = static_cast<i32>(row);
+        const u16 word = tileAt(column, pixelRow / 32);
+        if (!word)
+            continue;
+        LastProbedEventKind = static_cast<i32>(GetEventValueAt(static_cast<u32>(column), static_cast<u32>(pixelRow / 32)));
+        if ((maskRow(word, pixelRow & 31) >> bit) & 1)
+            return static_cast<i32>(row - y + 1);
+    }
+    return n + 1;
+}
+
+i32 ObjectsOverlap(const GameObject& a, const GameObject& b)
+{
+    if (!a.m_frame || !a.m_frame->mask || !b.m_frame || !b.m_frame->mask)
+        return 0;
+    const FrameBox boxA = frameBox(a);
+    const FrameBox boxB = frameBox(b);
+    const i32 left = std::max(boxA.left, boxB.left);
+    const i32 right = std::min(boxA.right, boxB.right);
+    const i32 top = std::max(boxA.top, boxB.top);
+    const i32 bottom = std::min(boxA.bottom, boxB.bottom);
+    if (left >= right || top >= bottom)
+        return 0;
+    // Index of the bit of column `left` in a row, and the step per column;
+    // a mirrored frame is read from its right end backwards.
+    auto start = [left](const FrameBox& box, i32 row) -> i64 {
+        const i64 base = i64{row - box.top} * box.frame->width;
+        return box.mirrored ? base + (box.right - 1 - left) : base + (left - box.left);
+    };
+    i32 count = 0;
+    for (i32 row = top; row < bottom; ++row) {
+        i64 bitA = start(boxA, row);
+        i64 bitB = start(boxB, row);
+        const i64 stepA = boxA.mirrored ? -1 : 1;
+        const i64 stepB = boxB.mirrored ? -1 : 1;
+        for (i32 column = left; column < right; ++column, bitA += stepA, bitB += stepB)
+            if (maskBit(boxA.frame->mask, bitA) && maskBit(boxB.frame->mask, bitB) && ++count == 8)
+                return 8;
+    }
+    return count;
+}
+
+i32 IsInsideLevelBounds(i32 x, i32 y)
+{
+    constexpr i64 kMarginX = i64{320} << 16;
+    constexpr i64 kMarginY = i64{200} << 16;
+    return x >= -kMarginX && x < LevelRightEdge + kMarginX && y >= -kMarginY && y < LevelBottomEdge + kMarginY;
+}
+
+i32 DropObjectToFloor(i32 slot)
+{
+    GameObject& object = *ObjectAt(slot);
+    const AnimFrame* frame = object.m_frame;
+    const i32 dx = frame ? frame->width / 2 + frame->origin.x : 0;
+    const i32 dy = frame ? frame->origin.y + frame->height : 0;
+    for (;;) {
+        const i32 probe = IsSolidAt(object.m_x + dx * kPixel, object.m_y + dy * kPixel);
+        if (probe != 0)
+            return probe;
+        if (object.m_y >= LevelBottomEdge)
+            return object.m_y;
+        object.m_y += kPixel;
+    }
+}

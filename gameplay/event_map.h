@@ -1,0 +1,15 @@
+// Lookups in the level's event map. The lookups take tile columns 0 to
+// width - 2 and rows 0 to height - 2: the last column and row are never
+// looked up.
+#pragma once
+
+#include "platform/types.h"
+
+struct EventCell;
+
+constexpr u32 kEventSpawned = 0x10;
+
+// The cell, or null outside the lookup range.
+EventCell* GetEventCellAt(u32 tileX, u32 tileY);
+// The kind of the cell's base object; 0 outside the range or without one.
+u32 GetEventValueAt(u32 tileX, u32 tileY);

@@ -1,0 +1,319 @@
+#include "gameplay/object_table.h"
+
+#include "engine/base_object.h"
+#include "engine/game_hooks.h"
+#include "engine/level_data.h"
+#include "engine/property_list.h"
+#include "gameplay/collision.h"
+#include "gameplay/game_state.h"
+#include "platform/log.h"
+#include "platform/memory.h"
+#include "platform/window.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+i32 ObjectCapacity = 0;
+u16* NetIds = nullptr;
+i32 HighestObject = 1;
+i32 FreeSlotHint = 1;
+
+i32 LevelLastColumn = -1;
+i32 LevelLastRow = -1;
+i32 LevelRightPixel = -1;
+i32 LevelBottomPixel = -1;
+i32 LevelRightEdge = -0x10000;
+i32 LevelBottomEdge = -0x10000;
+i32 LevelGravity = 0;
+
+namespace {
+
+constexpr u16 kPropertyScore = 112;
+constexpr u16 kPropertyTag = 237;
+constexpr u8 kSpawnedBit = 0x10;
+constexpr int kPlayfield = 3;
+
+// The slots' storage; each slot holds a built object at all times.
+u8* Slots = nullptr;
+
+void nothingForSlot(i32) {}
+void nothingForCell(EventCell*, i32, i32) {}
+void nothingForValue(i32) {}
+i32 noGravity()
+{
+    return 0;
+}
+
+void setLevelBounds()
+{
+    const i32 columns = static_cast<i32>(LayerWidth[kPlayfield]);
+    const i32 rows = static_cast<i32>(LayerHeight[kPlayfield]);
+    LevelLastColumn = columns - 1;
+    LevelLastRow = rows - 1;
+    LevelRightPixel = columns * 32 - 1;
+    LevelBottomPixel = rows * 32 - 1;
+    LevelRightEdge = static_cast<i32>((static_cast<u32>(columns) << 21) - 0x10000u);
+    LevelBottomEdge = static_cast<i32>((static_cast<u32>(rows) << 21) - 0x10000u);
+}
+
+// Whether the low two bits of a cell's flags let it take part in this game.
+bool keepsEvent(u32 value)
+{
+    switch (value & 3) {
+    case 1: return EventFilterLevel <= 0;
+    case 2: return EventFilterLevel >= 2;
+    case 3: return PlayerCount != 1;
+    default: return true;
+    }
+}
+
+template <class Visit>
+void forEachEventCell(Visit visit)
+{
+    if (!EventMap)
+        return;
+    for (u32 row = 0; row < EventMapHeight; ++row)
+        for (u32 column = 0; column < EventMapWidth; ++column)
+            visit(EventMap[row][column], static_cast<i32>(column), static_cast<i32>(row));
+}
+
+struct FoundProperty {
+    const PropertyList* list = nullptr;
+    const PropertyEntry* entry = nullptr;
+};
+
+FoundProperty findIn(const PropertyList& list, u16 key)
+{
+    const PropertyEntry* entry = list.Find(key);
+    return entry ? FoundProperty{&list, entry} : FoundProperty{};
+}
+
+FoundProperty findObjectProperty(const GameObject& object, u16 key)
+{
+    if (object.m_createFlags & kCreatedFromEventMap) {
+        if (const EventCell* cell = object.GetEventCell()) {
+            const FoundProperty own = findIn(cell->properties, key);
+            if (own.entry || !cell->base)
+                return own;
+            return findIn(cell->base->properties, key);
+        }
+    }
+    return object.m_baseObject ? findIn(object.m_baseObject->properties, key) : FoundProperty{};
+}
+
+void removeLevelObjects()
+{
+    if (!Slots)
+        return;
+    for (i32 slot = 1; slot < HighestObject; ++slot)
+        if (ObjectAt(slot)->m_aiFunction)
+            DeleteGameObject(slot);
+}
+
+// The table's memory goes with the level's pool; this only forgets it.
+void releaseObjectTable()
+{
+    Slots = nullptr;
+    NetIds = nullptr;
+    ObjectCapacity = 0;
+    HighestObject = 1;
+    FreeSlotHint = 1;
+}
+
+}  // namespace
+
+void (*CheckPlayerContactHook)(i32 slot) = nothingForSlot;
+void (*SpawnStartPlatformHook)(EventCell* cell, i32 tileX, i32 tileY) = nothingForCell;
+void (*SetBossHealthBarHook)(i32 value) = nothingForValue;
+i32 (*LevelGravityHook)() = noGravity;
+
+GameObject* ObjectAt(i32 slot)
+{
+    return std::launder(reinterpret_cast<GameObject*>(Slots + static_cast<size_t>(slot) * kObjectSlotSize));
+}
+
+GameObject* AllocGameObject(i32 classIndex, i32* slot)
+{
+    for (i32 i = 1; i < ObjectCapacity; ++i) {
+        if (ObjectAt(i)->m_aiFunction)
+            continue;
+        *slot = i;
+        FreeSlotHint = i + 1;
+        if (classIndex < 0 || classIndex >= kObjectClassCount)
+            return nullptr;
+        return ConstructGameObjectHook(classIndex, Slots + static_cast<size_t>(i) * kObjectSlotSize);
+    }
+    *slot = -2;
+    return nullptr;
+}
+
+void DeleteGameObject(i32 slot)
+{
+    if (slot < FreeSlotHint)
+        FreeSlotHint = slot;
+    ObjectAt(slot)->Remove();
+    NetIds[slot] = 0;
+}
+
+void InitLevelObjects()
+{
+    SetBossHealthBarHook(0);
+    ObjectCapacity = kObjectCapacity;
+    Slots = static_cast<u8*>(memPoolAlloc(0, kObjectCapacity * kObjectSlotSize));
+    NetIds = static_cast<u16*>(memPoolAlloc(0, kObjectCapacity * sizeof(u16)));
+    for (i32 slot = 0; slot < kObjectCapacity; ++slot)
+        new (Slots + static_cast<size_t>(slot) * kObjectSlotSize) GameObject;
+    HighestObject = 1;
+    FreeSlotHint = 1;
+    setLevelBounds();
+    LevelGravity = LevelGravityHook();
+    forEachEventCell([](EventCell& cell, i32 column, i32 row) {
+        if (!cell.base)
+            return;
+        if (!keepsEvent(cell.value)) {
+            cell.base = nullptr;
+            cell.value = 0;
+            return;
+        }
+        SpawnStartPlatformHook(&cell, column, row);
+    });
+    winUpdate();
+}
+
+void ResetLevelObjects()
+{
+    SetBossHealthBarHook(0);
+    removeLevelObjects();
+    forEachEventCell([](EventCell& cell, i32 column, i32 row) {
+        cell.value &= ~u32{kSpawnedBit};
+        SpawnStartPlatformHook(&cell, column, row);
+    });
+    BuildTrainTracksHook();
+}
+
+i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
+{
+    i32 slot = 0;
+    GameObject* object = AllocGameObject(static_cast<i32>(base->aiCode) - 1, &slot);
+    if (!object) {
+        const char* name = base->name ? base->name->name : "";
+        if (slot == -2)
+            winMessage("Failed to create game object %s: no empty slot", name);
+        else
+            winMessage("Failed to create game object %s: unknown AI code", name);
+        return 0;
+    }
+    object->m_index = slot;
+    object->m_aiFunction = AINameTable.ValueAt(static_cast<i32>(base->aiCode) - 1);
+    object->m_x = object->m_spawnX = x;
+    object->m_y = object->m_spawnY = y;
+    object->m_baseObject = base;
+    object->m_createFlags = createFlags;
+    object->SetAnimation(1);
+    object->m_updatePass = 1;
+    object->m_collisionClass = 0;
+    u8 collisionClass = 0;
+    switch (base->kind) {
+    case 100: collisionClass = 4; break;
+    case 500: collisionClass = 16; break;
+    case 1500: collisionClass = 6; break;
+    default: break;
+    }
+    if (collisionClass) {
+        object->m_collisionClass = collisionClass;
+        if (const PropertyEntry* score = FindObjectProperty(*object, kPropertyScore))
+            object->m_score = static_cast<u16>(score->value());
+    }
+    if (slot >= HighestObject)
+        HighestObject = slot + 1;
+    return slot;
+}
+
+void UpdateObjects()
+{
+    HighestObject = 1;
+    for (i32 slot = ObjectCapacity - 1; slot >= 1; --slot)
+        if (ObjectAt(slot)->m_aiFunction) {
+            HighestObject = slot + 1;
+            break;
+        }
+    for (u8 pass = 1; pass <= 2; ++pass) {
+        for (i32 slot = 1; slot < HighestObject; ++slot) {
+            GameObject* object = ObjectAt(slot);
+            if (!object->m_aiFunction || object->m_updatePass != pass)
+                continue;
+            if (!(object->m_collisionClass & kStaysActiveOutside) && !IsInsideLevelBounds(object->m_x, object->m_y))
+                object->m_state = 4;
+            if (object->m_blinkCountdown)
+                --object->m_blinkCountdown;
+            CheckPlayerContactHook(slot);
+            if (AIFunction ai = ObjectAt(slot)->m_aiFunction)
+                ai(slot);
+        }
+    }
+}
+
+void RemoveObject(i32 slot)
+{
+    EventCell* cell = ObjectAt(slot)->GetEventCell();
+    DeleteGameObject(slot);
+    if (cell)
+        cell->value &= ~u32{kSpawnedBit};
+}
+
+i32 RandomRange(i32 hi, i32 lo)
+{
+    const i64 span = i64{hi} - lo;
+    if (span == 0)
+        return lo;
+    return static_cast<i32>(std::rand() % span + lo);
+}
+
+i32 FindNearestObject(i32 x, i32 y, i32 maxDistSq, AIFunction ai)
+{
+    i32 found = -1;
+    i64 best = maxDistSq;
+    for (i32 slot = 1; slot < HighestObject; ++slot) {
+        const GameObject* object = ObjectAt(slot);
+        if (!object->m_aiFunction || object->m_aiFunction != ai)
+            continue;
+        const i64 dx = (i64{x} - object->m_x) / 65536;
+        const i64 dy = (i64{y} - object->m_y) / 65536;
+        if (dx * dx < best && dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            found = slot;
+        }
+    }
+    return found;
+}
+
+const PropertyEntry* FindObjectProperty(const GameObject& object, u16 key)
+{
+    return findObjectProperty(object, key).entry;
+}
+
+i32 FindObjectByTag(const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (i32 slot = 1; slot < HighestObject; ++slot) {
+        const GameObject* object = ObjectAt(slot);
+        if (!object->m_aiFunction || !object->m_baseObject)
+            continue;
+        const FoundProperty tag = findObjectProperty(*object, kPropertyTag);
+        if (!tag.entry)
+            continue;
+        // The tag is a text blob of the list; it may hold its terminator.
+        const PropertyBlob text = tag.list->Blob(tag.entry);
+        const size_t textLength = text.data ? strnlen(reinterpret_cast<const char*>(text.data), text.size) : 0;
+        if (text.data && textLength == length && std::memcmp(text.data, name, length) == 0)
+            return slot;
+    }
+    return -1;
+}
+
+void InstallObjectTableHooks()
+{
+    RemoveLevelObjectsHook = removeLevelObjects;
+    ReleaseObjectTableHook = releaseObjectTable;
+}

@@ -1,0 +1,67 @@
+// The level's object table: every object but the local player lives in one
+// slot and is named by its slot index. Slot 0 is never used; loops run over
+// slots 1 to HighestObject - 1.
+#pragma once
+
+#include "gameplay/game_object.h"
+#include "platform/types.h"
+
+struct BaseObject;
+struct EventCell;
+struct PropertyEntry;
+
+constexpr i32 kObjectCapacity = 512;
+
+extern i32 ObjectCapacity;  // 0 while no table exists
+extern u16* NetIds;         // network id of each slot
+extern i32 HighestObject;   // one past the highest used slot
+extern i32 FreeSlotHint;    // the slot after the one last allocated
+
+// Level bounds from the playfield layer, set by InitLevelObjects.
+extern i32 LevelLastColumn;   // tiles - 1
+extern i32 LevelLastRow;
+extern i32 LevelRightPixel;   // tiles * 32 - 1
+extern i32 LevelBottomPixel;
+extern i32 LevelRightEdge;    // 16.16
+extern i32 LevelBottomEdge;
+extern i32 LevelGravity;      // 16.16 per tick per tick
+
+// What the table calls in the rest of the game; each does nothing (the
+// gravity gives 0) until its owner sets it.
+extern void (*CheckPlayerContactHook)(i32 slot);
+extern void (*SpawnStartPlatformHook)(EventCell* cell, i32 tileX, i32 tileY);
+extern void (*SetBossHealthBarHook)(i32 value);
+extern i32 (*LevelGravityHook)();
+
+// The object in a slot of the table (1 to ObjectCapacity - 1).
+GameObject* ObjectAt(i32 slot);
+
+// Takes the first free slot from 1 upward and builds the class in it: null
+// with *slot = -2 when every slot is in use, null with *slot = the free slot
+// when the class index names no class.
+GameObject* AllocGameObject(i32 classIndex, i32* slot);
+// Frees the slot and clears its network id.
+void DeleteGameObject(i32 slot);
+
+void InitLevelObjects();
+void ResetLevelObjects();
+// x, y in 16.16 pixels; the slot, or 0 with a message box on failure.
+i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags);
+void UpdateObjects();
+// Deletes the object and lets its event cell spawn it again.
+void RemoveObject(i32 slot);
+
+// A number from lo to hi - 1 (hi - 1 to lo when hi < lo); lo when both are equal.
+i32 RandomRange(i32 hi, i32 lo);
+// The live object running `ai` nearest to (x, y) with a squared pixel
+// distance below maxDistSq; ties keep the lower slot; -1 when none.
+i32 FindNearestObject(i32 x, i32 y, i32 maxDistSq, AIFunction ai);
+// The lowest live slot whose tag (property 237) is exactly `name`; -1 when none.
+i32 FindObjectByTag(const char* name);
+
+// A property of an object: in its event cell and then the cell's base
+// object when it was placed from the event map, else in its base object.
+const PropertyEntry* FindObjectProperty(const GameObject& object, u16 key);
+
+// Sets the engine's hooks for removing the level's objects and releasing the table.
+void InstallObjectTableHooks();

@@ -1,0 +1,190 @@
+#include "gameplay/collision.h"
+
+#include "engine/sprite_library.h"
+#include "engine/tile_set.h"
+#include "gameplay/tests/object_table_fixture.h"
+
+#include <array>
+
+namespace object_testing {
+namespace {
+
+constexpr i32 kOne = 65536;
+
+// An 8 x 4 tile playfield: rows 2 and 3 solid (word 1) but for a hole in
+// column 6; tile (3, 1) solid in its left half (word 2); tile (4, 1) solid.
+class CollisionTest : public ObjectTableTest {
+protected:
+    void SetUp() override
+    {
+        ObjectTableTest::SetUp();
+        makeLevel(kColumns, kRows);
+        full.fill(0xff);
+        for (int row = 0; row < 32; ++row)
+            storeU32(half.data() + 4 * row, 0xffff);
+        savedMasks = {TileSet.mask[1], TileSet.mask[2]};
+        TileSet.mask[1] = full.data();
+        TileSet.mask[2] = half.data();
+        words.fill(0);
+        for (u32 column = 0; column < kColumns; ++column)
+            if (column != 6)
+                setTile(column, 2, 1), setTile(column, 3, 1);
+        setTile(3, 1, 2);
+        setTile(4, 1, 1);
+        for (u32 row = 0; row < kRows; ++row) {
+            for (u32 section = 0; section < 2; ++section)
+                map[row][section] = static_cast<u16>(row * 2 + section);
+            mapRows[row] = map[row].data();
+        }
+        saved = {LayerRows[3], TileSections};
+        LayerRows[3] = mapRows.data();
+        TileSections = words.data();
+        InitLevelObjects();
+    }
+
+    void TearDown() override
+    {
+        LayerRows[3] = saved.rows;
+        TileSections = saved.sections;
+        TileSet.mask[1] = savedMasks[0];
+        TileSet.mask[2] = savedMasks[1];
+        ObjectTableTest::TearDown();
+    }
+
+    void setTile(u32 column, u32 row, u16 word) { words[(row * 2 + column / 4) * 4 + column % 4] = word; }
+
+    static constexpr u32 kColumns = 8;
+    static constexpr u32 kRows = 4;
+    std::array<u8, kTileMaskBytes> full{};
+    std::array<u8, kTileMaskBytes> half{};
+    std::array<const u8*, 2> savedMasks{};
+    std::array<u16, kRows * 2 * 4> words{};
+    std::array<std::array<u16, 2>, kRows> map{};
+    std::array<const u16*, kRows> mapRows{};
+    struct {
+        const u16** rows;
+        const u16* sections;
+    } saved{};
+};
+
+TEST_F(CollisionTest, PointProbes)
+{
+    const struct {
+        i32 x, y, result;  // pixels
+    } cases[] = {
+        {-1, 70, -2}, {0, -1, -2},  {256, 70, -2}, {0, 128, -2}, {255, 127, 1}, {6 * 32, 127, 0},
+        {0, 63, 0},   {0, 64, 1},   {111, 40, 1},  {112, 40, 0}, {128, 40, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSolidAt(c.x * kOne, c.y * kOne), c.result) << c.x << "," << c.y;
+    // Sub-pixel parts do not count; a negative fraction is outside.
+    EXPECT_EQ(IsSolidAt(0xffff, 64 * kOne), 1);
+    EXPECT_EQ(IsSolidAt(-1, 64 * kOne), -2);
+}
+
+TEST_F(CollisionTest, RowSpans)
+{
+    const struct {
+        i32 x, n, y, result;  // pixels
+    } cases[] = {
+        {111, 0, 40, 1},  {112, 0, 40, 0},  {112, 15, 40, 0}, {112, 16, 40, 1},  {126, 1, 40, 0},
+        {126, 3, 40, 1},  {0, 100, -40, 0}, {0, 300, 128, 0}, {-100, 50, 70, 0}, {250, 20, 70, 1},
+        {256, 20, 70, 0}, {6 * 32, 31, 70, 0}, {6 * 32, 32, 70, 1}, {0, 95, 40, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSolidRowSpan(c.x, c.n, c.y), c.result) << c.x << "+" << c.n << "," << c.y;
+        EXPECT_EQ(IsSolidRowSpanFiltered(c.x, c.n, c.y), c.result) << c.x << "+" << c.n << "," << c.y;
+    }
+}
+
+TEST_F(CollisionTest, FilteredRowSpansPassTheTilesOfSomeEventKinds)
+{
+    BaseObject event{};
+    const struct {
+        u16 kind;
+        i32 filtered;
+    } cases[] = {{3, 0}, {4, 0}, {7, 0}, {15, 0}, {5, 1}, {28, 1}, {29, 1}, {200, 1}};
+    for (const auto& c : cases) {
+        event.kind = c.kind;
+        cells[1 * kColumns + 4].base = &event;
+        EXPECT_EQ(IsSolidRowSpan(126, 3, 40), 1);
+        EXPECT_EQ(IsSolidRowSpanFiltered(126, 3, 40), c.filtered) << "kind " << c.kind;
+        EXPECT_EQ(LastProbedEventKind, c.kind);
+    }
+}
+
+TEST_F(CollisionTest, ColumnSpans)
+{
+    const struct {
+        i32 x, y, n, result;  // pixels
+    } cases[] = {
+        {0, 64, 5, 1},   {0, 0, 9, 10}, {0, 60, 9, 5},   {-40, 0, 5, 0},  {256, 0, 5, 0},
+        {0, -10, 5, 6},  {0, -10, 80, 75}, {6 * 32, 0, 200, 201}, {112, 30, 60, 35}, {111, 30, 60, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSolidColumnSpan(c.x, c.y, c.n), c.result) << c.x << "," << c.y << "+" << c.n;
+}
+
+TEST_F(CollisionTest, SpriteOverlapCountsSharedOpaquePixels)
+{
+    const u8 opaque[4] = {0xff, 0xff, 0, 0};  // 4 x 4, every pixel
+    const u8 row3[4] = {0x07, 0, 0, 0};       // 3 x 1, every pixel
+    const u8 first[4] = {0x01, 0, 0, 0};      // 3 x 1, the leftmost pixel
+    AnimFrame square{}, bar{}, dot{}, blank{};
+    square.width = square.height = 4;
+    square.mask = opaque;
+    bar.width = dot.width = 3;
+    bar.height = dot.height = 1;
+    bar.mask = row3;
+    dot.mask = first;
+    blank = square;
+    blank.mask = nullptr;
+
+    GameObject a, b;
+    const struct {
+        AnimFrame *frameA, *frameB;
+        i32 xB;  // pixels; a stands at 0
+        i8 facingB;
+        i32 result;
+    } cases[] = {
+        {&square, &square, 0, 1, 8}, {&square, &square, 4, 1, 0}, {&square, &square, 3, 1, 4},
+        {&square, &square, -3, 1, 4}, {&square, &blank, 0, 1, 0},
+        // Mirrored, the leftmost pixel is drawn at the right end.
+        {&bar, &dot, 0, 1, 1},        {&bar, &dot, 3, -1, 1},     {&dot, &dot, 3, -1, 0},
+    };
+    for (const auto& c : cases) {
+        a.m_frame = c.frameA;
+        b.m_frame = c.frameB;
+        b.m_x = c.xB * kOne;
+        b.m_facing = c.facingB;
+        EXPECT_EQ(ObjectsOverlap(a, b), c.result) << c.xB << " facing " << int{c.facingB};
+        EXPECT_EQ(ObjectsOverlap(b, a), c.result) << c.xB << " facing " << int{c.facingB};
+    }
+}
+
+TEST_F(CollisionTest, DroppedObjectsLandOnTheFloorOrLeaveTheLevel)
+{
+    AnimFrame frame{};
+    frame.width = frame.height = 4;
+    const struct {
+        i32 x, y;  // pixels
+        i32 result, finalY;
+    } cases[] = {{10, 0, 1, 60}, {10, 60, 1, 60}, {6 * 32, 0, -2, 124}, {-100, 0, -2, 0}};
+    for (const auto& c : cases) {
+        const i32 slot = create(c.x, c.y);
+        ObjectAt(slot)->m_frame = &frame;
+        EXPECT_EQ(DropObjectToFloor(slot), c.result) << c.x;
+        EXPECT_EQ(ObjectAt(slot)->m_y, c.finalY * kOne) << c.x;
+    }
+}
+
+TEST_F(CollisionTest, TheMarginAroundTheLevel)
+{
+    EXPECT_EQ(IsInsideLevelBounds(-320 * kOne, -200 * kOne), 1);
+    EXPECT_EQ(IsInsideLevelBounds(-320 * kOne - 1, 0), 0);
+    EXPECT_EQ(IsInsideLevelBounds(LevelRightEdge + 320 * kOne - 1, LevelBottomEdge + 200 * kOne - 1), 1);
+    EXPECT_EQ(IsInsideLevelBounds(0, LevelBottomEdge + 200 * kOne), 0);
+}
+
+}  // namespace
+}  // namespace object_testing

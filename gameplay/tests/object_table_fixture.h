@@ -1,0 +1,108 @@
+// A level of the object tests: a playfield of a given size in tiles with an
+// event map, the memory pool, an object class that records its ticks, and the
+// message boxes caught.
+#pragma once
+
+#include "engine/base_object.h"
+#include "engine/game_hooks.h"
+#include "engine/level_data.h"
+#include "engine/little_endian.h"
+#include "gameplay/game_state.h"
+#include "gameplay/object_table.h"
+#include "host/dialog.h"
+#include "platform/memory.h"
+#include "tools/forge/writers/property_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+void startTestPool();
+
+namespace object_testing {
+
+// Every tick of the test class is recorded with the slot, its pass and its
+// place in the order.
+inline std::vector<i32> Ticks;
+inline void (*OnTick)(i32 slot) = nullptr;
+
+inline void recordTick(i32 slot)
+{
+    Ticks.push_back(slot);
+    if (OnTick)
+        OnTick(slot);
+}
+
+inline GameObject* buildPlainObject(i32, void* storage)
+{
+    return new (storage) GameObject;
+}
+
+class ObjectTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startTestPool();
+        host::setDialogSink([this](const host::DialogRequest& request) {
+            messages.push_back(request.text);
+            return request.closeResult;
+        });
+        ConstructGameObjectHook = buildPlainObject;
+        AINameTable = {};
+        AINameTable.Add("AITest", recordTick);
+        Ticks.clear();
+        OnTick = nullptr;
+        base.aiCode = 1;
+        std::strcpy(baseName.name, "Test_A");
+        base.name = &baseName;
+        makeLevel(20, 10);
+    }
+
+    void TearDown() override
+    {
+        ReleaseObjectTableHook();
+        EventMap = nullptr;
+        EventMapWidth = EventMapHeight = 0;
+        host::setDialogSink({});
+        AINameTable = {};
+        memShutdown();
+    }
+
+    // A playfield of columns x rows tiles with an empty event map.
+    void makeLevel(u32 columns, u32 rows)
+    {
+        LayerWidth[3] = columns;
+        LayerHeight[3] = rows;
+        cells.assign(size_t{columns} * rows, EventCell{});
+        rowPointers.resize(rows);
+        for (u32 row = 0; row < rows; ++row)
+            rowPointers[row] = &cells[size_t{row} * columns];
+        EventMap = rowPointers.data();
+        EventMapWidth = columns;
+        EventMapHeight = rows;
+    }
+
+    // Gives a property list built by the writer to the base object.
+    void setProperties(PropertyList& list, std::vector<forge::Property> properties)
+    {
+        blocks.push_back(forge::propertyBlock(std::move(properties)));
+        ASSERT_TRUE(list.Attach(blocks.back().data(), blocks.back().size()));
+    }
+
+    i32 create(i32 xPixels, i32 yPixels, u32 flags = 0)
+    {
+        return CreateObjectFromBase(xPixels * 65536, yPixels * 65536, &base, flags);
+    }
+
+    BaseObject base{};
+    NameListEntry baseName{};
+    std::vector<EventCell> cells;
+    std::vector<EventCell*> rowPointers;
+    std::vector<forge::Bytes> blocks;
+    std::vector<std::string> messages;
+};
+
+}  // namespace object_testing
