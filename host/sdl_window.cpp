@@ -206,7 +206,10 @@ void setFrameCursorVisible(void* handle, bool visible)
     if (!window)
         return;
     window->frameCursorVisible = visible;
-    SDL_ShowCursor(visible || window->strip.isOpen() ? SDL_ENABLE : SDL_DISABLE);
+    // The cursor belongs to the video subsystem; once the display has been
+    // closed there is none to show or hide.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && window->sdl)
+        SDL_ShowCursor(visible || window->strip.isOpen() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool pointerOverFrame(void* handle)
