@@ -10,6 +10,8 @@
 #include "platform/log.h"
 #include "platform/net.h"
 #include "platform/sound.h"
+#include "platform/spy.h"
+#include "platform/startup.h"
 #include "platform/video.h"
 
 namespace {
@@ -68,9 +70,13 @@ void winSetEventSource(std::unique_ptr<host::EventSource> source)
 
 void winUpdate()
 {
+    // A shut-down begun on another thread stops the main thread here, where
+    // it holds no lock.
+    winShutdownCheckpoint();
     if (winPumpGuard)
         return;
     winPumpGuard = 1;
+    spyPump();
     sndUpdate();
     netRunAcceptCallbacks();
     host::WinMsg message;
