@@ -1,5 +1,7 @@
 #include "host/dialog.h"
 
+#include "host/spy_window.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,18 +15,10 @@ namespace {
 std::mutex sinkMutex;
 DialogSink currentSink;
 
-bool displayAvailable()
-{
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen"))
-        return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
 int defaultSink(const DialogRequest& request)
 {
     std::fprintf(stderr, "[%s]\n%s\n", request.title.c_str(), request.text.c_str());
-    if (!displayAvailable() || request.buttons.empty())
+    if (!windowsCanShow() || request.buttons.empty())
         return request.closeResult;
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < request.buttons.size(); ++i)
