@@ -15,6 +15,17 @@ GameObject* constructNothing(i32, void*)
 
 GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage) = constructNothing;
 
+// The stored head arrives with the object model; until then nothing is stored.
+bool GameObject::Load(const std::string&, File*)
+{
+    return true;
+}
+
+bool GameObject::Save(const std::string&, File*)
+{
+    return true;
+}
+
 bool GameObject::SetAnimation(u16 id)
 {
     if (!m_baseObject)

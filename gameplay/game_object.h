@@ -8,11 +8,13 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <string>
 
 struct Animation;
 struct AnimFrame;
 struct BaseObject;
 struct EventCell;
+class File;
 
 constexpr u32 kCreatedFromEventMap = 0x4000;
 constexpr u8 kStaysActiveOutside = 0x40;  // m_collisionClass flag
@@ -29,6 +31,10 @@ public:
     // one: the next object built in the slot takes its place.
     virtual ~GameObject() = default;
 
+    // The stored form: a class writes its own fields, then the 60-byte head.
+    // The record name is not read.
+    virtual bool Load(const std::string& recordName, File* file);
+    virtual bool Save(const std::string& recordName, File* file);
     // Frees the slot: after it the slot counts as free.
     virtual void Remove() { m_aiFunction = nullptr; }
 
