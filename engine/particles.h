@@ -1,5 +1,10 @@
 // The level's particles.
 #pragma once
 
+#include "platform/types.h"
+
 // Empties the particle table.
 void ClearParticles();
+// Draws the particles of a view; the sprite queue calls it after the
+// playfield layer.
+void DrawLayerParticles(i32 view);

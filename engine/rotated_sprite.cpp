@@ -1,0 +1,4 @@
+// Placeholder until rotated sprites land: type-3 entries draw nothing.
+#include "engine/rotated_sprite.h"
+
+void DrawRotatedSprite(i32) {}
