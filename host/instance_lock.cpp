@@ -1,10 +1,7 @@
 #include "host/instance_lock.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
-#include <sys/file.h>
+#include "host/file_lock.h"
+
 #include <unistd.h>
 
 namespace host {
@@ -17,26 +14,15 @@ InstanceLock takeInstanceLock(const char* name)
 {
     if (lockFd >= 0)
         return InstanceLock::Taken;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = (runtime && runtime[0] == '/') ? runtime : "/tmp";
-    path += '/';
-    path += name;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // another user's file in /tmp
-    if (fd < 0)
-        return InstanceLock::Failed;
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held ? InstanceLock::Held : InstanceLock::Failed;
+    switch (takeFileLock(name, &lockFd)) {
+    case FileLock::Taken:
+        return InstanceLock::Taken;
+    case FileLock::Held:
+        return InstanceLock::Held;
+    case FileLock::Failed:
+        break;
     }
-    lockFd = fd;
-    return InstanceLock::Taken;
+    return InstanceLock::Failed;
 }
 
 void releaseInstanceLock()

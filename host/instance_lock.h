@@ -1,6 +1,5 @@
-// The single-instance lock: an exclusive flock on a file named after the
-// program in $XDG_RUNTIME_DIR (or /tmp), held until it is released or the
-// process ends.
+// The single-instance lock: a file lock (host/file_lock.h) named after the
+// program, held until it is released or the process ends.
 #pragma once
 
 namespace host {

@@ -1,9 +1,7 @@
 // A named lock that stands for a system-wide named mutex: the first process
 // of this user to create a name holds it until the process ends, and every
 // later creation of the same name, in any process, learns that it exists.
-//
-// It is an exclusive flock on a file of that name in $XDG_RUNTIME_DIR, or in
-// /tmp with the user's id added to the name when that is not set.
+// It is a file lock of that name (host/file_lock.h).
 #pragma once
 
 namespace host {

@@ -34,12 +34,16 @@ int createForWriting(const std::string& path)
     return fd;
 }
 
-Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capacity)
+namespace {
+
+// Calls step(offset, room) until at least minimum bytes of capacity moved, an
+// end (a zero step) or an error other than EINTR.
+template <class Step>
+Transfer transferBytes(std::size_t minimum, std::size_t capacity, Step step)
 {
     Transfer t;
-    auto* bytes = static_cast<unsigned char*>(buffer);
     while (t.done < minimum) {
-        ssize_t n = ::read(fd, bytes + t.done, capacity - t.done);
+        ssize_t n = step(t.done, capacity - t.done);
         if (n > 0)
             t.done += static_cast<std::size_t>(n);
         else if (n == 0)
@@ -52,22 +56,18 @@ Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capaci
     return t;
 }
 
+}  // namespace
+
+Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capacity)
+{
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    return transferBytes(minimum, capacity, [&](std::size_t at, std::size_t room) { return ::read(fd, bytes + at, room); });
+}
+
 Transfer writeBytes(int fd, const void* buffer, std::size_t count)
 {
-    Transfer t;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
-    while (t.done < count) {
-        ssize_t n = ::write(fd, bytes + t.done, count - t.done);
-        if (n > 0)
-            t.done += static_cast<std::size_t>(n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR) {
-            t.error = errno;
-            break;
-        }
-    }
-    return t;
+    return transferBytes(count, count, [&](std::size_t at, std::size_t room) { return ::write(fd, bytes + at, room); });
 }
 
 std::int64_t seekFile(int fd, std::int64_t offset, SeekFrom from, int* error)
