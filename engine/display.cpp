@@ -1,5 +1,6 @@
 #include "engine/display.h"
 
+#include "engine/blitters.h"
 #include "engine/layer_renderer.h"
 #include "engine/palette.h"
 #include "engine/tile_cache.h"
@@ -90,6 +91,7 @@ void InitEngine()
     PlayerCount = 1;
     ViewportCount = 1;
     winUpdate();
+    SetBlitters(8);
     winUpdate();
     displayHooks.initGame();
 }

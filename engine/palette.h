@@ -20,7 +20,8 @@ extern u8 BlendTable[256][256];        // [drawn colour][background colour]
 extern u8 TintTables[TINT_LEVELS][256];
 extern u8 LumaRampRemap[256];
 extern u8 ShadeIndexTable[256];
-// Only table 0 exists; every other table number reads table 0.
+// Only table 0 is built; PlayerRemapTable (engine/blitters.h) gives every
+// other table number the identity.
 extern u8 PlayerRemapTables[256];
 extern u16 PixelTable16[256];
 extern u16 SolidPixelTable16[256];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/display.h"
+#include "engine/sprite_queue.h"
 #include "platform/file.h"
 #include "platform/types.h"
 
@@ -34,8 +35,8 @@ extern u8 GamePaused;
 extern i32 Difficulty;
 // 0 at start, 1 once the command line held any text.
 extern i32 EventFilterLevel;
-// Set while a tick that will not be drawn runs.
-extern u8 CatchUpTick;
+// CatchUpTick, set while a tick that will not be drawn runs, lives with the
+// sprite queue that obeys it (engine/sprite_queue.h).
 
 // Hands the input macro (engine/macro.h) the level, difficulty, player count
 // and ticks it writes into its file.

@@ -3,6 +3,7 @@
 #include "engine/display.h"
 #include "engine/language.h"
 #include "engine/program_folder.h"
+#include "engine/sprite_queue.h"
 #include "gameplay/command_line.h"
 #include "gameplay/config_file.h"
 #include "gameplay/display_hooks.h"
@@ -14,6 +15,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/pending_services.h"
+#include "gameplay/sprite_queue_hooks.h"
 #include "host/named_mutex.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -73,6 +75,7 @@ void logVideoMemory()
 void startUp()
 {
     InstallDisplayHooks();
+    InstallSpriteQueueHooks();
     if (FallbackDataFolder[0])
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();

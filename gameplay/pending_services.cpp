@@ -11,10 +11,6 @@
 #include <cstring>
 #include <string>
 
-void ClearScreens() {}
-
-
-
 void CreateGlobalDataManagers() {}
 void DestroyGlobalDataManagers() {}
 void CreateSaveLoadManager() {}

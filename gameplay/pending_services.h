@@ -7,9 +7,6 @@
 #include "platform/types.h"
 #include "platform/video.h"
 
-// Clears every back buffer (engine, sprite queue).
-void ClearScreens();
-
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 
