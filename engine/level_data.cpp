@@ -1,6 +1,7 @@
 #include "engine/level_data.h"
 
 #include "engine/animated_tiles.h"
+#include "engine/frame_image.h"
 #include "engine/game_hooks.h"
 #include "engine/layer_renderer.h"
 #include "engine/name_table.h"
@@ -125,6 +126,7 @@ void UnloadLevel()
     ResetLevelData();
     ResetTileSet();
     FreeShadedSprites();
+    ForgetFrameBitmaps();
     FrameTableCount = 0;
     ClearParticles();
     winSetCaptionImages(nullptr, 0);
