@@ -2,6 +2,7 @@
 
 #include "gameplay/game_state.h"
 #include "gameplay/pending_services.h"
+#include "gameplay/player.h"
 #include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/startup.h"

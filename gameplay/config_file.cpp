@@ -5,6 +5,7 @@
 #include "gameplay/game_state.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/pending_services.h"
+#include "gameplay/player_state.h"
 #include "host/paths.h"
 #include "platform/file.h"
 #include "platform/input.h"

@@ -5,10 +5,12 @@
 #include "gameplay/error_report.h"
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
+#include "gameplay/player.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -32,6 +34,14 @@ void spawnRow(i32 row, i32 centreX)
 {
     for (i32 column = centreX - kSpawnReach; column <= centreX + kSpawnReach; ++column)
         SpawnEventObject(column, row);
+}
+
+bool equalsIgnoringCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }
 
 // A position's tile, with negative positions at tile 0.
@@ -137,3 +147,25 @@ PlayerStart PickStartPosition(i32 seed)
     start.y = (static_cast<i32>(tile.row * 32) << 16) + static_cast<i32>(r3 & 0x7fff);
     return start;
 }
+
+void SetPlayerCharacter(i32, i32 tag)
+{
+    Tplayer& player = LocalPlayer;
+    const char* name = nullptr;
+    if (tag == CHARACTER_TOBBO)
+        name = "Tobbo\\Tobbo";
+    else if (tag == CHARACTER_LUMMO)
+        name = player.m_baseObject && player.m_baseObject->name &&
+                       equalsIgnoringCase(player.m_baseObject->name->name, "SpaceLummo")
+                   ? "SpaceLummo\\SpaceLummo"
+                   : "Lummo\\Lummo";
+    else if (tag == CHARACTER_PIM)
+        name = "Pim\\Pim";
+    player.m_character = tag;
+    player.m_baseObject = name ? FindBaseObject(name) : nullptr;
+    player.m_idleTicks = 0;
+    player.m_standAnim = 26;
+}
+
+// Placeholder until the spawning around the player lands.
+void SpawnAroundPlayer(i32) {}

@@ -36,3 +36,9 @@ PlayerStart FindPlayerStart(i32 choice);
 // A start event 29, 30 or 31 picked with the random table, with a sub-pixel
 // offset; an internal error when the map has none.
 PlayerStart PickStartPosition(i32 seed);
+// Gives the player the base object of a start tag: 200 Tobbo, 201 Lummo (the
+// space variant while he already is it), 202 Pim, no base object for any
+// other tag; the character becomes the tag and the idle count restarts.
+void SetPlayerCharacter(i32 player, i32 tag);
+// Spawns the objects around the player and centres his spawn window there.
+void SpawnAroundPlayer(i32 player);

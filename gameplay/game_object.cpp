@@ -26,6 +26,17 @@ bool GameObject::Save(const std::string&, File*)
     return true;
 }
 
+// Animations step with the object model; until then nothing moves.
+i32 GameObject::AdvanceAnimation()
+{
+    return -2;
+}
+
+AnimFrame* GameObject::SetFrame(i32)
+{
+    return m_frame;
+}
+
 bool GameObject::SetAnimation(u16 id)
 {
     if (!m_baseObject)

@@ -42,6 +42,12 @@ public:
     // without a restart when it is current already, false (nothing changes)
     // for an id the base object does not have.
     bool SetAnimation(u16 id);
+    // Counts the frame delay and steps the frame by the loop mode: -2 no
+    // animation, -1 not due, 0 stepped, 1 held at the last frame, 2 wrapped,
+    // 3 turned at an end.
+    i32 AdvanceAnimation();
+    // Makes a frame of the current animation current.
+    AnimFrame* SetFrame(i32 frame);
     // The event cell at the spawn tile of an object placed from the event
     // map, else null.
     EventCell* GetEventCell() const;

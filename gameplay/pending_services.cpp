@@ -18,9 +18,6 @@ void DestroySaveLoadManager() {}
 void CreateLevelManager() {}
 void DestroyLevelManager() {}
 
-void SetPlayerStartTag(i32) {}
-i32 RememberedMusicVolume = 64;
-
 // Loads the level that the command line named (or the first one of the
 // difficulty) and returns to the front end, as a game that ended would.
 void PlayGame()

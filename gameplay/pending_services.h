@@ -20,11 +20,6 @@ void DestroySaveLoadManager();
 void CreateLevelManager();
 void DestroyLevelManager();
 
-// The local player's record (gameplay): the character asked for at start, and
-// the music volume that a respawn puts back.
-void SetPlayerStartTag(i32 tag);
-extern i32 RememberedMusicVolume;
-
 // The level session (gameplay): one game, from the hand-over by the front end
 // or the command line until it returns with QuitReason 2 or 4.
 void PlayGame();

@@ -17,6 +17,9 @@ constexpr i32 kItemKinds = 10;
 constexpr i32 kMessageSlots = 4;
 constexpr u32 kPlayerStoredSize = 727;  // 667 bytes of fields, then the 60-byte head
 
+// Sub-states: on a path, and the tick after a path ended.
+enum : u8 { kSubStateNone = 0, kSubStatePath = 3, kSubStatePathEnded = 5 };
+
 // Character tags of the three playable characters.
 enum : i32 { CHARACTER_TOBBO = 200, CHARACTER_LUMMO = 201, CHARACTER_PIM = 202 };
 
@@ -208,6 +211,14 @@ extern Tplayer LocalPlayer;
 // being left; the counter is set to 1 with it and then counted up.
 extern i32 LevelExitState;
 extern i32 LevelExitCounter;
+
+// The character asked for at the start of a game (a start tag, 200 to 202).
+void SetPlayerStartTag(i32 tag);
+
+// The mode of a moving platform, which the object classes answer; -1 for any
+// other object. A platform of mode 9 is found by its current position rather
+// than its spawn position, and a carried player follows its vertical moves.
+extern i32 (*PlatformModeHook)(const GameObject& object);
 
 void InitPlayerForGame(i32 index);
 void InitPlayerForLevel(i32 index);

@@ -1,0 +1,12 @@
+// Placeholder until the snapshots land: nothing is stored or restored.
+#include "gamedata/save_load_manager.h"
+
+i32 SaveLoadManager::StorePlayerGame()
+{
+    return 1;
+}
+
+i32 SaveLoadManager::RestorePlayerGame()
+{
+    return 1;
+}

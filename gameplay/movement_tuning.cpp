@@ -1,0 +1,108 @@
+#include "gameplay/movement_tuning.h"
+
+#include "platform/file.h"
+
+#include <cctype>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+i32 JumpSpeed = kDefaultJumpSpeed;
+i32 WalkSpeed = kDefaultWalkSpeed;
+i32 RunSpeed = kDefaultRunSpeed;
+
+namespace {
+
+constexpr u32 kMaxFileSize = 4096;
+constexpr size_t kMaxWord = 31;
+
+// Reads the text as a stream of scanf conversions would: a word is at most
+// 31 characters (the rest of a longer word is what the next read sees), and
+// a number that does not read leaves the cursor where it stopped.
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : text_(text) {}
+
+    std::string_view word()
+    {
+        skipSpace();
+        const size_t start = at_;
+        while (at_ < text_.size() && at_ - start < kMaxWord && !isSpace(text_[at_]))
+            ++at_;
+        return text_.substr(start, at_ - start);
+    }
+
+    // False when no digits follow (or the number does not fit in 32 bits).
+    bool number(i64& value)
+    {
+        skipSpace();
+        size_t at = at_;
+        bool negative = false;
+        if (at < text_.size() && (text_[at] == '-' || text_[at] == '+'))
+            negative = text_[at++] == '-';
+        if (at >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[at])))
+            return false;
+        i64 magnitude = 0;
+        bool fits = true;
+        for (; at < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at])); ++at) {
+            magnitude = magnitude * 10 + (text_[at] - '0');
+            if (magnitude > i64{1} << 31)
+                fits = false, magnitude = i64{1} << 31;
+        }
+        at_ = at;
+        value = negative ? -magnitude : magnitude;
+        return fits && value >= INT32_MIN && value <= INT32_MAX;
+    }
+
+private:
+    static bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+    void skipSpace()
+    {
+        while (at_ < text_.size() && isSpace(text_[at_]))
+            ++at_;
+    }
+
+    std::string_view text_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+void ApplyMovementTuning(std::string_view text)
+{
+    Scanner scanner(text);
+    struct Pair {
+        const char* name;
+        i32* constant;
+        bool jump;
+    };
+    const Pair pairs[] = {{"JumpSpeed", &JumpSpeed, true}, {"WalkSpeed", &WalkSpeed, false}, {"RunSpeed", &RunSpeed, false}};
+    for (const Pair& pair : pairs) {
+        const std::string_view word = scanner.word();
+        i64 value = 0;
+        if (!scanner.number(value) || word != pair.name)
+            continue;
+        if (!pair.jump) {
+            *pair.constant = static_cast<i32>(value);
+            continue;
+        }
+        const double speed = -static_cast<double>(value) * 65536.0;
+        if (speed >= INT32_MIN && speed <= INT32_MAX)
+            *pair.constant = static_cast<i32>(speed);
+    }
+}
+
+void LoadMovementTuning()
+{
+    FileHandle* file = fileOpen("Brondt.ini");
+    if (!file)
+        return;
+    fileSetSoftErrors(file);
+    const u32 size = std::min(fileSize(file), kMaxFileSize);
+    std::string text(size, '\0');
+    if (!fileRead(file, text.data(), size))
+        text.clear();
+    fileClose(file);
+    ApplyMovementTuning(text);
+}

@@ -1,0 +1,178 @@
+#include "gameplay/player_death.h"
+
+#include "engine/file_object.h"
+#include "engine/level_info.h"
+#include "engine/sprite_library.h"
+#include "gamedata/data_store.h"
+#include "gamedata/global_data.h"
+#include "gamedata/save_load_manager.h"
+#include "gameplay/event_spawner.h"
+#include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/level_session.h"
+#include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "gameplay/player_state.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kSection[] = "player";
+constexpr i32 kMusicNameCompared = 62;
+
+// Ticks spent waiting for the death animation to reach its frames; a
+// missing or short animation must not keep the player dead for ever.
+i32 deathWaitTicks = 0;
+
+i32 deathWaitLimit(const Tplayer& p)
+{
+    return PlayerAnimationTicks(p, ANIM_DEATH) + 70;
+}
+
+void restartMusic()
+{
+    if (ViewportCount == 1)
+        sndStopMusic();
+    const char* music = LevelInfoBlock.musicName();
+    if (std::strncmp(music, CurrentMusicName, kMusicNameCompared) != 0) {
+        sndUnloadMusic();
+        LoadMusicFile(music);
+    } else
+        sndRestartMusic();
+    sndStartMusic();
+    sndSetVolumes(1);
+}
+
+std::string levelKey(const char* name, i32 level)
+{
+    char key[32];
+    std::snprintf(key, sizeof key, "%s%d", name, level);
+    return key;
+}
+
+// Dying in a bonus level leaves it for the next level, with the lives and
+// the counters of the last store: what the bonus level added is dropped.
+void leaveBonusLevel(Tplayer& p)
+{
+    p.m_bonusState = 2;
+    std::snprintf(CurrentLevelName, sizeof CurrentLevelName, "%s", LevelInfoBlock.nextLevelName());
+    LevelExitState = LevelExitCounter = 1;
+    const DataStore& store = *GetGlobalData();
+    const DataValue zero = DataValue::FromInt(0);
+    p.m_lives = store.Get(kSection, "lives", zero).AsInt();
+    const i32 level = p.m_levelIndex;
+    if (level < 0 || level >= kLevelSlots)
+        return;
+    p.m_levelScore[level] = store.Get(kSection, levelKey("levelscore", level), zero).AsInt();
+    p.m_levelPosters[level] = store.Get(kSection, levelKey("levelposters", level), zero).AsInt();
+    p.m_levelOskars[level] = store.Get(kSection, levelKey("leveloskars", level), zero).AsInt();
+    p.m_levelFilmCans[level] = store.Get(kSection, levelKey("levelfilmcans", level), zero).AsInt();
+}
+
+void respawn(Tplayer& p, i32 index)
+{
+    if (p.m_lives < 0) {
+        p.m_deathDelay = 0;
+        if (QuitReason == QUIT_PLAYING)
+            QuitReason = QUIT_PENDING | QUIT_GAME_OVER;
+        return;
+    }
+    p.m_deathDelay = 0;
+    ShowLevelStartMessage(0);
+    restartMusic();
+    ResetLevelObjects();
+    PlayerLoseLife(index);
+    RestoreCheckpoint(p);
+
+    if (NumLocalPlayers < 2) {
+        if (p.m_bonusState == 1)
+            leaveBonusLevel(p);
+    } else {
+        QuitReason = QUIT_LEVEL_COMPLETE;
+        if (p.m_bonusState != 1) {
+            FirstLevelFlag = 1;
+            if (p.m_playerNumber == 0 || p.m_lives < 1)
+                GetGlobalData()->Set("game", "over", DataValue::FromBool(true));
+        } else
+            leaveBonusLevel(p);
+    }
+    p.CameraSnapTicks = 1;
+    SpawnAroundPlayer(index);
+    if (FirstLevelFlag)
+        SaveLoadManager::StorePlayerGame();
+}
+
+void endOfSequence(Tplayer& p, i32 index)
+{
+    logPrintf("Warping to beginning");
+    PlayerDeathCounter = 0;
+    sndMusicVolume = RememberedMusicVolume;
+    const i32 frames = p.m_animId == ANIM_DEATH && p.m_animation ? p.m_animation->frameCount : 0;
+    ForceAnim(&p, ANIM_DEATH, static_cast<i8>(frames > 0 ? std::min(frames - 1, 127) : 0));
+    if (PlayerCount == 1 || LevelExitState == 0)
+        respawn(p, index);
+    else if (QuitReason == QUIT_PLAYING)
+        QuitReason = QUIT_PENDING | QUIT_LEVEL_COMPLETE;
+}
+
+}  // namespace
+
+bool RestoreCheckpoint(Tplayer& p)
+{
+    DataStore& store = *GetGlobalData();
+    const DataBlob& stored = store.Get(kSection, "checkpoint", DataValue()).AsBlob();
+    if (stored.size <= 0 || !stored.data)
+        return false;
+    // The blob lives in the store that is about to be cleared.
+    const std::vector<u8> bytes(stored.data, stored.data + stored.size);
+    DataStore parsed("", "");
+    MemFile check(bytes.data(), bytes.size());
+    if (!parsed.ReadBinary(check)) {
+        logPrintf("Checkpoint damaged, restarting at the level start");
+        return false;
+    }
+    const i32 lives = p.m_lives;
+    store.Clear();
+    MemFile file(bytes.data(), bytes.size());
+    store.ReadBinary(file);
+    SaveLoadManager::RestorePlayerGame();
+    store.Set(kSection, "checkpoint", DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
+    p.m_health = 12;
+    p.m_lives = lives;
+    return true;
+}
+
+void StepPlayerDeath(Tplayer& p, i32 index)
+{
+    p.m_speedX = p.m_accelX = p.m_accelY = 0;
+    if (p.m_speedY < 0)
+        p.m_speedY = 0;
+    if (PlayerDeathCounter == 0) {
+        if (p.m_animId == ANIM_DEATH)
+            return;
+        p.m_animLock = 0;
+        SetObjectAnim(&p, ANIM_DEATH, 1);
+        PlayerDeathCounter = 1;
+        deathWaitTicks = 0;
+        if (p.m_deathDelay == 0)
+            p.m_deathDelay = 350;
+        RememberedMusicVolume = sndMusicVolume;
+        return;
+    }
+    const bool waitedEnough = ++deathWaitTicks > deathWaitLimit(p);
+    if (PlayerDeathCounter == 1) {
+        if (p.m_frameIndex != 0 || waitedEnough)
+            PlayerDeathCounter = 2;
+    } else if (PlayerDeathCounter == 2) {
+        if (p.m_frameIndex > 6 || waitedEnough)
+            PlayerDeathCounter = 3;
+    } else if (++PlayerDeathCounter >= kDeathSequenceEnd)
+        endOfSequence(p, index);
+}
