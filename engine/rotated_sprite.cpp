@@ -2,3 +2,4 @@
 #include "engine/rotated_sprite.h"
 
 void DrawRotatedSprite(i32) {}
+const i32 SineTable[1024] = {};

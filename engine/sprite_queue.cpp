@@ -2,3 +2,6 @@
 #include "engine/sprite_queue.h"
 
 void FreeShadedSprites() {}
+void ResetSpriteQueue() {}
+void DrawObject(i32) {}
+void FillBackBuffer(u8) {}

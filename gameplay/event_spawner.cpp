@@ -2,6 +2,9 @@
 
 #include "engine/base_object.h"
 #include "engine/level_data.h"
+#include "gamedata/level_manager.h"
+#include "gameplay/game_state.h"
+#include "gameplay/player.h"
 #include "gameplay/error_report.h"
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
@@ -136,4 +139,52 @@ PlayerStart PickStartPosition(i32 seed)
     start.x = (static_cast<i32>(tile.column * 32) << 16) + static_cast<i32>(r2 & 0x7fff);
     start.y = (static_cast<i32>(tile.row * 32) << 16) + static_cast<i32>(r3 & 0x7fff);
     return start;
+}
+
+void SpawnAroundPlayer()
+{
+    Tplayer& p = LocalPlayer;
+    SpawnWindow window;
+    SpawnAroundPosition(p.m_x, p.m_y, window);
+    p.m_spawnTileX = window.tileX;
+    p.m_spawnTileY = window.tileY;
+    // A level in no world has no counters in the record.
+    const i32 world = GetLevelWorld(CurrentLevelName);
+    p.m_levelIndex = world;
+    p.m_totalScore = 0;
+    if (world < 0 || world >= kLevelSlots)
+        return;
+    p.m_levelPlayed[world] = 1;
+    p.m_startFilmCans = p.m_levelFilmCans[world];
+    p.m_startOskars = p.m_levelOskars[world];
+    p.m_startPosters = p.m_levelPosters[world];
+}
+
+void UpdateSpawnWindow(i32)
+{
+    Tplayer& p = LocalPlayer;
+    SpawnWindow window{p.m_spawnTileX, p.m_spawnTileY};
+    UpdateSpawnWindow(p.m_x, p.m_y, window);
+    p.m_spawnTileX = window.tileX;
+    p.m_spawnTileY = window.tileY;
+}
+
+void SetPlayerCharacter(i32, i32 tag)
+{
+    Tplayer& p = LocalPlayer;
+    const char* name = "Lummo\\Lummo";
+    switch (tag) {
+    case CHARACTER_TOBBO: name = "Tobbo\\Tobbo"; break;
+    case CHARACTER_PIM: name = "Pim\\Pim"; break;
+    default:
+        // A tag from a stored game may name no character; Lummo stands in.
+        tag = CHARACTER_LUMMO;
+        if (p.m_baseObject && p.m_baseObject->name && NamesMatch(p.m_baseObject->name->name, "SpaceLummo"))
+            name = "SpaceLummo\\SpaceLummo";
+        break;
+    }
+    p.m_character = tag;
+    p.m_baseObject = FindBaseObject(name);
+    p.m_idleTicks = 0;
+    p.m_standAnim = 26;
 }

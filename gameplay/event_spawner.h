@@ -36,3 +36,11 @@ PlayerStart FindPlayerStart(i32 choice);
 // A start event 29, 30 or 31 picked with the random table, with a sub-pixel
 // offset; an internal error when the map has none.
 PlayerStart PickStartPosition(i32 seed);
+
+// The local player's spawn window: level start and respawn spawn all around
+// him and start his counters of the level; each tick the window follows him.
+void SpawnAroundPlayer();
+void UpdateSpawnWindow(i32 player);
+// The player's base object and character for a start tag (200, 201 or
+// 202); any other tag counts as 201.
+void SetPlayerCharacter(i32 player, i32 tag);

@@ -45,6 +45,12 @@ public:
     // The event cell at the spawn tile of an object placed from the event
     // map, else null.
     EventCell* GetEventCell() const;
+    // Counts the frame delay and steps the frame by the animation's loop
+    // mode: -2 no animation, -1 not due, 0 stepped, 1 held at the last
+    // frame, 2 wrapped to frame 0, 3 turned at an end.
+    i32 AdvanceAnimation();
+    // Makes the frame of the current animation current.
+    AnimFrame* SetFrame(i32 frame);
 
     i32 m_index = -1;
     BaseObject* m_baseObject = nullptr;
@@ -91,3 +97,6 @@ constexpr i32 kObjectClassCount = 41;
 // null for a class index that names no class. Until the object classes set
 // it, no class exists and it builds nothing.
 extern GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage);
+
+// Triggers the switch object in the slot; nothing until the object classes set it.
+extern void (*TriggerSwitchHook)(i32 slot);

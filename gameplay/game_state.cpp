@@ -11,6 +11,7 @@ u8 GamePaused = 0;
 i32 Difficulty = DIFFICULTY_MEDIUM;
 i32 EventFilterLevel = 0;
 u8 CatchUpTick = 0;
+u8 HotSeatChange = 0;
 
 namespace {
 
