@@ -8,6 +8,7 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/input_bindings.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "host/win_defs.h"
@@ -77,6 +78,7 @@ protected:
         QuitReason = 0;
         winQuitFlag = 0;
         DebugOverlayLevel = 0;
+        GetMPlay()->Leave();  // the next test makes its own session
         ObjectTableTest::TearDown();
     }
 

@@ -5,6 +5,7 @@
 
 #include "engine/level_data.h"
 #include "engine/rotated_sprite.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "platform/tests/platform_testing.h"
@@ -74,6 +75,7 @@ protected:
         ResetGameLoopPlatform();
         QuitReason = 0;
         GamePaused = 0;
+        GetMPlay()->Leave();  // the next test makes its own session
         ObjectTableTest::TearDown();
     }
 
