@@ -19,5 +19,6 @@ void (*ResetLevelCountersHook)() = nothing;
 void (*PreloadObjectResourcesHook)() = nothing;
 void (*BuildTrainTracksHook)() = nothing;
 void (*ClearTrainTracksHook)() = nothing;
+void (*UpdateTrainTracksHook)() = nothing;
 void (*RemoveLevelObjectsHook)() = nothing;
 void (*ReleaseObjectTableHook)() = nothing;

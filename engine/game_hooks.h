@@ -20,6 +20,8 @@ extern void (*PreloadObjectResourcesHook)();
 // Builds and clears the level's train tracks from the event map.
 extern void (*BuildTrainTracksHook)();
 extern void (*ClearTrainTracksHook)();
+// Advances every train track once; the game loop calls it once a pass.
+extern void (*UpdateTrainTracksHook)();
 // Removes every live object of the level (before its memory is released),
 // and forgets the object table and frees its working buffers (after).
 extern void (*RemoveLevelObjectsHook)();

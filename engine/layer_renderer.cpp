@@ -10,3 +10,6 @@ i32 LayerScrollX[8];
 i32 LayerScrollY[8];
 
 void ClearTileWorkTable() { std::memset(TileCopies16, 0, sizeof TileCopies16); }
+
+void SetLayerScroll(i32, i32) {}
+void DrawLayers(i32, const ViewRect&) {}

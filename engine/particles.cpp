@@ -3,3 +3,5 @@
 
 void ClearParticles() {}
 void DrawLayerParticles(i32) {}
+void UpdateParticles() {}
+void ParticlePixelExplosion(i32, i32) {}

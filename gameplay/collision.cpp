@@ -6,8 +6,11 @@
 #include "engine/tile_set.h"
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "platform/input.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 i32 LastProbedEventKind = 0;
 
@@ -92,6 +95,54 @@ FrameBox frameBox(const GameObject& object)
         box.right = box.left + frame.width;
     }
     return box;
+}
+
+constexpr i32 kBoxAICode = 24;
+constexpr i32 kBoxPush = 0x6000;
+
+bool isBox(const GameObject& object)
+{
+    const AIFunction box = AINameTable.ValueAt(kBoxAICode - 1);
+    return box && object.m_aiFunction == box;
+}
+
+// Half a box's frame less 2 pixels, 16.16.
+struct HalfSize {
+    i32 w, h;
+};
+HalfSize halfSize(const GameObject& object)
+{
+    const AnimFrame* frame = object.m_frame;
+    return frame ? HalfSize{(frame->width - 4) * 32768, (frame->height - 4) * 32768} : HalfSize{0, 0};
+}
+
+// Whether another box overlaps the box in the slot at (x, y).
+bool blockedByBox(i32 slot, i32 x, i32 y)
+{
+    const HalfSize own = halfSize(*ObjectAt(slot));
+    for (i32 other = 1; other < HighestObject; ++other) {
+        const GameObject& box = *ObjectAt(other);
+        if (other == slot || !isBox(box))
+            continue;
+        const HalfSize size = halfSize(box);
+        if (std::abs(i64{box.m_x} - x) < i64{own.w} + size.w && std::abs(i64{box.m_y} - y) < i64{own.h} + size.h)
+            return true;
+    }
+    return false;
+}
+
+// Both floor corners of the box at (x, y) clear.
+bool overNothing(const GameObject& box, i32 x, i32 y)
+{
+    const HalfSize half = halfSize(box);
+    const AnimFrame* frame = box.m_frame;
+    const i32 floorY = y + (frame ? frame->origin.y + frame->height : 0) * kPixel;
+    return IsSolidAt(x - half.w, floorY) == 0 && IsSolidAt(x + half.w, floorY) == 0;
+}
+
+u8 restingState(const GameObject& box)
+{
+    return box.m_drawMode ? 23 : 1;
 }
 
 bool maskBit(const u8* mask, i64 index)
@@ -197,4 +248,87 @@ i32 DropObjectToFloor(i32 slot)
             return object.m_y;
         object.m_y += kPixel;
     }
+}
+
+i32 DropToGround(i32 slot)
+{
+    GameObject& object = *ObjectAt(slot);
+    object.SetFrame(0);
+    object.m_y -= 15 * kPixel;
+    if (object.m_y >= LevelBottomEdge)
+        return LevelBottomEdge;
+    const AnimFrame* frame = object.m_frame;
+    const i32 dx = frame ? frame->width / 2 + frame->origin.x : 0;
+    const i32 dy = frame ? frame->origin.y - frame->ref1.y : 0;
+    for (;;) {
+        const i32 probe = IsSolidAt(object.m_x + dx * kPixel, object.m_y + dy * kPixel);
+        if (probe != 0)
+            return probe;
+        if (object.m_y >= LevelBottomEdge)
+            return object.m_y;
+        object.m_y += kPixel;
+    }
+}
+
+i32 IsNearCamera(i32 x, i32 y)
+{
+    const Tplayer& p = LocalPlayer;
+    if (!p.m_presence || !p.m_playerNumber)
+        return 0;
+    return std::abs(i64{x} - p.m_x) <= i64{960} * kPixel && std::abs(i64{y} - p.m_y) <= i64{800} * kPixel;
+}
+
+void ReleaseStandOnObject(i32 slot)
+{
+    Tplayer& p = LocalPlayer;
+    if (!p.m_presence || p.m_linkedObject != slot)
+        return;
+    p.m_linkedObject = p.m_linkKind = p.m_carryDx = p.m_carryDy = 0;
+}
+
+void DetachObjectFromPlayer(i32 slot)
+{
+    Tplayer& p = LocalPlayer;
+    if (p.m_presence && (p.m_carrying == slot || p.m_linkedObject == slot))
+        p.m_carrying = p.m_linkedObject = p.m_linkKind = p.m_carryDx = p.m_carryDy = 0;
+    ObjectAt(slot)->m_speedX = 0;
+}
+
+void SeparateBoxes(i32 slot, i32* x, i32* y)
+{
+    GameObject& box = *ObjectAt(slot);
+    const HalfSize half = halfSize(box);
+    if ((*x < box.m_x && IsSolidAt(*x - half.w, *y) != 0) || (*x > box.m_x && IsSolidAt(*x + half.w, *y) != 0))
+        *x = box.m_x;
+    const bool blocked = blockedByBox(slot, *x, *y);
+    if (blocked) {
+        *x = box.m_x;
+        *y = box.m_y;
+    }
+    box.m_state = !blocked && overNothing(box, *x, *y) ? 19 : restingState(box);
+}
+
+i32 PushBoxSideways(i32 slot, i32 direction)
+{
+    GameObject& box = *ObjectAt(slot);
+    const HalfSize half = halfSize(box);
+    if (IsSolidAt(box.m_x - half.w, box.m_y - half.h) != 0 || IsSolidAt(box.m_x + half.w, box.m_y - half.h) != 0)
+        return 0;
+    i32 moved = 0;
+    i32 x = box.m_x;
+    if (direction < 0 && IsSolidAt(box.m_x - half.w, box.m_y) == 0)
+        x = box.m_x - kBoxPush;
+    else if (direction > 0 && IsSolidAt(box.m_x + half.w, box.m_y) == 0)
+        x = box.m_x + kBoxPush;
+    if (x != box.m_x && !blockedByBox(slot, x, box.m_y)) {
+        moved = x - box.m_x;
+        box.m_x = x;
+    }
+    if (overNothing(box, box.m_x, box.m_y)) {
+        box.m_state = 19;
+    } else {
+        rndDraw();  // drawn and not used, which keeps the random sequence in step
+        box.m_state = restingState(box);
+    }
+    return moved;
 }

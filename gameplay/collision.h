@@ -28,3 +28,21 @@ i32 IsInsideLevelBounds(i32 x, i32 y);
 // is solid or it reaches the level's bottom edge: the last non-zero probe (1
 // ground, -2 outside), or the final y at the bottom edge.
 i32 DropObjectToFloor(i32 slot);
+// Frame 0, 15 pixels up, then down onto the ground as above; the bottom
+// edge when the object starts at or below it.
+i32 DropToGround(i32 slot);
+
+// 1 when the point lies within 960 pixels across and 800 up or down of the
+// local player while he takes part and has a player number, else 0.
+i32 IsNearCamera(i32 x, i32 y);
+// Clears the player's stand-on link to the object.
+void ReleaseStandOnObject(i32 slot);
+// Clears every link between the player and the object, and stops the object.
+void DetachObjectFromPlayer(i32 slot);
+
+// Keeps a box's new position (16.16) out of walls and other boxes, and sets
+// its state: 19 falling, else 23 (drawn specially) or 1.
+void SeparateBoxes(i32 slot, i32* x, i32* y);
+// Moves a box 0.375 pixel in the direction when nothing blocks it; the
+// distance moved (16.16).
+i32 PushBoxSideways(i32 slot, i32 direction);

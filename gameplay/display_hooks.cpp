@@ -5,12 +5,14 @@
 #include "gameplay/display_switches.h"
 #include "gameplay/error_report.h"
 #include "gameplay/game_state.h"
+#include "gameplay/render_viewport.h"
 
 void InstallDisplayHooks()
 {
     displayHooks.tripleBuffering = [] { return TripleBuffering != 0; };
     displayHooks.hardwareAcceleration = [] { return HardwareAcceleration != 0; };
     displayHooks.dedicatedServer = [] { return IsNetServer != 0; };
+    displayHooks.setLocalViewOrigin = SetLocalViewOrigin;
     displayHooks.initGame = [] { QuitReason = QUIT_PLAYING; };
     displayHooks.fatalError = [](const char* message) { FatalError("%s", message); };
 }

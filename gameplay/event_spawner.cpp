@@ -2,6 +2,8 @@
 
 #include "engine/base_object.h"
 #include "engine/level_data.h"
+#include "gamedata/level_manager.h"
+#include "gameplay/game_state.h"
 #include "gameplay/error_report.h"
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
@@ -167,5 +169,31 @@ void SetPlayerCharacter(i32, i32 tag)
     player.m_standAnim = 26;
 }
 
-// Placeholder until the spawning around the player lands.
-void SpawnAroundPlayer(i32) {}
+void SpawnAroundPlayer()
+{
+    Tplayer& p = LocalPlayer;
+    SpawnWindow window;
+    SpawnAroundPosition(p.m_x, p.m_y, window);
+    p.m_spawnTileX = window.tileX;
+    p.m_spawnTileY = window.tileY;
+    // A level in no world has no counters in the record.
+    const i32 world = LevelManager::GetWorld(CurrentLevelName);
+    p.m_levelIndex = world;
+    p.m_totalScore = 0;
+    if (world < 0 || world >= kLevelSlots)
+        return;
+    p.m_levelPlayed[world] = 1;
+    p.m_startFilmCans = p.m_levelFilmCans[world];
+    p.m_startOskars = p.m_levelOskars[world];
+    p.m_startPosters = p.m_levelPosters[world];
+}
+
+void UpdateSpawnWindow(i32)
+{
+    Tplayer& p = LocalPlayer;
+    SpawnWindow window{p.m_spawnTileX, p.m_spawnTileY};
+    UpdateSpawnWindow(p.m_x, p.m_y, window);
+    p.m_spawnTileX = window.tileX;
+    p.m_spawnTileY = window.tileY;
+}
+

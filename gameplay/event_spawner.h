@@ -40,5 +40,8 @@ PlayerStart PickStartPosition(i32 seed);
 // space variant while he already is it), 202 Pim, no base object for any
 // other tag; the character becomes the tag and the idle count restarts.
 void SetPlayerCharacter(i32 player, i32 tag);
-// Spawns the objects around the player and centres his spawn window there.
-void SpawnAroundPlayer(i32 player);
+
+// The local player's spawn window: level start and respawn spawn all around
+// him and start his counters of the level; each tick the window follows him.
+void SpawnAroundPlayer();
+void UpdateSpawnWindow(i32 player);

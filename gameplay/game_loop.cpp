@@ -1,4 +1,272 @@
-// Placeholder until the game loop lands.
 #include "gameplay/game_loop.h"
 
+#include "engine/animated_tiles.h"
+#include "engine/display.h"
+#include "engine/game_hooks.h"
+#include "engine/level_data.h"
+#include "engine/macro.h"
+#include "engine/palette.h"
+#include "engine/particles.h"
+#include "engine/rotated_sprite.h"
+#include "engine/sound_channels.h"
+#include "engine/sprite_queue.h"
+#include "gamedata/cd_player.h"
+#include "gameplay/camera.h"
+#include "gameplay/command_line.h"
+#include "gameplay/event_spawner.h"
+#include "gameplay/game_keys.h"
+#include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/input_bindings.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "gameplay/player_control.h"
+#include "gameplay/player_movement.h"
+#include "gameplay/player_state.h"
+#include "gameplay/render_viewport.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
+
 i32 BackBufferClearCount = 0;
+u32 FrameCounter = 0;
+i32 FrameRateMin = 1000;
+i32 FrameRateMax = -1000;
+
+namespace {
+
+constexpr i32 kClearFrames = 4;
+constexpr i32 kPixel = 0x10000;
+constexpr int kLoopSound = kLevelSoundCount - 1;
+constexpr u32 kServerNap = 3;  // ms a minimised dedicated server sleeps when no tick is due
+constexpr u32 kLongestNap = 15;
+
+// Sleeps until the tick is due: tick t falls t * 1000 / 70 ms after the
+// clocks started.
+void sleepUntilTick(u32 tick)
+{
+    const u32 dueMs = static_cast<u32>((u64{tick} * 1000 + 69) / 70);
+    const i32 ahead = static_cast<i32>(dueMs - winGetTimeMs());
+    if (ahead > 0)
+        winSleep(std::min(static_cast<u32>(ahead), kLongestNap));
+}
+
+bool beginFrame()
+{
+    return BeginFrame(0);
+}
+
+void endFrame()
+{
+    EndFrame();
+    PresentFrame(0);
+}
+
+const GameLoopPlatform kPlatform = {winGetTicks, sleepUntilTick, beginFrame, endFrame, sndSetVolumes};
+
+bool localPlayerShown()
+{
+    return LocalPlayer.m_playerNumber && LocalPlayer.m_presence;
+}
+
+// The water line swings 8 pixels about its rest over 1024 ticks, a pixel a
+// tick at most.
+void stepWaterLine()
+{
+    if (WaterLine >= kNoWater)
+        return;
+    const i64 target = i64{WaterLineRest} + 8 * i64{SineTable[GameTicks % 1024]};
+    if (target > i64{WaterLine} + kPixel)
+        WaterLine += kPixel;
+    else if (target < i64{WaterLine} - kPixel)
+        WaterLine -= kPixel;
+}
+
+struct PassState {
+    u32 lastTick = 0;
+    bool soundHeld = false;
+    i32 announcedPlayer = -1;
+};
+
+void runTicks(i32 count, bool serverAway)
+{
+    for (i32 i = 0; i < count; ++i) {
+        winUpdate();
+        if (winAppState == 0 && !GamePaused) {
+            ++GameTicks;
+            rndSeed(GameTicks);
+            CatchUpTick = i + 1 < count || serverAway ? 1 : 0;
+            if (IsChannelFree(1))
+                PlaySampleChannel1(0, 0, LevelSounds[kLoopSound], 0);
+            GameTick();
+        }
+        // The keys that end a pause work while no tick runs.
+        if (GamePaused && localPlayerShown())
+            HandleGameKeys(0);
+    }
+}
+
+void drawFrame(PassState& state)
+{
+    if (!gameLoopPlatform.beginFrame())
+        return;
+    ++FrameCounter;
+    if (BackBufferClearCount > 0) {
+        --BackBufferClearCount;
+        FillBackBuffer(0);
+    }
+    if (localPlayerShown())
+        RenderViewport(0);
+    if (ViewportCount > 1)
+        DrawViewportDivider();
+    const i32 rate = vidGetFrameRate();
+    FrameRateMin = std::min(FrameRateMin, rate);
+    FrameRateMax = std::max(FrameRateMax, rate);
+    const bool hold = GamePaused || winAppState != 0;
+    if (hold && !state.soundHeld) {
+        gameLoopPlatform.setVolumes(2);
+        state.soundHeld = true;
+    } else if (!hold && state.soundHeld) {
+        gameLoopPlatform.setVolumes(1);
+        state.soundHeld = false;
+    }
+    gameLoopPlatform.endFrame();
+}
+
+void announceHotSeatPlayer(PassState& state)
+{
+    if (NumLocalPlayers <= 1 || CurrentPlayer == state.announcedPlayer)
+        return;
+    MessageSlot& slot = LocalPlayer.m_messages[1];
+    slot.id = 6;
+    slot.timer = -350;
+    slot.value = 1;
+    const char* text = CurrentPlayer == 1 ? "Player One Starting" : "Player Two Starting";
+    std::strncpy(slot.text, text, sizeof slot.text - 1);
+    state.announcedPlayer = CurrentPlayer;
+}
+
+// One pass: the ticks that are due, the network, one frame.
+void runPass(PassState& state)
+{
+    const u32 now = gameLoopPlatform.ticks();
+    winUpdate();
+    const i32 elapsed = static_cast<i32>(now - state.lastTick);
+    state.lastTick = now;
+    UpdateTrainTracksHook();
+    const bool serverAway = IsNetServer && winIsMinimized();
+    i32 count = std::max(elapsed, 0);
+    if (elapsed > kMaxTicksPerPass) {
+        logPrintf("Timer SYNC: AIFrames %d RenderFrame %d", elapsed, static_cast<i32>(now));
+        count = 1;
+    } else if (count == 0 && serverAway) {
+        winSleep(kServerNap);
+    }
+    runTicks(count, serverAway);
+    QMPlay* session = GetMPlay();
+    if (session->m_inSession) {
+        session->ReceiveMessages();
+        session->SendPosition();
+    }
+    drawFrame(state);
+    announceHotSeatPlayer(state);
+    if (count == 0 && !serverAway)
+        gameLoopPlatform.waitForTick(state.lastTick + 1);
+}
+
+bool stillPlaying()
+{
+    return (QuitReason == QUIT_PLAYING || (QuitReason & QUIT_PENDING)) && !winQuitFlag;
+}
+
+}  // namespace
+
+GameLoopPlatform gameLoopPlatform = kPlatform;
+
+void ResetGameLoopPlatform()
+{
+    gameLoopPlatform = kPlatform;
+}
+
+void GameLoop()
+{
+    Tplayer& p = LocalPlayer;
+    SetDefaultInputDevices();
+    QuitReason = QUIT_PLAYING;
+    BackBufferClearCount = kClearFrames;
+    GameTicks = 0;
+    rndSeed(0);
+    if (p.m_presence) {
+        if (p.m_playerNumber)
+            ShowLevelStartMessage(0);
+        u32 colours = 0;
+        for (int i = 3; i >= 0; --i)
+            colours = colours << 8 | p.m_colours[i];
+        MakePlayerRemap(0, colours);
+    }
+    PassState state;
+    state.lastTick = gameLoopPlatform.ticks() - 1;  // the first pass runs one tick
+    UpdateAnimatedTiles();
+    PlayLevelMusic();
+    logPrintf("***gameloop started***");
+    do
+        runPass(state);
+    while (stillPlaying());
+    logPrintf("***gameloop ended after %u gameticks", GameTicks);
+    logPrintf("quit reason %d", QuitReason);
+    if (MacroRecording)
+        SaveMacro();
+}
+
+void GameTick()
+{
+    Tplayer& p = LocalPlayer;
+    if (!CatchUpTick) {
+        CheckChannels();
+        ResetSpriteQueue();
+    }
+    if (localPlayerShown()) {
+        if (winAppState == 0 && !GamePaused)
+            HandleGameKeys(0);
+        ControlPlayer(0, p.InputBits);
+        TickLocalPlayer(0);
+    }
+    if (QuitReason == QUIT_GAME_OVER)
+        return;
+    if (LevelExitCounter == 1 && sndEnabled)
+        sndStopMusic();
+    if (LevelExitCounter)
+        ++LevelExitCounter;
+    UpdateObjects();
+    if (!CatchUpTick && p.m_presence)
+        DrawPlayer(0);
+    UpdateAnimatedTiles();
+    UpdateParticles();
+    stepWaterLine();
+    UpdateSoundChannels();
+}
+
+void TickLocalPlayer(i32 player)
+{
+    Tplayer& p = LocalPlayer;
+    if (IsNetServer && winIsMinimized()) {
+        p.m_state = 1;
+        p.m_blinkTicks = -70;
+    } else {
+        p.m_state = 0;
+    }
+    if (BackBufferClearCount > 0)
+        UpdateCamera(player);
+    UpdatePlayer(player);
+    UpdateSpawnWindow(player);
+    UpdateCamera(player);
+    if (LevelExitCounter)
+        for (MessageSlot& slot : p.m_messages)
+            slot.id = 0;
+}

@@ -14,6 +14,18 @@ GameObject* constructNothing(i32, void*)
 }  // namespace
 
 GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage) = constructNothing;
+void (*TriggerSwitchHook)(i32 slot) = [](i32) {};
+
+// The animation steps arrive with the object model; until then nothing moves.
+i32 GameObject::AdvanceAnimation()
+{
+    return -2;
+}
+
+AnimFrame* GameObject::SetFrame(i32)
+{
+    return m_frame;
+}
 
 // The stored head arrives with the object model; until then nothing is stored.
 bool GameObject::Load(const std::string&, File*)
@@ -24,17 +36,6 @@ bool GameObject::Load(const std::string&, File*)
 bool GameObject::Save(const std::string&, File*)
 {
     return true;
-}
-
-// Animations step with the object model; until then nothing moves.
-i32 GameObject::AdvanceAnimation()
-{
-    return -2;
-}
-
-AnimFrame* GameObject::SetFrame(i32)
-{
-    return m_frame;
 }
 
 bool GameObject::SetAnimation(u16 id)

@@ -97,3 +97,6 @@ constexpr i32 kObjectClassCount = 41;
 // null for a class index that names no class. Until the object classes set
 // it, no class exists and it builds nothing.
 extern GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage);
+
+// Triggers the switch object in the slot; nothing until the object classes set it.
+extern void (*TriggerSwitchHook)(i32 slot);

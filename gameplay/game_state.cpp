@@ -10,6 +10,7 @@ u32 GameTicks = 0;
 u8 GamePaused = 0;
 i32 Difficulty = DIFFICULTY_MEDIUM;
 i32 EventFilterLevel = 0;
+u8 HotSeatChange = 0;
 
 namespace {
 

@@ -37,6 +37,9 @@ extern i32 Difficulty;
 extern i32 EventFilterLevel;
 // CatchUpTick, set while a tick that will not be drawn runs, lives with the
 // sprite queue that obeys it (engine/sprite_queue.h).
+// Set when the turn passes to the other local player; the level session
+// clears it once that player's game is restored.
+extern u8 HotSeatChange;
 
 // Hands the input macro (engine/macro.h) the level, difficulty, player count
 // and ticks it writes into its file.

@@ -2,12 +2,12 @@
 
 #include "gameplay/config_file.h"
 #include "gameplay/game_state.h"
+#include "gameplay/player.h"
 #include "platform/input.h"
 
 JoystickState JoystickTable[kJoystickCount] = {};
 u8 PauseReleaseLatch = 0;
 u8 UpReleasedLatch = 0;
-i32 (*LocalPlayerNumberHook)() = [] { return 0; };
 
 namespace {
 
@@ -185,6 +185,17 @@ void ReadPlayerInput(PlayerInput& player)
     player.bits[0] = static_cast<u8>(direction(x) | direction(y) << 4);
 }
 
+void ReadPlayerInput(i32)
+{
+    Tplayer& p = LocalPlayer;
+    PlayerInput input{{p.InputBits[0], p.InputBits[1]}, p.m_scriptTicks, p.m_subState, static_cast<u8>(p.m_sliding != 0),
+                      p.m_dancing, p.m_health, p.m_animId, p.m_frameIndex};
+    ReadPlayerInput(input);
+    p.InputBits[0] = input.bits[0];
+    p.InputBits[1] = input.bits[1];
+    p.m_dancing = input.dancing;
+}
+
 void SetDefaultInputDevices(i32 playerNumber)
 {
     for (int player = 0; player < 2; ++player) {
@@ -209,7 +220,7 @@ void SetDefaultInputDevices(i32 playerNumber)
 
 void SetDefaultInputDevices()
 {
-    SetDefaultInputDevices(LocalPlayerNumberHook());
+    SetDefaultInputDevices(LocalPlayer.m_playerNumber);
 }
 
 void FlushInput()

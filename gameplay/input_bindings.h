@@ -53,13 +53,13 @@ bool IsKeyCodeHeld(u32 code);
 bool IsBindingPressed(i32 player, i32 codeIndex);
 // Builds the current player's InputBits.
 void ReadPlayerInput(PlayerInput& player);
+// The same for the local player's record.
+void ReadPlayerInput(i32 player);
 // Device defaults for players 1 and 2, by their binding sets and the
 // joysticks present; the local player's binding set (by its 1-based player
 // number, 0 for none) decides whether player 1 also has the keyboard.
 void SetDefaultInputDevices(i32 playerNumber);
 // The same for the local player's number.
 void SetDefaultInputDevices();
-// The local player's number; 0 until the player record sets it.
-extern i32 (*LocalPlayerNumberHook)();
 // Discards every pending key event and typed character.
 void FlushInput();

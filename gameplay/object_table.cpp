@@ -1,18 +1,28 @@
 #include "gameplay/object_table.h"
 
 #include "engine/base_object.h"
+#include "engine/data_names.h"
+#include "engine/particles.h"
+#include "engine/sound_channels.h"
+#include "engine/sprite_library.h"
+#include "engine/sprite_queue.h"
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/property_list.h"
 #include "gameplay/collision.h"
 #include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/player.h"
+#include "gameplay/player_contacts.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 i32 ObjectCapacity = 0;
 u16* NetIds = nullptr;
@@ -26,6 +36,7 @@ i32 LevelBottomPixel = -1;
 i32 LevelRightEdge = -0x10000;
 i32 LevelBottomEdge = -0x10000;
 i32 LevelGravity = 0;
+i32 LastNearDistance = 0;
 
 namespace {
 
@@ -33,6 +44,17 @@ constexpr u16 kPropertyScore = 112;
 constexpr u16 kPropertyTag = 237;
 constexpr u8 kSpawnedBit = 0x10;
 constexpr int kPlayfield = 3;
+constexpr u16 kPropertyExpires = 5;
+constexpr u16 kPropertyShardName = 29;
+constexpr u16 kPropertyDebrisName = 80;
+constexpr u16 kPropertyTriggerSound = 185;
+constexpr u16 kPropertyTriggerVolume = 186;
+constexpr u16 kVanishAnimation = 5;
+constexpr i32 kBoxAICode = 24;
+constexpr i32 kDestructibleAICode = 13;
+constexpr i32 kDebrisAICode = 12;
+constexpr i32 kTriggerSoundBase = 32;
+constexpr i32 kPixel = 0x10000;
 
 // The slots' storage; each slot holds a built object at all times.
 u8* Slots = nullptr;
@@ -312,8 +334,169 @@ i32 FindObjectByTag(const char* name)
     return -1;
 }
 
+void ObjectVanishTick(i32 slot)
+{
+    GameObject* object = ObjectAt(slot);
+    object->m_collisionClass = 3;
+    if (!object->SetAnimation(kVanishAnimation)) {
+        EventCell* cell = object->GetEventCell();
+        DeleteGameObject(slot);
+        if (cell)
+            cell->value |= kSpawnedBit;
+        return;
+    }
+    if (object->AdvanceAnimation() > 0)
+        DeleteGameObject(slot);
+    else
+        DrawObject(slot);
+}
+
+void ObjectExpireTick(i32 slot)
+{
+    GameObject* object = ObjectAt(slot);
+    if (object->m_collisionClass & 0x0f) {
+        DeleteGameObject(slot);
+        return;
+    }
+    const PropertyEntry* expires = object->m_baseObject ? object->m_baseObject->properties.Find(kPropertyExpires) : nullptr;
+    if (expires && expires->value()) {
+        object->SetFrame(0);
+        object->m_drawMode = 0;
+        object->m_aiFunction = ObjectVanishTick;
+        return;
+    }
+    const Tplayer& p = LocalPlayer;
+    if (p.m_attackTicks <= 1 || p.m_character == CHARACTER_PIM) {
+        object->m_health = static_cast<i16>(object->m_health - p.m_attackPower);
+        if (object->m_health <= 0) {
+            object->m_health = 0;
+            ParticlePixelExplosion(slot, 2);
+            DeleteGameObject(slot);
+            return;
+        }
+    }
+    object->m_state = 16;
+    DrawObject(slot);
+    object->AdvanceAnimation();
+}
+
+void ObjectFallTick(i32 slot)
+{
+    GameObject* object = ObjectAt(slot);
+    const AnimFrame* frame = object->m_frame;
+    const i32 footRow = frame ? frame->origin.y + frame->height + 1 : 1;
+    const i32 footY = object->m_y + footRow * kPixel;
+    const bool left = IsSolidAt(object->m_x - 12 * kPixel, footY) != 0;
+    const bool right = IsSolidAt(object->m_x + 12 * kPixel, footY) != 0;
+    i32 x = object->m_x;
+    if (object->m_speedY < 0) {
+        if (left || right)
+            object->m_state = 16;
+        object->m_speedY = std::max(object->m_speedY, -8 * kPixel);
+    } else {
+        if (left && right && object->m_speedY > 2 * kPixel)
+            object->m_state = 16;
+        else if (left && !right)
+            x += kPixel;
+        else if (right && !left)
+            x -= kPixel;
+        object->m_speedY = std::min(object->m_speedY, 8 * kPixel);
+    }
+    if (object->m_y > WaterLine)
+        object->m_speedY += LevelGravity / 4;
+    else
+        object->m_speedY += object->m_speedY < 0 ? 0x6000 : 0x2000;
+    i32 y = object->m_y + object->m_speedY;
+    if (object->m_state == 16 && object->m_aiFunction == AINameTable.ValueAt(kBoxAICode - 1)) {
+        object->m_x = x;
+        object->m_y = y;
+        return;
+    }
+    SeparateBoxes(slot, &x, &y);
+    object->m_x = x;
+    object->m_y = y;
+    DrawObject(slot);
+}
+
+i32 IsNearPlayer(i32 slot, i32 maxDistSq)
+{
+    LastNearDistance = maxDistSq;
+    const Tplayer& p = LocalPlayer;
+    if (!p.m_presence)
+        return -1;
+    const GameObject* object = ObjectAt(slot);
+    const i64 dx = (i64{p.m_x} - object->m_x) / 65536;
+    const i64 dy = (i64{p.m_y} - object->m_y) / 65536;
+    const i64 distance = dx * dx + dy * dy;
+    if (distance >= maxDistSq)
+        return -1;
+    LastNearDistance = static_cast<i32>(distance);
+    return 0;
+}
+
+void PlayTriggerSound(EventCell* cell, Tplayer* player)
+{
+    const auto find = [cell](u16 key) {
+        const PropertyEntry* entry = cell->properties.Find(key);
+        return entry || !cell->base ? entry : cell->base->properties.Find(key);
+    };
+    const PropertyEntry* sound = find(kPropertyTriggerSound);
+    if (!sound)
+        return;
+    player->m_triggerSoundTicks = 70;
+    const PropertyEntry* volume = find(kPropertyTriggerVolume);
+    // The property comes from level data: a number past the level's sounds plays nothing.
+    const i64 index = i64{sound->intValue()} + kTriggerSoundBase;
+    if (index < 0 || index >= kLevelSoundCount || !LevelSounds[index])
+        return;
+    PlaySample(player->m_x, player->m_y, LevelSounds[index], volume ? volume->intValue() : 0, 0);
+    logPrintf("\n Trying to play soundfx for trigger");
+}
+
+namespace {
+
+// A base object named by a text property of an event cell (the cell's own,
+// else its base object's), loaded with its file.
+void preloadNamedBy(const EventCell& cell, u16 key)
+{
+    const PropertyList* list = &cell.properties;
+    const PropertyEntry* entry = list->Find(key);
+    if (!entry && cell.base) {
+        list = &cell.base->properties;
+        entry = list->Find(key);
+    }
+    if (!entry)
+        return;
+    const PropertyBlob text = list->Blob(entry);
+    if (!text.data)
+        return;
+    const std::string name(reinterpret_cast<const char*>(text.data), strnlen(reinterpret_cast<const char*>(text.data), text.size));
+    // Names from level data stay inside the program folder.
+    if (name.find('\\') != std::string::npos && IsSafeDataName(name))
+        FindBaseObject(name.c_str());
+}
+
+}  // namespace
+
+void PreloadObjectResources()
+{
+    FindBaseObject("Shards\\Alien_A");
+    FindBaseObject("Projectiles\\Oil");
+    forEachEventCell([](EventCell& cell, i32, i32) {
+        if (!cell.base)
+            return;
+        if (cell.base->aiCode == kBoxAICode || cell.base->aiCode == kDestructibleAICode)
+            preloadNamedBy(cell, kPropertyShardName);
+        else if (cell.base->aiCode == kDebrisAICode)
+            preloadNamedBy(cell, kPropertyDebrisName);
+    });
+}
+
 void InstallObjectTableHooks()
 {
     RemoveLevelObjectsHook = removeLevelObjects;
+    PreloadObjectResourcesHook = PreloadObjectResources;
+    CheckPlayerContactHook = CheckPlayerContact;
+    SetBossHealthBarHook = SetBossHealthBar;
     ReleaseObjectTableHook = releaseObjectTable;
 }

@@ -9,6 +9,7 @@
 struct BaseObject;
 struct EventCell;
 struct PropertyEntry;
+class Tplayer;
 
 constexpr i32 kObjectCapacity = 512;
 
@@ -58,6 +59,26 @@ i32 RandomRange(i32 hi, i32 lo);
 i32 FindNearestObject(i32 x, i32 y, i32 maxDistSq, AIFunction ai);
 // The lowest live slot whose tag (property 237) is exactly `name`; -1 when none.
 i32 FindObjectByTag(const char* name);
+
+// Shared per-tick steps of the object classes. The vanish step plays
+// animation 5 once and deletes the object, which never spawns again; the
+// expire step ends short-lived objects and lets the player's attack wear
+// them down; the fall step moves a box under gravity.
+void ObjectVanishTick(i32 slot);
+void ObjectExpireTick(i32 slot);
+void ObjectFallTick(i32 slot);
+
+// The squared pixel distance that the last IsNearPlayer found, or the
+// limit it was given when the object was not near.
+extern i32 LastNearDistance;
+// 0 when the player takes part and the object lies nearer than the square
+// root of maxDistSq pixels, else -1.
+i32 IsNearPlayer(i32 slot, i32 maxDistSq);
+
+// Plays the trigger sound of an event cell under the player, when it has one.
+void PlayTriggerSound(EventCell* cell, Tplayer* player);
+// Loads the base objects that objects create during play with the level.
+void PreloadObjectResources();
 
 // A property of an object: in its event cell and then the cell's base
 // object when it was placed from the event map, else in its base object.

@@ -104,9 +104,10 @@ void respawn(Tplayer& p, i32 index)
             leaveBonusLevel(p);
     }
     p.CameraSnapTicks = 1;
-    SpawnAroundPlayer(index);
+    SpawnAroundPlayer();
     if (FirstLevelFlag)
-        SaveLoadManager::StorePlayerGame();
+        if (SaveLoadManager* manager = GetSaveLoadManager())
+            manager->StorePlayerGame();
 }
 
 void endOfSequence(Tplayer& p, i32 index)
@@ -142,7 +143,8 @@ bool RestoreCheckpoint(Tplayer& p)
     store.Clear();
     MemFile file(bytes.data(), bytes.size());
     store.ReadBinary(file);
-    SaveLoadManager::RestorePlayerGame();
+    if (SaveLoadManager* manager = GetSaveLoadManager())
+        manager->RestorePlayerGame();
     store.Set(kSection, "checkpoint", DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
     p.m_health = 12;
     p.m_lives = lives;

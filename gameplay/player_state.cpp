@@ -391,3 +391,6 @@ void UpdatePlayerState(i32 index)
     }
     lookRecovery(p);
 }
+
+// The player's sprite is queued once his drawing lands.
+void DrawPlayer(i32) {}

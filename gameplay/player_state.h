@@ -58,6 +58,8 @@ extern i32 (*PlayerDanceStepHook)(Tplayer* player);
 i32 PlayerAnimationTicks(const Tplayer& player, i32 id);
 
 void UpdatePlayerState(i32 index);
+// Queues the player's sprite for a viewport.
+void DrawPlayer(i32 viewport);
 void PlayerAttack(Tplayer* player);
 // Selects the animation unless it is locked or the player is dying; mode
 // not 0 restarts it, mode 1 also locks it.

@@ -63,6 +63,8 @@ protected:
 
     void TearDown() override
     {
+        // The table goes with the pool; nothing may point into it afterwards.
+        InstallObjectTableHooks();
         ReleaseObjectTableHook();
         EventMap = nullptr;
         EventMapWidth = EventMapHeight = 0;
