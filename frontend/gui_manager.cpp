@@ -1,5 +1,6 @@
 #include "frontend/gui_manager.h"
 
+#include "gamedata/cd_player.h"
 #include "gameplay/command_line.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"

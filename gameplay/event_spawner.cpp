@@ -137,3 +137,5 @@ PlayerStart PickStartPosition(i32 seed)
     start.y = (static_cast<i32>(tile.row * 32) << 16) + static_cast<i32>(r3 & 0x7fff);
     return start;
 }
+
+void SpawnAroundPlayer() {}

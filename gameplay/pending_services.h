@@ -10,24 +10,7 @@
 // Clears every back buffer (engine, sprite queue).
 void ClearScreens();
 
-#include "engine/level_data.h"
-#include "engine/level_file.h"
-
-#include "gamedata/cd_player.h"
-
-// The per-player data stores, save slots and level rules (gamedata).
-void CreateGlobalDataManagers();
-void DestroyGlobalDataManagers();
-void CreateSaveLoadManager();
-void DestroySaveLoadManager();
-void CreateLevelManager();
-void DestroyLevelManager();
-
 // The local player's record (gameplay): the character asked for at start, and
 // the music volume that a respawn puts back.
 void SetPlayerStartTag(i32 tag);
 extern i32 RememberedMusicVolume;
-
-// The level session (gameplay): one game, from the hand-over by the front end
-// or the command line until it returns with QuitReason 2 or 4.
-void PlayGame();

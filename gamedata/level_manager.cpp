@@ -1,0 +1,133 @@
+#include "gamedata/level_manager.h"
+
+#include "engine/ascii_case.h"
+#include "gamedata/global_data.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct World {
+    const char* name;
+    std::array<const char*, 7> levels;  // base names, null after the last
+    const char* firstLevel;
+    i32 character;
+};
+
+const World kWorlds[kWorldCount] = {
+    {"Bridge", {"bridgea", "bridgeb"}, "bridgea", 0},
+    {"First Class", {"dininga", "diningb", "diningx"}, "dininga", 2},
+    {"Iceberg", {"icea", "iceb", "icec", "icez", "icex"}, "icea", 1},
+    {"Movie Sets", {"setsa", "setsb", "setsc", "setsd", "spacea", "spaceb", "spacec"}, "setsb", 2},
+};
+
+std::unique_ptr<LevelManager> manager;
+
+std::string_view afterFolder(std::string_view name)
+{
+    size_t slash = name.find_last_of('\\');
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+LevelManager::LevelManager() : store_(".", "levdata.ini") {}
+LevelManager::~LevelManager() = default;
+
+std::string LevelManager::GetBaseName(std::string_view levelName)
+{
+    std::string_view file = afterFolder(levelName);
+    if (file.empty())
+        return "";
+    std::string base = lowerAscii(file.substr(1));
+    size_t extension = base.find(".lvl");
+    if (extension != std::string::npos)
+        base.resize(extension);
+    return base;
+}
+
+std::string LevelManager::GetSectionPrefix(std::string_view name)
+{
+    static const char kLetters[] = {'e', 'm', 'h', 'n'};
+    i32 difficulty = *gameDataWords.difficulty;
+    std::string prefixed;
+    if (difficulty >= 0 && difficulty < 4)
+        prefixed += kLetters[difficulty];
+    prefixed += name;
+    return prefixed;
+}
+
+i32 LevelManager::GetWorld(std::string_view levelName)
+{
+    std::string base = GetBaseName(levelName);
+    for (i32 world = 0; world < kWorldCount; ++world)
+        for (const char* level : kWorlds[world].levels)
+            if (level && base == level)
+                return world;
+    return -1;
+}
+
+std::string LevelManager::GetFirstLevel(i32 world)
+{
+    return world >= 0 && world < kWorldCount ? GetSectionPrefix(kWorlds[world].firstLevel) : "END";
+}
+
+bool LevelManager::IsBonusLevel(std::string_view levelName)
+{
+    std::string base = GetBaseName(levelName);
+    return !base.empty() && base.back() == 'x';
+}
+
+bool LevelManager::IsDetourLevel(std::string_view levelName)
+{
+    std::string base = GetBaseName(levelName);
+    return !base.empty() && base.back() == 'z' && base != "shipz";
+}
+
+bool LevelManager::IsSpaceLevel(std::string_view levelName)
+{
+    std::string base = GetBaseName(levelName);
+    return base == "spacea" || base == "spaceb" || base == "spacec";
+}
+
+i32 LevelManager::GetGravity(std::string_view levelName) { return IsSpaceLevel(levelName) ? 0x800 : 0x2000; }
+
+i32 LevelManager::GetBonusTime(std::string_view levelName)
+{
+    if (gameDataWords.inNetworkSession() || !IsBonusLevel(levelName))
+        return 0;
+    // The difficulty letter starts the file name, after any folder.
+    std::string_view file = afterFolder(levelName);
+    char letter = file.empty() ? '\0' : toLowerAscii(file[0]);
+    return letter == 'e' ? 90000 : letter == 'h' ? 45000 : 60000;
+}
+
+i32 LevelManager::Count(i32 level, const char* key) const
+{
+    if (level < 0 || level >= kCountedLevels)
+        return 0;
+    char section[16];
+    std::snprintf(section, sizeof section, "level%d", level);
+    return store_.Get(GetSectionPrefix(section), key, DataValue::FromInt(0)).AsInt();
+}
+
+i32 LevelManager::GetPosters(i32 level) const { return Count(level, "Posters"); }
+i32 LevelManager::GetOskars(i32 level) const { return Count(level, "Oskars"); }
+i32 LevelManager::GetFilmCans(i32 level) const { return Count(level, "FilmCans"); }
+
+const char* GetWorldName(i32 world) { return world >= 0 && world < kWorldCount ? kWorlds[world].name : ""; }
+
+i32 GetWorldCharacter(i32 world) { return world >= 0 && world < kWorldCount ? kWorlds[world].character : -1; }
+
+void CreateLevelManager()
+{
+    std::fputs("Starting LevelManager\n", stderr);
+    manager = std::make_unique<LevelManager>();
+    manager->Store().LoadText(true);
+}
+
+void DestroyLevelManager() { manager.reset(); }
+
+LevelManager* GetLevelManager() { return manager.get(); }

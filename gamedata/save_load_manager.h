@@ -1,0 +1,94 @@
+// Save games and level snapshots.
+//
+// A level snapshot is written into the current player's global data by
+// StorePlayerGame and rebuilds the running level from there in
+// RestorePlayerGame; checkpoints, bonus and detour levels and players taking
+// turns rely on it. The snapshot touches the game's objects and the player,
+// which live above this library: the gameplay sets the two hooks below.
+//
+// A save game is one binary-form file per slot, "savegame.N", holding every
+// local player's store, and the text-form index "savegame.log" with each
+// slot's level and name.
+#pragma once
+
+#include "engine/property_list.h"
+#include "gamedata/data_store.h"
+#include "platform/types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct BaseObject;
+
+class SaveLoadManager {
+public:
+    SaveLoadManager();
+    virtual ~SaveLoadManager();
+
+    // 1 when the snapshot was written (or, for a restore, when it was whole
+    // and the level was rebuilt from it); 0 otherwise, the level then left
+    // as it was.
+    i32 StorePlayerGame();
+    i32 RestorePlayerGame();
+    // Writes the slot file and the index, each through a temporary file;
+    // 0 when either cannot be written (the slot's old file then stays).
+    i32 SaveGame(i32 slot, std::string_view name);
+    // Replaces every local player's store with the slot's and sets the
+    // player count and the current player. 0, with a message and nothing
+    // changed, for a slot file that is missing or damaged.
+    i32 LoadGame(i32 slot);
+    std::string GetSlotLevel(i32 slot) const;
+    std::string GetSlotName(i32 slot) const;
+    i32 GetLastSavedSlot() const;
+
+    DataStore& Index() { return index_; }
+
+private:
+    DataStore index_;
+};
+
+// The snapshot's work, set by the gameplay; until then both give 0.
+extern i32 (*StorePlayerGameHook)();
+extern i32 (*RestorePlayerGameHook)();
+
+void CreateSaveLoadManager();
+void DestroySaveLoadManager();
+// Null before CreateSaveLoadManager.
+SaveLoadManager* GetSaveLoadManager();
+
+// The slot file's name, "savegame.N".
+std::string SlotFileName(i32 slot);
+
+// The event map in a snapshot: one record for each cell with a base object,
+// column after column.
+//   u32 x, u32 y, u32 file length, file, u32 name length, name,
+//   u32 event value, the cell's property list as PropertyList::Write stores it.
+std::vector<u8> WriteEventRecords(u32& count);
+
+// Event records read back and checked as a whole before any is applied.
+class EventRecords {
+public:
+    EventRecords() = default;
+    EventRecords(const EventRecords&) = delete;
+    EventRecords& operator=(const EventRecords&) = delete;
+    ~EventRecords();
+
+    // Reads count records from the bytes; false when they are short or
+    // damaged, or count is negative.
+    bool Parse(const u8* bytes, u64 size, i32 count);
+    // Empties the event map (values and base objects) and puts the records
+    // in; a record outside the map is skipped.
+    void Apply();
+
+private:
+    void Forget();
+
+    struct Record {
+        u32 x = 0, y = 0;
+        BaseObject* base = nullptr;
+        u32 value = 0;
+        PropertyList properties;  // owned until Apply hands it to its cell
+    };
+    std::vector<Record> records_;
+};

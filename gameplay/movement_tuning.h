@@ -1,0 +1,4 @@
+// The movement constants that "Brondt.ini" may change.
+#pragma once
+
+void LoadMovementTuning();
