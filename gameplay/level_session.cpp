@@ -87,7 +87,7 @@ void runFrontEnd()
 void forEachLocalPlayer(void (*body)())
 {
     i32 current = CurrentPlayer;
-    for (CurrentPlayer = 1; CurrentPlayer <= std::min(NumLocalPlayers, kMaxLocalPlayers); ++CurrentPlayer)
+    for (CurrentPlayer = 1; CurrentPlayer <= std::clamp(NumLocalPlayers, 1, kMaxLocalPlayers); ++CurrentPlayer)
         body();
     CurrentPlayer = current;
 }
@@ -279,14 +279,17 @@ void completeLevel()
         session.SendPosition();
     }
     QuitReason = QUIT_PLAYING;
-    bool newWorld = LevelManager::GetWorld(CurrentLevelName) != LocalPlayer.m_levelIndex;
-    if (!newWorld || HotSeatChange || LoadSlot > 0)
+    if (HotSeatChange || LoadSlot > 0)
         return;
-    LocalPlayer.m_visitItems = 0;
-    playerData().Clear();
-    frontEndServices.EnterScoreboard();
-    runFrontEnd();
-    frontEndServices.LeaveMenuVideoMode();
+    if (LevelManager::GetWorld(CurrentLevelName) != LocalPlayer.m_levelIndex) {
+        LocalPlayer.m_visitItems = 0;
+        playerData().Clear();
+        frontEndServices.EnterScoreboard();
+        runFrontEnd();
+        frontEndServices.LeaveMenuVideoMode();
+    }
+    // "END" belongs to no world, so it comes after a scoreboard, except
+    // from a level that belongs to no world either: it still ends the game.
     if (QuitReason == QUIT_PLAYING && equalsIgnoringCase(std::string_view(CurrentLevelName).substr(0, 3), "END"))
         showEnding();
 }
@@ -407,7 +410,7 @@ bool LoadLevelFiles()
 bool LoadMusicFile(const char* name)
 {
     char found[FILE_NAME_MAX + 1] = "", path[FILE_NAME_MAX + 1] = "";
-    if (!name || std::strlen(name) > FILE_NAME_MAX)
+    if (!name || std::strlen(name) > FILE_NAME_MAX || !IsSafeDataName(name))
         return false;
     std::strcpy(found, name);
     if (FindDataFile(found, path) == DATA_FILE_MISSING)

@@ -148,9 +148,17 @@ TEST_F(LevelSessionTest, AGameRunsThroughAWorldChangeToTheEnding)
     EXPECT_TRUE(GetGlobalData()->Get("game", "over", DataValue()).AsBool());
 }
 
+TEST_F(LevelSessionTest, ALevelOfNoWorldEndsTheGameWithoutAScoreboard)
+{
+    putProgramFile("MCustom.lvl", testing_support::readFile(program / "Sample.lvl"));
+    std::strcpy(CurrentLevelName, "MCustom");
+    play({[] { exitTo("end"); }});
+    EXPECT_EQ(Screens, (std::vector<std::string>{"ending", "final scoreboard"}));
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
 TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)
 {
-    CurrentLevelName[0] = '\0';
     std::strcpy(CurrentLevelName, "MDiningA");
     play({[] {
               // The bonus entrance: the level is stored, and the whole store with it.
@@ -285,6 +293,15 @@ TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
+}
+
+TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)
+{
+    putProgramFile("music/tune.am", "song");
+    EXPECT_FALSE(LoadMusicFile("music\\missing.am"));
+    EXPECT_FALSE(LoadMusicFile("..\\music\\tune.am"));
+    EXPECT_FALSE(LoadMusicFile("music\\..\\music\\tune.am"));
+    EXPECT_STREQ(CurrentMusicName(), "");
 }
 
 // The snapshot of a loaded level: objects come back at their spawn place,
