@@ -339,7 +339,10 @@ TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
     EventMap[3][2].value |= kEventSpawned;
     const std::vector<u32> events = eventValues();
     GameTicks = 99;
+    const std::string freed = "Object" + std::to_string(first);
+    GetGlobalData()->Set(freed, "BaseObject", DataValue::FromString("Crate"));  // from an earlier snapshot
     ASSERT_EQ(StoreLevelSnapshot(), 1);
+    EXPECT_EQ(GetGlobalData()->FindSection(freed), nullptr);
 
     for (u32 y = 0; y < EventMapHeight; ++y)
         for (u32 x = 0; x < EventMapWidth; ++x)
