@@ -280,3 +280,5 @@ void ApplyPalette()
 }
 
 void BuildTrueColourTiles() {}
+
+void ClearCaptionImages() {}

@@ -57,3 +57,5 @@ void MakePlayerRemap(i32 n, u32 colours);
 // Luminance tables, then the screen palette at 8 bits or the pixel tables at
 // 16 bits. Runs after every mode change.
 void ApplyPalette();
+// Removes the caption's image strip.
+void ClearCaptionImages();

@@ -158,4 +158,3 @@ void DrawRotatedFrame(i32 x, i32 y, i8 angle, u8 scale, const AnimFrame* frame)
 // The queue's entries are not here yet: type-3 entries draw nothing until
 // the sprite queue hands their fields to DrawRotatedFrame.
 void DrawRotatedSprite(i32) {}
-const i32 SineTable[1024] = {};

@@ -1,9 +1,9 @@
 #include "frontend/gui_manager.h"
 
+#include "gamedata/cd_player.h"
 #include "gameplay/command_line.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
-#include "gameplay/pending_services.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 

@@ -1,7 +1,6 @@
 #include "gameplay/command_line.h"
 
 #include "gameplay/game_state.h"
-#include "gameplay/pending_services.h"
 #include "gameplay/player.h"
 #include "platform/log.h"
 #include "platform/sound.h"

@@ -4,7 +4,6 @@
 #include "gameplay/display_registry.h"
 #include "gameplay/game_state.h"
 #include "gameplay/input_bindings.h"
-#include "gameplay/pending_services.h"
 #include "gameplay/player_state.h"
 #include "host/paths.h"
 #include "platform/file.h"

@@ -1,7 +1,6 @@
 #include "gameplay/display_registry.h"
 
 #include "gameplay/display_switches.h"
-#include "gameplay/pending_services.h"
 #include "platform/startup.h"
 
 u8 TexturedBackground = 1;

@@ -24,6 +24,9 @@ void SpawnAroundPosition(i32 x, i32 y, SpawnWindow& window);
 // the column or row that each step brings in.
 void UpdateSpawnWindow(i32 x, i32 y, SpawnWindow& window);
 
+// Spawns the events around the local player and starts his level counters.
+void SpawnAroundPlayer();
+
 struct PlayerStart {
     i32 x = 0xA00000;   // 16.16: 160 pixels
     i32 y = -0x200000;  // -32 pixels

@@ -7,7 +7,7 @@
 #include "engine/macro.h"
 #include "engine/palette.h"
 #include "engine/particles.h"
-#include "engine/rotated_sprite.h"
+#include "engine/sine_table.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_queue.h"
 #include "gamedata/cd_player.h"
@@ -36,6 +36,7 @@
 
 i32 BackBufferClearCount = 0;
 u32 FrameCounter = 0;
+u32 LastTickTime = 0;
 i32 FrameRateMin = 1000;
 i32 FrameRateMax = -1000;
 
@@ -89,7 +90,6 @@ void stepWaterLine()
 }
 
 struct PassState {
-    u32 lastTick = 0;
     bool soundHeld = false;
     i32 announcedPlayer = -1;
 };
@@ -157,8 +157,8 @@ void runPass(PassState& state)
 {
     const u32 now = gameLoopPlatform.ticks();
     winUpdate();
-    const i32 elapsed = static_cast<i32>(now - state.lastTick);
-    state.lastTick = now;
+    const i32 elapsed = static_cast<i32>(now - LastTickTime);
+    LastTickTime = now;
     UpdateTrainTracksHook();
     const bool serverAway = IsNetServer && winIsMinimized();
     i32 count = std::max(elapsed, 0);
@@ -177,7 +177,7 @@ void runPass(PassState& state)
     drawFrame(state);
     announceHotSeatPlayer(state);
     if (count == 0 && !serverAway)
-        gameLoopPlatform.waitForTick(state.lastTick + 1);
+        gameLoopPlatform.waitForTick(LastTickTime + 1);
 }
 
 bool stillPlaying()
@@ -211,7 +211,7 @@ void GameLoop()
         MakePlayerRemap(0, colours);
     }
     PassState state;
-    state.lastTick = gameLoopPlatform.ticks() - 1;  // the first pass runs one tick
+    LastTickTime = gameLoopPlatform.ticks() - 1;  // the first pass runs one tick
     UpdateAnimatedTiles();
     PlayLevelMusic();
     logPrintf("***gameloop started***");

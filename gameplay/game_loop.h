@@ -29,6 +29,9 @@ constexpr i32 kMaxTicksPerPass = 35;  // a longer gap is given up and runs as on
 extern i32 BackBufferClearCount;
 // Frames drawn, and the presented-frames-per-second extremes of the run.
 extern u32 FrameCounter;
+// The tick clock's reading at the loop's last pass; a level snapshot keeps it
+// with the frame counter.
+extern u32 LastTickTime;
 extern i32 FrameRateMin;
 extern i32 FrameRateMax;
 

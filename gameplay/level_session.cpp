@@ -1,10 +1,431 @@
-// Placeholder until the level session lands: no music file is ever found.
 #include "gameplay/level_session.h"
 
-char CurrentMusicName[63] = "";
-i32 FirstLevelFlag = 0;
+#include "engine/ascii_case.h"
+#include "engine/data_names.h"
+#include "engine/display.h"
+#include "engine/file_object.h"
+#include "engine/level_data.h"
+#include "engine/level_file.h"
+#include "engine/level_info.h"
+#include "engine/macro.h"
+#include "engine/palette.h"
+#include "engine/tile_set.h"
+#include "gamedata/cd_player.h"
+#include "gamedata/global_data.h"
+#include "gamedata/level_manager.h"
+#include "gamedata/save_load_manager.h"
+#include "gameplay/command_line.h"
+#include "gameplay/event_spawner.h"
+#include "gameplay/find_data_file.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_loop.h"
+#include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/input_bindings.h"
+#include "gameplay/level_snapshot.h"
+#include "gameplay/movement_tuning.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "platform/file.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 
-bool LoadMusicFile(const char*)
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+i32 LevelPosterTotal = 0;
+i32 LevelOskarTotal = 0;
+i32 LevelFilmCanTotal = 0;
+i32 FirstLevelFlag = 0;
+void (*RunLevelHook)() = GameLoop;
+
+namespace {
+
+constexpr u32 kMusicNameMax = 62;
+char musicName[kMusicNameMax + 1] = "";
+bool onFirstLevel = false;
+
+const char* const kFirstLevels[] = {"EBridgeA", "MBridgeA", "HBridgeA"};
+
+// Level names come from saves, level files and the level rules: copied
+// with bounds, cut where they do not fit.
+void setLevelName(std::string_view name)
 {
-    return false;
+    size_t length = std::min(name.size(), sizeof CurrentLevelName - 1);
+    std::memcpy(CurrentLevelName, name.data(), length);
+    CurrentLevelName[length] = '\0';
+}
+
+DataStore& playerData() { return *GetGlobalData(); }
+
+std::string storedLevelName() { return playerData().Get("game", "levelName", DataValue()).AsString(); }
+
+bool isGameOver(i32 player)
+{
+    GlobalDataManager* store = GetPlayerGlobalData(player);
+    return !store || store->Get("game", "over", DataValue()).AsBool();
+}
+
+bool inNetworkSession() { return GetMPlay()->m_inSession != 0; }
+
+void logPlayer() { logPrintf("\n**Player%d**\n", CurrentPlayer); }
+
+// Front-end frames until a screen hands control back (or the program is
+// asked to end).
+void runFrontEnd()
+{
+    while (!frontEndServices.GuiDone() && !winQuitFlag && QuitReason != QUIT_PROGRAM)
+        frontEndServices.RunGuiFrame();
+}
+
+void forEachLocalPlayer(void (*body)())
+{
+    i32 current = CurrentPlayer;
+    for (CurrentPlayer = 1; CurrentPlayer <= std::clamp(NumLocalPlayers, 1, kMaxLocalPlayers); ++CurrentPlayer)
+        body();
+    CurrentPlayer = current;
+}
+
+void chooseLevel()
+{
+    if (LoadSlot > 0) {
+        setLevelName(GetSaveLoadManager()->GetSlotLevel(LoadSlot));
+    } else if (onFirstLevel) {
+        forEachLocalPlayer([] {
+            if (!CurrentLevelName[0] && Difficulty >= DIFFICULTY_EASY && Difficulty <= DIFFICULTY_HARD)
+                setLevelName(kFirstLevels[Difficulty]);
+            playerData().Set("game", "levelName", DataValue::FromString(CurrentLevelName));
+        });
+    }
+    if (HotSeatChange)
+        setLevelName(storedLevelName());
+}
+
+// The macro file is named after the level, with the macro extension.
+void nameMacroFile()
+{
+    for (char* c = CurrentLevelName; *c; ++c)
+        *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    std::string name = CurrentLevelName;
+    size_t extension = name.find(".Q7L");
+    if (extension != std::string::npos)
+        name.replace(extension, 4, ".Q7M");
+    else
+        name += ".Q7M";
+    MacroFileName = name;
+}
+
+void placePlayer()
+{
+    winUpdate();
+    bool oneView = ViewportCount == 1;
+    PlayerStart start = oneView ? FindPlayerStart(0) : PickStartPosition(0);
+    LocalPlayer.m_x = LocalPlayer.m_spawnX = start.x;
+    LocalPlayer.m_y = LocalPlayer.m_spawnY = start.y;
+    if (start.tag) {
+        LocalPlayer.m_startTag = static_cast<i32>(start.tag);
+        LocalPlayer.m_baseObject = start.base;
+    }
+    SpawnAroundPlayer();
+    InitPlayerForLevel(0);
+    if (!oneView)
+        LocalPlayer.m_bonusTime = 0;
+}
+
+bool validLevelSlot(i32 index) { return index >= 0 && index < kLevelSlots; }
+
+// Back from a bonus or detour level: the store taken when the player went
+// in comes back, and with it the level and place he left, keeping what he
+// earned meanwhile. A missing or damaged store leaves everything as it is.
+bool returnFromSideLevel(bool keepHealth)
+{
+    DataBlob oldLevel = playerData().Get("player", "oldLevel", DataValue()).AsBlob();
+    DataStore check(".", "");
+    MemFile checkFile(oldLevel.data, static_cast<size_t>(oldLevel.size));
+    if (oldLevel.size == 0 || !check.ReadBinary(checkFile)) {
+        logPrintf("No stored level to return to");
+        playerData().Set("player", "oldLevel", DataValue::FromBlob(DataBlob()));
+        return false;
+    }
+
+    Tplayer& p = LocalPlayer;
+    i32 index = p.m_levelIndex;
+    bool hasCounters = validLevelSlot(index);
+    i32 visitItems = p.m_visitItems, lives = p.m_lives, hudScore = p.m_hudScore;
+    i32 score = hasCounters ? p.m_levelScore[index] : 0, posters = hasCounters ? p.m_levelPosters[index] : 0;
+    i32 oskars = hasCounters ? p.m_levelOskars[index] : 0, filmCans = hasCounters ? p.m_levelFilmCans[index] : 0;
+    i32 health = p.m_health;
+
+    playerData().Clear();
+    MemFile file(oldLevel.data, static_cast<size_t>(oldLevel.size));
+    playerData().ReadBinary(file);
+    GetSaveLoadManager()->RestorePlayerGame();
+    playerData().Set("player", "oldLevel", DataValue::FromBlob(DataBlob()));
+
+    p.m_visitItems = visitItems;
+    p.m_lives = lives;
+    p.m_hudScore = hudScore;
+    if (validLevelSlot(p.m_levelIndex) && hasCounters) {
+        p.m_levelScore[p.m_levelIndex] = score;
+        p.m_levelPosters[p.m_levelIndex] = posters;
+        p.m_levelOskars[p.m_levelIndex] = oskars;
+        p.m_levelFilmCans[p.m_levelIndex] = filmCans;
+    }
+    if (keepHealth)
+        p.m_health = static_cast<i8>(health & 0xff);
+    return true;
+}
+
+// What entering the level means for the game; false when a save slot was
+// to be loaded and could not be.
+bool enterLevel()
+{
+    Tplayer& p = LocalPlayer;
+    if (LoadSlot > 0) {
+        if (!GetSaveLoadManager()->LoadGame(LoadSlot))
+            return false;
+        GetSaveLoadManager()->RestorePlayerGame();
+    } else if (onFirstLevel) {
+        onFirstLevel = false;
+        forEachLocalPlayer([] { GetSaveLoadManager()->StorePlayerGame(); });
+    } else if (HotSeatChange) {
+        GetSaveLoadManager()->RestorePlayerGame();
+        HotSeatChange = 0;
+    } else if (LevelManager::IsBonusLevel(CurrentLevelName)) {
+        ResetLevelTimer();
+        p.m_bonusState = 1;
+        p.m_bonusTime = 3000;
+    } else if (p.m_bonusState == 2) {
+        returnFromSideLevel(false);
+        p.m_bonusState = 3;
+    } else if (LevelManager::IsDetourLevel(CurrentLevelName)) {
+        p.m_detourState = 1;
+    } else if (p.m_detourState == 2) {
+        returnFromSideLevel(true);
+        p.m_detourState = 3;
+    }
+    return true;
+}
+
+// The level-entry snapshot and, beside it, the whole store as the checkpoint.
+void takeCheckpoint()
+{
+    GetSaveLoadManager()->StorePlayerGame();
+    MemFile file;
+    playerData().WriteBinary(file);
+    const std::vector<u8>& bytes = file.Bytes();
+    playerData().Set("player", "checkpoint",
+                     DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
+}
+
+void setLevelTotals()
+{
+    const LevelManager& rules = *GetLevelManager();
+    i32 index = LocalPlayer.m_levelIndex;
+    LevelPosterTotal = rules.GetPosters(index);
+    LevelOskarTotal = rules.GetOskars(index);
+    LevelFilmCanTotal = rules.GetFilmCans(index);
+}
+
+void changeTurn()
+{
+    if (!HotSeatChange || NumLocalPlayers < 2)
+        return;
+    playerData().Set("game", "levelName", DataValue::FromString(CurrentLevelName));
+    i32 players = std::min(NumLocalPlayers, kMaxLocalPlayers);
+    i32 played = CurrentPlayer;
+    do
+        CurrentPlayer = CurrentPlayer % players + 1;
+    while (isGameOver(CurrentPlayer) && CurrentPlayer != played);
+    if (isGameOver(CurrentPlayer))
+        QuitReason = QUIT_GAME_OVER;
+    logPlayer();
+}
+
+void showEnding()
+{
+    GetSaveLoadManager()->StorePlayerGame();
+    frontEndServices.EnterMenuVideoMode();
+    frontEndServices.ShowEnding();
+    runFrontEnd();
+    frontEndServices.LeaveMenuVideoMode();
+    playerData().Set("game", "over", DataValue::FromBool(true));
+    if (NumLocalPlayers < 2) {
+        QuitReason = QUIT_ALL_PLAYERS_DONE;
+        return;
+    }
+    i32 played = CurrentPlayer;
+    CurrentPlayer = CurrentPlayer % std::min(NumLocalPlayers, kMaxLocalPlayers) + 1;
+    if (!isGameOver(CurrentPlayer)) {
+        HotSeatChange = 1;
+    } else {
+        CurrentPlayer = played;
+        QuitReason = QUIT_ALL_PLAYERS_DONE;
+    }
+}
+
+void completeLevel()
+{
+    QMPlay& session = *GetMPlay();
+    if (session.m_inSession) {
+        if (session.m_localSlot >= 0 && session.m_localSlot < 4)
+            ++session.m_slots[session.m_localSlot].levelDone;
+        session.SendPosition();
+    }
+    QuitReason = QUIT_PLAYING;
+    if (HotSeatChange || LoadSlot > 0)
+        return;
+    if (LevelManager::GetWorld(CurrentLevelName) != LocalPlayer.m_levelIndex) {
+        LocalPlayer.m_visitItems = 0;
+        playerData().Clear();
+        frontEndServices.EnterScoreboard();
+        runFrontEnd();
+        frontEndServices.LeaveMenuVideoMode();
+    }
+    // "END" belongs to no world, so it comes after a scoreboard, except
+    // from a level that belongs to no world either: it still ends the game.
+    if (QuitReason == QUIT_PLAYING && equalsIgnoringCase(std::string_view(CurrentLevelName).substr(0, 3), "END"))
+        showEnding();
+}
+
+void endGame()
+{
+    QuitReason = QUIT_TO_MENU;
+    CurrentLevelName[0] = '\0';
+    frontEndServices.EnterMenuVideoMode();
+    frontEndServices.ShowFinalScoreboard(1);
+    runFrontEnd();
+    frontEndServices.LeaveMenuVideoMode();
+}
+
+}  // namespace
+
+void PlayGame()
+{
+    LoadMovementTuning();
+    InitPlayerForGame(0);
+    SetVideoModeRules(-1);
+    onFirstLevel = true;
+    if (NumLocalPlayers > 1)
+        logPlayer();
+
+    do {
+        StopCdMusic();
+        frontEndServices.ShowWaitScreen();
+        chooseLevel();
+        GameTicks = 0;
+        FrameCounter = 0;
+        if (!LoadLevelFiles())
+            break;
+        frontEndServices.HideWaitScreen();
+        LayoutViewports();
+        if (MacroRecording)
+            nameMacroFile();
+        InitLevelObjects();
+        placePlayer();
+        InitHud();
+        bool fromSlot = LoadSlot > 0;
+        if (!enterLevel()) {
+            // The slot was refused: nothing of the game has changed.
+            LoadSlot = 0;
+            QuitReason = QUIT_TO_MENU;
+            break;
+        }
+        if (!fromSlot)
+            takeCheckpoint();
+        setLevelTotals();
+
+        LoadSlot = 0;
+        ClearScreens();
+        ApplyPalette();
+        RunLevelHook();
+        ClearScreens();
+
+        changeTurn();
+        if (QuitReason == QUIT_LEVEL_COMPLETE)
+            completeLevel();
+        if (QuitReason == QUIT_GAME_OVER || QuitReason == QUIT_ALL_PLAYERS_DONE)
+            endGame();
+    } while (QuitReason == QUIT_PLAYING && !winQuitFlag);
+
+    if (IsNetServer)
+        SetVideoModeRules(-1);
+    FlushInput();
+    ClearCaptionImages();
+    logPrintf("Frame rates: min=%d, max=%d", FrameRateMin, FrameRateMax);
+}
+
+bool LoadLevelFiles()
+{
+    u32 start = winGetTimeMs();
+    QuitReason = QUIT_PLAYING;
+    UnloadLevel();
+    if (NumLocalPlayers <= 1 || !HotSeatChange) {
+        DataBlob oldLevel = playerData().Get("player", "oldLevel", DataValue()).AsBlob();
+        playerData().Clear();
+        if (oldLevel.size > 0)
+            playerData().Set("player", "oldLevel", DataValue::FromBlob(oldLevel));
+    }
+
+    std::string fileName = CurrentLevelName;
+    if (fileName.find(".lvl") == std::string::npos && fileName.find(".LVL") == std::string::npos)
+        fileName += ".lvl";
+    char name[FILE_NAME_MAX + 1] = "", path[FILE_NAME_MAX + 1] = "";
+    bool found = fileName.size() <= FILE_NAME_MAX && IsSafeDataName(fileName);
+    if (found) {
+        std::memcpy(name, fileName.c_str(), fileName.size() + 1);
+        found = FindDataFile(name, path) != DATA_FILE_MISSING;
+    }
+    if (!found) {
+        winMessage("Level file %s not found", fileName.c_str());
+        QuitReason = QUIT_PROGRAM;
+        return false;
+    }
+
+    // A level or tile set that does not load is not played half-loaded.
+    if (i32 result = LoadLevel(name)) {
+        logPrintf("LoadLevel returns %d", result);
+        winMessage("Level file %s could not be loaded", fileName.c_str());
+        QuitReason = QUIT_PROGRAM;
+        return false;
+    }
+    if (i32 result = LoadTileSet(LevelInfoBlock.tileSetName())) {
+        logPrintf("LoadTileSet returns %d", result);
+        UnloadLevel();
+        winMessage("Tile set %s could not be loaded", LevelInfoBlock.tileSetName());
+        QuitReason = QUIT_PROGRAM;
+        return false;
+    }
+    logPrintf("LEVEL: Level load including auxilirary functions took %u msec", winGetTimeMs() - start);
+    logPrintf(" ");
+    return true;
+}
+
+bool LoadMusicFile(const char* name)
+{
+    char found[FILE_NAME_MAX + 1] = "", path[FILE_NAME_MAX + 1] = "";
+    if (!name || std::strlen(name) > FILE_NAME_MAX || !IsSafeDataName(name))
+        return false;
+    std::strcpy(found, name);
+    if (FindDataFile(found, path) == DATA_FILE_MISSING)
+        return false;
+    size_t length = std::min<size_t>(std::strlen(name), kMusicNameMax);
+    std::memcpy(musicName, name, length);
+    musicName[length] = '\0';
+    return sndLoadMusic(found);
+}
+
+const char* CurrentMusicName() { return musicName; }
+
+void InstallLevelSessionHooks()
+{
+    gameDataWords = {&CurrentPlayer,   &NumLocalPlayers,        &Difficulty,
+                     CurrentLevelName, sizeof CurrentLevelName, inNetworkSession};
+    InstallLevelSnapshot();
+    LevelGravityHook = [] { return LevelManager::GetGravity(CurrentLevelName); };
 }

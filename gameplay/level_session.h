@@ -1,12 +1,35 @@
-// The level session: one game from the hand-over to play until it ends.
+// The level session: one game, from the hand-over by the front end (or the
+// command line) until the game ends or the player leaves it. It chooses each
+// level, loads it behind the wait screen, places the player, takes the
+// snapshots that checkpoints, bonus and detour levels and players taking
+// turns rely on, runs the game loop and acts on the quit reason that ended
+// it: the next level, the other player's turn, the scoreboard between
+// worlds, the ending and the final scoreboard.
 #pragma once
 
 #include "platform/types.h"
 
-// The name of the music file loaded last (at most 62 characters).
-extern char CurrentMusicName[63];
+// Posters, oskars and film cans of the current level.
+extern i32 LevelPosterTotal;
+extern i32 LevelOskarTotal;
+extern i32 LevelFilmCanTotal;
+
+// Returns with QuitReason 2 (back to the main menu) or 4 (quit the program),
+// or when the platform's quit flag is set.
+void PlayGame();
+// Loads CurrentLevelName and its tile set. False, with a message and
+// QuitReason 4, when the level file is missing, its name would leave the
+// program folder, or it or its tile set does not load.
+bool LoadLevelFiles();
+// Loads a music file for the player's respawn; false when it is missing.
+bool LoadMusicFile(const char* name);
+// The music file loaded last.
+const char* CurrentMusicName();
 // Set while the level start is to store the game for every local player.
 extern i32 FirstLevelFlag;
 
-// Finds and loads a music file as the song; false when it is missing.
-bool LoadMusicFile(const char* name);
+// Runs one level; GameLoop unless a test replaces it.
+extern void (*RunLevelHook)();
+
+// Points the data managers at the game's words and sets the snapshot hooks.
+void InstallLevelSessionHooks();

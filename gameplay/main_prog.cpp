@@ -2,19 +2,24 @@
 
 #include "engine/display.h"
 #include "engine/language.h"
+#include "engine/level_data.h"
 #include "engine/program_folder.h"
 #include "engine/sprite_queue.h"
 #include "gameplay/command_line.h"
 #include "gameplay/config_file.h"
 #include "gameplay/display_hooks.h"
+#include "gamedata/cd_player.h"
+#include "gamedata/global_data.h"
+#include "gamedata/level_manager.h"
+#include "gamedata/save_load_manager.h"
 #include "gameplay/find_data_file.h"
 #include "gameplay/framework_services.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
+#include "gameplay/level_session.h"
 #include "gameplay/main_window_proc.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
-#include "gameplay/pending_services.h"
 #include "gameplay/sprite_queue_hooks.h"
 #include "host/named_mutex.h"
 #include "platform/input.h"
@@ -81,6 +86,7 @@ void startUp()
     frameworkServices.CreateResourceManager();
     InstallMainWndProc();
     InstallMacroHooks();
+    InstallLevelSessionHooks();
     GetMPlay()->Start();
     winUpdate();
 

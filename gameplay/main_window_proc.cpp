@@ -1,8 +1,8 @@
 #include "gameplay/main_window_proc.h"
 
 #include "engine/display.h"
+#include "gamedata/cd_player.h"
 #include "gameplay/frontend_services.h"
-#include "gameplay/pending_services.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 

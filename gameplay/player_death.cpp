@@ -41,7 +41,7 @@ void restartMusic()
     if (ViewportCount == 1)
         sndStopMusic();
     const char* music = LevelInfoBlock.musicName();
-    if (std::strncmp(music, CurrentMusicName, kMusicNameCompared) != 0) {
+    if (std::strncmp(music, CurrentMusicName(), kMusicNameCompared) != 0) {
         sndUnloadMusic();
         LoadMusicFile(music);
     } else

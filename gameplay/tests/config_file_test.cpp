@@ -2,7 +2,6 @@
 
 #include "gameplay/display_registry.h"
 #include "gameplay/display_switches.h"
-#include "gameplay/pending_services.h"
 #include "gameplay/player_state.h"
 #include "gameplay/tests/gameplay_testing.h"
 

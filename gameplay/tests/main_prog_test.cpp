@@ -141,7 +141,7 @@ protected:
     std::filesystem::path configFile = userFolder / "Mirthwick.cfg";
 };
 
-TEST_F(MainProgTest, FromStartUpThroughAGameBackToTheMenuAndOut)
+TEST_F(MainProgTest, FromStartUpThroughAGameAndOut)
 {
     ChildResult result = runMainProg("bridge1", [](FrontEnd& f) {
         std::printf("language %d: %s\n", CurrentLanguage, LanguageStrings[113]);
@@ -162,13 +162,7 @@ TEST_F(MainProgTest, FromStartUpThroughAGameBackToTheMenuAndOut)
                                   "RunGuiFrame",
                                   "ReceiveMessages",
                                   "LeaveMenuVideoMode",
-                                  // the game, back with quit reason 2
-                                  "ShowMainMenu",
-                                  "EnterMenuVideoMode",
-                                  "RunGuiFrame",
-                                  "ReceiveMessages",
-                                  "LeaveMenuVideoMode",
-                                  // quit reason 4
+                                  // the game: its level file is no level, quit reason 4
                                   "StopGuiManager",
                                   "DeleteResourceManager",
                                   "Leave",
@@ -186,16 +180,12 @@ TEST_F(MainProgTest, PlayersNamedOnTheCommandLineGoStraightToPlay)
 {
     ChildResult result = runMainProg("-PLAYER 1 bridge1", quit);
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The game starts at once; its level file is no level, so it ends the program.
     EXPECT_EQ(traced(result), (Calls{
                                   "CreateResourceManager",
                                   "Start",
                                   "PixelFormat 3",
                                   "StartGuiManager",
-                                  "ShowMainMenu",
-                                  "EnterMenuVideoMode",
-                                  "RunGuiFrame",
-                                  "ReceiveMessages",
-                                  "LeaveMenuVideoMode",
                                   "StopGuiManager",
                                   "DeleteResourceManager",
                                   "Leave",

@@ -33,6 +33,8 @@ inline void resetPlayer()
     CurrentPlayer = 1;
     Difficulty = DIFFICULTY_MEDIUM;
     GetMPlay()->m_inSession = 0;
+    if (!GetGlobalData())
+        CreateGlobalDataManagers();
     GetGlobalData()->Clear();
 }
 

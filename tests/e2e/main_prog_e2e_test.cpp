@@ -60,12 +60,15 @@ protected:
     }
 };
 
-TEST_F(GameRunTest, ALevelOnTheCommandLineIsPlayedAndTheConfigurationWritten)
+// The level file is no level: the game says so and ends instead of playing it.
+TEST_F(GameRunTest, ALevelOnTheCommandLineThatIsNoLevelEndsTheGameAndTheConfigurationIsWritten)
 {
     ChildResult result = run({"levels\\bridge1"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Video mode changed ok"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("LEVEL: Level load including auxilirary functions took"), std::string::npos)
+    EXPECT_NE(result.output.find("WIN: Application notified message: Level file "), std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("LEVEL: Level load including auxilirary functions took"), std::string::npos)
         << result.output;
     EXPECT_EQ(readFile(configFile).size(), 450u);
 }

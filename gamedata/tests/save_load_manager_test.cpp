@@ -1,0 +1,200 @@
+#include "gamedata/global_data.h"
+#include "gamedata/save_load_manager.h"
+#include "gamedata/tests/describe_store.h"
+#include "host/dialog.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/testing.h"
+#include "tools/forge/writers/data_store_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+i32 player = 1, players = 1, difficulty = 1;
+char level[32] = "";
+
+class SaveSlotTest : public ::testing::Test {
+protected:
+    testing_support::TempDir program, data;
+    testing_support::ScopedEnv home{"MIRTHWICK_HOME", program.path().string()};
+    testing_support::ScopedEnv user{"XDG_DATA_HOME", data.path().string()};
+    std::vector<std::string> messages;
+
+    SaveSlotTest()
+    {
+        player = 1;
+        players = 2;
+        std::strcpy(level, "MIceB.lvl");
+        gameDataWords = {&player, &players, &difficulty, level, sizeof level, [] { return false; }};
+        host::setDialogSink([this](const host::DialogRequest& request) {
+            messages.push_back(request.text);
+            return request.closeResult;
+        });
+        CreateGlobalDataManagers();
+        CreateSaveLoadManager();
+        GetPlayerGlobalData(1)->Set("player", "lives", DataValue::FromInt(3));
+        GetPlayerGlobalData(1)->Set("game", "levelName", DataValue::FromString("MIceB"));
+        const u8 bytes[] = {1, 2, 3};
+        GetPlayerGlobalData(2)->Set("player", "data", DataValue::FromBlob(DataBlob::View(bytes, 3)));
+        GetPlayerGlobalData(2)->Set("game", "over", DataValue::FromBool(true));
+    }
+
+    ~SaveSlotTest() override
+    {
+        DestroySaveLoadManager();
+        DestroyGlobalDataManagers();
+        host::setDialogSink({});
+    }
+
+    std::string describePlayers() { return describeStore(*GetPlayerGlobalData(1)) + "|" + describeStore(*GetPlayerGlobalData(2)); }
+    std::filesystem::path slotFile(i32 slot) const { return data / "mirthwick" / SlotFileName(slot); }
+};
+
+TEST_F(SaveSlotTest, ASavedGameLoadsBackIntoEveryPlayersStore)
+{
+    SaveLoadManager& slots = *GetSaveLoadManager();
+    EXPECT_EQ(slots.GetSlotName(4), "");
+    EXPECT_EQ(slots.GetLastSavedSlot(), 0);
+    player = 2;
+    ASSERT_EQ(slots.SaveGame(4, "Second try"), 1);
+    EXPECT_EQ(player, 2);
+    std::string saved = describePlayers();
+
+    GetPlayerGlobalData(1)->Clear();
+    GetPlayerGlobalData(2)->Set("game", "over", DataValue::FromBool(false));
+    player = players = 1;
+    ASSERT_EQ(slots.LoadGame(4), 1);
+    EXPECT_EQ(describePlayers(), saved);
+    EXPECT_EQ(players, 2);
+    EXPECT_EQ(player, 2);
+
+    // The index is read back at the next start.
+    DestroySaveLoadManager();
+    CreateSaveLoadManager();
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(4), "MIceB.lvl");
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(4), "Second try");
+    EXPECT_EQ(GetSaveLoadManager()->GetLastSavedSlot(), 4);
+}
+
+TEST_F(SaveSlotTest, AOnePlayerSaveHoldsOnlyItsEntries)
+{
+    players = 1;
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(1, "One"), 1);
+    DataStore slot(data.path().string() + "/mirthwick", "savegame.1");
+    ASSERT_TRUE(slot.LoadBinary(true));
+    ASSERT_EQ(slot.Sections().Count(), 1);
+    EXPECT_EQ(slot.Sections().GetAt(0)->entries.Count(), 3);
+    EXPECT_EQ(slot.Get("app", "Player1Data", DataValue()).Type(), DataType::Blob);
+}
+
+TEST_F(SaveSlotTest, ASaveThatCannotBeWrittenFailsAndKeepsTheOldFile)
+{
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(2, "Old"), 1);
+    std::string old = testing_support::readFile(slotFile(2));
+    {
+        // A user folder that cannot be made: nothing can be written.
+        testing_support::writeFile(program / "file", "x");
+        testing_support::ScopedEnv blocked("XDG_DATA_HOME", (program / "file").string());
+        EXPECT_EQ(GetSaveLoadManager()->SaveGame(2, "New"), 0);
+    }
+    EXPECT_EQ(testing_support::readFile(slotFile(2)), old);
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(2), "Old");
+}
+
+TEST_F(SaveSlotTest, DamagedSlotFilesAreRefusedAndTheGameStaysAsItWas)
+{
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(3, "Good"), 1);
+    const std::string good = testing_support::readFile(slotFile(3));
+    std::string player1;
+    {
+        MemFile file;
+        GetPlayerGlobalData(1)->WriteBinary(file);
+        player1.assign(file.Bytes().begin(), file.Bytes().end());
+    }
+    auto blob = [](const std::string& bytes) {
+        return DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size())));
+    };
+    const std::string damaged = player1.substr(0, player1.size() - 2);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"short", good.substr(0, good.size() / 2)},
+        {"second player missing",
+         forge::writeStoreBinary({{"app", {{"NumLocalPlayers", DataValue::FromInt(2)}, {"Player1Data", blob(player1)}}}})},
+        {"an int where a store belongs",
+         forge::writeStoreBinary({{"app", {{"Player1Data", DataValue::FromInt(5)}}}})},
+        {"a damaged store", forge::writeStoreBinary({{"app", {{"Player1Data", blob(damaged)}}}})},
+        {"an empty store", forge::writeStoreBinary({{"app", {{"Player1Data", blob("")}}}})},
+    };
+    const std::string before = describePlayers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(slotFile(3), c.bytes);
+        player = 2;
+        players = 2;
+        messages.clear();
+        EXPECT_EQ(GetSaveLoadManager()->LoadGame(3), 0);
+        EXPECT_EQ(describePlayers(), before);
+        EXPECT_EQ(player, 2);
+        EXPECT_EQ(messages.size(), 1u);
+    }
+    EXPECT_EQ(GetSaveLoadManager()->LoadGame(9), 0);  // no such slot
+    EXPECT_EQ(describePlayers(), before);
+}
+
+TEST_F(SaveSlotTest, PlayerCountsOutOfRangeAreKeptToTwo)
+{
+    MemFile file;
+    GetPlayerGlobalData(1)->WriteBinary(file);
+    std::string store(file.Bytes().begin(), file.Bytes().end());
+    std::filesystem::create_directories(data / "mirthwick");
+    DataValue blob = DataValue::FromBlob(DataBlob::View(store.data(), static_cast<i32>(store.size())));
+    testing_support::writeFile(slotFile(5), forge::writeStoreBinary({{"app",
+                                                                      {{"NumLocalPlayers", DataValue::FromInt(5)},
+                                                                       {"CurrentPlayer", DataValue::FromInt(7)},
+                                                                       {"Player1Data", blob},
+                                                                       {"Player2Data", blob}}}}));
+    ASSERT_EQ(GetSaveLoadManager()->LoadGame(5), 1);
+    EXPECT_EQ(players, 2);
+    EXPECT_EQ(player, 2);
+    EXPECT_EQ(describeStore(*GetPlayerGlobalData(2)), describeStore(*GetPlayerGlobalData(1)));
+}
+
+TEST(GlobalData, TheCurrentPlayerPicksTheStore)
+{
+    i32 current = 0, count = 1, diff = 1;
+    char name[4] = "";
+    gameDataWords = {&current, &count, &diff, name, sizeof name, [] { return false; }};
+    CreateGlobalDataManagers();
+    EXPECT_EQ(GetGlobalData(), GetPlayerGlobalData(1));
+    current = 2;
+    EXPECT_EQ(GetGlobalData(), GetPlayerGlobalData(2));
+    EXPECT_NE(GetPlayerGlobalData(1), GetPlayerGlobalData(2));
+    EXPECT_EQ(GetPlayerGlobalData(3), nullptr);
+    DestroyGlobalDataManagers();
+}
+
+TEST(EventRecords, ShortOrDamagedRecordsAreRefusedWhole)
+{
+    std::vector<u8> record = {1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x15, 0, 0, 0, 0, 0, 0, 0};
+    EventRecords records;
+    EXPECT_TRUE(records.Parse(record.data(), record.size(), 1));
+    EXPECT_FALSE(records.Parse(record.data(), record.size() - 1, 1));
+    EXPECT_FALSE(records.Parse(record.data(), record.size(), 2));
+    EXPECT_FALSE(records.Parse(record.data(), record.size(), -1));
+    std::vector<u8> longName = record;
+    longName[8] = 0xff;  // a file name longer than the records
+    EXPECT_FALSE(records.Parse(longName.data(), longName.size(), 1));
+    std::vector<u8> badProperties = record;
+    badProperties[20] = 3;  // a property block smaller than its head
+    EXPECT_FALSE(records.Parse(badProperties.data(), badProperties.size(), 1));
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+#include "engine/base_object.h"
+#include "engine/level_data.h"
+#include "engine/name_table.h"
+#include "gamedata/global_data.h"
+#include "gamedata/level_manager.h"
+#include "gamedata/save_load_manager.h"
+#include "gameplay/event_map.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_loop.h"
+#include "gameplay/level_session.h"
+#include "gameplay/level_snapshot.h"
+#include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "gameplay/tests/gameplay_testing.h"
+#include "gameplay/tests/object_table_fixture.h"
+#include "host/dialog.h"
+#include "tools/forge/writers/sample_files.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the front end was asked to show, in order.
+std::vector<std::string> Screens;
+// One step for each level the game loop runs, in order.
+std::vector<std::function<void()>> LevelScript;
+size_t NextStep = 0;
+std::vector<std::string> Played;  // "player:level" of each level run
+
+void runScriptedLevel()
+{
+    Played.push_back(std::to_string(CurrentPlayer) + ":" + CurrentLevelName);
+    // The player's level counters follow the level's world.
+    LocalPlayer.m_levelIndex = LevelManager::GetWorld(CurrentLevelName);
+    if (NextStep < LevelScript.size())
+        LevelScript[NextStep++]();
+    else
+        QuitReason = QUIT_PROGRAM;
+}
+
+// The level exit: the next level, then the level is complete.
+void exitTo(const char* next)
+{
+    std::strcpy(CurrentLevelName, next);
+    QuitReason = QUIT_LEVEL_COMPLETE;
+}
+
+// The last life of the player whose turn it is is lost.
+void loseLastLife()
+{
+    GetGlobalData()->Set("game", "over", DataValue::FromBool(true));
+    HotSeatChange = 1;
+    QuitReason = QUIT_LEVEL_COMPLETE;
+}
+
+class LevelSessionTest : public gameplay_testing::GameplayTest {
+protected:
+    std::vector<std::string> messages;
+
+    void SetUp() override
+    {
+        startTestPool();
+        host::setDialogSink([this](const host::DialogRequest& request) {
+            messages.push_back(request.text);
+            return request.closeResult;
+        });
+        forge::writeSampleFiles(program.path());
+        const std::string level = testing_support::readFile(program / "Sample.lvl");
+        for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX"})
+            putProgramFile(std::string(name) + ".lvl", level);
+        InstallLevelSessionHooks();
+        CreateGlobalDataManagers();
+        CreateSaveLoadManager();
+        CreateLevelManager();
+        frontEndServices.ShowWaitScreen = [] {};
+        frontEndServices.HideWaitScreen = [] {};
+        frontEndServices.EnterMenuVideoMode = [] { return true; };
+        frontEndServices.LeaveMenuVideoMode = [] {};
+        frontEndServices.GuiDone = [] { return true; };
+        frontEndServices.EnterScoreboard = [] { Screens.push_back("scoreboard"); };
+        frontEndServices.ShowEnding = [] { Screens.push_back("ending"); };
+        frontEndServices.ShowFinalScoreboard = [](i32) { Screens.push_back("final scoreboard"); };
+        RunLevelHook = runScriptedLevel;
+        Screens.clear();
+        LevelScript.clear();
+        Played.clear();
+        NextStep = 0;
+        LocalPlayer.m_bonusState = LocalPlayer.m_detourState = 0;
+        HotSeatChange = 0;
+        LoadSlot = 0;
+        CurrentLevelName[0] = '\0';
+        NumLocalPlayers = 1;
+        CurrentPlayer = 1;
+    }
+
+    void TearDown() override
+    {
+        UnloadLevel();
+        RunLevelHook = GameLoop;
+        DestroyLevelManager();
+        DestroySaveLoadManager();
+        DestroyGlobalDataManagers();
+        host::setDialogSink({});
+        memShutdown();
+        GameplayTest::TearDown();
+    }
+
+    void play(std::vector<std::function<void()>> script)
+    {
+        LevelScript = std::move(script);
+        PlayGame();
+    }
+};
+
+TEST_F(LevelSessionTest, ANewGameStartsOnTheDifficultysFirstLevel)
+{
+    const std::pair<i32, const char*> cases[] = {{0, "1:EBridgeA"}, {1, "1:MBridgeA"}, {2, "1:HBridgeA"}};
+    for (auto [difficulty, first] : cases) {
+        Difficulty = difficulty;
+        CurrentLevelName[0] = '\0';
+        Played.clear();
+        NextStep = 0;
+        play({[] { QuitReason = QUIT_TO_MENU; }});
+        ASSERT_EQ(Played, std::vector<std::string>{first});
+        EXPECT_EQ(GetGlobalData()->Get("game", "levelName", DataValue()).AsString(), first + 2);
+        EXPECT_EQ(GetGlobalData()->Get("player", "checkpoint", DataValue()).Type(), DataType::Blob);
+        EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    }
+}
+
+TEST_F(LevelSessionTest, AGameRunsThroughAWorldChangeToTheEnding)
+{
+    play({[] { exitTo("MBridgeB"); },
+          [] {
+              EXPECT_TRUE(Screens.empty());  // the same world: no scoreboard
+              exitTo("MDiningA");
+          },
+          [] {
+              EXPECT_EQ(Screens, std::vector<std::string>{"scoreboard"});
+              exitTo("END");
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "1:MBridgeB", "1:MDiningA"}));
+    EXPECT_EQ(Screens, (std::vector<std::string>{"scoreboard", "scoreboard", "ending", "final scoreboard"}));
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_STREQ(CurrentLevelName, "");
+    EXPECT_TRUE(GetGlobalData()->Get("game", "over", DataValue()).AsBool());
+}
+
+TEST_F(LevelSessionTest, ALevelOfNoWorldEndsTheGameWithoutAScoreboard)
+{
+    putProgramFile("MCustom.lvl", testing_support::readFile(program / "Sample.lvl"));
+    std::strcpy(CurrentLevelName, "MCustom");
+    play({[] { exitTo("end"); }});
+    EXPECT_EQ(Screens, (std::vector<std::string>{"ending", "final scoreboard"}));
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
+TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)
+{
+    std::strcpy(CurrentLevelName, "MDiningA");
+    play({[] {
+              // The bonus entrance: the level is stored, and the whole store with it.
+              LocalPlayer.m_levelScore[1] = 100;
+              GameTicks = 777;
+              GetSaveLoadManager()->StorePlayerGame();
+              MemFile file;
+              GetGlobalData()->WriteBinary(file);
+              GetGlobalData()->Set("player", "oldLevel",
+                                   DataValue::FromBlob(DataBlob::View(file.Bytes().data(), static_cast<i32>(file.Bytes().size()))));
+              exitTo("MDiningX");
+          },
+          [] {
+              EXPECT_EQ(LocalPlayer.m_bonusState, 1);
+              EXPECT_EQ(LocalPlayer.m_bonusTime, 3000);
+              EXPECT_EQ(GameTicks, 0u);
+              LocalPlayer.m_levelScore[1] += 50;
+              LocalPlayer.m_lives = 5;
+              LocalPlayer.m_bonusState = 2;
+              exitTo("MDiningA");
+          },
+          [] {
+              EXPECT_EQ(LocalPlayer.m_bonusState, 3);
+              EXPECT_EQ(GameTicks, 777u);  // the stored level came back
+              EXPECT_EQ(LocalPlayer.m_levelScore[1], 150);
+              EXPECT_EQ(LocalPlayer.m_lives, 5);
+              EXPECT_EQ(GetGlobalData()->Get("player", "oldLevel", DataValue()).AsBlob().size, 0);
+              QuitReason = QUIT_TO_MENU;
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MDiningA", "1:MDiningX", "1:MDiningA"}));
+    EXPECT_TRUE(Screens.empty());
+}
+
+TEST_F(LevelSessionTest, AMissingOrDamagedReturnStoreKeepsTheGameGoing)
+{
+    std::strcpy(CurrentLevelName, "MDiningX");
+    play({[] {
+              LocalPlayer.m_levelScore[1] = 40;
+              const u8 junk[] = {9, 0, 0, 0, 1};
+              GetGlobalData()->Set("player", "oldLevel", DataValue::FromBlob(DataBlob::View(junk, 5)));
+              LocalPlayer.m_bonusState = 2;
+              exitTo("MDiningA");
+          },
+          [] {
+              EXPECT_EQ(LocalPlayer.m_levelScore[1], 40);
+              EXPECT_EQ(GetGlobalData()->Get("player", "oldLevel", DataValue()).AsBlob().size, 0);
+              QuitReason = QUIT_TO_MENU;
+          }});
+    EXPECT_EQ(Played.size(), 2u);
+}
+
+TEST_F(LevelSessionTest, TheTurnPassesWhenAPlayerLosesHisLastLife)
+{
+    NumLocalPlayers = 2;
+    play({loseLastLife,
+          [] {
+              EXPECT_EQ(HotSeatChange, 0);
+              loseLastLife();
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeA"}));
+    EXPECT_EQ(Screens, std::vector<std::string>{"final scoreboard"});
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
+TEST_F(LevelSessionTest, ThePlayerWhoseGameGoesOnKeepsTheTurn)
+{
+    NumLocalPlayers = 2;
+    play({[] {
+              GetPlayerGlobalData(2)->Set("game", "over", DataValue::FromBool(true));
+              HotSeatChange = 1;
+              exitTo("MBridgeB");
+          },
+          [] { QuitReason = QUIT_TO_MENU; }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "1:MBridgeB"}));
+}
+
+TEST_F(LevelSessionTest, NextLevelNamesThatWouldLeaveTheFolderAreRefused)
+{
+    for (const char* name : {"..\\MBridgeA", "sub\\..\\MBridgeA", "/tmp/MBridgeA", "C:\\MBridgeA"}) {
+        SCOPED_TRACE(name);
+        Played.clear();
+        messages.clear();
+        NextStep = 0;
+        CurrentLevelName[0] = '\0';
+        static std::string next;
+        next = name;
+        play({[] { exitTo(next.c_str()); }});
+        EXPECT_EQ(Played.size(), 1u);
+        EXPECT_EQ(QuitReason, QUIT_PROGRAM);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "Level file " + next + ".lvl not found");
+    }
+}
+
+TEST_F(LevelSessionTest, ALevelThatDoesNotLoadIsNotPlayed)
+{
+    putProgramFile("MBridgeA.lvl", "LEVL broken");
+    play({});
+    EXPECT_TRUE(Played.empty());
+    EXPECT_EQ(QuitReason, QUIT_PROGRAM);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Level file MBridgeA.lvl could not be loaded");
+}
+
+TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
+{
+    play({[] {
+        GameTicks = 4321;
+        GetSaveLoadManager()->StorePlayerGame();
+        ASSERT_EQ(GetSaveLoadManager()->SaveGame(2, "Mine"), 1);
+        QuitReason = QUIT_TO_MENU;
+    }});
+    NextStep = 0;
+    Played.clear();
+    LoadSlot = 2;
+    CurrentLevelName[0] = '\0';
+    play({[] {
+        EXPECT_EQ(GameTicks, 4321u);
+        QuitReason = QUIT_TO_MENU;
+    }});
+    EXPECT_EQ(Played, std::vector<std::string>{"1:MBridgeA"});
+    EXPECT_EQ(LoadSlot, 0);
+
+    // A damaged slot goes back to the menu without playing.
+    testing_support::writeFile(userFolder / "savegame.2", "damaged");
+    Played.clear();
+    NextStep = 0;
+    LoadSlot = 2;
+    messages.clear();
+    play({});
+    EXPECT_TRUE(Played.empty());
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
+}
+
+TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)
+{
+    putProgramFile("music/tune.am", "song");
+    EXPECT_FALSE(LoadMusicFile("music\\missing.am"));
+    EXPECT_FALSE(LoadMusicFile("..\\music\\tune.am"));
+    EXPECT_FALSE(LoadMusicFile("music\\..\\music\\tune.am"));
+    EXPECT_STREQ(CurrentMusicName(), "");
+}
+
+// The snapshot of a loaded level: objects come back at their spawn place,
+// the anvil does not, and every event cell gets back its value.
+class SnapshotTest : public LevelSessionTest {};
+
+std::vector<u32> eventValues()
+{
+    std::vector<u32> values;
+    for (u32 y = 0; y < EventMapHeight; ++y)
+        for (u32 x = 0; x < EventMapWidth; ++x)
+            values.push_back(EventMap[y][x].base ? EventMap[y][x].value : 0xdead);
+    return values;
+}
+
+TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
+{
+    AINameTable = {};
+    for (i32 code = 1; code <= 41; ++code)
+        AINameTable.Add(code == 1 ? "AIBox" : ("AI" + std::to_string(code)).c_str(), object_testing::recordTick);
+    ConstructGameObjectHook = object_testing::buildPlainObject;
+    std::strcpy(CurrentLevelName, "MBridgeA");
+    ASSERT_TRUE(LoadLevelFiles());
+    InitLevelObjects();
+    BaseObject* crate = FindBaseObject("Sample\\Crate");
+    BaseObject* sign = FindBaseObject("Sample\\Sign");
+    ASSERT_TRUE(crate && sign);
+    ASSERT_EQ(crate->aiCode, 1u);
+    sign->aiCode = 41;  // an anvil
+    i32 first = CreateObjectFromBase(100 << 16, 64 << 16, crate, kCreatedFromEventMap);
+    CreateObjectFromBase(10 << 16, 10 << 16, sign, 0);
+    i32 second = CreateObjectFromBase(300 << 16, 32 << 16, crate, 0);
+    ASSERT_TRUE(first && second);
+    DeleteGameObject(first);
+    EventMap[3][2].value |= kEventSpawned;
+    const std::vector<u32> events = eventValues();
+    GameTicks = 99;
+    const std::string freed = "Object" + std::to_string(first);
+    GetGlobalData()->Set(freed, "BaseObject", DataValue::FromString("Crate"));  // from an earlier snapshot
+    ASSERT_EQ(StoreLevelSnapshot(), 1);
+    EXPECT_EQ(GetGlobalData()->FindSection(freed), nullptr);
+
+    for (u32 y = 0; y < EventMapHeight; ++y)
+        for (u32 x = 0; x < EventMapWidth; ++x)
+            EventMap[y][x].value = 0;
+    CreateObjectFromBase(0, 0, crate, 0);
+    GameTicks = 5;
+    ASSERT_EQ(RestoreLevelSnapshot(), 1);
+    EXPECT_EQ(eventValues(), events);
+    EXPECT_EQ(GameTicks, 99u);
+    std::vector<std::string> live;
+    for (i32 slot = 1; slot < HighestObject; ++slot)
+        if (GameObject* object = ObjectAt(slot); object->m_aiFunction)
+            live.push_back(std::string(object->m_baseObject->name->name) + "@" + std::to_string(object->m_spawnX >> 16));
+    EXPECT_EQ(live, std::vector<std::string>{"Crate@300"});
+
+    // A damaged event record leaves the level as it is.
+    const u8 junk[] = {1, 2, 3};
+    GetGlobalData()->Set("game", "EventFile", DataValue::FromBlob(DataBlob::View(junk, 3)));
+    EventMap[3][2].value = 1234;
+    EXPECT_EQ(RestoreLevelSnapshot(), 0);
+    EXPECT_EQ(EventMap[3][2].value, 1234u);
+    AINameTable = {};
+    ConstructGameObjectHook = [](i32, void*) -> GameObject* { return nullptr; };
+}
+
+}  // namespace
