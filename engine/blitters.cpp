@@ -13,11 +13,45 @@ Blitter BlitterTable[BLITTER_SLOTS];
 namespace {
 
 // One pixel operation per drawer: the new destination pixel from the source
-// byte s and the old destination pixel d. An operation may add `forward`, a
-// faster way to write a whole run left to right.
+// byte s and the old destination pixel d. An operation may add `forward` and
+// `backward`, faster ways to write a whole run rightwards or leftwards.
+// Copies a short run inline: whole blocks, then one last block that may
+// overlap the one before it.
+inline void copyRun(u8* d, const u8* s, i32 n)
+{
+    if (n >= 16) {
+        i32 i = 0;
+        for (; i + 16 <= n; i += 16)
+            std::memcpy(d + i, s + i, 16);
+        if (i < n)
+            std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else {
+        for (i32 i = 0; i < n; ++i)
+            d[i] = s[i];
+    }
+}
+
 struct Copy8 {
     u8 operator()(u8 s, u8) const { return s; }
-    void forward(u8* d, const u8* s, i32 n) const { std::memcpy(d, s, static_cast<size_t>(n)); }
+    void forward(u8* d, const u8* s, i32 n) const { copyRun(d, s, n); }
+    // Leftwards from d, eight bytes at a time turned round in a register.
+    void backward(u8* d, const u8* s, i32 n) const
+    {
+        for (; n >= 8; n -= 8, s += 8, d -= 8) {
+            u64 group;
+            std::memcpy(&group, s, 8);
+            group = __builtin_bswap64(group);
+            std::memcpy(d - 7, &group, 8);
+        }
+        for (i32 i = 0; i < n; ++i)
+            d[-i] = s[i];
+    }
 };
 struct Blend8 {
     u8 operator()(u8 s, u8 d) const { return BlendTable[s][d]; }
@@ -46,6 +80,17 @@ struct Copy16 {
         if (i < n)
             d[i] = static_cast<u16>(PixelTable[s[i]]);
     }
+    // Leftwards from d: source pixels i and i + 1 land at d[-i] and d[-i - 1].
+    void backward(u16* d, const u8* s, i32 n) const
+    {
+        i32 i = 0;
+        for (; i + 1 < n; i += 2) {
+            u32 pair = PixelTable[s[i + 1]] | PixelTableHigh[s[i]];
+            std::memcpy(d - i - 1, &pair, sizeof pair);
+        }
+        if (i < n)
+            d[-i] = static_cast<u16>(PixelTable[s[i]]);
+    }
 };
 struct Blend16 {
     u32 halfMask;
@@ -65,7 +110,9 @@ struct Remap16 {
 template <bool Mirrored, class Pixel, class Op>
 inline void drawRun(Pixel* d, const u8* s, i32 n, const Op& op)
 {
-    if constexpr (Mirrored) {
+    if constexpr (Mirrored && requires { op.backward(d, s, n); }) {
+        op.backward(d, s, n);
+    } else if constexpr (Mirrored) {
         for (i32 i = 0; i < n; ++i)
             d[-i] = op(s[i], d[-i]);
     } else if constexpr (requires { op.forward(d, s, n); }) {
