@@ -258,5 +258,44 @@ TEST_F(BoxTest, SeparatedBoxesFallOverNothingAndStopAtWallsAndBoxes)
     EXPECT_EQ(ObjectAt(slot)->m_state, 23);  // blocked boxes never fall
 }
 
+
+TEST_F(BoxTest, FallingBoxesGainSpeedSlideOffLedgesAndStopOnTheFloor)
+{
+    const i32 savedWater = WaterLine;
+    WaterLine = kNoWater;
+    struct Case {
+        const char* what;
+        i32 x, y, speedY;           // pixels, 16.16 speed
+        i32 newX, newY, newSpeedY;  // 16.16
+        u8 state;
+    };
+    const Case cases[] = {
+        {"in the air", 180, 20, 0, 180 << 16, (20 << 16) + 0x2000, 0x2000, 19},
+        {"rising fast", 180, 20, -10 << 16, 180 << 16, (20 << 16) - 0x80000 + 0x6000, -0x80000 + 0x6000, 19},
+        {"off a ledge", 165, 30, 0, 166 << 16, (30 << 16) + 0x2000, 0x2000, 19},
+        {"onto the floor", 140, 56, 3 << 16, 140 << 16, (59 << 16) + 0x2000, (3 << 16) + 0x2000, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const i32 slot = box(c.x, c.y);
+        GameObject& object = *ObjectAt(slot);
+        object.m_speedY = c.speedY;
+        ObjectFallTick(slot);
+        EXPECT_EQ(object.m_x, c.newX);
+        EXPECT_EQ(object.m_y, c.newY);
+        EXPECT_EQ(object.m_speedY, c.newSpeedY);
+        EXPECT_EQ(object.m_state, c.state);
+        RemoveObject(slot);
+    }
+    // Below the water line the level's gravity pulls at a quarter.
+    WaterLine = 0;
+    LevelGravity = 0x10000;
+    const i32 slot = box(180, 20);
+    ObjectFallTick(slot);
+    EXPECT_EQ(ObjectAt(slot)->m_speedY, 0x4000);
+    WaterLine = savedWater;
+    LevelGravity = 0;
+}
+
 }  // namespace
 }  // namespace object_testing
