@@ -7,7 +7,7 @@
 #include "engine/little_endian.h"
 #include "engine/tile_set.h"
 #include "platform/file.h"
-#include "tests/support/engine_pool.h"
+#include "bench/bench_pool.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +98,7 @@ void setUp()
     if (done)
         return;
     done = true;
-    startEnginePool();
+    startBenchPool();
     folder = (std::filesystem::temp_directory_path() / ("mw-bench-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
     writeLargeFiles();

@@ -1,8 +1,9 @@
 #include "gameplay/game_keys.h"
 
+#include "engine/display.h"
 #include "engine/level_info.h"
 #include "engine/macro.h"
-#include "engine/display.h"
+#include "engine/name_table.h"
 #include "gamedata/cd_player.h"
 #include "gamedata/data_store.h"
 #include "gamedata/data_value.h"
@@ -21,7 +22,6 @@
 #include "platform/window.h"
 
 #include <cstring>
-#include <strings.h>
 
 i32 DebugOverlayLevel = 0;
 u8 PauseKeyLatch = 0;
@@ -42,8 +42,8 @@ struct MenuKey {
 constexpr MenuKey kMenuKeys[] = {
     {VK_ESCAPE, GAME_MENU_MAIN},
     {VK_F1, GAME_MENU_HELP},
-    {VK_F1 + 8, GAME_MENU_START_OVER},  // F9
-    {VK_F1 + 9, GAME_MENU_EXIT},        // F10
+    {VK_F9, GAME_MENU_START_OVER},
+    {VK_F10, GAME_MENU_EXIT},
 };
 
 // Runs the in-game screen until the front end hands control back.
@@ -81,7 +81,7 @@ void triggerNearbySwitch(Tplayer& p)
 // Each press of Pause toggles its table entry; each change toggles the pause.
 void watchPauseKey()
 {
-    const bool down = winKeyDown[GAME_KEY_PAUSE] != 0;
+    const bool down = winKeyDown[VK_PAUSE] != 0;
     if (down != (PauseKeyLatch != 0)) {
         GamePaused = !GamePaused;
         PauseKeyLatch = down ? 1 : 0;
@@ -144,7 +144,7 @@ void actOnWord(Tplayer& p)
     static constexpr const char* kWords[] = {"kvmedkit", "kvbody", "kvskip", "kvrewind", "kvstat"};
     i32 word = -1;
     for (i32 i = 0; i < 5 && word < 0; ++i)
-        if (strcasecmp(TypedKeys.text, kWords[i]) == 0)
+        if (NamesMatch(TypedKeys.text, kWords[i]))
             word = i;
     if (word < 0)
         return;
@@ -198,10 +198,10 @@ char KeyCharacter(u16 key)
     if ((key >= '0' && key <= '9') || key == ' ')
         return static_cast<char>(key);
     switch (key) {
-    case 0xbd: return '-';
-    case 0xbb: return '+';
-    case 0xbc: return ',';
-    case 0xbe: return '.';
+    case VK_OEM_MINUS: return '-';
+    case VK_OEM_PLUS: return '+';
+    case VK_OEM_COMMA: return ',';
+    case VK_OEM_PERIOD: return '.';
     default: return 0;
     }
 }
@@ -248,7 +248,7 @@ void HandleGameKeys(i32 player)
             if (key == menu.key)
                 runGameMenu(menu.mode);
     triggerNearbySwitch(p);
-    if (key == GAME_KEY_HUD)
+    if (key == VK_F8)
         p.m_hudShown = 1 - p.m_hudShown;
     watchPauseKey();
     selectItem(p, key);

@@ -10,12 +10,6 @@ extern i32 DebugOverlayLevel;
 // Set while the Pause key's table entry is set.
 extern u8 PauseKeyLatch;
 
-// Key codes the game reacts to (virtual-key codes).
-enum : u16 {
-    GAME_KEY_PAUSE = 0x13,
-    GAME_KEY_HUD = 0x77,  // F8
-};
-
 constexpr u32 kTypedWordCapacity = 31;
 // The typed-word buffer: the characters typed since it was last cleared.
 struct TypedWord {

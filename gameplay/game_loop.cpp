@@ -102,7 +102,7 @@ void runTicks(i32 count, bool serverAway)
             ++GameTicks;
             rndSeed(GameTicks);
             CatchUpTick = i + 1 < count || serverAway ? 1 : 0;
-            if (IsChannelFree(1))
+            if (LevelSounds[kLoopSound] && IsChannelFree(1))
                 PlaySampleChannel1(0, 0, LevelSounds[kLoopSound], 0);
             GameTick();
         }

@@ -1,7 +1,6 @@
 #include "gameplay/object_table.h"
 
 #include "engine/base_object.h"
-#include "engine/data_names.h"
 #include "engine/particles.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
@@ -470,10 +469,10 @@ void preloadNamedBy(const EventCell& cell, u16 key)
     const PropertyBlob text = list->Blob(entry);
     if (!text.data)
         return;
+    // The loader skips names without a backslash and names that would leave
+    // the program folder.
     const std::string name(reinterpret_cast<const char*>(text.data), strnlen(reinterpret_cast<const char*>(text.data), text.size));
-    // Names from level data stay inside the program folder.
-    if (name.find('\\') != std::string::npos && IsSafeDataName(name))
-        FindBaseObject(name.c_str());
+    FindBaseObject(name.c_str());
 }
 
 }  // namespace

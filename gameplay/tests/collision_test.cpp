@@ -5,6 +5,7 @@
 #include "gameplay/tests/object_table_fixture.h"
 
 #include <array>
+#include <string>
 
 namespace object_testing {
 namespace {
@@ -184,6 +185,116 @@ TEST_F(CollisionTest, TheMarginAroundTheLevel)
     EXPECT_EQ(IsInsideLevelBounds(-320 * kOne - 1, 0), 0);
     EXPECT_EQ(IsInsideLevelBounds(LevelRightEdge + 320 * kOne - 1, LevelBottomEdge + 200 * kOne - 1), 1);
     EXPECT_EQ(IsInsideLevelBounds(0, LevelBottomEdge + 200 * kOne), 0);
+}
+
+
+// Boxes of 16 x 16 pixels centred on their position, run by the box AI.
+class BoxTest : public CollisionTest {
+protected:
+    void SetUp() override
+    {
+        CollisionTest::SetUp();
+        AINameTable = {};
+        for (int code = 1; code < 24; ++code)
+            AINameTable.Add(("AI" + std::to_string(code)).c_str(), recordTick);
+        AINameTable.Add("AIBox", recordTick);
+        base.aiCode = 24;
+        frame.width = frame.height = 16;
+        frame.origin = {-8, -8};
+    }
+
+    i32 box(i32 x, i32 y)
+    {
+        const i32 slot = create(x, y);
+        ObjectAt(slot)->m_frame = &frame;
+        return slot;
+    }
+
+    AnimFrame frame{};
+};
+
+TEST_F(BoxTest, PushedBoxesMoveUnlessAWallOrAnotherBoxIsInTheWay)
+{
+    // On the floor (row 2 is solid from y 64), clear on both sides.
+    const i32 slot = box(180, 56);
+    EXPECT_EQ(PushBoxSideways(slot, 1), 0x6000);
+    EXPECT_EQ(ObjectAt(slot)->m_x, (180 << 16) + 0x6000);
+    EXPECT_EQ(ObjectAt(slot)->m_state, 1);
+    EXPECT_EQ(PushBoxSideways(slot, -1), -0x6000);
+    EXPECT_EQ(PushBoxSideways(slot, 0), 0);
+
+    // Against the solid tile (4, 1), which starts at x 128.
+    const i32 walled = box(122, 48);
+    EXPECT_EQ(PushBoxSideways(walled, 1), 0);
+    EXPECT_EQ(ObjectAt(walled)->m_x, 122 << 16);
+
+    // A second box 11 pixels away blocks the first.
+    const i32 other = box(191, 56);
+    EXPECT_EQ(PushBoxSideways(slot, 1), 0);
+    EXPECT_EQ(ObjectAt(slot)->m_x, 180 << 16);
+    EXPECT_EQ(ObjectAt(other)->m_x, 191 << 16);
+}
+
+TEST_F(BoxTest, SeparatedBoxesFallOverNothingAndStopAtWallsAndBoxes)
+{
+    const i32 slot = box(180, 20);
+    i32 x = (181 << 16);
+    i32 y = (21 << 16);
+    SeparateBoxes(slot, &x, &y);
+    EXPECT_EQ(x, 181 << 16);
+    EXPECT_EQ(ObjectAt(slot)->m_state, 19);  // nothing below
+
+    y = 56 << 16;
+    ObjectAt(slot)->m_drawMode = 1;
+    SeparateBoxes(slot, &x, &y);
+    EXPECT_EQ(ObjectAt(slot)->m_state, 23);  // on the floor, drawn specially
+
+    box(180, 40);
+    x = 181 << 16;
+    y = 30 << 16;
+    SeparateBoxes(slot, &x, &y);
+    EXPECT_EQ(x, 180 << 16);
+    EXPECT_EQ(y, 20 << 16);
+    EXPECT_EQ(ObjectAt(slot)->m_state, 23);  // blocked boxes never fall
+}
+
+
+TEST_F(BoxTest, FallingBoxesGainSpeedSlideOffLedgesAndStopOnTheFloor)
+{
+    const i32 savedWater = WaterLine;
+    WaterLine = kNoWater;
+    struct Case {
+        const char* what;
+        i32 x, y, speedY;           // pixels, 16.16 speed
+        i32 newX, newY, newSpeedY;  // 16.16
+        u8 state;
+    };
+    const Case cases[] = {
+        {"in the air", 180, 20, 0, 180 << 16, (20 << 16) + 0x2000, 0x2000, 19},
+        {"rising fast", 180, 20, -10 << 16, 180 << 16, (20 << 16) - 0x80000 + 0x6000, -0x80000 + 0x6000, 19},
+        {"off a ledge", 165, 30, 0, 166 << 16, (30 << 16) + 0x2000, 0x2000, 19},
+        {"onto the floor", 140, 56, 3 << 16, 140 << 16, (59 << 16) + 0x2000, (3 << 16) + 0x2000, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const i32 slot = box(c.x, c.y);
+        GameObject& object = *ObjectAt(slot);
+        object.m_speedY = c.speedY;
+        ObjectFallTick(slot);
+        EXPECT_EQ(object.m_x, c.newX);
+        EXPECT_EQ(object.m_y, c.newY);
+        EXPECT_EQ(object.m_speedY, c.newSpeedY);
+        EXPECT_EQ(object.m_state, c.state);
+        RemoveObject(slot);
+    }
+    // Below the water line the level's gravity pulls at a quarter.
+    WaterLine = 0;
+    LevelGravity = 0x10000;
+    const i32 slot = box(180, 20);
+    ObjectFallTick(slot);
+    EXPECT_EQ(ObjectAt(slot)->m_speedY, 0x4000);
+    WaterLine = savedWater;
+    LevelGravity = 0;
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(GameKeysTest, TheMenuKeysRunTheFrontEndUntilItIsDone)
     const struct {
         u32 key;
         i32 mode;
-    } keys[] = {{VK_ESCAPE, GAME_MENU_MAIN}, {VK_F1, GAME_MENU_HELP}, {VK_F1 + 8, GAME_MENU_START_OVER}, {VK_F1 + 9, GAME_MENU_EXIT}};
+    } keys[] = {{VK_ESCAPE, GAME_MENU_MAIN}, {VK_F1, GAME_MENU_HELP}, {VK_F9, GAME_MENU_START_OVER}, {VK_F10, GAME_MENU_EXIT}};
     for (const auto& key : keys) {
         SCOPED_TRACE(key.key);
         FrontEnd.modes.clear();
@@ -140,9 +140,9 @@ TEST_F(GameKeysTest, TheMenuKeysRunTheFrontEndUntilItIsDone)
 
 TEST_F(GameKeysTest, F8TogglesThePanelAndPauseTogglesOncePerPress)
 {
-    tap(GAME_KEY_HUD);
+    tap(VK_F8);
     EXPECT_EQ(LocalPlayer.m_hudShown, 1);
-    tap(GAME_KEY_HUD);
+    tap(VK_F8);
     EXPECT_EQ(LocalPlayer.m_hudShown, 0);
 
     tap(VK_PAUSE);
@@ -257,6 +257,8 @@ TEST_F(GameKeysTest, UpTriggersTheNearestSwitchOncePerPress)
     LocalPlayer.m_y = 100 << 16;
     ControlTable[0].keyboardSet = 1;
     ControlBindings[0][kActionUp][0] = VK_UP;
+    UpReleasedLatch = 0;
+    HandleGameKeys(0);  // a tick without up arms the latch
     winKeyboardHook(0, VK_UP, 0);
     HandleGameKeys(0);
     HandleGameKeys(0);  // still held
