@@ -1,6 +1,9 @@
 #include "gameplay/player_state.h"
 
+#include "engine/file_object.h"
+#include "gamedata/data_store.h"
 #include "gameplay/player_control.h"
+#include "gameplay/player_death.h"
 #include "gameplay/tests/player_testing.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +203,51 @@ TEST_F(PlayerStateTest, TappedRunChargesADash)
         control(0);
     EXPECT_EQ(p.m_dash, 0);
     EXPECT_EQ(p.m_speedX, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerStateTest, TeleportWithoutItsAnimationsStillArrives)
+{
+    Tplayer& p = LocalPlayer;
+    p.m_teleportState = 1;
+    p.m_teleportX = 500 * kOne;
+    p.m_teleportY = 60 * kOne;
+    for (i32 tick = 0; tick < 1000 && p.m_teleportState != 0; ++tick)
+        UpdatePlayerState(0);
+    EXPECT_EQ(p.m_teleportState, 0);
+    EXPECT_EQ(p.m_x, 500 * kOne);
+    EXPECT_EQ(p.m_y, 60 * kOne);
+}
+
+TEST_F(PlayerStateTest, CheckpointIsParsedBeforeTheStoreIsCleared)
+{
+    DataStore& store = *GetGlobalData();
+    // A damaged checkpoint changes nothing.
+    const u8 junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    store.Set("player", "checkpoint", DataValue::FromBlob(DataBlob::View(junk, sizeof junk)));
+    store.Set("switch", "door", DataValue::FromInt(2));
+    LocalPlayer.m_health = 3;
+    EXPECT_FALSE(RestoreCheckpoint(LocalPlayer));
+    EXPECT_EQ(store.Get("switch", "door", DataValue()).AsInt(), 2);
+    EXPECT_EQ(LocalPlayer.m_health, 3);
+
+    // A good one replaces the store, keeps itself and the lives.
+    DataStore level("", "");
+    level.Set("switch", "door", DataValue::FromInt(0));
+    level.Set("player", "lives", DataValue::FromInt(7));
+    MemFile file;
+    ASSERT_TRUE(level.WriteBinary(file));
+    const std::vector<u8> bytes = file.Bytes();
+    store.Set("player", "checkpoint", DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
+    LocalPlayer.m_lives = 2;
+    EXPECT_TRUE(RestoreCheckpoint(LocalPlayer));
+    EXPECT_EQ(store.Get("switch", "door", DataValue()).AsInt(), 0);
+    EXPECT_EQ(store.Get("player", "checkpoint", DataValue()).AsBlob().size, static_cast<i32>(bytes.size()));
+    EXPECT_EQ(LocalPlayer.m_lives, 2);
+    EXPECT_EQ(LocalPlayer.m_health, 12);
 }
 
 }  // namespace
