@@ -10,3 +10,9 @@ i32 SaveLoadManager::RestorePlayerGame()
 {
     return 1;
 }
+
+SaveLoadManager* GetSaveLoadManager()
+{
+    static SaveLoadManager manager;
+    return &manager;
+}

@@ -6,7 +6,10 @@
 class SaveLoadManager {
 public:
     // Writes the running level into the current player's store; 1.
-    static i32 StorePlayerGame();
+    i32 StorePlayerGame();
     // Rebuilds the running level from that store; 1.
-    static i32 RestorePlayerGame();
+    i32 RestorePlayerGame();
 };
+
+// Null before the manager is made.
+SaveLoadManager* GetSaveLoadManager();

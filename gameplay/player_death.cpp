@@ -64,7 +64,10 @@ void leaveBonusLevel(Tplayer& p)
     p.m_bonusState = 2;
     std::snprintf(CurrentLevelName, sizeof CurrentLevelName, "%s", LevelInfoBlock.nextLevelName());
     LevelExitState = LevelExitCounter = 1;
-    const DataStore& store = *GetGlobalData();
+    const DataStore* data = GetGlobalData();
+    if (!data)
+        return;
+    const DataStore& store = *data;
     const DataValue zero = DataValue::FromInt(0);
     p.m_lives = store.Get(kSection, "lives", zero).AsInt();
     const i32 level = p.m_levelIndex;
@@ -98,15 +101,16 @@ void respawn(Tplayer& p, i32 index)
         QuitReason = QUIT_LEVEL_COMPLETE;
         if (p.m_bonusState != 1) {
             FirstLevelFlag = 1;
-            if (p.m_playerNumber == 0 || p.m_lives < 1)
-                GetGlobalData()->Set("game", "over", DataValue::FromBool(true));
+            DataStore* store = GetGlobalData();
+            if (store && (p.m_playerNumber == 0 || p.m_lives < 1))
+                store->Set("game", "over", DataValue::FromBool(true));
         } else
             leaveBonusLevel(p);
     }
     p.CameraSnapTicks = 1;
     SpawnAroundPlayer(index);
-    if (FirstLevelFlag)
-        SaveLoadManager::StorePlayerGame();
+    if (SaveLoadManager* manager = GetSaveLoadManager(); manager && FirstLevelFlag)
+        manager->StorePlayerGame();
 }
 
 void endOfSequence(Tplayer& p, i32 index)
@@ -126,7 +130,10 @@ void endOfSequence(Tplayer& p, i32 index)
 
 bool RestoreCheckpoint(Tplayer& p)
 {
-    DataStore& store = *GetGlobalData();
+    DataStore* data = GetGlobalData();
+    if (!data)
+        return false;
+    DataStore& store = *data;
     const DataBlob& stored = store.Get(kSection, "checkpoint", DataValue()).AsBlob();
     if (stored.size <= 0 || !stored.data)
         return false;
@@ -142,7 +149,8 @@ bool RestoreCheckpoint(Tplayer& p)
     store.Clear();
     MemFile file(bytes.data(), bytes.size());
     store.ReadBinary(file);
-    SaveLoadManager::RestorePlayerGame();
+    if (SaveLoadManager* manager = GetSaveLoadManager())
+        manager->RestorePlayerGame();
     store.Set(kSection, "checkpoint", DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
     p.m_health = 12;
     p.m_lives = lives;
