@@ -95,7 +95,8 @@ void InitPlayerForGame(i32 index)
         std::strcpy(CurrentLevelName, CommandLineLevel);
     for (i32 player = 1; player <= NumLocalPlayers; ++player) {
         CurrentPlayer = player;
-        GetGlobalData()->Clear();
+        if (DataStore* store = GetGlobalData())
+            store->Clear();
     }
     CurrentPlayer = 1;
     FirstLevelFlag = 0;

@@ -64,7 +64,10 @@ void leaveBonusLevel(Tplayer& p)
     p.m_bonusState = 2;
     std::snprintf(CurrentLevelName, sizeof CurrentLevelName, "%s", LevelInfoBlock.nextLevelName());
     LevelExitState = LevelExitCounter = 1;
-    const DataStore& store = *GetGlobalData();
+    const DataStore* data = GetGlobalData();
+    if (!data)
+        return;
+    const DataStore& store = *data;
     const DataValue zero = DataValue::FromInt(0);
     p.m_lives = store.Get(kSection, "lives", zero).AsInt();
     const i32 level = p.m_levelIndex;
@@ -98,8 +101,9 @@ void respawn(Tplayer& p, i32 index)
         QuitReason = QUIT_LEVEL_COMPLETE;
         if (p.m_bonusState != 1) {
             FirstLevelFlag = 1;
-            if (p.m_playerNumber == 0 || p.m_lives < 1)
-                GetGlobalData()->Set("game", "over", DataValue::FromBool(true));
+            DataStore* store = GetGlobalData();
+            if (store && (p.m_playerNumber == 0 || p.m_lives < 1))
+                store->Set("game", "over", DataValue::FromBool(true));
         } else
             leaveBonusLevel(p);
     }
@@ -127,7 +131,10 @@ void endOfSequence(Tplayer& p, i32 index)
 
 bool RestoreCheckpoint(Tplayer& p)
 {
-    DataStore& store = *GetGlobalData();
+    DataStore* data = GetGlobalData();
+    if (!data)
+        return false;
+    DataStore& store = *data;
     const DataBlob& stored = store.Get(kSection, "checkpoint", DataValue()).AsBlob();
     if (stored.size <= 0 || !stored.data)
         return false;

@@ -216,7 +216,10 @@ bool Tplayer::Save(const std::string& recordName, File* file)
     if (!file->Write(writer.bytes.data(), kFieldBytes))
         return false;
 
-    DataStore& store = *GetGlobalData();
+    DataStore* data = GetGlobalData();
+    if (!data)
+        return GameObject::Save(recordName, file);
+    DataStore& store = *data;
     store.Set(kSection, "lives", DataValue::FromInt(m_lives));
     for (i32 level = 0; level < kStoredLevelSlots; ++level) {
         store.Set(kSection, levelKey("levelscore", level), DataValue::FromInt(m_levelScore[level]));
@@ -239,7 +242,9 @@ bool Tplayer::Load(const std::string& recordName, File* file)
     storedFields(*this, reader, tileX, tileY);
     resetBadIndices(*this);
 
-    const DataStore& store = *GetGlobalData();
+    const DataStore* data = GetGlobalData();
+    const DataStore empty("", "");
+    const DataStore& store = data ? *data : empty;
     m_lives = readCounter(store, "lives");
     for (i32 level = 0; level < kStoredLevelSlots; ++level) {
         m_levelScore[level] = readCounter(store, levelKey("levelscore", level));

@@ -2,6 +2,7 @@
 
 #include "engine/tile_set.h"
 #include "gameplay/player_control.h"
+#include "gameplay/player_slope.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "gameplay/tests/player_testing.h"
 
@@ -33,6 +34,9 @@ protected:
         setTile(4, 3);
         oneWay.kind = 1;
         cells[3 * kColumns + 4].base = &oneWay;
+        setTile(7, 3);
+        hangTile.kind = 3;
+        cells[3 * kColumns + 7].base = &hangTile;
         for (u32 row = 0; row < kRows; ++row) {
             for (u32 section = 0; section < kSections; ++section)
                 map[row][section] = static_cast<u16>(row * kSections + section);
@@ -47,6 +51,8 @@ protected:
         player_testing::resetPlayer();
         for (u32 id : {1u, 23u, 26u, 28u, 15u, 16u})
             character.add(id);
+        character.add(31, 1, 10, {10, 40});
+        character.add(10, 1, 10, {10, 40});
         Tplayer& p = LocalPlayer;
         p.m_baseObject = &character.base;
         p.m_jumpSpeed = kDefaultJumpSpeed;
@@ -98,6 +104,7 @@ protected:
         const u16* sections;
     } saved{};
     BaseObject oneWay{};
+    BaseObject hangTile{};
     player_testing::PlayerBase character;
 };
 
@@ -232,6 +239,45 @@ TEST_F(PlayerMovementTest, OneWayBlockLetsThePlayerUpAndHoldsHimFromAbove)
     EXPECT_EQ(p.m_airborne, 0);
     EXPECT_GE(p.m_y >> 16, 96);
     EXPECT_LE(p.m_y >> 16, 128);  // and stands on it, not on the floor
+}
+
+TEST_F(PlayerMovementTest, SlopeIsAChangeOfFloorDepthAhead)
+{
+    const struct {
+        i32 x, speedX;
+        bool slope;
+    } cases[] = {{270, 1, false}, {290, 1, true}, {290, -1, false}, {390, -1, true}};
+    Tplayer& p = LocalPlayer;
+    for (const auto& c : cases) {
+        p.m_x = c.x * kOne;
+        p.m_y = 192 * kOne;
+        p.m_speedX = c.speedX;
+        EXPECT_EQ(IsPlayerOnSlope(), c.slope) << c.x << " " << c.speedX;
+    }
+    p.m_linkedObject = 3;
+    EXPECT_FALSE(IsPlayerOnSlope());
+}
+
+TEST_F(PlayerMovementTest, HangTileHoldsTheJumperUntilHeLetsGo)
+{
+    place(240, 192);
+    const Tplayer& p = LocalPlayer;
+    tick(0, kJump);
+    for (i32 i = 0; i < 10 && !p.m_hanging; ++i)
+        tick();
+    ASSERT_EQ(p.m_hanging, 1);
+    EXPECT_EQ(p.m_animId, 31);
+    EXPECT_EQ(p.m_speedY, 0);
+    const i32 y = p.m_y;
+    for (i32 i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(p.m_y, y);
+    EXPECT_EQ(p.m_hanging, 1);
+
+    for (i32 i = 0; i < 100 && (p.m_hanging || p.m_airborne); ++i)
+        tick(0x10);  // down lets go
+    EXPECT_EQ(p.m_hanging, 0);
+    EXPECT_EQ(p.m_y >> 16, 192);
 }
 
 }  // namespace

@@ -48,14 +48,16 @@ public:
         base.kind = CHARACTER_LUMMO;
     }
 
-    void add(u32 id, u16 frames = 1, u8 speed = 10)
+    // The hand point (the third reference point) of the hanging frames lies
+    // at the box top; the others' at the feet.
+    void add(u32 id, u16 frames = 1, u8 speed = 10, Point16 hand = {10, 0})
     {
         AnimFrame frame{};
         frame.width = 20;
         frame.height = 40;
         frame.ref1 = {0, 0};
         frame.origin = {10, 0};
-        frame.ref3 = {10, 0};
+        frame.ref3 = hand;
         frame.ref4 = {20, 40};
         frameStore.emplace_back(frames, frame);
         framePointers.emplace_back();
