@@ -20,7 +20,6 @@ i32 ViewportWidth = 0;
 i32 ViewportHeight = 0;
 u8 HardwareAvailable = 0;
 i32 BackBufferChoice = 0;
-u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
 
 namespace {
 
@@ -90,6 +89,7 @@ void InitEngine()
     winUpdate();
     PlayerCount = 1;
     ViewportCount = 1;
+    BuildNoiseTable();
     winUpdate();
     SetBlitters(8);
     winUpdate();

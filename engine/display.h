@@ -1,6 +1,7 @@
 // Display modes, viewports and frames: the engine's side of the video layer.
 #pragma once
 
+#include "engine/light_map.h"
 #include "platform/types.h"
 #include "platform/video.h"
 
@@ -17,9 +18,6 @@ extern u8 HardwareAvailable;
 // system-memory back buffer, 3 the platform's current back buffer, 0 none.
 extern i32 BackBufferChoice;
 
-// Light map cells: rows of 128, one byte each.
-enum : i32 { LIGHT_MAP_COLUMNS = 128, LIGHT_MAP_ROWS = 70 };
-extern u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
 
 // What the display needs from the game; gameplay installs them at start-up.
 // Until then the switches read as their defaults and the rest do nothing,

@@ -1,4 +1,459 @@
-// Placeholder until the light map lands: views are drawn unlit.
 #include "engine/light_map.h"
 
-void DrawLightMap(i32) {}
+#include "engine/display.h"
+#include "engine/effect_inputs.h"
+#include "engine/level_data.h"
+#include "engine/palette.h"
+#include "engine/sine_table.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
+u32 NoiseTable555[64];
+u32 NoiseTable565[64];
+
+namespace {
+
+constexpr i32 kPixel = 65536;
+constexpr i32 kNeutral = 64;
+constexpr i32 kBrightest = 127;
+constexpr i32 kSmoothSums = 636;
+// The views of the lower and the right half of a split screen start here.
+constexpr i32 kLowerWindowRow = 35;
+constexpr i32 kRightWindowColumn = 64;
+// The map holds the rows of a view at most this high.
+constexpr i32 kMaxViewHeight = 480;
+
+LightWindow window{0, 0, 0, 0};
+u8 smoothTable[kSmoothSums] = {0xFF};
+u8 ambientCurve[128];
+i32 ambientLevel = 255;
+
+const u8 NOISE_SOURCE[8][8] = {
+    {0, 11, 2, 14, 0, 12, 3, 15}, {7, 3, 10, 6, 8, 4, 11, 7}, {1, 13, 0, 12, 2, 14, 1, 12},
+    {9, 5, 8, 4, 10, 6, 9, 5},    {0, 11, 3, 14, 0, 11, 3, 14}, {8, 4, 10, 6, 7, 3, 10, 6},
+    {2, 13, 1, 12, 2, 13, 0, 12}, {9, 6, 9, 5, 9, 5, 8, 4},
+};
+
+u8 clampLight(i64 v) { return static_cast<u8>(std::clamp<i64>(v, 0, kBrightest)); }
+
+bool insideRow(i32 row) { return row >= 0 && row <= window.lastRow; }
+
+// Calls apply(column, row) for every cell of the span that lies in the window.
+template <class Apply>
+void span(i32 first, i32 row, i32 last, Apply apply)
+{
+    if (!insideRow(row))
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, window.lastColumn);
+    for (i32 column = first; column <= last; ++column)
+        apply(column, row);
+}
+
+void touch(i32 column, i32 row, auto apply)
+{
+    if (insideRow(row) && column >= 0 && column <= window.lastColumn)
+        apply(column, row);
+}
+
+// The midpoint rule: each produced span is handed to onSpan(first, row, last).
+template <class OnSpan>
+void circleSpans(i32 cx, i32 cy, i32 r, OnSpan onSpan)
+{
+    if (r < 0)
+        return;
+    i32 x = 0, y = r, e = 0, k = -2 * r - 2;
+    while (x <= y) {
+        onSpan(cx - x, cy + y, cx + x);
+        onSpan(cx - x, cy - y, cx + x);
+        onSpan(cx - y, cy - x, cx + y);
+        onSpan(cx - y, cy + x, cx + y);
+        e += 2 * x + 1;
+        ++x;
+        if (e > r) {
+            e += k;
+            k += 2;
+            --y;
+        }
+    }
+}
+
+i32 viewPixel(i32 world, i32 camera) { return static_cast<i32>((i64{world} - camera + 16 * kPixel) / kPixel); }
+
+void buildSmoothTable()
+{
+    for (i32 s = 0; s < kSmoothSums; ++s) {
+        i32 v = s / 5;
+        smoothTable[s] = static_cast<u8>(v >= 60 && v <= 67 ? kNeutral : v);
+    }
+}
+
+void smooth()
+{
+    if (smoothTable[0] == 0xFF)
+        buildSmoothTable();
+    for (i32 j = 1; j <= window.lastRow - 1; ++j)
+        for (i32 i = 1; i <= window.lastColumn - 2; ++i) {
+            u8& c = window.cell(i, j);
+            c = smoothTable[window.cell(i, j - 1) + window.cell(i, j + 1) + window.cell(i - 1, j) + c +
+                            window.cell(i + 1, j)];
+        }
+}
+
+void fillWindow(i32 lastColumn, i32 lastRow, u8 level)
+{
+    for (i32 j = 0; j <= lastRow; ++j)
+        std::memset(&window.cell(0, j), level, static_cast<size_t>(lastColumn + 1));
+}
+
+void addObjectLights(i32 cameraX, i32 cameraY)
+{
+    static ObjectLight lights[kMaxObjectLights];
+    const i32 count = std::clamp(effectsHooks.objectLights(lights, kMaxObjectLights), 0, kMaxObjectLights);
+    for (i32 n = 0; n < count; ++n) {
+        const ObjectLight& o = lights[n];
+        const i32 px = viewPixel(o.x, cameraX);
+        const i32 py = viewPixel(o.y, cameraY);
+        const i32 p = o.lightFlag;
+        if (o.drawMode) {
+            AddLightCircle((px + 4) / 8, (py + 4) / 8, 4, 80);
+            continue;
+        }
+        const i32 cx = px / 8, cy = py / 8;
+        switch (o.lightKind) {
+        case 1: AddWorldLight(0, o.x, o.y, 8); break;
+        case 2: AddWorldLight(0, o.x, o.y, 64); break;
+        case 3: AddLightCircleClamped(cx, cy, p / 2, p + 16); break;
+        case 4: FlickerLightCircle(cx, cy, 12, 32, *effectsPlayer.lightLevel); break;
+        case 5: AddLightCircle(cx, cy, p / 2, 2 * p + 60); break;
+        case 7:
+            if (p)
+                AddPlayerLight(0, o.x, o.y, 64);
+            break;
+        case 8: AddLightRing(cx, cy, p / 2, 40 - p); break;
+        case 9: AddLightRing(cx, cy, p / 2, 140 - p); break;
+        default: break;
+        }
+    }
+}
+
+// The player's light trail over his recorded positions.
+void addTrail(u32 tick)
+{
+    const EffectsPlayerFields& pl = effectsPlayer;
+    const i32 n = *pl.motionGlow;
+    const i64 speed = (std::abs(i64{*pl.speedX}) + std::abs(i64{*pl.speedY})) / kPixel;
+    if (!*pl.presence || n <= 0 || speed == 0)
+        return;
+    u32 at = (tick - static_cast<u32>(n) - 2) & (kTrailLength - 1);
+    for (i32 k = 0; k < n && k < kTrailLength; k += 2, at = (at + 2) & (kTrailLength - 1)) {
+        const u32 entry = PlayerTrail[0][at];
+        const i32 x = static_cast<i16>(entry & 0xFFFF) * kPixel;
+        const i32 y = static_cast<i16>(entry >> 16) * kPixel;
+        AddWorldLight(0, x, y, static_cast<i32>(std::min<i64>(2 * k, speed)));
+    }
+}
+
+void playerPool(i32 px, i32 py)
+{
+    const i32 m = *effectsPlayer.lightLevel;
+    for (i32 j = 0; j <= window.lastRow; ++j) {
+        const i32 dy = 8 * j - 16 - py;
+        if (std::abs(dy) >= 255)
+            continue;
+        for (i32 i = 0; i <= window.lastColumn; ++i) {
+            const i32 dx = 8 * i - 16 - px;
+            if (std::abs(dx) > 63)
+                continue;
+            const i32 d = (dx * dx + dy * dy) / 64;
+            if (d > 49)
+                continue;
+            u8& c = window.cell(i, j);
+            const i32 v = c + 64 - d;
+            if (v < m)
+                c = clampLight(m);
+            else if (c <= kNeutral)
+                c = static_cast<u8>(std::min(v, kNeutral));
+        }
+    }
+}
+
+// One 8x8 block (or the part of it inside the view) at its top-left pixel.
+struct Block {
+    i32 start, dx, dy, ddx;
+};
+
+Block blockSteps(i32 c00, i32 c01, i32 c10, i32 c11)
+{
+    return {c00 * 256, 32 * (c01 - c00), 32 * (c10 - c00), (32 * (c11 - c10) - 32 * (c01 - c00)) >> 3};
+}
+
+void fillBlack(u8* at, i32 bytes, i32 rows)
+{
+    for (i32 r = 0; r < rows; ++r)
+        std::memset(at + static_cast<ptrdiff_t>(r) * vidPitch, 0, static_cast<size_t>(bytes));
+}
+
+void lightBlock8(u8* at, i32 columns, i32 rows, const Block& b)
+{
+    const i32 u = std::abs(b.dx) + std::abs(b.dy) + 512;
+    const i32 dither[2][2] = {{0, u >> 8}, {(3 * (u / 2)) >> 8, (u / 2) >> 8}};
+    i32 rowStart = b.start;
+    i32 dx = b.dx;
+    for (i32 r = 0; r < rows; ++r, rowStart += b.dy, dx += b.ddx) {
+        u8* out = at + static_cast<ptrdiff_t>(r) * vidPitch;
+        i32 level = rowStart;
+        for (i32 c = 0; c < columns; ++c, level += dx)
+            out[c] = LightTables8[(level >> 8) + dither[r & 1][c & 1]][out[c]];
+    }
+}
+
+template <bool Green6>
+void lightBlock16(u8* at, i32 columns, i32 rows, const Block& b)
+{
+    const u32* noise = Green6 ? NoiseTable565 : NoiseTable555;
+    constexpr u32 greenShift = 5;
+    constexpr u32 redShift = Green6 ? 11 : 10;
+    i32 rowStart = b.start;
+    i32 dx = b.dx;
+    for (i32 r = 0; r < rows; ++r, rowStart += b.dy, dx += b.ddx) {
+        u16* out = reinterpret_cast<u16*>(at + static_cast<ptrdiff_t>(r) * vidPitch);
+        i32 level = rowStart;
+        for (i32 c = 0; c < columns; ++c, level += dx) {
+            const u32 a = static_cast<u32>(level >> 8);
+            const u32 p = out[c];
+            const u32 blue = p & 0x1F;
+            const u32 green = Green6 ? (p >> (greenShift + 1)) & 0x1F : (p >> greenShift) & 0x1F;
+            const u32 red = (p >> redShift) & 0x1F;
+            const u32 sum = LightAddTables[0][a][blue] + LightAddTables[1][a][green] + LightAddTables[2][a][red] +
+                            noise[r * 8 + c];
+            const u32 nb = (sum & 0x3FF) >> 4;
+            const u32 ng = Green6 ? ((sum >> 10) & 0x3FF) >> 3 : ((sum >> 10) & 0x3FF) >> 4;
+            const u32 nr = ((sum >> 20) & 0x3FF) >> 4;
+            out[c] = static_cast<u16>(nr << redShift | ng << greenShift | nb);
+        }
+    }
+}
+
+}  // namespace
+
+void SelectLightWindow(i32 left, i32 top)
+{
+    const i32 w = static_cast<i32>(std::min<u32>(vidGameWidth, 8 * (LIGHT_MAP_COLUMNS - 5)));
+    const i32 h = static_cast<i32>(std::min<u32>(vidGameHeight, kMaxViewHeight));
+    const bool split = ViewportCount > 1;
+    window.firstRow = split && top >= ViewportHeight && ViewportHeight > 0 ? kLowerWindowRow : 0;
+    window.firstColumn = split && left >= ViewportWidth && ViewportWidth > 0 ? kRightWindowColumn : 0;
+    // Never past the map's rows or columns, whatever the view size.
+    window.lastRow = std::min(h / 8 + 4, LIGHT_MAP_ROWS - 1 - window.firstRow);
+    window.lastColumn = std::min(w / 8 + 4, LIGHT_MAP_COLUMNS - 1 - window.firstColumn);
+}
+
+const LightWindow& CurrentLightWindow() { return window; }
+
+void BuildNoiseTable()
+{
+    for (i32 j = 0; j < 8; ++j)
+        for (i32 k = 0; k < 8; ++k) {
+            const u32 a = NOISE_SOURCE[j][k];
+            const u32 b = NOISE_SOURCE[(j - 3) & 7][(k + 1) & 7];
+            const u32 c = NOISE_SOURCE[(j - 3) & 7][(k + 3) & 7];
+            const u32 f0 = (a + 3) & 15, f1 = (b - 7) & 15, f2 = (c - 4) & 15;
+            NoiseTable555[8 * j + k] = f2 << 20 | f1 << 10 | f0;
+            NoiseTable565[8 * j + k] = f2 << 20 | (f1 / 2) << 10 | f0;
+        }
+}
+
+void AddLightCircle(i32 cx, i32 cy, i32 radius, i32 level)
+{
+    circleSpans(cx, cy, radius, [level](i32 first, i32 row, i32 last) {
+        span(first, row, last, [level](i32 i, i32 j) {
+            u8& c = window.cell(i, j);
+            c = clampLight((i64{c} + level) / 2);
+        });
+    });
+}
+
+void AddLightCircleClamped(i32 cx, i32 cy, i32 radius, i32 amount)
+{
+    circleSpans(cx, cy, radius, [amount](i32 first, i32 row, i32 last) {
+        span(first, row, last, [amount](i32 i, i32 j) {
+            u8& c = window.cell(i, j);
+            c = clampLight(std::min<i64>(i64{c} + amount, kNeutral));
+        });
+    });
+}
+
+void AddLightRing(i32 cx, i32 cy, i32 radius, i32 amount)
+{
+    auto add = [amount](i32 i, i32 j) {
+        u8& c = window.cell(i, j);
+        c = clampLight(i64{c} + amount);
+    };
+    circleSpans(cx, cy, radius, [&](i32 first, i32 row, i32 last) {
+        touch(first, row, add);
+        if (last != first)
+            touch(last, row, add);
+    });
+}
+
+void FlickerLightSpan(i32 firstColumn, i32 row, i32 lastColumn, i32 floor)
+{
+    span(firstColumn, row, lastColumn, [floor](i32 i, i32 j) {
+        u8& c = window.cell(i, j);
+        const u32 r = rndDraw();
+        i64 v;
+        if (c < kNeutral)
+            v = std::max<i64>(std::min<i64>(i64{c} + (r & 15) - 4, kNeutral), floor);
+        else
+            v = std::min<i64>(i64{c} + (r & 7) - 4, kBrightest);
+        c = clampLight(v);
+    });
+}
+
+void FlickerLightCircle(i32 cx, i32 cy, i32 radius, i32, i32 floor)
+{
+    circleSpans(cx, cy, radius,
+                [floor](i32 first, i32 row, i32 last) { FlickerLightSpan(first, row, last, floor); });
+}
+
+void AddWorldLight(i32, i32 x, i32 y, i32 amount)
+{
+    const i32 sx = static_cast<i32>((i64{x} - *effectsPlayer.cameraX + 16 * kPixel) / kPixel) + 4;
+    const i32 sy = static_cast<i32>((i64{y} - *effectsPlayer.cameraY + 16 * kPixel) / kPixel) + 4;
+    const i32 cx = sx / 8, cy = sy / 8, fx = sx & 7, fy = sy & 7;
+    const i32 weight[2][2] = {{fx + fy, fx + 8 - fy}, {8 - fx + fy, 16 - fx - fy}};  // [dx][dy]
+    for (i32 dx = 0; dx < 2; ++dx)
+        for (i32 dy = 0; dy < 2; ++dy)
+            touch(cx + dx, cy + dy, [&](i32 i, i32 j) {
+                u8& c = window.cell(i, j);
+                const i64 w = weight[dx][dy];
+                c = amount >= 0 ? clampLight(std::min<i64>(i64{c} + amount + w, kBrightest))
+                                : clampLight(std::max<i64>(i64{c} + amount - w, 0));
+            });
+}
+
+void AddPlayerLight(i32, i32 x, i32 y, i32 level)
+{
+    const i64 spread = level < 32 ? i64{32 - level} * 8 : level > 2768 ? i64{level} * 8 - 22136 : 8;
+    const u32 t = effectsHooks.gameTicks();
+    for (u32 i = 1; i <= 16; ++i) {
+        const i64 s = Sine(static_cast<i32>(((32 * (i - 1) + t) * 4) & kSineMask)) / 2048;
+        const i64 radius = s < 0 ? s - spread : s + spread;
+        const i32 a = static_cast<i32>((i * t + 128 * (i - 1)) & kSineMask);
+        const i64 px = Sine(a) * radius - *effectsPlayer.cameraX + x + 24 * kPixel;
+        const i64 py = Cosine(a) * radius - *effectsPlayer.cameraY + y + 24 * kPixel;
+        const i64 column = px / (8 * kPixel);
+        const i64 row = py / (8 * kPixel);
+        if (column < 0 || column > window.lastColumn || row < 0 || row > window.lastRow)
+            continue;
+        u8& c = window.cell(static_cast<i32>(column), static_cast<i32>(row));
+        c = clampLight(std::min<i64>(i64{c} + 16 + 4 * (i - 1), kBrightest));
+    }
+}
+
+void BlackOutLightCircle(i32 size)
+{
+    const i64 v = size;
+    const i64 q = vidGameWidth > 320 ? 2 * v * v : v < 40 ? v * v / 2 : v * v - 800;
+    const i64 mi = window.lastColumn / 2, mj = window.lastRow / 2;
+    for (i32 j = 0; j <= window.lastRow; ++j)
+        for (i32 i = 0; i <= window.lastColumn; ++i)
+            if ((i - mi) * (i - mi) + (j - mj) * (j - mj) < q)
+                window.cell(i, j) = 0;
+}
+
+void SetAmbientLight(i32 level)
+{
+    if (level != ambientLevel) {
+        for (i32 v = 0; v < 128; ++v)
+            ambientCurve[v] = clampLight(v < level - 4 ? v + 4 : v <= level + 6 ? level : v - 6);
+        ambientLevel = level;
+    }
+    for (i32 j = 0; j <= window.lastRow; ++j)
+        for (i32 i = 0; i <= window.lastColumn; ++i) {
+            u8& c = window.cell(i, j);
+            c = ambientCurve[c & 127];
+        }
+}
+
+void DrawLightMap(i32)
+{
+    const bool hardware = displayHooks.hardwareAcceleration();
+    const bool ambient = effectsHooks.ambientLighting();
+    if (effectsHooks.lowDetail() && !(ambient && !hardware))
+        return;
+    const EffectsPlayerFields& pl = effectsPlayer;
+    SelectLightWindow(*pl.viewLeft, *pl.viewTop);
+
+    i32& level = *pl.lightLevel;
+    if (!ambient || hardware || WaterLine != kNoWater)
+        level = kNeutral;
+    else if (*pl.lightOn == 0)
+        level = level < kNeutral ? level + 2 : kNeutral;
+    else if (level != *pl.lightTarget)
+        level += level < *pl.lightTarget ? 1 : -1;
+    SetAmbientLight(level);
+
+    if (*pl.lightFlag && *pl.lightKind == 7)
+        AddPlayerLight(0, *pl.x, *pl.y, 64);
+    addObjectLights(*pl.cameraX, *pl.cameraY);
+    const u32 tick = effectsHooks.gameTicks();
+    addTrail(tick);
+    playerPool(viewPixel(*pl.x, *pl.cameraX), viewPixel(*pl.y, *pl.cameraY));
+    if (*pl.exitEffect > 0)
+        BlackOutLightCircle(*pl.exitEffect);
+    if (effectsHooks.gamePaused() || (winAppState & 1))
+        fillWindow(window.lastColumn - 1, window.lastRow - 1, static_cast<u8>(std::clamp(level - 16, 0, 127)));
+    else
+        smooth();
+    if (*pl.presence && *pl.subStateTimer > 0 && *pl.subState == 4)
+        AddPlayerLight(0, *pl.x, *pl.y, *pl.subStateTimer);
+    ApplyLightMap();
+}
+
+void ApplyLightMap()
+{
+    if (!vidPixels)
+        return;
+    const i32 w = static_cast<i32>(std::min<u32>(vidGameWidth, 8 * (window.lastColumn - 3)));
+    const i32 h = static_cast<i32>(std::min<u32>(vidGameHeight, 8 * (window.lastRow - 3)));
+    const bool wide = vidBitsPerPixel == 16;
+    const bool green6 = vidPixelFormat.code == 0x565;
+    const i32 bytes = wide ? 2 : 1;
+    for (i32 y = 0, j = 2; y < h; y += 8, ++j) {
+        const i32 rows = std::min(8, h - y);
+        for (i32 x = 0, i = 2; x < w; x += 8, ++i) {
+            i32 c00 = window.cell(i, j), c01 = window.cell(i + 1, j);
+            i32 c10 = window.cell(i, j + 1), c11 = window.cell(i + 1, j + 1);
+            if (c00 == kNeutral && c01 == kNeutral && c10 == kNeutral && c11 == kNeutral)
+                continue;
+            const i32 columns = std::min(8, w - x);
+            u8* at = vidPixels + static_cast<ptrdiff_t>(y) * vidPitch + static_cast<ptrdiff_t>(x) * bytes;
+            // 16-bit screens light in 64 levels.
+            if (wide) {
+                c00 /= 2;
+                c01 /= 2;
+                c10 /= 2;
+                c11 /= 2;
+            }
+            if ((c00 | c01 | c10 | c11) == 0) {
+                fillBlack(at, columns * bytes, rows);
+                continue;
+            }
+            const Block b = blockSteps(c00, c01, c10, c11);
+            if (!wide)
+                lightBlock8(at, columns, rows, b);
+            else if (green6)
+                lightBlock16<true>(at, columns, rows, b);
+            else
+                lightBlock16<false>(at, columns, rows, b);
+        }
+    }
+}

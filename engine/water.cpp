@@ -1,4 +1,221 @@
-// Placeholder until the water lands: nothing is drawn below the water line.
 #include "engine/water.h"
 
-void DrawWater(i32) {}
+#include "engine/display.h"
+#include "engine/effect_inputs.h"
+#include "engine/level_data.h"
+#include "engine/palette.h"
+#include "engine/sine_table.h"
+#include "platform/video.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+u8 WaterRemap8[256];
+u32 WaterGradient16[64];
+i32 WaveTable[1024] = {63};
+
+namespace {
+
+constexpr i32 kPixel = 65536;
+constexpr i32 kFirstWaterColour = 177;
+constexpr i32 kLastWaterColour = 239;
+constexpr i32 kSourceRowsBelow = 5;
+
+i32 remapDarkness = 255;
+u32 gradientFormat = 0;
+
+void buildWaveTable()
+{
+    for (i32 i = 0; i < kSineSteps; ++i)
+        WaveTable[i] = SineTable[i] / 65 + 128;
+}
+
+// A 16-bit fraction of full intensity as a channel of the screen.
+u32 channel(u32 fraction, u32 bits, u32 shift) { return bits ? (fraction >> (16 - bits)) << shift : 0; }
+
+bool hardwarePath() { return HardwareAvailable && displayHooks.hardwareAcceleration() && vidRequestedMode.access == VAM_DIRECT; }
+
+struct Waves {
+    i32 row, column;  // WaveTable entries of the first group
+};
+
+Waves wavesOf(i32 y, i32 w, u32 t)
+{
+    const i32 cameraX = *effectsPlayer.cameraX / kPixel;
+    const i32 row = static_cast<i32>((t - static_cast<u32>(w) + static_cast<u32>(y)) & 255);
+    const i32 column = ((cameraX - Sine(((y - w) & 255) * 4) / 128 + 8 * static_cast<i32>(t)) / 4) & 255;
+    return {row, column};
+}
+
+i32 wave(i32 entry) { return WaveTable[entry & kSineMask]; }
+
+template <class Pixel>
+Pixel* rowOf(i32 y)
+{
+    return reinterpret_cast<Pixel*>(vidPixels + static_cast<ptrdiff_t>(y) * vidPitch);
+}
+
+// Calls put(x, source pixel) across a row from its displaced source row,
+// repeating the last pixel copied where the source passes the right edge.
+template <class Pixel, class Put>
+void displacedRow(i32 y, i32 width, i32 lastRow, Waves waves, Put put)
+{
+    const Pixel* source = nullptr;
+    Pixel last = 0;
+    for (i32 x = 0, group = 0; x < width; ++group) {
+        const i32 wr = wave(waves.row + group);
+        const i32 wc = wave(waves.column + 4 * group);
+        source = rowOf<Pixel>(std::min(y + kSourceRowsBelow + (wr >> 8), lastRow));
+        for (i32 k = 0; k < 4 && x < width; ++k, ++x) {
+            const i32 sx = x + (wc >> 8);
+            if (sx < width)
+                last = source[std::max(sx, 0)];
+            put(x, last, wc, wr);
+        }
+    }
+}
+
+void lowDetailFill(i32 w, i32 width, i32 height, i32 phase)
+{
+    const u8 colour = static_cast<u8>(std::clamp(phase >> 8, 0, 255));
+    for (i32 y = w & ~1; y < height; y += 2) {
+        if (vidBitsPerPixel == 16)
+            std::fill_n(rowOf<u16>(y), width, PixelTable16[colour]);
+        else
+            std::memset(rowOf<u8>(y), colour, static_cast<size_t>(width));
+    }
+}
+
+void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves)
+{
+    u8* out = rowOf<u8>(y);
+    // The row above the water; the top row of the view reads itself.
+    const u8* above = rowOf<u8>(std::max(y - 1, 0));
+    const i32 depth = y - w;
+    const bool inBand = depth < band;
+    const i32 p = inBand ? phase - (band - depth) * 1024 : phase;
+    const i32 groups = width / 4;
+    u8 value = 0;
+    for (i32 g = 0; g < groups; ++g) {
+        const i32 wr = wave(waves.row + g);
+        const i32 wc = wave(waves.column + 4 * g);
+        for (i32 pair = 0; pair < 2; ++pair) {
+            const i32 x = 4 * g + 2 * pair;
+            i32 v = WaterRemap8[above[x]] + ((wc + wr + p) >> 9);
+            if (inBand)
+                v = std::max(v, kFirstWaterColour);
+            value = static_cast<u8>(v);
+            out[x] = out[x + 1] = value;
+        }
+    }
+    for (i32 x = 4 * groups; x < width; ++x)
+        out[x] = value;
+}
+
+// Adds n units to each channel of a pixel (half of them to red), capped.
+u16 brighten(u32 p, i32 n)
+{
+    const VidPixelFormat& f = vidPixelFormat;
+    auto add = [p](u32 mask, u32 shift, u32 units) {
+        const u32 v = (p & mask) + (units << shift);
+        return std::min(v, mask);
+    };
+    const u32 units = static_cast<u32>(n);
+    return static_cast<u16>(add(f.redMask, f.redShift, units / 2) | add(f.greenMask, f.greenShift, units) |
+                            add(f.blueMask, f.blueShift, units));
+}
+
+}  // namespace
+
+void BuildWaterRemap8(i32 lightTarget)
+{
+    const i32 d = 64 - lightTarget;
+    remapDarkness = d;
+    for (i32 i = 0; i < 256; ++i) {
+        if (i >= kFirstWaterColour && i <= kLastWaterColour) {
+            WaterRemap8[i] = static_cast<u8>(i / 2);
+            continue;
+        }
+        const i32 v = std::max(LuminanceQuarter[i] - d, 0);
+        i32 best = std::clamp(239 - v, kFirstWaterColour, kLastWaterColour);
+        i32 bestDistance = std::abs(v - LuminanceQuarter[best]);
+        for (i32 j = kFirstWaterColour; j <= kLastWaterColour; ++j) {
+            const i32 distance = std::abs(v - LuminanceQuarter[j]);
+            if (distance < bestDistance) {
+                best = j;
+                bestDistance = distance;
+            }
+        }
+        WaterRemap8[i] = static_cast<u8>(best / 2);
+    }
+}
+
+void BuildWaterGradient16()
+{
+    const VidPixelFormat& f = vidPixelFormat;
+    gradientFormat = f.code;
+    i32 a = 0xB400, b = 0x12C00;
+    for (i32 k = 0; k < 64; ++k) {
+        a = std::max(a - 0x80 - 0x60 * k, 0x3BC4);
+        b = std::clamp(b - 0x2A - 0x40 * k, 0x7788, 0xFE01);
+        const u32 pixel = channel(static_cast<u32>(a / 2), f.redBits, f.redShift) |
+                          channel(static_cast<u32>(a), f.greenBits, f.greenShift) |
+                          channel(static_cast<u32>(b), f.blueBits, f.blueShift);
+        const u32 half = (pixel >> 1) & HalfMask;
+        WaterGradient16[k] = half | half << 16;
+    }
+}
+
+void DrawWater(i32)
+{
+    if (!vidPixels || WaterLine == kNoWater)
+        return;
+    if (WaveTable[0] == 63)
+        buildWaveTable();
+    const EffectsPlayerFields& pl = effectsPlayer;
+    const bool wide = vidBitsPerPixel == 16;
+    if (!wide && 64 - *pl.lightTarget != remapDarkness)
+        BuildWaterRemap8(*pl.lightTarget);
+    if (wide && gradientFormat != vidPixelFormat.code)
+        BuildWaterGradient16();
+
+    const i32 width = static_cast<i32>(vidGameWidth);
+    const i32 height = static_cast<i32>(vidGameHeight);
+    i32 w = WaterLine / kPixel - *pl.cameraY / kPixel;
+    i32 band = kWaterBand;
+    if (w < 0) {
+        band = w + kWaterBand;
+        w = 0;
+    }
+    if (w >= height || width <= 0)
+        return;
+    const u32 t = effectsHooks.gameTicks();
+    const i32 phase = std::min(Sine(static_cast<i32>(t & kSineMask)) / 128 + (260 - *pl.lightTarget) * 256, 0xEB00);
+    if (effectsHooks.lowDetail()) {
+        lowDetailFill(w, width, height, phase);
+        return;
+    }
+    const i32 lastRow = height - 1;
+    const bool copyOddRows = !hardwarePath();
+    for (i32 y = w; y < height; ++y) {
+        const Waves waves = wavesOf(y, w, t);
+        if (!wide) {
+            if (((y + kSourceRowsBelow) & 1) == 0) {
+                surfaceRow8(y, w, width, band, phase, waves);
+            } else if (copyOddRows) {
+                u8* out = rowOf<u8>(y);
+                displacedRow<u8>(y, width, lastRow, waves, [out](i32 x, u8 p, i32, i32) { out[x] = p; });
+            }
+            continue;
+        }
+        u16* out = rowOf<u16>(y);
+        const i32 glow = band - (y - w);
+        const u32 halfMask = HalfMask;
+        displacedRow<u16>(y, width, lastRow, waves, [&](i32 x, u16 p, i32 wc, i32 wr) {
+            const i32 entry = std::clamp((wc + 0x800 + wr) >> 7, 0, 63);
+            u32 v = ((p >> 1) & halfMask) + (WaterGradient16[entry] & 0xFFFF);
+            out[x] = glow > 0 ? brighten(v, glow) : static_cast<u16>(v);
+        });
+    }
+}

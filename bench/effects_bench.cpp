@@ -1,0 +1,126 @@
+// The effects' full-screen passes at 640x480 (the light map applied, the
+// water drawn from the top of the screen) and a rotated 128x128 frame, at 8
+// and 16 bits, each beside a plain copy of the frame's bytes.
+#include "engine/effect_inputs.h"
+#include "engine/level_data.h"
+#include "engine/light_map.h"
+#include "engine/palette.h"
+#include "engine/rotated_sprite.h"
+#include "engine/water.h"
+#include "platform/video.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr u32 kWidth = 640;
+constexpr u32 kHeight = 480;
+
+struct Frame {
+    std::vector<u8> pixels, copy;
+    explicit Frame(u32 bits) : pixels(size_t{kWidth} * kHeight * bits / 8), copy(pixels.size())
+    {
+        std::mt19937 random(5);
+        for (u8& p : pixels)
+            p = static_cast<u8>(random());
+        vidPixels = pixels.data();
+        vidPitch = static_cast<i32>(kWidth * bits / 8);
+        vidGameWidth = kWidth;
+        vidGameHeight = kHeight;
+        vidBitsPerPixel = bits;
+        vidPixelFormat = {};
+        vidPixelFormat.code = 0x565;
+        vidPixelFormat.blueBits = 5;
+        vidPixelFormat.blueMask = 0x1F;
+        vidPixelFormat.greenShift = 5;
+        vidPixelFormat.greenBits = 6;
+        vidPixelFormat.greenMask = 0x7E0;
+        vidPixelFormat.redShift = 11;
+        vidPixelFormat.redBits = 5;
+        vidPixelFormat.redMask = 0xF800;
+        HalfMask = 0x7BEF;
+    }
+    ~Frame() { vidPixels = nullptr; }
+};
+
+void copyFrame(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    for (auto _ : state) {
+        std::memcpy(frame.copy.data(), frame.pixels.data(), frame.pixels.size());
+        benchmark::DoNotOptimize(frame.copy.data());
+    }
+}
+BENCHMARK(copyFrame)->Arg(8)->Arg(16)->Name("Effects/CopyFrame (baseline)");
+
+void applyLightMap(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    BuildNoiseTable();
+    std::mt19937 random(9);
+    for (auto& row : LightMap)
+        for (u8& cell : row)
+            cell = static_cast<u8>(random() % 128);
+    SelectLightWindow(0, 0);
+    for (auto _ : state) {
+        ApplyLightMap();
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+}
+BENCHMARK(applyLightMap)->Arg(8)->Arg(16)->Name("Effects/ApplyLightMap (every block lit)");
+
+void drawWater(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    static EffectsPlayerValues player;
+    player.lightTarget = 40;
+    player.cameraY = 100 << 16;
+    effectsPlayer = FieldsOf(player);
+    WaterLine = 100 << 16;  // the whole view under water
+    static u32 tick = 0;
+    effectsHooks.gameTicks = [] { return tick; };
+    for (auto _ : state) {
+        DrawWater(0);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        ++tick;
+    }
+    WaterLine = kNoWater;
+    ResetEffectsInputs();
+}
+BENCHMARK(drawWater)->Arg(8)->Arg(16)->Name("Effects/DrawWater (full screen)");
+
+void copySprite(benchmark::State& state)
+{
+    std::vector<u8> from(128 * 128, 1), to(128 * 128);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+}
+BENCHMARK(copySprite)->Name("Effects/Copy128x128 (baseline)");
+
+void rotatedSprite(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    std::vector<u8> bitmap(128 * 128);
+    std::mt19937 random(3);
+    for (u8& p : bitmap)
+        p = static_cast<u8>(random() % 4 ? random() : 0);
+    i8 angle = 0;
+    for (auto _ : state) {
+        RotatedQuad quad = RotatedFrameQuad(320 << 16, 240 << 16, angle, 64, 128, 128, -64, -64);
+        if (vidBitsPerPixel == 16)
+            FillRotated16(quad, bitmap.data(), 128, 128);
+        else
+            FillRotated8(quad, bitmap.data(), 128, 128);
+        angle = static_cast<i8>(angle + 7);
+        benchmark::DoNotOptimize(frame.pixels.data());
+    }
+}
+BENCHMARK(rotatedSprite)->Arg(8)->Arg(16)->Name("Effects/RotatedSprite 128x128");
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "engine/light_map.h"
+
+#include "engine/display.h"
+#include "engine/effect_inputs.h"
+#include "engine/level_data.h"
+#include "engine/palette.h"
+#include "engine/tests/effects_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr i32 kPx = 65536;
+
+class LightMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEffectsInputs();
+        effectsPlayer = FieldsOf(player);
+        ViewportCount = 1;
+        ViewportWidth = 64;
+        ViewportHeight = 48;
+        WaterLine = kNoWater;
+        BuildNoiseTable();
+        std::memset(LightMap, 64, sizeof LightMap);
+    }
+    void TearDown() override { ResetEffectsInputs(); }
+    EffectsPlayerValues player;
+};
+
+TEST_F(LightMapTest, NoiseTablesComeFromTheSourceMatrix)
+{
+    // Entry 0: a = 0, b = N[5][1] = 4, c = N[5][3] = 6.
+    EXPECT_EQ(NoiseTable555[0], 2u << 20 | 13u << 10 | 3u);
+    EXPECT_EQ(NoiseTable565[0], 2u << 20 | 6u << 10 | 3u);
+    // Entry 63: a = N[7][7] = 4, b = N[4][0] = 0, c = N[4][2] = 3.
+    EXPECT_EQ(NoiseTable555[63], 15u << 20 | 9u << 10 | 7u);
+}
+
+TEST_F(LightMapTest, TheWindowNeverLeavesTheMap)
+{
+    struct Case {
+        u32 width, height;
+        i32 views, left, top;
+        i32 firstRow, firstColumn, lastRow, lastColumn;
+    } cases[] = {
+        {640, 480, 1, 0, 0, 0, 0, 64, 84},
+        {640, 240, 2, 0, 240, 35, 0, 34, 84},
+        {320, 240, 4, 320, 240, 35, 64, 34, 44},
+        {640, 600, 1, 0, 0, 0, 0, 64, 84},  // taller than the map holds
+    };
+    for (const Case& c : cases) {
+        TestScreen screen(c.width, c.height, 8, 0);
+        ViewportCount = c.views;
+        ViewportWidth = c.views == 4 ? 320 : 640;
+        ViewportHeight = c.views > 1 ? 240 : 480;
+        SelectLightWindow(c.left, c.top);
+        const LightWindow& w = CurrentLightWindow();
+        EXPECT_EQ(w.firstRow, c.firstRow);
+        EXPECT_EQ(w.firstColumn, c.firstColumn);
+        EXPECT_EQ(w.lastRow, c.lastRow);
+        EXPECT_EQ(w.lastColumn, c.lastColumn);
+        EXPECT_LT(w.firstRow + w.lastRow, LIGHT_MAP_ROWS);
+        EXPECT_LT(w.firstColumn + w.lastColumn, LIGHT_MAP_COLUMNS);
+    }
+}
+
+TEST_F(LightMapTest, AmbientCurveAndLightsStayInRange)
+{
+    TestScreen screen(64, 48, 8, 0);
+    SelectLightWindow(0, 0);
+    const LightWindow& w = CurrentLightWindow();
+    const u8 before[] = {10, 38, 46, 47, 100};
+    const u8 after[] = {14, 40, 40, 41, 94};
+    for (i32 k = 0; k < 5; ++k)
+        w.cell(k, 0) = before[k];
+    SetAmbientLight(40);
+    for (i32 k = 0; k < 5; ++k)
+        EXPECT_EQ(w.cell(k, 0), after[k]) << k;
+
+    std::memset(LightMap, 120, sizeof LightMap);
+    AddLightRing(5, 5, 3, 500);
+    AddLightCircle(5, 5, 2, 400);
+    AddLightCircleClamped(5, 5, 1, 90);
+    EXPECT_EQ(w.cell(5, 8), 127);  // on the ring
+    EXPECT_EQ(w.cell(5, 5), 64);
+    AddLightRing(5, 5, 3, -300);
+    EXPECT_EQ(w.cell(5, 8), 0);
+    AddWorldLight(0, 20 * kPx, 20 * kPx, -200);
+    EXPECT_EQ(w.cell(5, 5), 0);  // (20 + 16 + 4) / 8
+    for (i32 j = 0; j <= w.lastRow; ++j)
+        for (i32 i = 0; i <= w.lastColumn; ++i)
+            ASSERT_LE(w.cell(i, j), 127);
+    // A circle reaching past the window's corner touches nothing outside it.
+    u8 outside = LightMap[w.lastRow + 1][0];
+    AddLightCircle(0, w.lastRow, 6, 0);
+    EXPECT_EQ(LightMap[w.lastRow + 1][0], outside);
+}
+
+TEST_F(LightMapTest, WorldLightWeighsTheFourCornersAboutThePoint)
+{
+    TestScreen screen(64, 48, 8, 0);
+    SelectLightWindow(0, 0);
+    const LightWindow& w = CurrentLightWindow();
+    // View pixel 3 + 16 + 4 = 23 across and 10 + 16 + 4 = 30 down: cell
+    // (2, 3), fractions 7 and 6.
+    player.cameraX = 100 * kPx;
+    player.cameraY = 50 * kPx;
+    AddWorldLight(0, 103 * kPx, 60 * kPx, 10);
+    EXPECT_EQ(w.cell(2, 3), 64 + 10 + 13);
+    EXPECT_EQ(w.cell(3, 3), 64 + 10 + 7);
+    EXPECT_EQ(w.cell(2, 4), 64 + 10 + 9);
+    EXPECT_EQ(w.cell(3, 4), 64 + 10 + 3);
+}
+
+TEST_F(LightMapTest, DrawLightMapRelaxesTowardTheTargetAndLightsTheObjects)
+{
+    TestScreen screen(160, 96, 8, 0);
+    for (u32 k = 0; k < LIGHT_LEVELS_8; ++k)
+        std::memset(LightTables8[k], static_cast<int>(k), 256);
+    player.lightOn = 1;
+    player.lightLevel = 50;
+    player.lightTarget = 30;
+    player.x = player.y = -1000 * kPx;  // the player's own pool far away
+    static ObjectLight lamp;
+    lamp = {40 * kPx, 20 * kPx, 0, 9, 12};  // a ring of radius 6
+    effectsHooks.objectLights = [](ObjectLight* out, i32) {
+        out[0] = lamp;
+        return 1;
+    };
+    std::memset(LightMap, 49, sizeof LightMap);
+    DrawLightMap(0);
+    EXPECT_EQ(player.lightLevel, 49);
+    const LightWindow& w = CurrentLightWindow();
+    EXPECT_EQ(w.cell(0, 0), 49);  // not smoothed: the border
+    EXPECT_EQ(w.cell(20, 14), 49);  // far from the lamp, smoothing keeps the level
+    // The ring about cell (7, 4) brightens its outline; smoothing spreads it.
+    EXPECT_GT(w.cell(7, 10), 49);
+    EXPECT_GE(screen.at(0, 0), 49u);  // applied: the tables give the level
+
+    // Without ambient lighting the level snaps to neutral.
+    effectsHooks.ambientLighting = [] { return false; };
+    DrawLightMap(0);
+    EXPECT_EQ(player.lightLevel, 64);
+    // Paused: the window is filled with the level less 16 instead of smoothed.
+    effectsHooks.gamePaused = [] { return true; };
+    DrawLightMap(0);
+    EXPECT_EQ(w.cell(3, 3), 48);
+    // Low detail without ambient lighting does no light work at all.
+    effectsHooks.lowDetail = [] { return true; };
+    w.cell(3, 3) = 5;
+    DrawLightMap(0);
+    EXPECT_EQ(w.cell(3, 3), 5);
+}
+
+TEST_F(LightMapTest, ApplyAtEightBitsInterpolatesAndDithers)
+{
+    TestScreen screen(36, 14, 8);  // a partial block column and a partial band
+    for (u32 k = 0; k < LIGHT_LEVELS_8; ++k)
+        for (u32 p = 0; p < 256; ++p)
+            LightTables8[k][p] = static_cast<u8>(k + (p == 200 ? 100 : 0));
+    screen.fill(7);
+    SelectLightWindow(0, 0);
+    const LightWindow& w = CurrentLightWindow();
+    // Block (0, 0): 10 left, 50 right: level 10 + 5 per column; u = 1792.
+    w.cell(2, 2) = 10, w.cell(3, 2) = 50, w.cell(2, 3) = 10, w.cell(3, 3) = 50;
+    // Block (4, 1), the partial one of the partial band: all corners 0.
+    w.cell(6, 3) = 0, w.cell(7, 3) = 0, w.cell(6, 4) = 0, w.cell(7, 4) = 0;
+    ApplyLightMap();
+    const u32 dither[2][2] = {{0, 1792 >> 8}, {(3 * 896) >> 8, 896 >> 8}};
+    for (u32 y = 0; y < 8; ++y)
+        for (u32 x = 0; x < 8; ++x)
+            ASSERT_EQ(screen.at(x, y), 10 + 5 * x + dither[y & 1][x & 1]) << x << "," << y;
+    for (u32 y = 8; y < 14; ++y)
+        for (u32 x = 32; x < 36; ++x)
+            EXPECT_EQ(screen.at(x, y), 0u);  // black, to the view's edges
+    EXPECT_EQ(screen.at(16, 8), 7u);          // a neutral block is left alone
+    EXPECT_NE(screen.at(9, 1), 7u);           // block (1, 0) shares lit corners
+    EXPECT_TRUE(screen.guardsIntact());
+}
+
+TEST_F(LightMapTest, ApplyAtSixteenBitsUsesTheChannelTablesAndTheNoise)
+{
+    for (u32 t = 0; t < 3; ++t)
+        for (u32 a = 0; a < 64; ++a)
+            for (u32 v = 0; v < 64; ++v)
+                LightAddTables[t][a][v] = (a * v / 4) << (10 * t);
+    for (u32 code : {0x565u, 0x555u}) {
+        SCOPED_TRACE(code);
+        SetPixelFormat16(code);
+        vidPixelFormat.code = code;
+        TestScreen screen(24, 8, 16);
+        const u32 red = 20, green = 40 >> (code == 0x565 ? 0 : 1), blue = 9;
+        const u32 redShift = code == 0x565 ? 11 : 10;
+        screen.fill(red << redShift | green << 5 | blue);
+        std::memset(LightMap, 64, sizeof LightMap);
+        SelectLightWindow(0, 0);
+        const LightWindow& w = CurrentLightWindow();
+        for (i32 i = 2; i <= 3; ++i)
+            for (i32 j = 2; j <= 3; ++j)
+                w.cell(i, j) = 81;  // a flat 40 after halving
+        ApplyLightMap();
+        const u32* noise = code == 0x565 ? NoiseTable565 : NoiseTable555;
+        const u32 g5 = code == 0x565 ? green >> 1 : green;
+        for (u32 y = 0; y < 8; ++y)
+            for (u32 x = 0; x < 8; ++x) {
+                const u32 n = noise[y * 8 + x];
+                const u32 nb = (40 * blue / 4 + (n & 0x3FF)) >> 4;
+                const u32 gf = 40 * g5 / 4 + (n >> 10 & 0x3FF);
+                const u32 ng = code == 0x565 ? gf >> 3 : gf >> 4;
+                const u32 nr = (40 * red / 4 + (n >> 20 & 0x3FF)) >> 4;
+                ASSERT_EQ(screen.at(x, y), nr << redShift | ng << 5 | nb) << x << "," << y;
+            }
+        EXPECT_EQ(screen.at(16, 0), red << redShift | green << 5 | blue);
+    }
+}
+
+}  // namespace
