@@ -52,7 +52,8 @@ void CSwitch::Init()
         const std::string_view tag = FindPropertyText(static_cast<u16>(kPropertyFirstTarget + i));
         char* room = m_targetTags[i];
         const size_t length = tag.size() < kSwitchTagSize ? tag.size() : 0;
-        std::memcpy(room, tag.data(), length);
+        if (length)
+            std::memcpy(room, tag.data(), length);
         room[length] = 0;
         m_targets[i] = room[0] ? FindObjectByTag(room) : -1;
     }
