@@ -5,6 +5,7 @@
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
 #include "multiplayer/session.h"
+#include "objects/connect.h"
 #include "platform/startup.h"
 
 #include <string>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     platformAppInfo = &GameAppInfo;
+    ConnectObjects();
     ConnectMultiplayer();
     ConnectFramework();
     ConnectFrontEnd();

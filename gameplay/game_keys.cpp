@@ -1,3 +1,4 @@
+#include "gameplay/game_object.h"
 #include "gameplay/game_keys.h"
 
 #include "engine/display.h"
@@ -73,7 +74,7 @@ void triggerNearbySwitch(Tplayer& p)
     const AIFunction switchAI = AINameTable.ValueAt(kSwitchAICode - 1);
     const i32 slot = switchAI ? FindNearestObject(p.m_x, p.m_y, kSwitchReachSq, switchAI) : -1;
     if (slot > 0) {
-        TriggerSwitchHook(slot);
+        objectServices.TriggerSwitch(ObjectAt(slot));
         UpReleasedLatch = 0;
     }
 }

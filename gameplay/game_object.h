@@ -1,7 +1,8 @@
 // The game object as the table, the collision queries and the spawner see
-// it: the head of every object class, the factory hook that builds a class
-// in a slot, and the services of the object classes that the rest of the
-// game calls. The object classes themselves fill these in.
+// it: the head of every object class, its stored form, animation and
+// properties, the factory that builds a class in a slot, and the services of
+// the object classes that the rest of the game calls. The object classes
+// (objects/) fill in the hooks at start-up.
 #pragma once
 
 #include "engine/name_table.h"
@@ -9,16 +10,36 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct Animation;
 struct AnimFrame;
 struct BaseObject;
 struct EventCell;
+struct PropertyEntry;
+class DataStore;
 class File;
+class Tplayer;
 
 constexpr u32 kCreatedFromEventMap = 0x4000;
 constexpr u8 kStaysActiveOutside = 0x40;  // m_collisionClass flag
 constexpr u16 kNoAnimation = 0xffff;
+constexpr u32 kStoredHeadSize = 60;
+
+// m_frameSound: a looping frame sound runs; a play-once sound has played
+// since the animation was selected; the looping frame's index from bit 2.
+constexpr u32 kFrameSoundLooping = 1;
+constexpr u32 kFrameSoundPlayedOnce = 2;
+
+// AdvanceAnimation's results.
+enum : i32 {
+    ANIM_NONE = -2,
+    ANIM_WAITING = -1,
+    ANIM_STEPPED = 0,
+    ANIM_HELD = 1,
+    ANIM_WRAPPED = 2,
+    ANIM_TURNED = 3,
+};
 
 // The head of every object; classes add their own fields after it. Free
 // slots hold a plain GameObject whose m_aiFunction is null.
@@ -32,25 +53,34 @@ public:
     virtual ~GameObject() = default;
 
     // The stored form: a class writes its own fields, then the 60-byte head.
-    // The record name is not read.
+    // The record name is not read. Load refuses (false) a head that is short,
+    // leaving the fields as they were.
     virtual bool Load(const std::string& recordName, File* file);
     virtual bool Save(const std::string& recordName, File* file);
-    // Frees the slot: after it the slot counts as free.
+    // Frees the slot: after it the slot counts as free. A class that owns
+    // memory frees it here, since the slot is never destroyed.
     virtual void Remove() { m_aiFunction = nullptr; }
+    virtual const char* GetClassName() const { return "GameObject"; }
+    // One tick of the class's state machine.
+    virtual void DoState(i32 index) {}
 
     // Selects the base object's animation with this id at frame 0; true
     // without a restart when it is current already, false (nothing changes)
     // for an id the base object does not have.
     bool SetAnimation(u16 id);
-    // Counts the frame delay and steps the frame by the loop mode: -2 no
-    // animation, -1 not due, 0 stepped, 1 held at the last frame, 2 wrapped,
-    // 3 turned at an end.
+    // One tick of the current animation (ANIM_*).
     i32 AdvanceAnimation();
-    // Makes a frame of the current animation current.
+    // Makes a frame of the current animation current and starts its sounds;
+    // null (showing nothing) for a frame the animation does not have.
     AnimFrame* SetFrame(i32 frame);
     // The event cell at the spawn tile of an object placed from the event
     // map, else null.
     EventCell* GetEventCell() const;
+    // A numbered property: the event cell's own, then its base object's; the
+    // base object's for an object without an event cell. Null when absent.
+    const PropertyEntry* FindProperty(u16 id) const;
+    // The text of a string property (up to its terminator), empty when absent.
+    std::string_view FindPropertyText(u16 id) const;
 
     i32 m_index = -1;
     BaseObject* m_baseObject = nullptr;
@@ -69,18 +99,27 @@ public:
     u8 m_drawMode = 0;
     u8 m_lightKind = 0;
     i8 m_frameIndex = 0;
-    i16 m_health = 0;
+    u8 m_subState = 0;
+    i16 m_health = 0;  // only the low 8 bits are stored
     u8 m_lightFlag = 0;
     u8 m_frameTick = 0;
     u8 m_frameDelay = 0;
+    i8 m_frameChannel = -1;
+    i8 m_randomChannel = -1;
     u8 m_collisionClass = 0;
     u8 m_state = 0;
     u16 m_score = 0;
-    i8 m_facing = 1;
+    u8 m_kind = 0;
+    i8 m_facing = 0;
     u8 m_blinkCountdown = 0;
+    u8 m_prevState = 0;
     u8 m_updatePass = 0;
     Animation* m_animation = nullptr;
     AnimFrame* m_frame = nullptr;
+    u32 m_frameSound = 0;
+
+private:
+    void StartFrameSounds(const AnimFrame& frame, i32 index);
 };
 
 // Room of one object slot. Every class built in a slot is checked against it
@@ -93,10 +132,61 @@ static_assert(kFitsObjectSlot<GameObject>);
 // Number of object classes; AI code k builds class k - 1.
 constexpr i32 kObjectClassCount = 41;
 
-// Builds the object of a class index in the slot's storage and returns it;
-// null for a class index that names no class. Until the object classes set
-// it, no class exists and it builds nothing.
+// AI codes that the game tells objects apart by.
+enum : i32 {
+    AI_CODE_FLOATING = 1,
+    AI_CODE_SWITCH = 16,
+    AI_CODE_BOX = 24,
+    AI_CODE_PLATFORM = 25,
+    AI_CODE_ANVIL = 41,
+};
+// The AI function of an AI code (null before the names are registered).
+inline AIFunction AIFunctionOf(i32 aiCode) { return AINameTable.ValueAt(aiCode - 1); }
+
+// Builds the object of a class index in the slot's storage (cleared first)
+// and returns it; null for a class index that names no class. Until the
+// object classes set it, no class exists and it builds nothing.
 extern GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage);
 
-// Triggers the switch object in the slot; nothing until the object classes set it.
-extern void (*TriggerSwitchHook)(i32 slot);
+struct GameObjectFactory {
+    // The first free slot from 1 up gets the class: null with *outIndex = -2
+    // when every slot is used, null with the slot when no such class exists.
+    static GameObject* Alloc(i32 classIndex, i32* outIndex);
+    // The object of base object `name` ("file\object") at (x, y) (16.16),
+    // made by objects at run time. With bindToCell the base object is
+    // written into the empty event cell under the position. Null, after a
+    // message box, when it cannot be made.
+    static GameObject* Create(const char* name, i32 param, i32 x, i32 y, bool bindToCell);
+};
+
+// What the rest of the game asks of the object classes. Until objects/ sets
+// them (ConnectObjects), there are no enemies, platforms or pickups, no
+// switches, dances, anvils or trains, and they do nothing.
+struct ObjectServices {
+    // A shot made at run time (names holding "Projectiles"); null when none.
+    GameObject* (*CreateProjectile)(const char* name, i32 owner, i32 x, i32 y);
+    // The player touches an enemy: false, doing nothing, for any other object.
+    bool (*TouchEnemy)(GameObject* object, Tplayer* player);
+    // A hit by the player on an enemy: false for any other object.
+    bool (*HitEnemy)(GameObject* object);
+    // The mode of a moving platform; -1 for any other object.
+    i32 (*PlatformMode)(const GameObject* object);
+    // The pickup delay of a floating pickup; -1 for any other object.
+    i32 (*PickupDelay)(const GameObject* object);
+    // A harmful shot's damage (0 for other objects), and sending it back
+    // with both speeds reversed: false when it may not be reflected (again).
+    i32 (*ProjectileDamage)(const GameObject* object);
+    bool (*ReflectProjectile)(GameObject* object);
+    // Works a switch object (AI code 16); nothing for any other object.
+    void (*TriggerSwitch)(GameObject* object);
+    // One step of the player's dance; the animation id to show.
+    i32 (*PlayerDanceStep)(Tplayer* player);
+    // Pim's anvil ahead of the player: the throw animation id, or 0.
+    i32 (*CreatePimAnvil)(Tplayer* player, u32 flags);
+    // The train tracks: one step per pass of the game loop, and their state
+    // in a data store (Load is false, changing nothing, without one).
+    void (*UpdateTrains)();
+    bool (*SaveTrains)(DataStore* store);
+    bool (*LoadTrains)(DataStore* store);
+};
+extern ObjectServices objectServices;

@@ -218,7 +218,6 @@ void SetPlayerStartTag(i32 tag);
 // The mode of a moving platform, which the object classes answer; -1 for any
 // other object. A platform of mode 9 is found by its current position rather
 // than its spawn position, and a carried player follows its vertical moves.
-extern i32 (*PlatformModeHook)(const GameObject& object);
 
 void InitPlayerForGame(i32 index);
 void InitPlayerForLevel(i32 index);

@@ -1,3 +1,4 @@
+#include "gameplay/game_object.h"
 #include "gameplay/player_control.h"
 
 #include "gameplay/input_bindings.h"
@@ -184,7 +185,7 @@ void ControlPlayer(i32, u8* input)
         slideAccelX = p.m_accelX;
     }
     if (p.m_dancing) {
-        const i32 anim = PlayerDanceStepHook(&p);
+        const i32 anim = objectServices.PlayerDanceStep(&p);
         if (p.m_health != 0)
             PlayerDeathCounter = 0;
         if (p.m_animLock == 0 && PlayerDeathCounter == 0)

@@ -1,3 +1,4 @@
+#include "gameplay/game_object.h"
 #include "gameplay/player_movement.h"
 
 #include "engine/base_object.h"
@@ -288,7 +289,7 @@ void MovePlayer(i32 index)
     if (GameObject* carrier = p.m_linkKind == 2 ? linkedObject(p) : nullptr) {
         p.m_linkOffsetX += p.m_speedX;
         nx = carrier->m_x + p.m_linkOffsetX;
-        if (PlatformModeHook(*carrier) >= 0) {
+        if (objectServices.PlatformMode(carrier) >= 0) {
             p.m_linkOffsetY += p.m_speedY;
             ny = carrier->m_y + p.m_linkOffsetY;
         } else if (p.m_speedY > -kPixel)

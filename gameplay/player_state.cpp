@@ -1,3 +1,4 @@
+#include "gameplay/game_object.h"
 #include "gameplay/player_state.h"
 
 #include "engine/base_object.h"
@@ -31,17 +32,6 @@ constexpr i32 kSixteenthSine[16] = {0,      25079,  46340,  60547,  65536,  6054
                                     0,      -25079, -46340, -60547, -65536, -60547, -46340, -25079};
 
 i32 teleportTicks = 0;
-
-i32 noAnvil(Tplayer*, u32)
-{
-    return 0;
-}
-
-i32 endDance(Tplayer* player)
-{
-    player->m_dancing = 0;
-    return player->m_animId;
-}
 
 const Animation* animationOf(const Tplayer& p, i32 id)
 {
@@ -121,7 +111,7 @@ bool airAttack(Tplayer& p, i32 index)
     SetObjectAnim(&p, ANIM_AIR_ATTACK, 0);
     p.m_selectedItem = 3;
     if (isPim(p) && p.m_anvilCooldown == 0)
-        p.m_anvilCooldown = 2 * CreatePimAnvilHook(&p, static_cast<u32>(index));
+        p.m_anvilCooldown = 2 * objectServices.CreatePimAnvil(&p, static_cast<u32>(index));
     return true;
 }
 
@@ -244,8 +234,6 @@ void standStill(Tplayer& p)
 
 }  // namespace
 
-i32 (*CreatePimAnvilHook)(Tplayer* player, u32 flags) = noAnvil;
-i32 (*PlayerDanceStepHook)(Tplayer* player) = endDance;
 
 i32 PlayerAnimationTicks(const Tplayer& player, i32 id)
 {
@@ -318,7 +306,7 @@ void PlayerAttack(Tplayer* player)
         p.SetAnimation(static_cast<u16>(id));
         p.m_animLock = 1;
         if (isPim(p) && p.m_anvilCooldown == 0)
-            p.m_anvilCooldown = CreatePimAnvilHook(&p, 0);
+            p.m_anvilCooldown = objectServices.CreatePimAnvil(&p, 0);
         PlayerAttackCountdown = PlayerAnimationTicks(p, id) + 1;
         return;
     }

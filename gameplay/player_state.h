@@ -50,8 +50,6 @@ extern i32 RememberedMusicVolume;
 
 // Services of the object classes; until they are set no anvil is made and
 // a dance ends at once.
-extern i32 (*CreatePimAnvilHook)(Tplayer* player, u32 flags);
-extern i32 (*PlayerDanceStepHook)(Tplayer* player);
 
 // An animation's length in ticks (frames x 70 / speed); 0 when the player
 // has no such animation or it does not advance.

@@ -5,6 +5,7 @@
 #include "engine/little_endian.h"
 #include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
+#include "gameplay/game_object.h"
 #include "gameplay/config_file.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr u32 kFieldBytes = 667;
 constexpr char kSection[] = "player";
-
-i32 platformModeNone(const GameObject&)
-{
-    return -1;
-}
 
 // Writes the fields in stored order.
 struct FieldWriter {
@@ -150,7 +146,7 @@ bool liveObject(i32 slot)
 // spawn position.
 void linkTile(const GameObject& object, i32& tileX, i32& tileY)
 {
-    const bool current = PlatformModeHook(object) == 9;
+    const bool current = objectServices.PlatformMode(&object) == 9;
     tileX = (current ? object.m_x : object.m_spawnX) >> 21;
     tileY = (current ? object.m_y : object.m_spawnY) >> 21;
 }
@@ -204,7 +200,6 @@ void resetBadIndices(Tplayer& p)
 
 }  // namespace
 
-i32 (*PlatformModeHook)(const GameObject& object) = platformModeNone;
 
 bool Tplayer::Save(const std::string& recordName, File* file)
 {

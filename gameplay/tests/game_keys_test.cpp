@@ -51,7 +51,7 @@ protected:
         frontEndServices.GuiDone = [] { return FrontEnd.frames >= FrontEnd.framesUntilDone; };
         frontEndServices.LeaveMenuVideoMode = [] { ++FrontEnd.leftMenus; };
         Triggered.clear();
-        TriggerSwitchHook = [](i32 slot) { Triggered.push_back(slot); };
+        objectServices.TriggerSwitch = [](GameObject* object) { Triggered.push_back(object->m_index); };
         flushKeys();
         // A fresh record: the one static record cannot be assigned.
         std::destroy_at(&LocalPlayer);
@@ -72,7 +72,7 @@ protected:
     void TearDown() override
     {
         frontEndServices = savedFrontEnd;
-        TriggerSwitchHook = noSwitch;
+        objectServices.TriggerSwitch = [](GameObject*) {};
         flushKeys();
         GamePaused = 0;
         QuitReason = 0;

@@ -1,0 +1,3 @@
+#include "objects/remote_player.h"
+
+void AIRemotePlayer(i32) {}
