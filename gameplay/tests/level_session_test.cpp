@@ -4,6 +4,7 @@
 #include "gamedata/global_data.h"
 #include "gamedata/level_manager.h"
 #include "gamedata/save_load_manager.h"
+#include "gameplay/command_line.h"
 #include "gameplay/event_map.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
@@ -98,6 +99,7 @@ protected:
     void TearDown() override
     {
         UnloadLevel();
+        CommandLineLevel[0] = 0;
         RunLevelHook = GameLoop;
         DestroyLevelManager();
         DestroySaveLoadManager();
@@ -151,7 +153,7 @@ TEST_F(LevelSessionTest, AGameRunsThroughAWorldChangeToTheEnding)
 TEST_F(LevelSessionTest, ALevelOfNoWorldEndsTheGameWithoutAScoreboard)
 {
     putProgramFile("MCustom.lvl", testing_support::readFile(program / "Sample.lvl"));
-    std::strcpy(CurrentLevelName, "MCustom");
+    std::strcpy(CommandLineLevel, "MCustom");  // a new game starts on the named level
     play({[] { exitTo("end"); }});
     EXPECT_EQ(Screens, (std::vector<std::string>{"ending", "final scoreboard"}));
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
@@ -159,7 +161,7 @@ TEST_F(LevelSessionTest, ALevelOfNoWorldEndsTheGameWithoutAScoreboard)
 
 TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)
 {
-    std::strcpy(CurrentLevelName, "MDiningA");
+    std::strcpy(CommandLineLevel, "MDiningA");
     play({[] {
               // The bonus entrance: the level is stored, and the whole store with it.
               LocalPlayer.m_levelScore[1] = 100;

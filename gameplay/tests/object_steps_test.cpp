@@ -181,9 +181,10 @@ TEST_F(ObjectStepsTest, SpawningAroundThePlayerStartsHisWindow)
     UpdateSpawnWindow(0);
     EXPECT_EQ(LocalPlayer.m_spawnTileX, 7);
 
-    // A start tag from a stored game that names no character counts as Lummo's.
+    // A start tag that names no character gives no base object.
     SetPlayerCharacter(0, 999);
-    EXPECT_EQ(LocalPlayer.m_character, CHARACTER_LUMMO);
+    EXPECT_EQ(LocalPlayer.m_character, 999);
+    EXPECT_EQ(LocalPlayer.m_baseObject, nullptr);
     EXPECT_EQ(LocalPlayer.m_standAnim, 26);
 }
 
