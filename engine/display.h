@@ -17,6 +17,11 @@ extern u8 HardwareAvailable;
 // system-memory back buffer, 3 the platform's current back buffer, 0 none.
 extern i32 BackBufferChoice;
 
+// The back buffer BeginFrame locked, as it locked it (the viewport code may
+// move vidPixels to a view); null outside a frame.
+extern u8* FramePixels;
+extern i32 FramePitch;
+
 // Light map cells: rows of 128, one byte each.
 enum : i32 { LIGHT_MAP_COLUMNS = 128, LIGHT_MAP_ROWS = 70 };
 extern u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
@@ -27,6 +32,7 @@ extern u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
 struct DisplayHooks {
     bool (*tripleBuffering)();
     bool (*hardwareAcceleration)();
+    bool (*lowDetail)();
     bool (*dedicatedServer)();
     bool (*guiFrameActive)();
     // Sets both the drawing and the base view origin of the local player.
@@ -54,6 +60,10 @@ int ToggleWindowedMode(int unused);
 void LogVideoMode(VidMode* mode);
 const char* VideoModeKindName(u32 kind);
 void LayoutViewports();
+// The menu update hook: the MMX, hardware-acceleration and ambient-lighting
+// entries become checks bound to their switches where they are available,
+// greyed plain entries elsewhere. Returns 0.
+i32 UpdateDisplayMenuChecks();
 
 bool BeginFrame(i32 unused);
 bool EndFrame();

@@ -278,5 +278,3 @@ void ApplyPalette()
     }
     build16BitTables();
 }
-
-void BuildTrueColourTiles() {}
