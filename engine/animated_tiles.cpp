@@ -13,6 +13,8 @@ u32 AnimatedTileFirst = kPlainTileCount;
 
 namespace {
 
+u16 shownTiles[kMaxAnimatedTiles];
+
 constexpr u32 kMaxSequence = 255;
 constexpr u32 kSequenceReserve = 4096;
 
@@ -104,6 +106,7 @@ void ExpandAnimatedTiles()
         }
         memPoolCommit(0, length * 2);
         AnimatedTiles[i] = {sequence, length, tile.speed};
+        shownTiles[i] = static_cast<u16>(AnimatedTileFirst + i);
     }
 }
 
@@ -116,6 +119,7 @@ void UpdateAnimatedTiles()
         const u32 w = AnimatedTileFirst + i;
         const u32 tile = sequence.entries[(sequence.speed * t / 1000) % sequence.length];
         const u32 mirrored = tile | kMirrorBit;
+        shownTiles[i] = static_cast<u16>(tile);
         types[w] = types[tile];
         TileSet.flags[w] = TileSet.flags[tile];
         TileSet.data[w] = TileSet.data[tile];
@@ -128,6 +132,8 @@ void UpdateAnimatedTiles()
         TileCopies16[w | kMirrorBit] = TileCopies16[mirrored];
     }
 }
+
+u32 AnimatedTileShown(u32 word) { return IsAnimatedTile(word) ? shownTiles[word - AnimatedTileFirst] : word; }
 
 u16 GetAnimatedTileFrame(u32 word, u32 frame)
 {

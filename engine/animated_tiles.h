@@ -32,6 +32,10 @@ void ExpandAnimatedTiles();
 // current frame.
 void UpdateAnimatedTiles();
 
+// The tile word an animated word shows since the last update (the word
+// itself before the first); the word unchanged when it is not animated.
+u32 AnimatedTileShown(u32 word);
+
 // The tile word at a frame index of the expanded sequence (clamped to the
 // last entry); 0 for a word that is not animated.
 u16 GetAnimatedTileFrame(u32 word, u32 frame);

@@ -6,6 +6,7 @@
 #include "engine/tile_cache.h"
 #include "platform/log.h"
 #include "platform/memory.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 #include <cstdio>
@@ -20,6 +21,8 @@ i32 ViewportWidth = 0;
 i32 ViewportHeight = 0;
 u8 HardwareAvailable = 0;
 i32 BackBufferChoice = 0;
+u8* FramePixels = nullptr;
+i32 FramePitch = 0;
 
 namespace {
 
@@ -30,6 +33,13 @@ constexpr u32 WIDTH_MAX = 640;
 constexpr u32 SIZING_MODE = 3;
 // With two viewports each has half the light map, the second from this row.
 constexpr i32 SECOND_VIEW_LIGHT_ROW = 32;
+// Menu command ids of the display switches.
+constexpr u16 MENU_AMBIENT_LIGHTING = 1;
+constexpr u16 MENU_MMX = 2;
+constexpr u16 MENU_HARDWARE = 3;
+constexpr u8 MENU_SWITCH_CHECK = 0x22;
+constexpr u8 MENU_PLAIN = 0x20;
+constexpr u8 MENU_GREYED = 0x10;
 
 bool no() { return false; }
 bool yes() { return true; }
@@ -41,6 +51,7 @@ void platformFatal(const char* message) { winFatalError("%s", message); }
 const DisplayHooks DEFAULT_HOOKS = {
     .tripleBuffering = yes,
     .hardwareAcceleration = no,
+    .lowDetail = no,
     .dedicatedServer = no,
     .guiFrameActive = no,
     .setLocalViewOrigin = setNoOrigin,
@@ -73,6 +84,24 @@ u8 directBackBufferCount(const VidMode& mode)
     return need < (memory.localTotal & ~u32{1}) ? 3 : 2;
 }
 
+void setMenuEntry(u16 id, bool available)
+{
+    MenuItem* entry = winFindMenuItem(id);
+    if (!entry)
+        return;
+    entry->type = available ? MENU_SWITCH_CHECK : MENU_PLAIN;
+    entry->flags = available ? 0 : MENU_GREYED;
+}
+
+void updateMenuChecks(int) { UpdateDisplayMenuChecks(); }
+
+bool frameLocked(u8* pixels, i32 pitch)
+{
+    FramePixels = pixels;
+    FramePitch = pitch;
+    return true;
+}
+
 void fillLightRows(i32 first, i32 count, u8 level)
 {
     std::memset(LightMap[first], level, static_cast<size_t>(count) * LIGHT_MAP_COLUMNS);
@@ -92,6 +121,7 @@ void InitEngine()
     BuildNoiseTable();
     winUpdate();
     SetBlitters(8);
+    winSetMenuUpdateHook(updateMenuChecks);
     winUpdate();
     displayHooks.initGame();
 }
@@ -244,11 +274,19 @@ void LayoutViewports()
     }
 }
 
+i32 UpdateDisplayMenuChecks()
+{
+    setMenuEntry(MENU_MMX, cpuHasMMX != 0);
+    setMenuEntry(MENU_HARDWARE, HardwareAvailable != 0);
+    setMenuEntry(MENU_AMBIENT_LIGHTING, !hardwareAccelerated());
+    return 0;
+}
+
 bool BeginFrame(i32)
 {
     if (vidRequestedMode.access == VAM_SIMPLE) {
         BackBufferChoice = 3;
-        return vidLock(nullptr);
+        return vidLock(nullptr) && frameLocked(vidPixels, vidPitch);
     }
     if (vidRequestedMode.access != VAM_DIRECT) {
         BackBufferChoice = 0;
@@ -266,11 +304,13 @@ bool BeginFrame(i32)
         return false;
     vidPixels = surface->pixels;
     vidPitch = surface->pitch;
-    return true;
+    return frameLocked(vidPixels, vidPitch);
 }
 
 bool EndFrame()
 {
+    FramePixels = nullptr;
+    FramePitch = 0;
     if (vidRequestedMode.access == VAM_SIMPLE)
         return vidUnlock(nullptr);
     VidSurface* surface = BackBufferChoice == 1 ? vidGetSurface(1, 1)

@@ -18,6 +18,11 @@ extern u8 HardwareAvailable;
 // system-memory back buffer, 3 the platform's current back buffer, 0 none.
 extern i32 BackBufferChoice;
 
+// The back buffer BeginFrame locked, as it locked it (the viewport code may
+// move vidPixels to a view); null outside a frame.
+extern u8* FramePixels;
+extern i32 FramePitch;
+
 
 // What the display needs from the game; gameplay installs them at start-up.
 // Until then the switches read as their defaults and the rest do nothing,
@@ -25,6 +30,7 @@ extern i32 BackBufferChoice;
 struct DisplayHooks {
     bool (*tripleBuffering)();
     bool (*hardwareAcceleration)();
+    bool (*lowDetail)();
     bool (*dedicatedServer)();
     bool (*guiFrameActive)();
     // Sets both the drawing and the base view origin of the local player.
@@ -52,6 +58,10 @@ int ToggleWindowedMode(int unused);
 void LogVideoMode(VidMode* mode);
 const char* VideoModeKindName(u32 kind);
 void LayoutViewports();
+// The menu update hook: the MMX, hardware-acceleration and ambient-lighting
+// entries become checks bound to their switches where they are available,
+// greyed plain entries elsewhere. Returns 0.
+i32 UpdateDisplayMenuChecks();
 
 bool BeginFrame(i32 unused);
 bool EndFrame();

@@ -278,7 +278,3 @@ void ApplyPalette()
     }
     build16BitTables();
 }
-
-void BuildTrueColourTiles() {}
-
-void ClearCaptionImages() {}

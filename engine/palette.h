@@ -41,9 +41,16 @@ extern u16 LightPixelTables16[64][256];
 // The largest increment that stays inside its 10-bit field's budget.
 enum : u32 { LIGHT_ADD_MAX = 494 };
 
-// Both run after every tile-set load.
+// Both run after every tile-set load. BuildTrueColourTiles hands the window
+// caption the strip of the tiles whose type is 4 or more.
 void BuildTrueColourTiles();
 void BuildPaletteTables();
+// Makes the 16-bit copy of a tile word from the solid pixel tables, stores it
+// in TileCopies16 (for an animated word also under the tile it shows now)
+// and returns it.
+u16* ConvertTileTo16(u32 word);
+// Removes the caption's image strip.
+void ClearCaptionImages();
 
 void BuildColourTables();
 // The candidate nearest to (r, g, b), also stored in ColourCache.

@@ -2,3 +2,6 @@
 #include "engine/tile_cache.h"
 
 void ReleaseTileCache() {}
+bool TileCacheActive() { return false; }
+void CreateTileCache() {}
+void DrawLayersCached(VidSurface*, i32) {}

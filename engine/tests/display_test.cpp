@@ -1,6 +1,7 @@
 #include "engine/display.h"
 
 #include "platform/memory.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,42 @@ TEST_F(EngineDisplay, TheFatalMessageNamesTheMode)
         ::testing::ExitedWithCode(3), "Could not set video mode 640x480x16 with .*\n\nMake sure that this mode");
 }
 
+TEST_F(EngineDisplay, MenuChecksFollowWhatTheMachineOffers)
+{
+    u8 mmx = 0, hardware = 0, lighting = 0;
+    MenuItem menu[] = {
+        {0x01, 0, 0, "&Video", nullptr, 0},
+        {0x22, 0, 2, "Use &MMX Capabilities", &mmx, 0},
+        {0x22, 0, 3, "Use &Hardware Acceleration", &hardware, 0},
+        {0x22, 0, 1, "Ambient &Lighting", &lighting, 0},
+        {0x11, 0, 0, nullptr, nullptr, 0},
+    };
+    const AppInfo* saved = platformAppInfo;
+    AppInfo app = saved ? *saved : AppInfo{};
+    app.menu = menu;
+    platformAppInfo = &app;
+    auto word = [&](int i) { return menu[i].type | menu[i].flags << 8; };
+    struct Case {
+        u8 mmx, available, accelerated;
+        int mmxWord, hardwareWord, lightingWord;
+    } cases[] = {
+        {1, 1, 0, 0x22, 0x22, 0x22},
+        {0, 0, 1, 0x1020, 0x1020, 0x22},
+        {1, 1, 1, 0x22, 0x22, 0x1020},
+    };
+    for (const Case& c : cases) {
+        cpuHasMMX = c.mmx;
+        HardwareAvailable = c.available;
+        displayHooks.hardwareAcceleration = c.accelerated ? [] { return true; } : [] { return false; };
+        EXPECT_EQ(UpdateDisplayMenuChecks(), 0);
+        EXPECT_EQ(word(1), c.mmxWord);
+        EXPECT_EQ(word(2), c.hardwareWord);
+        EXPECT_EQ(word(3), c.lightingWord);
+    }
+    platformAppInfo = saved;
+    HardwareAvailable = 0;
+}
+
 // A real mode on the dummy driver: a frame locks the back buffer, which
 // holds what was drawn, and unlocking withdraws it.
 TEST_F(EngineDisplay, AFrameLocksDrawsAndPresents)
@@ -141,10 +178,12 @@ TEST_F(EngineDisplay, AFrameLocksDrawsAndPresents)
                 std::exit(13);
             if (!BeginFrame(0) || !vidPixels || vidPitch < 320 || BackBufferChoice != 3)
                 std::exit(14);
+            if (FramePixels != vidPixels || FramePitch != vidPitch)
+                std::exit(17);
             for (int y = 0; y < 240; ++y)
                 std::memset(vidPixels + y * vidPitch, y & 0xFF, 320);
             u8 sample = vidPixels[100 * vidPitch + 7];
-            if (!EndFrame() || !PresentFrame(0))
+            if (!EndFrame() || !PresentFrame(0) || FramePixels)
                 std::exit(15);
             std::exit(sample == 100 ? 0 : 16);
         },

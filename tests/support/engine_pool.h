@@ -1,6 +1,6 @@
 // For programs that run the engine's loaders outside the game (tests, fuzz
-// targets): the memory pool set up as the game does it. Include this header
-// in exactly one source file of the program.
+// targets): the memory pool set up as the game does it. A pool already set
+// up is kept, so several parts of one program may ask for it.
 #pragma once
 
 #include "platform/memory.h"
@@ -10,6 +10,8 @@ inline void startEnginePool()
 {
     static const AppInfo app = {"Mirthwick", "1.0", "1", "", 0, 32u << 20, "", "", "", 0, "", "mirthwick", "", 0, "",
                                 nullptr};
+    if (memGetPoolSize() != 0)
+        return;
     if (!platformAppInfo)
         platformAppInfo = &app;
     memInit();

@@ -82,9 +82,12 @@ LevelStreams levelStreams(const Level& level)
     LevelStreams out{level.title, level.version, {}};
     out.streams[0] = infoStream(level);
     out.streams[1] = eventStream(level);
-    std::map<std::array<u16, 4>, u16> numbers;
+    // Section 0 is the empty section: the renderer draws nothing for it.
+    std::map<std::array<u16, 4>, u16> numbers{{std::array<u16, 4>{}, 0}};
     Bytes& sections = out.streams[2];
     Bytes& maps = out.streams[3];
+    for (int k = 0; k < 4; ++k)
+        putU16(sections, 0);
     for (const LevelLayer& layer : level.layers) {
         if (!layer.present)
             continue;

@@ -1,5 +1,6 @@
 // Writes level files (".lvl", "LEVL"): the info block, the events, the layer
-// sections and maps (built from each layer's tiles, equal sections shared).
+// sections and maps (built from each layer's tiles, equal sections shared,
+// section 0 the empty one).
 #pragma once
 
 #include "tools/forge/writers/bytes.h"

@@ -1,0 +1,160 @@
+// The software layer drawers at 8 and 16 bits: every gathered tile that the
+// occlusion pass left visible, clipped to the view, then the layer's sprites.
+#include "engine/layer_renderer_internal.h"
+#include "engine/palette.h"
+#include "engine/sprite_queue.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace layer_renderer;
+
+namespace {
+
+// Rows or columns first..end-1 of a tile.
+struct Span {
+    i32 first, end;
+};
+
+struct Pixels8 {
+    using Pixel = u8;
+    static const u8* source(u16 word) { return TileSet.data[word]; }
+    static u8 blend(u8 drawn, u8 background) { return BlendTable[drawn][background]; }
+};
+
+struct Pixels16 {
+    using Pixel = u16;
+    static const u16* source(u16 word)
+    {
+        const u16* copy = TileCopies16[word];
+        return copy ? copy : ConvertTileTo16(word);
+    }
+    // Three quarters of the tile over one quarter of the background.
+    static u16 blend(u8 drawn, u16 background)
+    {
+        return static_cast<u16>(DarkPixelTable[drawn] + ((background >> 2) & QuarterMask));
+    }
+};
+
+// The view's back buffer; positions are relative to the view's top left.
+struct Target {
+    u8* pixels;
+    i32 pitch;
+
+    template <class Pixel>
+    Pixel* at(i32 x, i32 y) const
+    {
+        const ptrdiff_t offset = ptrdiff_t(ViewTop + y) * pitch + ptrdiff_t(ViewLeft + x) * ptrdiff_t(sizeof(Pixel));
+        return reinterpret_cast<Pixel*>(pixels + offset);
+    }
+};
+
+constexpr bool rowVisible(u32 mask, i32 r) { return mask & (0x80000000u >> r); }
+
+// Opaque tiles: whole rows copied from the tile's pixels.
+template <class Depth>
+void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
+{
+    using Pixel = typename Depth::Pixel;
+    const Pixel* source = Depth::source(word);
+    const size_t bytes = size_t(columns.end - columns.first) * sizeof(Pixel);
+    for (i32 r = rows.first; r < rows.end; ++r)
+        if (rowVisible(mask, r))
+            std::memcpy(target.at<Pixel>(x + columns.first, y + r), source + 32 * r + columns.first, bytes);
+}
+
+// Transparent and translucent tiles: each row follows its run list, cut to
+// the drawn columns; a run of 0 ends the row.
+template <class Depth, bool Blended>
+void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
+{
+    using Pixel = typename Depth::Pixel;
+    const u8* indices = TileSet.data[word];
+    const Pixel* source = Blended ? nullptr : Depth::source(word);
+    const u8* list = TileSet.code[word] + kRunListsAt;
+    for (i32 r = 0; r < rows.end; list += 1 + 2 * list[0], ++r) {
+        if (r < rows.first || !rowVisible(mask, r))
+            continue;
+        // Pixel k of the tile row is row[k - columns.first].
+        Pixel* row = target.at<Pixel>(x + columns.first, y + r);
+        i32 at = 0;
+        for (u32 pair = 0, pairs = list[0]; pair < pairs && at < columns.end; ++pair) {
+            const u8 run = list[2 + 2 * pair];
+            if (run == 0)
+                break;
+            at += list[1 + 2 * pair];
+            const i32 first = std::max(at, columns.first);
+            const i32 end = std::min(at + run, columns.end);
+            at += run;
+            if (first >= end)
+                continue;
+            if constexpr (Blended) {
+                for (i32 k = first; k < end; ++k)
+                    row[k - columns.first] = Depth::blend(indices[32 * r + k], row[k - columns.first]);
+            } else {
+                std::memcpy(row + (first - columns.first), source + 32 * r + first, size_t(end - first) * sizeof(Pixel));
+            }
+        }
+    }
+}
+
+template <class Depth>
+void drawLayerTiles(const Target& target, int layer)
+{
+    const i32 width = ViewDrawWidth;
+    const i32 height = ViewDrawHeight;
+    const auto& grid = LayerSectionGrid[layer];
+    const auto& masks = LayerRowMasks[layer];
+    for (i32 g = 0; g <= SectionRows; ++g) {
+        const i32 y = LayerOffsetY[layer] + 32 * g;
+        if (y >= height)
+            break;
+        const Span rows{std::max(0, -y), std::min(32, height - y)};
+        for (i32 c = 0; c < SectionColumns; ++c) {
+            const i32 sectionX = LayerOffsetX[layer] + 128 * c;
+            if (sectionX >= width)
+                break;
+            const u32 section = grid[g][c];
+            if (!section)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                const i32 x = sectionX + 32 * k;
+                if (x >= width)
+                    break;
+                const u16 word = SectionWord(section, k);
+                const u32 mask = masks[g][c][k];
+                if (x <= -32 || !word || !mask)
+                    continue;
+                const Span columns{std::max(0, -x), std::min(32, width - x)};
+                switch (ClassOf(word)) {
+                case TileClass::Opaque: drawOpaque<Depth>(target, x, y, word, mask, rows, columns); break;
+                case TileClass::Transparent: drawRuns<Depth, false>(target, x, y, word, mask, rows, columns); break;
+                case TileClass::Translucent: drawRuns<Depth, true>(target, x, y, word, mask, rows, columns); break;
+                case TileClass::Empty: break;
+                }
+            }
+        }
+    }
+}
+
+template <class Depth>
+void drawLayers(u8* pixels, i32 pitch, i32 view)
+{
+    const Target target{pixels, pitch};
+    for (int layer = kLayerCount - 1; layer >= 0; --layer) {
+        if (!LayerPresent[layer])
+            continue;
+        if (LayerShown(layer))
+            drawLayerTiles<Depth>(target, layer);
+        DrawSpriteQueue(layer, view);
+    }
+}
+
+}  // namespace
+
+namespace layer_renderer {
+
+void DrawLayers8(u8* pixels, i32 pitch, i32 view) { drawLayers<Pixels8>(pixels, pitch, view); }
+void DrawLayers16(u8* pixels, i32 pitch, i32 view) { drawLayers<Pixels16>(pixels, pitch, view); }
+
+}  // namespace layer_renderer

@@ -1,0 +1,136 @@
+// The occlusion pass: walks the layers front to back over a one-bit
+// coverage bitmap of the view, one strip of 32 screen rows at a time, and
+// keeps for every tile the rows that still have a pixel to show.
+#include "engine/layer_renderer_internal.h"
+#include "engine/little_endian.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace layer_renderer;
+
+namespace {
+
+// A bitmap row: bit k of word w stands for view column 32 w + k - kLeft (set
+// while that pixel is uncovered). The margin takes tiles that start left of
+// the view, down to -31.
+constexpr int kWords = 32;
+constexpr i32 kLeft = 128;
+
+u32 bitmap[32][kWords];
+u32 templateRow[kWords];
+// A column's bit clears once opaque tiles cover it for the whole strip.
+u32 summary[kWords];
+
+// The 32 bitmap bits under a tile whose left edge is at bit 32 w + shift.
+u32 readWindow(const u32* row, u32 w, u32 shift)
+{
+    return shift ? (row[w] >> shift) | (row[w + 1] << (32 - shift)) : row[w];
+}
+
+// Whether any of the covering pixels is still uncovered; they become covered.
+bool cover(u32* row, u32 w, u32 shift, u32 pixels)
+{
+    const u32 first = pixels << shift;
+    const u32 second = shift ? pixels >> (32 - shift) : 0;
+    const bool visible = (row[w] & first) | (row[w + 1] & second);
+    row[w] &= ~first;
+    row[w + 1] &= ~second;
+    return visible;
+}
+
+bool covers(TileClass c) { return c == TileClass::Opaque || c == TileClass::Transparent; }
+
+u32 coverageRow(u16 word, TileClass c, u32 row)
+{
+    return c == TileClass::Opaque ? ~0u : loadU32(TileSet.code[word] + 4 * row);
+}
+
+// Bit 31 - r stands for tile row r.
+constexpr u32 rowBit(u32 r) { return 0x80000000u >> r; }
+
+void occludeStrip(i32 strip)
+{
+    const i32 width = ViewDrawWidth;
+    const i32 rowsInView = std::min(32, ViewDrawHeight - 32 * strip);
+    for (i32 j = 0; j < 32; ++j) {
+        if (j < rowsInView)
+            std::memcpy(bitmap[j], templateRow, sizeof templateRow);
+        else
+            std::memset(bitmap[j], 0, sizeof bitmap[j]);
+    }
+    std::memcpy(summary, templateRow, sizeof summary);
+
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        if (!LayerShown(layer))
+            continue;
+        // The strip shows the last t rows of grid row `strip` at its top and
+        // the first 32 - t rows of the next grid row below them.
+        const u32 skipped = static_cast<u32>(-LayerOffsetY[layer]);
+        const u32 t = 32 - skipped;
+        const auto& grid = LayerSectionGrid[layer];
+        auto& masks = LayerRowMasks[layer];
+        for (i32 c = 0; c < SectionColumns; ++c) {
+            const i32 sectionX = LayerOffsetX[layer] + 128 * c;
+            if (sectionX >= width)
+                break;
+            const u32 upperSection = grid[strip][c];
+            const u32 lowerSection = skipped ? grid[strip + 1][c] : 0;
+            if (!upperSection && !lowerSection)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                const i32 x = sectionX + 32 * k;
+                if (x >= width)
+                    break;
+                if (x <= -32)
+                    continue;
+                const u16 upper = SectionWord(upperSection, k);
+                const u16 lower = SectionWord(lowerSection, k);
+                const TileClass upperClass = ClassOf(upper);
+                const TileClass lowerClass = ClassOf(lower);
+                // Translucent tiles cover nothing and are always drawn whole.
+                if (upperClass == TileClass::Translucent)
+                    masks[strip][c][k] = ~0u;
+                if (lowerClass == TileClass::Translucent)
+                    masks[strip + 1][c][k] = ~0u;
+                const bool upperCovers = covers(upperClass);
+                const bool lowerCovers = covers(lowerClass);
+                if (!upperCovers && !lowerCovers)
+                    continue;
+                const u32 bit = static_cast<u32>(x + kLeft);
+                const u32 w = bit >> 5;
+                const u32 shift = bit & 31;
+                if (readWindow(summary, w, shift) == 0)
+                    continue;
+                if (upperCovers) {
+                    u32 visible = 0;
+                    for (u32 j = 0; j < t; ++j)
+                        if (cover(bitmap[j], w, shift, coverageRow(upper, upperClass, j + skipped)))
+                            visible |= rowBit(j + skipped);
+                    masks[strip][c][k] |= visible;
+                }
+                if (lowerCovers) {
+                    u32 visible = 0;
+                    for (u32 j = t; j < 32; ++j)
+                        if (cover(bitmap[j], w, shift, coverageRow(lower, lowerClass, j - t)))
+                            visible |= rowBit(j - t);
+                    masks[strip + 1][c][k] |= visible;
+                }
+                if (upperClass == TileClass::Opaque && (!skipped || lowerClass == TileClass::Opaque))
+                    cover(summary, w, shift, ~0u);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void OccludeLayers()
+{
+    std::memset(LayerRowMasks, 0, sizeof LayerRowMasks);
+    std::memset(templateRow, 0, sizeof templateRow);
+    for (i32 x = 0; x < ViewDrawWidth; ++x)
+        templateRow[(x + kLeft) >> 5] |= 1u << ((x + kLeft) & 31);
+    for (i32 strip = 0; 32 * strip < ViewDrawHeight; ++strip)
+        occludeStrip(strip);
+}

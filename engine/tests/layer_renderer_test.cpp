@@ -1,0 +1,569 @@
+#include "engine/animated_tiles.h"
+#include "engine/display.h"
+#include "engine/layer_renderer.h"
+#include "engine/level_data.h"
+#include "engine/level_file.h"
+#include "engine/little_endian.h"
+#include "engine/load_report.h"
+#include "engine/palette.h"
+#include "engine/tests/data_folder.h"
+#include "engine/tile_set.h"
+#include "platform/video.h"
+#include "tools/forge/writers/level_writer.h"
+#include "tools/forge/writers/tile_set_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u8 kTranslucent = 1;
+
+VidPixelFormat format565()
+{
+    VidPixelFormat f = {};
+    f.code = 0x565;
+    f.blueBits = 5, f.blueMask = 0x001F;
+    f.greenShift = 5, f.greenBits = 6, f.greenMask = 0x07E0;
+    f.redShift = 11, f.redBits = 5, f.redMask = 0xF800;
+    return f;
+}
+
+VidPixelFormat format555()
+{
+    VidPixelFormat f = {};
+    f.code = 0x555;
+    f.blueBits = 5, f.blueMask = 0x001F;
+    f.greenShift = 5, f.greenBits = 5, f.greenMask = 0x03E0;
+    f.redShift = 10, f.redBits = 5, f.redMask = 0x7C00;
+    return f;
+}
+
+struct Depth {
+    const char* name;
+    u32 bpp;
+    VidPixelFormat format;
+};
+const Depth kDepths[] = {{"8", 8, {}}, {"565", 16, format565()}, {"555", 16, format555()}};
+void PrintTo(const Depth& depth, std::ostream* out) { *out << depth.name; }
+
+i64 floorDiv(i64 a, i64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+i64 floorMod(i64 a, i64 b) { return a - b * floorDiv(a, b); }
+
+// A screen with guard bytes around it and a padded pitch, filled with a
+// pattern so that every stray write shows.
+struct Screen {
+    static constexpr size_t kGuard = 256;
+    u32 width, height, bytesPerPixel;
+    i32 pitch;
+    std::vector<u8> bytes;
+
+    Screen(u32 w, u32 h, u32 bpp) : width(w), height(h), bytesPerPixel(bpp / 8)
+    {
+        pitch = static_cast<i32>(w * bytesPerPixel + 24);
+        bytes.resize(2 * kGuard + size_t(pitch) * h);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<u8>(i * 7 + 3);
+    }
+    u8* pixels() { return bytes.data() + kGuard; }
+    u8* at(i32 x, i32 y) { return pixels() + ptrdiff_t(y) * pitch + ptrdiff_t(x) * bytesPerPixel; }
+};
+
+// Where two screens first differ, or "" when they are the same.
+std::string firstDifference(const Screen& drawn, const Screen& painted)
+{
+    for (size_t i = 0; i < drawn.bytes.size(); ++i)
+        if (drawn.bytes[i] != painted.bytes[i]) {
+            const i64 at = i64(i) - i64(Screen::kGuard);
+            return "byte " + std::to_string(at) + " (row " + std::to_string(floorDiv(at, drawn.pitch)) + ", column byte " +
+                   std::to_string(floorMod(at, drawn.pitch)) + ")";
+        }
+    return "";
+}
+
+// Draws every visible tile of every shown layer, back to front, pixel by
+// pixel: what the renderer must produce, without its occlusion.
+class Painter {
+public:
+    Painter(Screen& screen, const ViewRect& rect, bool lowDetail)
+        : screen_(screen), left_(rect.x0), top_(rect.y0), width_((rect.x1 - rect.x0) & ~1),
+          height_((rect.y1 - rect.y0) & ~1), lowDetail_(lowDetail)
+    {
+    }
+
+    void paint()
+    {
+        for (int layer = 7; layer >= 0; --layer)
+            if (LayerPresent[layer] && (!lowDetail_ || layer == 2 || layer == 3 || layer == 7))
+                paintLayer(layer);
+    }
+
+private:
+    void paintLayer(int layer)
+    {
+        const i64 scrollX = LayerScrollX[layer] >> 16;
+        const i64 scrollY = LayerScrollY[layer] >> 16;
+        const i64 perRow = LayerSectionsPerRow[layer];
+        const i64 rows = LayerHeight[layer];
+        for (i64 ty = floorDiv(scrollY, 32); ty <= floorDiv(scrollY + height_ - 1, 32); ++ty)
+            for (i64 tx = floorDiv(scrollX, 32); tx <= floorDiv(scrollX + width_ - 1, 32); ++tx) {
+                i64 column = floorDiv(tx, 4);
+                i64 row = ty;
+                if (LayerWrapX[layer])
+                    column = floorMod(column, perRow);
+                if (LayerWrapY[layer])
+                    row = floorMod(row, rows);
+                if (column < 0 || column >= perRow || row < 0 || row >= rows)
+                    continue;
+                const u16 section = LayerRows[layer][row][column];
+                const u16 word = section ? TileSections[4 * section + floorMod(tx, 4)] : 0;
+                if (word)
+                    paintTile(word, static_cast<i32>(32 * tx - scrollX), static_cast<i32>(32 * ty - scrollY));
+            }
+    }
+
+    void paintTile(u16 word, i32 x, i32 y)
+    {
+        const u8* data = TileSet.data[word];
+        const bool translucent = LevelInfoBlock.tileTypes()[word & 0xFFF] == kTranslucent;
+        const u8* list = TileSet.code[word] + 128;
+        for (i32 r = 0; r < 32; list += 1 + 2 * list[0], ++r) {
+            if (TileSet.flags[word] && !translucent) {
+                for (i32 k = 0; k < 32; ++k)
+                    put(x + k, y + r, data[32 * r + k], false);
+                continue;
+            }
+            i32 at = 0;
+            for (u32 pair = 0; pair < list[0] && list[2 + 2 * pair]; ++pair) {
+                at += list[1 + 2 * pair];
+                for (i32 n = 0; n < list[2 + 2 * pair]; ++n, ++at)
+                    put(x + at, y + r, data[32 * r + at], translucent);
+            }
+        }
+    }
+
+    void put(i32 x, i32 y, u8 index, bool blend)
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return;
+        u8* p = screen_.at(left_ + x, top_ + y);
+        if (screen_.bytesPerPixel == 1) {
+            *p = blend ? BlendTable[index][*p] : index;
+            return;
+        }
+        u16 d = loadU16(p);
+        storeU16(p, blend ? static_cast<u16>(DarkPixelTable[index] + ((d >> 2) & QuarterMask)) : SolidPixelTable16[index]);
+    }
+
+    Screen& screen_;
+    i32 left_, top_, width_, height_;
+    bool lowDetail_;
+};
+
+forge::TileSetFile randomTiles(std::mt19937& random, u32 count)
+{
+    forge::TileSetFile set;
+    for (u32 i = 0; i < 1024; ++i)
+        set.palette[i] = static_cast<u8>(random());
+    set.tiles.resize(count);
+    for (u32 t = 1; t < count; ++t) {
+        forge::Tile& tile = set.tiles[t];
+        const u32 kind = random() % 4;
+        for (u32 r = 0; r < 32; ++r) {
+            // Transparent tiles get holes of every shape, some rows empty.
+            const u32 from = kind == 0 ? 0 : random() % 40;
+            const u32 to = kind == 0 ? 32 : from + random() % 40;
+            for (u32 k = 0; k < 32; ++k) {
+                bool drawn = k >= from && k < to && (kind != 3 || random() % 5);
+                tile.pixels[32 * r + k] = drawn ? static_cast<u8>(1 + random() % 255) : 0;
+            }
+        }
+    }
+    return set;
+}
+
+struct RandomWorld {
+    forge::Level level;
+    forge::TileSetFile tiles;
+};
+
+constexpr u32 kTileCount = 40;
+constexpr u16 kFirstAnimated = 200;
+
+// Eight layers of random sizes, repetition and speeds; tiles plain,
+// mirrored, translucent and animated; some layers absent.
+RandomWorld randomWorld(u32 seed)
+{
+    std::mt19937 random(seed);
+    RandomWorld world;
+    world.tiles = randomTiles(random, kTileCount);
+    forge::Level& level = world.level;
+    level.tileSet = "Tiles";
+    level.flipCopy.assign(4096, 0);
+    level.tileTypes.assign(8192, 0);
+    for (u32 t = 1; t < kTileCount; ++t) {
+        level.flipCopy[t] = random() % 2;
+        if (random() % 6 == 0)
+            level.tileTypes[t] = kTranslucent;
+    }
+    level.firstAnimatedTile = kFirstAnimated;
+    level.animatedTiles = {{0, 0, 0, 0, 10, {3, 4, static_cast<u16>(5 | kMirrorBit)}},
+                           {0, 0, 0, 1, 25, {7, 8}}};
+    for (int l = 0; l < 8; ++l) {
+        forge::LevelLayer& layer = level.layers[l];
+        layer.present = l == 3 || random() % 5 != 0;
+        layer.flags = random() % 4;
+        layer.width = 1 + random() % 30;
+        layer.height = 1 + random() % 20;
+        layer.speedX = l == 3 ? 0x10000 : static_cast<i32>(random() % 0x20000) - 0x4000;
+        layer.speedY = l == 3 ? 0x10000 : static_cast<i32>(random() % 0x20000) - 0x4000;
+        layer.tiles.resize(layer.width * layer.height);
+        // Near layers sparse, far layers dense: occlusion has work to do.
+        const u32 emptyChance = 8 - l;
+        for (u16& word : layer.tiles) {
+            const u32 pick = random() % 16;
+            if (pick < emptyChance)
+                word = 0;
+            else if (pick == 15)
+                word = static_cast<u16>(kFirstAnimated + random() % 2 + (random() % 2 ? kMirrorBit : 0));
+            else {
+                const u32 t = 1 + random() % (kTileCount - 1);
+                word = static_cast<u16>(t | (level.flipCopy[t] && random() % 2 ? kMirrorBit : 0));
+            }
+        }
+    }
+    return world;
+}
+
+class LayerRenderer : public ::testing::TestWithParam<Depth> {
+protected:
+    void SetUp() override
+    {
+        ResetDisplayHooks();
+        savedWidth = vidGameWidth, savedHeight = vidGameHeight;
+        vidGameWidth = 320;
+        vidGameHeight = 240;
+    }
+    void TearDown() override
+    {
+        ResetDisplayHooks();
+        FramePixels = nullptr;
+        vidBitsPerPixel = 0;
+        vidGameWidth = savedWidth, vidGameHeight = savedHeight;
+    }
+
+    void load(const forge::Level& level, const forge::TileSetFile& tiles)
+    {
+        folder.write("Level.lvl", forge::writeLevel(level));
+        folder.write("Tiles.til", forge::writeTileSet(tiles));
+        ASSERT_EQ(LoadLevel(folder.path("Level").c_str()), 0) << LastLoadFailure();
+        ASSERT_EQ(LoadTileSet("Tiles"), 0) << LastLoadFailure();
+        useDepth(GetParam());
+    }
+    void useDepth(const Depth& depth)
+    {
+        vidBitsPerPixel = depth.bpp;
+        vidPixelFormat = depth.format;
+        ClearTileWorkTable();
+        ApplyPalette();
+    }
+
+    Screen render(const ViewRect& rect)
+    {
+        Screen screen(vidGameWidth, vidGameHeight, vidBitsPerPixel);
+        FramePixels = screen.pixels();
+        FramePitch = screen.pitch;
+        DrawLayers(0, rect);
+        FramePixels = nullptr;
+        return screen;
+    }
+    Screen paint(const ViewRect& rect, bool lowDetail = false)
+    {
+        Screen screen(vidGameWidth, vidGameHeight, vidBitsPerPixel);
+        Painter(screen, rect, lowDetail).paint();
+        return screen;
+    }
+
+    DataFolder folder;
+    u32 savedWidth = 0, savedHeight = 0;
+};
+
+// Tiles wholly inside the view that the occlusion pass hid.
+u32 hiddenTiles()
+{
+    u32 hidden = 0;
+    for (int l = 0; l < 8; ++l)
+        for (int r = 0; r <= SectionRows; ++r)
+            for (int c = 0; c < SectionColumns; ++c)
+                for (int k = 0; k < 4; ++k) {
+                    const i32 x = LayerOffsetX[l] + 128 * c + 32 * k;
+                    const i32 y = LayerOffsetY[l] + 32 * r;
+                    const u32 section = LayerSectionGrid[l][r][c];
+                    const bool inside = x >= 0 && y >= 0 && x + 32 <= ViewDrawWidth && y + 32 <= ViewDrawHeight;
+                    if (inside && section && TileSections[4 * section + k] && LayerRowMasks[l][r][c][k] == 0)
+                        ++hidden;
+                }
+    return hidden;
+}
+
+TEST_P(LayerRenderer, RandomLevelsLookExactlyAsThePaintersAlgorithmDrawsThem)
+{
+    u32 hidden = 0;
+    for (u32 seed = 1; seed <= 24; ++seed) {
+        const RandomWorld world = randomWorld(seed);
+        load(world.level, world.tiles);
+        std::mt19937 random(seed * 977);
+        UpdateAnimatedTiles();
+        for (int view = 0; view < 4; ++view) {
+            const bool lowDetail = seed % 6 == 0;
+            displayHooks.lowDetail = lowDetail ? [] { return true; } : [] { return false; };
+            // Views at the edges and inside the screen, some of odd size.
+            const i32 x0 = static_cast<i32>(random() % 3 == 0 ? 0 : random() % 40);
+            const i32 y0 = static_cast<i32>(random() % 3 == 0 ? 0 : random() % 40);
+            const ViewRect rect{x0, y0, static_cast<i32>(320 - random() % 60), static_cast<i32>(240 - random() % 60)};
+            const i32 cameraX = static_cast<i32>(random() % 3000) - 1200;
+            const i32 cameraY = static_cast<i32>(random() % 2000) - 800;
+            SetLayerScroll(cameraX * 65536 + static_cast<i32>(random() % 65536), cameraY * 65536);
+            const Screen drawn = render(rect);
+            hidden += hiddenTiles();
+            ASSERT_EQ(firstDifference(drawn, paint(rect, lowDetail)), "")
+                << GetParam().name << " seed " << seed << " view " << view << " camera " << cameraX << "," << cameraY;
+        }
+        UnloadLevel();
+    }
+    EXPECT_GT(hidden, 100u) << "the levels leave the occlusion pass nothing to hide";
+}
+
+// Layer 0 opaque over the whole view; layers 1 and 2 behind it with tiles
+// of their own: a level of a few layers, all of the same size.
+forge::Level stackedLevel(u16 front, u16 middle, u16 back, u32 frontFlags = 1)
+{
+    forge::Level level;
+    level.tileSet = "Tiles";
+    const u16 words[3] = {front, middle, back};
+    for (int l = 0; l < 3; ++l) {
+        level.layers[l] = {true, l == 0 ? frontFlags : 3, 12, 10, 0x10000, 0x10000, {}};
+        level.layers[l].tiles.assign(120, words[l]);
+    }
+    level.layers[3] = {true, 3, 12, 10, 0x10000, 0x10000, std::vector<u16>(120, 0)};
+    level.tileTypes.assign(8192, 0);
+    return level;
+}
+
+forge::TileSetFile stackedTiles()
+{
+    forge::TileSetFile set;
+    for (u32 i = 0; i < 1024; ++i)
+        set.palette[i] = static_cast<u8>(i * 37);
+    set.tiles = {forge::Tile{}, forge::solidTile(20), forge::solidTile(30, 16), forge::solidTile(40, 8),
+                 forge::solidTile(50, 20), forge::solidTile(60)};
+    return set;
+}
+
+TEST_P(LayerRenderer, AnOpaqueFrontLayerHidesEveryTileBehindIt)
+{
+    load(stackedLevel(1, 2, 5), stackedTiles());
+    SetLayerScroll(37 << 16, 11 << 16);
+    const ViewRect rect{0, 0, 320, 240};
+    const Screen drawn = render(rect);
+    for (int l = 1; l < 8; ++l)
+        for (int r = 0; r < kGridRows; ++r)
+            for (int c = 0; c < kGridColumns; ++c)
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_EQ(LayerRowMasks[l][r][c][k], 0u) << l << " " << r << " " << c << " " << k;
+    EXPECT_EQ(firstDifference(drawn, paint(rect)), "");
+}
+
+TEST_P(LayerRenderer, ATransparentTileHidesOnlyTheRowsItCoversWhole)
+{
+    // In front the left 16 columns of every tile; behind them, 8 columns
+    // (hidden) and 20 columns (visible) on the layers after.
+    struct Case {
+        u16 behind;
+        u32 rows;
+    } cases[] = {{3, 0}, {4, ~0u}, {5, ~0u}};
+    for (const Case& c : cases) {
+        load(stackedLevel(2, c.behind, 0, 3), stackedTiles());
+        SetLayerScroll(0, 0);
+        const ViewRect rect{0, 0, 320, 240};
+        const Screen drawn = render(rect);
+        EXPECT_EQ(LayerRowMasks[1][2][1][3], c.rows) << c.behind;
+        EXPECT_EQ(firstDifference(drawn, paint(rect)), "") << c.behind;
+        UnloadLevel();
+    }
+}
+
+TEST_P(LayerRenderer, ATranslucentTileIsBlendedAndHidesNothing)
+{
+    forge::Level level = stackedLevel(1, 1, 0, 3);
+    level.tileTypes[1] = kTranslucent;
+    level.layers[1].tiles.assign(120, 5);
+    load(level, stackedTiles());
+    SetLayerScroll(0, 0);
+    const ViewRect rect{0, 0, 320, 240};
+    const Screen drawn = render(rect);
+    EXPECT_EQ(LayerRowMasks[0][1][1][1], ~0u);
+    EXPECT_EQ(LayerRowMasks[1][1][1][1], ~0u);
+    EXPECT_EQ(firstDifference(drawn, paint(rect)), "");
+    if (vidBitsPerPixel == 8) {
+        EXPECT_EQ(drawn.bytes[Screen::kGuard + 5], BlendTable[20][60]);
+    } else {
+        EXPECT_EQ(loadU16(drawn.bytes.data() + Screen::kGuard + 10),
+                  static_cast<u16>(DarkPixelTable[20] + ((SolidPixelTable16[60] >> 2) & QuarterMask)));
+    }
+
+    // With hardware acceleration on, the tile is opaque by its flags.
+    displayHooks.hardwareAcceleration = [] { return true; };
+    const Screen solid = render(rect);
+    EXPECT_EQ(LayerRowMasks[1][1][1][1], 0u);
+    if (vidBitsPerPixel == 8) {
+        EXPECT_EQ(solid.bytes[Screen::kGuard + 5], 20);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, LayerRenderer, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::string("Bits") + info.param.name; });
+
+// Gathering only: a level whose layers are described by the cases.
+class LayerGather : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDisplayHooks();
+        vidGameWidth = 320, vidGameHeight = 240;
+    }
+    void TearDown() override { ResetDisplayHooks(); }
+    void load(const forge::Level& level, const forge::TileSetFile& tiles = stackedTiles())
+    {
+        folder.write("Level.lvl", forge::writeLevel(level));
+        folder.write("Tiles.til", forge::writeTileSet(tiles));
+        ASSERT_EQ(LoadLevel(folder.path("Level").c_str()), 0) << LastLoadFailure();
+        ASSERT_EQ(LoadTileSet("Tiles"), 0) << LastLoadFailure();
+    }
+    DataFolder folder;
+};
+
+// A playfield 16 tiles (4 sections) wide, each section its own tiles.
+forge::Level sectionLevel(u32 flags, i32 speedX3 = 0x10000)
+{
+    forge::Level level;
+    level.tileSet = "Tiles";
+    level.layers[3] = {true, flags, 16, 4, speedX3, 0x10000, {}};
+    for (u32 r = 0; r < 4; ++r)
+        for (u32 c = 0; c < 16; ++c)
+            level.layers[3].tiles.push_back(static_cast<u16>(1 + (c / 4 + r) % 5));
+    level.layers[5] = {true, 0, 4, 4, 0x8000, 0x4000, std::vector<u16>(16, 1)};
+    return level;
+}
+
+TEST_F(LayerGather, ScrollFollowsEachLayersSpeed)
+{
+    load(sectionLevel(0));
+    SetLayerScroll(1000 << 16, -(300 << 16) - 7);
+    EXPECT_EQ(LayerScrollX[3], 1000 << 16);
+    EXPECT_EQ(LayerScrollX[5], 500 << 16);
+    EXPECT_EQ(LayerScrollY[5], static_cast<i32>((-(300 << 16) - 7) * 0.25));  // truncated toward zero
+    UnloadLevel();
+    load(sectionLevel(0, 0));
+    SetLayerScroll(1000 << 16, 0);
+    for (int l = 0; l < 8; ++l)
+        EXPECT_EQ(LayerScrollX[l], 0) << l;
+}
+
+TEST_F(LayerGather, RepeatingLayersWrapAndOthersShowNothingPastTheirEdges)
+{
+    struct Case {
+        u32 flags;
+        i32 scrollX, scrollY;
+        i32 offsetX, offsetY;
+        u32 first, second;  // sections of grid row 0, columns 0 and 1
+    } cases[] = {
+        {0, 0, 0, 0, 0, 1, 2},
+        {0, -40, 0, -88, 0, 0, 1},     // left of the layer: nothing
+        {1, -40, 0, -88, 0, 4, 1},     // repeating: the last section column
+        {1, 3 * 128 + 5, 0, -5, 0, 4, 1},
+        {2, 0, -33, 0, -31, 9, 10},   // repeating rows: the last row
+        {0, 0, -33, 0, -31, 0, 0},
+    };
+    for (const Case& c : cases) {
+        load(sectionLevel(c.flags));
+        LayerScrollX[3] = c.scrollX * 65536;
+        LayerScrollY[3] = c.scrollY * 65536;
+        DrawLayers(0, {0, 0, 320, 240});
+        EXPECT_EQ(LayerOffsetX[3], c.offsetX) << c.flags << " " << c.scrollX;
+        EXPECT_EQ(LayerOffsetY[3], c.offsetY) << c.flags << " " << c.scrollY;
+        auto sectionAt = [](u32 row, u32 column) { return u32{LayerRows[3][row][column]}; };
+        auto expect = [&](u32 want) { return want ? sectionAt((want - 1) / 4, (want - 1) % 4) : 0u; };
+        EXPECT_EQ(LayerSectionGrid[3][0][0], expect(c.first)) << c.flags << " " << c.scrollX << " " << c.scrollY;
+        EXPECT_EQ(LayerSectionGrid[3][0][1], expect(c.second)) << c.flags << " " << c.scrollX << " " << c.scrollY;
+        UnloadLevel();
+    }
+}
+
+TEST_F(LayerGather, ViewGeometryAndLowDetail)
+{
+    load(sectionLevel(3));
+    DrawLayers(0, {10, 20, 10 + 301, 20 + 199});
+    EXPECT_EQ(ViewLeft, 10);
+    EXPECT_EQ(ViewTop, 20);
+    EXPECT_EQ(ViewDrawWidth, 300);
+    EXPECT_EQ(ViewDrawHeight, 198);
+    EXPECT_EQ(SectionColumns, (300 + 255) >> 7);
+    EXPECT_EQ(SectionRows, (198 + 63) >> 5);
+    EXPECT_NE(LayerSectionGrid[5][0][0], 0u);
+    // A view past the screen is cut to it.
+    DrawLayers(0, {-50, 200, 2000, 900});
+    EXPECT_EQ(ViewLeft, 0);
+    EXPECT_EQ(ViewDrawWidth, 320);
+    EXPECT_EQ(ViewDrawHeight, 40);
+
+    displayHooks.lowDetail = [] { return true; };
+    DrawLayers(0, {0, 0, 320, 240});
+    EXPECT_NE(LayerSectionGrid[3][0][0], 0u);
+    for (int r = 0; r < kGridRows; ++r)
+        for (int c = 0; c < kGridColumns; ++c)
+            EXPECT_EQ(LayerSectionGrid[5][r][c], 0u);
+}
+
+// The FNV-1a sum of the bytes.
+u32 checksum(const std::vector<u8>& bytes)
+{
+    u32 sum = 2166136261u;
+    for (u8 b : bytes)
+        sum = (sum ^ b) * 16777619u;
+    return sum;
+}
+
+TEST_F(LayerGather, OneViewOfAFixedLevelKeepsItsFrameChecksum)
+{
+    RandomWorld world = randomWorld(99);
+    world.level.animatedTiles.clear();
+    for (auto& layer : world.level.layers)
+        for (u16& word : layer.tiles)
+            if ((word & 0xFFF) >= kFirstAnimated)
+                word = 1;
+    load(world.level, world.tiles);
+    u32 sums[2];
+    for (int i = 0; i < 2; ++i) {
+        vidBitsPerPixel = i ? 16 : 8;
+        vidPixelFormat = format565();
+        ClearTileWorkTable();
+        ApplyPalette();
+        Screen screen(320, 240, vidBitsPerPixel);
+        FramePixels = screen.pixels();
+        FramePitch = screen.pitch;
+        SetLayerScroll(123 << 16, 45 << 16);
+        DrawLayers(0, {0, 0, 320, 240});
+        FramePixels = nullptr;
+        sums[i] = checksum(screen.bytes);
+    }
+    vidBitsPerPixel = 0;
+    EXPECT_EQ(sums[0], 3907022321u);
+    EXPECT_EQ(sums[1], 2846379099u);
+}
+
+}  // namespace
