@@ -1,5 +1,6 @@
 // forge: builds the sample data set and prints what the engine's own loaders
 // read from a file of any of the game's formats.
+#include "tests/support/engine_pool.h"
 #include "tools/forge/registry.h"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int dump(const std::string& path)
     for (const auto& d : forge::dumpers()) {
         if (!d.recognises(path, head))
             continue;
+        // The loaders take their memory from the engine's pool, as in the game.
+        startEnginePool();
         forge::JsonWriter json(std::cout);
         int code = d.dump(path, json);
         json.finish();

@@ -1,0 +1,115 @@
+// The sample world that the build makes in game/: every file loads through
+// the engine's own loaders (forge dump), every name a file gives is found,
+// and the levels lead from the first bridge level to the end.
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+// Absolute, because the engine's file layer looks relative names up in the
+// program's own folders.
+const std::filesystem::path kGame = std::filesystem::absolute("game");
+
+struct Dumped {
+    int code;
+    std::string output;
+};
+
+// Each file is dumped once for all the tests.
+Dumped dump(const std::filesystem::path& file)
+{
+    static std::map<std::string, Dumped> done;
+    auto known = done.find(file.string());
+    if (known != done.end())
+        return known->second;
+    std::string command = std::string(MW_FORGE_BINARY) + " dump '" + file.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    Dumped run{-1, ""};
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    run.code = pclose(pipe);
+    done[file.string()] = run;
+    return run;
+}
+
+std::string field(const std::string& json, const std::string& key)
+{
+    std::smatch match;
+    if (std::regex_search(json, match, std::regex("\"" + key + "\": \"([^\"]*)\"")))
+        return match[1];
+    return "";
+}
+
+bool has(const std::string& json, const std::string& text) { return json.find(text) != std::string::npos; }
+
+}  // namespace
+
+TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
+{
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
+        std::string ext = entry.path().extension().string();
+        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".bres" && entry.path().filename() != "levdata.ini")
+            continue;
+        Dumped d = dump(entry.path());
+        ASSERT_EQ(d.code, 0) << entry.path() << "\n" << d.output.substr(0, 2000);
+        EXPECT_FALSE(has(d.output, "not found")) << entry.path();
+        if (ext != ".lvl")
+            continue;
+        ++levels;
+        EXPECT_FALSE(has(d.output, "\"base\": null")) << entry.path();
+        EXPECT_FALSE(std::regex_search(d.output, std::regex("\"name\": \"[^\"]+\",\\s*\"loaded\": false")))
+            << entry.path() << ": a level sound is missing";
+        EXPECT_TRUE(std::filesystem::exists(kGame / (field(d.output, "tileSet") + ".til"))) << entry.path();
+        EXPECT_TRUE(has(d.output, "\"kind\": 200") && has(d.output, "\"kind\": 201") && has(d.output, "\"kind\": 202"))
+            << entry.path() << ": a start tag is missing";
+        EXPECT_TRUE(has(d.output, "\"kind\": 9")) << entry.path() << ": no exit";
+        std::string next = field(d.output, "nextLevel");
+        EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
+    }
+    EXPECT_EQ(levels, 15);
+}
+
+TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
+{
+    for (const char* letter : {"E", "M", "H"}) {
+        std::vector<std::string> visited;
+        std::string level = std::string(letter) + "BridgeA";
+        std::string bonus;
+        while (level.rfind("END", 0) != 0 && visited.size() < 10) {
+            visited.push_back(level);
+            Dumped d = dump(kGame / (level + ".lvl"));
+            ASSERT_EQ(d.code, 0) << level;
+            if (!field(d.output, "bonusLevel").empty())
+                bonus = field(d.output, "bonusLevel");
+            level = field(d.output, "nextLevel");
+        }
+        std::string l = letter;
+        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB"}));
+        ASSERT_EQ(bonus, l + "DiningX");
+        Dumped x = dump(kGame / (bonus + ".lvl"));
+        EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");
+    }
+}
+
+TEST(SampleWorld, CharactersHaveEveryAnimationThePlayerAsksFor)
+{
+    const int ids[] = {1, 3, 5, 6, 9, 10, 14, 15, 16, 17, 19, 20, 21, 22, 23, 25, 26, 28, 29, 31, 33, 34, 35, 36};
+    for (const char* name : {"Tobbo", "Lummo", "Pim"}) {
+        Dumped d = dump(kGame / (std::string(name) + ".bres"));
+        ASSERT_EQ(d.code, 0) << name;
+        EXPECT_TRUE(has(d.output, "\"name\": \"" + std::string(name) + "\"")) << name << ": the object was left out";
+        for (int id : ids)
+            EXPECT_TRUE(has(d.output, "\"id\": " + std::to_string(id) + ",\n")) << name << " has no animation " << id;
+        EXPECT_FALSE(has(d.output, "\"animation\": \"\"")) << name;
+    }
+    Dumped counts = dump(kGame / "levdata.ini");
+    for (const char* section : {"elevel0", "mlevel1", "hlevel1"})
+        EXPECT_TRUE(has(counts.output, section)) << section << "\n" << counts.output.substr(0, 500);
+}
