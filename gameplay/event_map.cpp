@@ -2,6 +2,9 @@
 
 #include "engine/base_object.h"
 #include "engine/level_data.h"
+#include "engine/property_list.h"
+
+#include <cstring>
 
 EventCell* GetEventCellAt(u32 tileX, u32 tileY)
 {
@@ -14,4 +17,35 @@ u32 GetEventValueAt(u32 tileX, u32 tileY)
 {
     const EventCell* cell = GetEventCellAt(tileX, tileY);
     return cell && cell->base ? cell->base->kind : 0;
+}
+
+namespace {
+
+const PropertyList* listHolding(const EventCell& cell, u16 key)
+{
+    if (cell.properties.Find(key))
+        return &cell.properties;
+    if (cell.base && cell.base->properties.Find(key))
+        return &cell.base->properties;
+    return nullptr;
+}
+
+}  // namespace
+
+const PropertyEntry* FindCellProperty(const EventCell& cell, u16 key)
+{
+    const PropertyList* list = listHolding(cell, key);
+    return list ? list->Find(key) : nullptr;
+}
+
+std::string_view FindCellText(const EventCell& cell, u16 key)
+{
+    const PropertyList* list = listHolding(cell, key);
+    if (!list)
+        return {};
+    const PropertyBlob blob = list->Blob(list->Find(key));
+    if (!blob.data)
+        return {};
+    const char* text = reinterpret_cast<const char*>(blob.data);
+    return {text, strnlen(text, blob.size)};
 }

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <string_view>
+
 struct EventCell;
 
 constexpr u32 kEventSpawned = 0x10;
@@ -13,3 +15,11 @@ constexpr u32 kEventSpawned = 0x10;
 EventCell* GetEventCellAt(u32 tileX, u32 tileY);
 // The kind of the cell's base object; 0 outside the range or without one.
 u32 GetEventValueAt(u32 tileX, u32 tileY);
+
+struct PropertyEntry;
+
+// A numbered property of an event cell: the cell's own, else its base
+// object's; null when neither has it.
+const PropertyEntry* FindCellProperty(const EventCell& cell, u16 key);
+// The text of a string property (up to its terminator); empty when absent.
+std::string_view FindCellText(const EventCell& cell, u16 key);

@@ -21,6 +21,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/sprite_queue_hooks.h"
+#include "gameplay/effect_bindings.h"
 #include "host/named_mutex.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -81,6 +82,7 @@ void startUp()
 {
     InstallDisplayHooks();
     InstallSpriteQueueHooks();
+    InstallEffectBindings();
     if (FallbackDataFolder[0])
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();
