@@ -1,4 +1,3 @@
-#include "gameplay/game_object.h"
 #include "gameplay/game_keys.h"
 
 #include "engine/display.h"
@@ -12,6 +11,7 @@
 #include "gameplay/command_line.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/game_object.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
 #include "gameplay/input_bindings.h"

@@ -1,6 +1,6 @@
-#include "gameplay/game_object.h"
 #include "gameplay/player_control.h"
 
+#include "gameplay/game_object.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/movement_tuning.h"
 #include "gameplay/player.h"

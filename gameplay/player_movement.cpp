@@ -1,4 +1,3 @@
-#include "gameplay/game_object.h"
 #include "gameplay/player_movement.h"
 
 #include "engine/base_object.h"
@@ -6,6 +5,7 @@
 #include "engine/sprite_library.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
+#include "gameplay/game_object.h"
 #include "gameplay/hud.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/object_table.h"

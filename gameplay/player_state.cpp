@@ -1,9 +1,10 @@
-#include "gameplay/game_object.h"
 #include "gameplay/player_state.h"
 
 #include "engine/base_object.h"
 #include "engine/level_info.h"
 #include "engine/sprite_library.h"
+#include "engine/sprite_queue.h"
+#include "gameplay/game_object.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_spawner.h"
 #include "gameplay/game_state.h"
@@ -380,5 +381,26 @@ void UpdatePlayerState(i32 index)
     lookRecovery(p);
 }
 
-// The player's sprite is queued once his drawing lands.
-void DrawPlayer(i32) {}
+i32 HiddenPlayerViewport = -1;
+
+void DrawPlayer(i32 viewport)
+{
+    Tplayer& p = LocalPlayer;
+    if (!p.m_playerNumber)
+        return;
+    if (GameTicks & 1) {
+        const bool fast = p.m_animId == ANIM_RUN || p.m_dash != 0 || p.m_speedY >= 10 * 65536;
+        if (fast && !p.m_hanging)
+            p.m_motionGlow = p.m_motionGlow < 20 ? p.m_motionGlow + 1 : 20;
+        else
+            p.m_motionGlow = p.m_motionGlow > 0 ? p.m_motionGlow - 1 : 0;
+    }
+    const bool shown = p.m_blinkTicks == 0 || (winGetTimeMs() & 0x40) != 0;
+    if (!shown || viewport == HiddenPlayerViewport)
+        return;
+    const bool coloured = p.m_colours[0] | p.m_colours[1] | p.m_colours[2] | p.m_colours[3];
+    DrawSprite(p.m_x, p.m_y, 3, p.m_facing, coloured ? SPRITE_PLAYER_COLOURS : SPRITE_PLAIN, static_cast<u8>(viewport),
+               p.m_frame);
+    if (p.m_invulnerableTicks > 0)
+        DrawSpritePlain(p.m_x, p.m_y, 3, SPRITE_EFFECT_7, nullptr, static_cast<u8>(viewport));
+}

@@ -56,8 +56,11 @@ extern i32 RememberedMusicVolume;
 i32 PlayerAnimationTicks(const Tplayer& player, i32 id);
 
 void UpdatePlayerState(i32 index);
-// Queues the player's sprite for a viewport.
+// Queues the player's sprite for a viewport, blinking while the blink timer
+// runs, with the invincibility glow; nothing in the hidden-player viewport.
 void DrawPlayer(i32 viewport);
+// The viewport a boss hides the player in; -1 none.
+extern i32 HiddenPlayerViewport;
 void PlayerAttack(Tplayer* player);
 // Selects the animation unless it is locked or the player is dying; mode
 // not 0 restarts it, mode 1 also locks it.

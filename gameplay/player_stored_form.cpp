@@ -5,7 +5,6 @@
 #include "engine/little_endian.h"
 #include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
-#include "gameplay/game_object.h"
 #include "gameplay/config_file.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
