@@ -1,6 +1,8 @@
 #include "gameplay/effect_bindings.h"
 
 #include "engine/effect_inputs.h"
+#include "engine/level_data.h"
+#include "engine/sound_channels.h"
 #include "gameplay/collision.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/display_switches.h"
@@ -52,4 +54,11 @@ void InstallEffectBindings()
         .objectLights = objectLights,
         .objectFrame = objectFrame,
     };
+    // Positioned sounds are heard from the local player, damped under water.
+    soundListener = [] {
+        const Tplayer& player = LocalPlayer;
+        return SoundListener{player.m_x, player.m_y, player.m_playerNumber != 0 && player.m_presence != 0};
+    };
+    soundWaterLine = [] { return WaterLine; };
+    soundTickCount = [] { return GameTicks; };
 }
