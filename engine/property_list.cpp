@@ -1,5 +1,7 @@
 #include "engine/property_list.h"
 
+#include <cstring>
+
 #include "engine/byte_stream.h"
 #include "engine/little_endian.h"
 
@@ -146,6 +148,15 @@ PropertyBlob PropertyList::Blob(const PropertyEntry* entry) const
         return {};
     u32 offset = entry->value();
     return {block + offset, loadU32(block + offset - 4)};
+}
+
+std::string_view PropertyList::Text(const PropertyEntry* entry) const
+{
+    const PropertyBlob text = Blob(entry);
+    if (!text.data)
+        return {};
+    const char* chars = reinterpret_cast<const char*>(text.data);
+    return {chars, strnlen(chars, text.size)};
 }
 
 u32 PropertyList::Size() const { return block ? loadU32(block) : 0; }

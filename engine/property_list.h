@@ -14,6 +14,8 @@
 
 #include "platform/types.h"
 
+#include <string_view>
+
 class ByteStream;
 
 struct PropertyEntry {
@@ -60,6 +62,9 @@ struct PropertyList {
     // The bytes of a blob entry; empty for other entries and for blocks
     // without the has-blobs flag.
     PropertyBlob Blob(const PropertyEntry* entry) const;
+    // The text of a string entry (a blob up to its terminator); empty for
+    // other entries.
+    std::string_view Text(const PropertyEntry* entry) const;
 
     u32 Size() const;
     u16 Count() const;

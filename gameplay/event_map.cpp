@@ -19,9 +19,7 @@ u32 GetEventValueAt(u32 tileX, u32 tileY)
     return cell && cell->base ? cell->base->kind : 0;
 }
 
-namespace {
-
-const PropertyList* listHolding(const EventCell& cell, u16 key)
+const PropertyList* CellListHolding(const EventCell& cell, u16 key)
 {
     if (cell.properties.Find(key))
         return &cell.properties;
@@ -30,22 +28,14 @@ const PropertyList* listHolding(const EventCell& cell, u16 key)
     return nullptr;
 }
 
-}  // namespace
-
 const PropertyEntry* FindCellProperty(const EventCell& cell, u16 key)
 {
-    const PropertyList* list = listHolding(cell, key);
+    const PropertyList* list = CellListHolding(cell, key);
     return list ? list->Find(key) : nullptr;
 }
 
 std::string_view FindCellText(const EventCell& cell, u16 key)
 {
-    const PropertyList* list = listHolding(cell, key);
-    if (!list)
-        return {};
-    const PropertyBlob blob = list->Blob(list->Find(key));
-    if (!blob.data)
-        return {};
-    const char* text = reinterpret_cast<const char*>(blob.data);
-    return {text, strnlen(text, blob.size)};
+    const PropertyList* list = CellListHolding(cell, key);
+    return list ? list->Text(list->Find(key)) : std::string_view{};
 }

@@ -18,8 +18,12 @@ u32 GetEventValueAt(u32 tileX, u32 tileY);
 
 struct PropertyEntry;
 
-// A numbered property of an event cell: the cell's own, else its base
-// object's; null when neither has it.
+struct PropertyList;
+
+// The list that holds a numbered property of an event cell: the cell's own,
+// else its base object's; null when neither has it.
+const PropertyList* CellListHolding(const EventCell& cell, u16 key);
+// The property itself, found the same way.
 const PropertyEntry* FindCellProperty(const EventCell& cell, u16 key);
 // The text of a string property (up to its terminator); empty when absent.
 std::string_view FindCellText(const EventCell& cell, u16 key);

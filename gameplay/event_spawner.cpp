@@ -69,7 +69,7 @@ void SpawnEventObject(i32 tileX, i32 tileY)
         return;
     cell->value |= kEventSpawned;
     GameObject& object = *ObjectAt(slot);
-    const PropertyEntry* pass = FindObjectProperty(object, kPropertyUpdatePass);
+    const PropertyEntry* pass = object.FindProperty(kPropertyUpdatePass);
     object.m_updatePass = pass ? static_cast<u8>(pass->value()) : 1;
     if (cell->value & kEventLit)
         object.m_lightFlag = 1;

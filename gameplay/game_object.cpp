@@ -39,26 +39,15 @@ i32 noAnvil(Tplayer*, u32) { return 0; }
 void noTrains() {}
 bool noTrainStore(DataStore*) { return false; }
 
-struct FoundProperty {
-    const PropertyList* list = nullptr;
-    const PropertyEntry* entry = nullptr;
-};
-
-FoundProperty findIn(const PropertyList& list, u16 id)
+// The list holding a property: the event cell's (its own, else its base
+// object's), or the object's base object's for an object without a cell.
+const PropertyList* listHolding(const GameObject& object, u16 id)
 {
-    const PropertyEntry* entry = list.Find(id);
-    return entry ? FoundProperty{&list, entry} : FoundProperty{};
-}
-
-FoundProperty lookUp(const GameObject& object, u16 id)
-{
-    if (const EventCell* cell = object.GetEventCell()) {
-        const FoundProperty own = findIn(cell->properties, id);
-        if (own.entry || !cell->base)
-            return own;
-        return findIn(cell->base->properties, id);
-    }
-    return object.m_baseObject ? findIn(object.m_baseObject->properties, id) : FoundProperty{};
+    if (const EventCell* cell = object.GetEventCell())
+        return CellListHolding(*cell, id);
+    if (object.m_baseObject && object.m_baseObject->properties.Find(id))
+        return &object.m_baseObject->properties;
+    return nullptr;
 }
 
 // The stored head's fields, least significant byte first.
@@ -297,19 +286,14 @@ EventCell* GameObject::GetEventCell() const
 
 const PropertyEntry* GameObject::FindProperty(u16 id) const
 {
-    return lookUp(*this, id).entry;
+    const PropertyList* list = listHolding(*this, id);
+    return list ? list->Find(id) : nullptr;
 }
 
 std::string_view GameObject::FindPropertyText(u16 id) const
 {
-    const FoundProperty found = lookUp(*this, id);
-    if (!found.entry)
-        return {};
-    const PropertyBlob text = found.list->Blob(found.entry);
-    if (!text.data)
-        return {};
-    const char* chars = reinterpret_cast<const char*>(text.data);
-    return {chars, strnlen(chars, text.size)};
+    const PropertyList* list = listHolding(*this, id);
+    return list ? list->Text(list->Find(id)) : std::string_view{};
 }
 
 GameObject* GameObjectFactory::Alloc(i32 classIndex, i32* outIndex)

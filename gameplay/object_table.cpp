@@ -9,6 +9,7 @@
 #include "engine/level_data.h"
 #include "engine/property_list.h"
 #include "gameplay/collision.h"
+#include "gameplay/event_map.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
 #include "gameplay/player.h"
@@ -99,29 +100,6 @@ void forEachEventCell(Visit visit)
             visit(EventMap[row][column], static_cast<i32>(column), static_cast<i32>(row));
 }
 
-struct FoundProperty {
-    const PropertyList* list = nullptr;
-    const PropertyEntry* entry = nullptr;
-};
-
-FoundProperty findIn(const PropertyList& list, u16 key)
-{
-    const PropertyEntry* entry = list.Find(key);
-    return entry ? FoundProperty{&list, entry} : FoundProperty{};
-}
-
-FoundProperty findObjectProperty(const GameObject& object, u16 key)
-{
-    if (object.m_createFlags & kCreatedFromEventMap) {
-        if (const EventCell* cell = object.GetEventCell()) {
-            const FoundProperty own = findIn(cell->properties, key);
-            if (own.entry || !cell->base)
-                return own;
-            return findIn(cell->base->properties, key);
-        }
-    }
-    return object.m_baseObject ? findIn(object.m_baseObject->properties, key) : FoundProperty{};
-}
 
 void removeLevelObjects()
 {
@@ -243,7 +221,7 @@ i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
     }
     if (collisionClass) {
         object->m_collisionClass = collisionClass;
-        if (const PropertyEntry* score = FindObjectProperty(*object, kPropertyScore))
+        if (const PropertyEntry* score = object->FindProperty(kPropertyScore))
             object->m_score = static_cast<u16>(score->value());
     }
     if (slot >= HighestObject)
@@ -309,11 +287,6 @@ i32 FindNearestObject(i32 x, i32 y, i32 maxDistSq, AIFunction ai)
     return found;
 }
 
-const PropertyEntry* FindObjectProperty(const GameObject& object, u16 key)
-{
-    return findObjectProperty(object, key).entry;
-}
-
 i32 FindObjectByTag(const char* name)
 {
     const size_t length = std::strlen(name);
@@ -321,13 +294,7 @@ i32 FindObjectByTag(const char* name)
         const GameObject* object = ObjectAt(slot);
         if (!object->m_aiFunction || !object->m_baseObject)
             continue;
-        const FoundProperty tag = findObjectProperty(*object, kPropertyTag);
-        if (!tag.entry)
-            continue;
-        // The tag is a text blob of the list; it may hold its terminator.
-        const PropertyBlob text = tag.list->Blob(tag.entry);
-        const size_t textLength = text.data ? strnlen(reinterpret_cast<const char*>(text.data), text.size) : 0;
-        if (text.data && textLength == length && std::memcmp(text.data, name, length) == 0)
+        if (object->FindProperty(kPropertyTag) && object->FindPropertyText(kPropertyTag) == std::string_view(name, length))
             return slot;
     }
     return -1;
@@ -435,10 +402,7 @@ i32 IsNearPlayer(i32 slot, i32 maxDistSq)
 
 void PlayTriggerSound(EventCell* cell, Tplayer* player)
 {
-    const auto find = [cell](u16 key) {
-        const PropertyEntry* entry = cell->properties.Find(key);
-        return entry || !cell->base ? entry : cell->base->properties.Find(key);
-    };
+    const auto find = [cell](u16 key) { return FindCellProperty(*cell, key); };
     const PropertyEntry* sound = find(kPropertyTriggerSound);
     if (!sound)
         return;
@@ -458,21 +422,12 @@ namespace {
 // else its base object's), loaded with its file.
 void preloadNamedBy(const EventCell& cell, u16 key)
 {
-    const PropertyList* list = &cell.properties;
-    const PropertyEntry* entry = list->Find(key);
-    if (!entry && cell.base) {
-        list = &cell.base->properties;
-        entry = list->Find(key);
-    }
-    if (!entry)
-        return;
-    const PropertyBlob text = list->Blob(entry);
-    if (!text.data)
+    const std::string_view text = FindCellText(cell, key);
+    if (text.empty())
         return;
     // The loader skips names without a backslash and names that would leave
     // the program folder.
-    const std::string name(reinterpret_cast<const char*>(text.data), strnlen(reinterpret_cast<const char*>(text.data), text.size));
-    FindBaseObject(name.c_str());
+    FindBaseObject(std::string(text).c_str());
 }
 
 }  // namespace

@@ -80,9 +80,6 @@ void PlayTriggerSound(EventCell* cell, Tplayer* player);
 // Loads the base objects that objects create during play with the level.
 void PreloadObjectResources();
 
-// A property of an object: in its event cell and then the cell's base
-// object when it was placed from the event map, else in its base object.
-const PropertyEntry* FindObjectProperty(const GameObject& object, u16 key);
 
 // Sets the engine's hooks for removing the level's objects and releasing the table.
 void InstallObjectTableHooks();

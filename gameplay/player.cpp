@@ -129,9 +129,9 @@ void InitPlayerForLevel(i32 index)
     p.m_animId = 0;
     p.SetAnimation(1);
     p.m_createFlags = kCreatedFromEventMap;
-    if (const PropertyEntry* facing = FindObjectProperty(p, kPropertyFacesRight))
+    if (const PropertyEntry* facing = p.FindProperty(kPropertyFacesRight))
         p.m_facing = facing->value() ? 1 : -1;
-    if (const PropertyEntry* health = FindObjectProperty(p, kPropertyStartHealth); health && health->intValue() > 0)
+    if (const PropertyEntry* health = p.FindProperty(kPropertyStartHealth); health && health->intValue() > 0)
         p.m_health = static_cast<i16>(std::min(health->intValue(), 0x7fff));
 
     p.m_attackPower = Difficulty == DIFFICULTY_EASY ? 30 : Difficulty == DIFFICULTY_HARD ? 10 : 20;

@@ -43,7 +43,7 @@ bool isLive(const GameObject* object)
 // slot, unless that message already shows.
 void showFilmCanMessage(Tplayer& player, const GameObject& pickup)
 {
-    const PropertyEntry* entry = FindObjectProperty(pickup, kPropertyFilmCanMessage);
+    const PropertyEntry* entry = pickup.FindProperty(kPropertyFilmCanMessage);
     if (!entry)
         return;
     const i32 n = entry->intValue();
@@ -185,7 +185,7 @@ void AwardScore(i32 code, i32 slot)
     const i32 level = player.m_levelIndex;
     if (level < 0 || level >= kLevelSlots)
         return;
-    const PropertyEntry* entry = FindObjectProperty(*object, kPropertyScore);
+    const PropertyEntry* entry = object->FindProperty(kPropertyScore);
     const i32 points = entry ? entry->intValue() : 0;
     player.m_levelScore[level] += points;
 
