@@ -4,6 +4,7 @@
 #include "engine/palette.h"
 #include "engine/sine_table.h"
 #include "engine/sprite_library.h"
+#include "engine/sprite_queue.h"
 #include "platform/video.h"
 
 #include <algorithm>
@@ -155,6 +156,10 @@ void DrawRotatedFrame(i32 x, i32 y, i8 angle, u8 scale, const AnimFrame* frame)
         FillRotated8(quad, bitmap->pixels.data(), bitmap->width, bitmap->height);
 }
 
-// The queue's entries are not here yet: type-3 entries draw nothing until
-// the sprite queue hands their fields to DrawRotatedFrame.
-void DrawRotatedSprite(i32) {}
+void DrawRotatedSprite(i32 entryIndex)
+{
+    if (entryIndex < 0 || entryIndex >= kSpriteQueueCapacity)
+        return;
+    const SpriteQueueEntry& e = SpriteQueue[entryIndex];
+    DrawRotatedFrame(e.x, e.y, e.facing, e.param, e.frame);
+}

@@ -2,6 +2,7 @@
 
 #include "engine/animated_tiles.h"
 #include "engine/display.h"
+#include "engine/effect_inputs.h"
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/macro.h"
@@ -236,6 +237,8 @@ void GameTick()
             HandleGameKeys(0);
         ControlPlayer(0, p.InputBits);
         TickLocalPlayer(0);
+        // The light trail and the glow rings follow the last 64 positions.
+        RecordPlayerTrail(0, p.m_x, p.m_y, GameTicks);
     }
     if (QuitReason == QUIT_GAME_OVER)
         return;

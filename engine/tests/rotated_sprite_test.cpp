@@ -5,10 +5,12 @@
 #include "engine/rle_image.h"
 #include "engine/sine_table.h"
 #include "engine/sprite_library.h"
+#include "engine/sprite_queue.h"
 #include "engine/tests/effects_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -253,6 +255,30 @@ TEST(RotatedSprite, DrawsALibraryFrameFromItsExpandedRuns)
         EXPECT_EQ(screen.at(x, 3), want[(x - 4) / 2]) << x;
     EXPECT_EQ(screen.at(4, 4), 0u);
     EXPECT_EQ(FrameBitmapOf(pixels)->pixels, std::vector<u8>(want, want + 8));
+    ForgetFrameBitmaps();
+}
+
+TEST(RotatedSprite, AQueuedEntryDrawsItsPositionAngleAndScale)
+{
+    const u8 image[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 131, 1, 2, 3, 128, 131, 4, 5, 6, 128};
+    AnimFrame frame{};
+    frame.width = 3;
+    frame.height = 2;
+    frame.image = image + kRleHeaderSize;
+    TestScreen direct(24, 16, 8);
+    DrawRotatedFrame(9 << 16, 7 << 16, 64, 40, &frame);
+    std::vector<u32> want;
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 24; ++x)
+            want.push_back(direct.at(x, y));
+
+    TestScreen queued(24, 16, 8);
+    SpriteQueue[5] = {9 << 16, 7 << 16, &frame, 40, 64, SPRITE_ROTATED, 3};
+    DrawRotatedSprite(5);
+    for (u32 y = 0; y < 16; ++y)
+        for (u32 x = 0; x < 24; ++x)
+            ASSERT_EQ(queued.at(x, y), want[y * 24 + x]) << x << "," << y;
+    EXPECT_NE(std::count(want.begin(), want.end(), 0u), i64(want.size()));
     ForgetFrameBitmaps();
 }
 
