@@ -4,6 +4,8 @@
 #include "platform/startup.h"
 #include "platform/window.h"
 
+#include "platform/tests/platform_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -155,13 +157,8 @@ TEST_F(EngineDisplay, AFrameLocksDrawsAndPresents)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-            cpuDetect();
-            winRegisterClasses();
-            winGetFrameSize();
-            if (!winCreateMainWindow())
+            if (!openHeadlessDisplay())
                 std::exit(10);
-            vidInit();
             SetVideoModeRules(-1);
             VidMode mode = {};
             mode.width = 320;

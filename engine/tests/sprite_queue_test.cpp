@@ -11,6 +11,8 @@
 #include "tools/forge/writers/library_writer.h"
 #include "tools/forge/writers/rle_encoder.h"
 
+#include "platform/tests/platform_testing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -345,13 +347,8 @@ TEST(BackBuffer, ClearScreensPresentsAFrameOfBlack)
 {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "dummy", 0);
-            cpuDetect();
-            winRegisterClasses();
-            winGetFrameSize();
-            if (!winCreateMainWindow())
+            if (!openHeadlessDisplay())
                 std::exit(10);
-            vidInit();
             SetVideoModeRules(-1);
             VidMode mode = {};
             mode.width = 320;

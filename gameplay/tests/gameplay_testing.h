@@ -2,14 +2,11 @@
 // the command line, and the start values of what the tests change.
 #pragma once
 
-#include "platform/memory.h"
-
 #include "gameplay/command_line.h"
 #include "gameplay/game_state.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/tests/platform_testing.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 
@@ -46,18 +43,6 @@ inline void setCommandLine(const std::string& text)
     winCommandLine = buffer;
 }
 
-// A hidden main window on the dummy video driver, and the processor's
-// features, so that real video modes can be set.
-inline void openHeadlessDisplay()
-{
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    cpuDetect();
-    winRegisterClasses();
-    winGetFrameSize();
-    ASSERT_TRUE(winCreateMainWindow());
-    vidInit();
-}
 
 inline void resetGameState()
 {

@@ -107,7 +107,8 @@ ChildResult runMainProg(const std::string& commandLine, std::function<void(Front
 {
     return runInChild([&] {
         gameplay_testing::setCommandLine(commandLine);
-        gameplay_testing::openHeadlessDisplay();
+        if (!openHeadlessDisplay())
+            return 10;
         installTracingServices();
         frontEnd.frame = frame;
         int result = MainProg();

@@ -16,7 +16,7 @@ protected:
         // One window and one subclassing for the whole program: a second
         // would make the procedure its own predecessor.
         static bool installed = [] {
-            gameplay_testing::openHeadlessDisplay();
+            EXPECT_TRUE(openHeadlessDisplay());
             InstallMainWndProc();
             return true;
         }();

@@ -4,9 +4,13 @@
 
 #include "platform/file.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/startup.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "tests/support/testing.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,23 @@ inline void useTestAppInfo(u32 poolSize = 0)
     info.version = "1.13  ";
     info.poolSize = poolSize;
     platformAppInfo = &info;
+}
+
+// A hidden main window on the dummy video driver, and the processor's
+// features, so that real video modes can be set. False when the window
+// cannot be made. It changes the platform's global state: tests call it in
+// a child process or set the state up themselves.
+inline bool openHeadlessDisplay()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    cpuDetect();
+    winRegisterClasses();
+    winGetFrameSize();
+    if (!winCreateMainWindow())
+        return false;
+    vidInit();
+    return true;
 }
 
 // Logs into a file of a temporary folder from construction until text().
