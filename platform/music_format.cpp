@@ -168,11 +168,15 @@ int loadSampChunk(AudSample& rec, Bounded& in)
 
 constexpr int kNoSampChunk = -1;
 
-// The chunks of an "AS  " form (after its 12-byte header) into rec. Returns
-// 0 when a "SAMP" chunk converted, else the last failure, or kNoSampChunk.
-int loadSampleChunks(AudSample& rec, Bounded& form)
+// Walks the chunks of a form: each chunk's id and a window over its body go
+// to visit, which answers AUD_OK to go on, kStopWalk to end the walk with
+// AUD_OK, or a failure that ends it. What visit leaves of a body, and the pad
+// byte of an odd size, are skipped.
+constexpr int kStopWalk = -2;
+
+template <class Visit>
+int walkChunks(Bounded& form, Visit visit)
 {
-    int result = kNoSampChunk;
     while (form.left() >= 8) {
         u8 ch[8];
         if (!form.bytes(ch, 8))
@@ -180,20 +184,32 @@ int loadSampleChunks(AudSample& rec, Bounded& form)
         u32 size = le32(ch + 4);
         if (size > form.left())
             return AUD_DAMAGED;
-        if (std::memcmp(ch, "SAMP", 4) == 0) {
-            Bounded body(form, size);
-            result = loadSampChunk(rec, body);
-            if (result == AUD_OK)
-                return AUD_OK;
-            if (!body.skipRest())
-                return AUD_DAMAGED;
-        } else if (!form.skip(size)) {
+        Bounded body(form, size);
+        int code = visit(ch, body);
+        if (code == kStopWalk)
+            return AUD_OK;
+        if (code != AUD_OK)
+            return code;
+        if (!body.skipRest())
             return AUD_DAMAGED;
-        }
         if ((size & 1) && form.left() > 0 && !form.skip(1))
             return AUD_DAMAGED;
     }
-    return result;
+    return AUD_OK;
+}
+
+// The chunks of an "AS  " form (after its 12-byte header) into rec. Returns
+// 0 when a "SAMP" chunk converted, else the last failure, or kNoSampChunk.
+int loadSampleChunks(AudSample& rec, Bounded& form)
+{
+    int result = kNoSampChunk;
+    int code = walkChunks(form, [&](const u8* id, Bounded& body) -> int {
+        if (std::memcmp(id, "SAMP", 4) != 0)
+            return AUD_OK;
+        result = loadSampChunk(rec, body);
+        return result == AUD_OK ? kStopWalk : AUD_OK;
+    });
+    return code != AUD_OK ? code : result;
 }
 
 // A nested RIFF form whose 12-byte header is read here: its type and a window
@@ -268,25 +284,9 @@ int loadInstrumentChunk(AudModule& m, int number, Bounded& in)
 // The chunks of an "AI  " form (after its header).
 int loadBankChunks(AudModule& m, int number, Bounded& form)
 {
-    while (form.left() >= 8) {
-        u8 ch[8];
-        if (!form.bytes(ch, 8))
-            return AUD_UNSUPPORTED_FORMAT;
-        u32 size = le32(ch + 4);
-        if (size > form.left())
-            return AUD_DAMAGED;
-        Bounded body(form, size);
-        if (std::memcmp(ch, "INST", 4) == 0) {
-            int code = loadInstrumentChunk(m, number, body);
-            if (code != AUD_OK)
-                return code;
-        }
-        if (!body.skipRest())
-            return AUD_DAMAGED;
-        if ((size & 1) && form.left() > 0 && !form.skip(1))
-            return AUD_DAMAGED;
-    }
-    return AUD_OK;
+    return walkChunks(form, [&](const u8* id, Bounded& body) -> int {
+        return std::memcmp(id, "INST", 4) == 0 ? loadInstrumentChunk(m, number, body) : AUD_OK;
+    });
 }
 
 int loadInit(AudModule& m, Bounded& in)
@@ -402,36 +402,22 @@ int audLoadSongAM(AudModule& m, AudSource& source)
         return AUD_UNSUPPORTED_FORMAT;
     u32 riffSize = le32(head + 4);
     Bounded form(source, riffSize >= 4 ? riffSize - 4 : 0);
-    while (form.left() >= 8) {
-        u8 ch[8];
-        if (!form.bytes(ch, 8))
-            return AUD_UNSUPPORTED_FORMAT;
-        u32 size = le32(ch + 4);
-        if (size > form.left())
-            return AUD_DAMAGED;
-        Bounded body(form, size);
-        int code = AUD_OK;
-        if (std::memcmp(ch, "INIT", 4) == 0) {
-            code = loadInit(m, body);
-        } else if (std::memcmp(ch, "ORDR", 4) == 0) {
-            code = loadOrders(m, body);
-        } else if (std::memcmp(ch, "PATT", 4) == 0 || std::memcmp(ch, "STRM", 4) == 0) {
-            code = loadPattern(m, body);
-        } else if (std::memcmp(ch, "RIFF", 4) == 0 || std::memcmp(ch, "LIST", 4) == 0) {
+    return walkChunks(form, [&](const u8* id, Bounded& body) -> int {
+        if (std::memcmp(id, "INIT", 4) == 0)
+            return loadInit(m, body);
+        if (std::memcmp(id, "ORDR", 4) == 0)
+            return loadOrders(m, body);
+        if (std::memcmp(id, "PATT", 4) == 0 || std::memcmp(id, "STRM", 4) == 0)
+            return loadPattern(m, body);
+        if (std::memcmp(id, "RIFF", 4) == 0 || std::memcmp(id, "LIST", 4) == 0) {
             char type[4];
             if (!body.bytes(type, 4))
-                code = AUD_DAMAGED;
-            else if (std::memcmp(type, "AI  ", 4) == 0)
-                code = loadBankChunks(m, -1, body);
+                return AUD_DAMAGED;
+            if (std::memcmp(type, "AI  ", 4) == 0)
+                return loadBankChunks(m, -1, body);
         }
-        if (code != AUD_OK)
-            return code;
-        if (!body.skipRest())
-            return AUD_DAMAGED;
-        if ((size & 1) && form.left() > 0 && !form.skip(1))
-            return AUD_DAMAGED;
-    }
-    return AUD_OK;
+        return AUD_OK;
+    });
 }
 
 int audLoadInstrumentAI(AudModule& m, int number, AudSource& source)
