@@ -3,6 +3,7 @@
 #include "engine/display.h"
 #include "engine/effect_inputs.h"
 #include "engine/level_data.h"
+#include "engine/midpoint_circle.h"
 #include "engine/palette.h"
 #include "engine/sine_table.h"
 #include "platform/input.h"
@@ -60,28 +61,6 @@ void touch(i32 column, i32 row, auto apply)
 {
     if (insideRow(row) && column >= 0 && column <= window.lastColumn)
         apply(column, row);
-}
-
-// The midpoint rule: each produced span is handed to onSpan(first, row, last).
-template <class OnSpan>
-void circleSpans(i32 cx, i32 cy, i32 r, OnSpan onSpan)
-{
-    if (r < 0)
-        return;
-    i32 x = 0, y = r, e = 0, k = -2 * r - 2;
-    while (x <= y) {
-        onSpan(cx - x, cy + y, cx + x);
-        onSpan(cx - x, cy - y, cx + x);
-        onSpan(cx - y, cy - x, cx + y);
-        onSpan(cx - y, cy + x, cx + y);
-        e += 2 * x + 1;
-        ++x;
-        if (e > r) {
-            e += k;
-            k += 2;
-            --y;
-        }
-    }
 }
 
 i32 viewPixel(i32 world, i32 camera) { return static_cast<i32>((i64{world} - camera + 16 * kPixel) / kPixel); }
@@ -272,7 +251,7 @@ void BuildNoiseTable()
 
 void AddLightCircle(i32 cx, i32 cy, i32 radius, i32 level)
 {
-    circleSpans(cx, cy, radius, [level](i32 first, i32 row, i32 last) {
+    MidpointCircleSpans(cx, cy, radius, [level](i32 first, i32 row, i32 last) {
         span(first, row, last, [level](i32 i, i32 j) {
             u8& c = window.cell(i, j);
             c = clampLight((i64{c} + level) / 2);
@@ -282,7 +261,7 @@ void AddLightCircle(i32 cx, i32 cy, i32 radius, i32 level)
 
 void AddLightCircleClamped(i32 cx, i32 cy, i32 radius, i32 amount)
 {
-    circleSpans(cx, cy, radius, [amount](i32 first, i32 row, i32 last) {
+    MidpointCircleSpans(cx, cy, radius, [amount](i32 first, i32 row, i32 last) {
         span(first, row, last, [amount](i32 i, i32 j) {
             u8& c = window.cell(i, j);
             c = clampLight(std::min<i64>(i64{c} + amount, kNeutral));
@@ -296,7 +275,7 @@ void AddLightRing(i32 cx, i32 cy, i32 radius, i32 amount)
         u8& c = window.cell(i, j);
         c = clampLight(i64{c} + amount);
     };
-    circleSpans(cx, cy, radius, [&](i32 first, i32 row, i32 last) {
+    MidpointCircleSpans(cx, cy, radius, [&](i32 first, i32 row, i32 last) {
         touch(first, row, add);
         if (last != first)
             touch(last, row, add);
@@ -319,7 +298,7 @@ void FlickerLightSpan(i32 firstColumn, i32 row, i32 lastColumn, i32 floor)
 
 void FlickerLightCircle(i32 cx, i32 cy, i32 radius, i32, i32 floor)
 {
-    circleSpans(cx, cy, radius,
+    MidpointCircleSpans(cx, cy, radius,
                 [floor](i32 first, i32 row, i32 last) { FlickerLightSpan(first, row, last, floor); });
 }
 
