@@ -206,13 +206,8 @@ i32 readHeader(FileHandle* file, const char* name, u32 size, LevelHeader& header
     std::string title = std::string(platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "") + " - " +
                         header.title;
     winSetTitle(title.c_str());
-    if (header.fileLength != size)
-        return kPrematureEnd;
-    u32 crc;
-    if (!ComputeFileCrc(file, size, crc))
-        return kFileCorrupt;
-    if (crc != header.crc)
-        return kCrcError;
+    if (i32 code = CheckFileLengthAndCrc(file, size, header))
+        return code;
     if (!StreamsFitFile(header, size) || header.streams[InfoStream].unpacked > LevelInfo::kSize)
         return kFileCorrupt;
     return 0;

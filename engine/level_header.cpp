@@ -45,6 +45,16 @@ bool ComputeFileCrc(FileHandle* file, u32 fileSize, u32& crc)
     return true;
 }
 
+i32 CheckFileLengthAndCrc(FileHandle* file, u32 fileSize, const LevelHeader& header)
+{
+    if (header.fileLength != fileSize)
+        return kPrematureEnd;
+    u32 crc;
+    if (!ComputeFileCrc(file, fileSize, crc))
+        return kFileCorrupt;
+    return crc == header.crc ? 0 : kCrcError;
+}
+
 const char* PackedFileErrorText(i32 code)
 {
     switch (code) {

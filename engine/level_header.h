@@ -34,6 +34,10 @@ bool StreamsFitFile(const LevelHeader& header, u32 fileSize);
 // read error.
 bool ComputeFileCrc(FileHandle* file, u32 fileSize, u32& crc);
 
+// Checks the header's file length and CRC against the file: 0, or
+// kPrematureEnd, kFileCorrupt (unreadable) or kCrcError.
+i32 CheckFileLengthAndCrc(FileHandle* file, u32 fileSize, const LevelHeader& header);
+
 // Error codes of the level and tile-set loaders.
 enum : i32 {
     kFileNotFound = -1,

@@ -111,13 +111,8 @@ i32 readTileSet(FileHandle* file, u32 size)
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
         return kHeaderCorrupt;
     LevelHeader header = ParseLevelHeader(head);
-    if (header.fileLength != size)
-        return kPrematureEnd;
-    u32 crc;
-    if (!ComputeFileCrc(file, size, crc))
-        return kFileCorrupt;
-    if (crc != header.crc)
-        return kCrcError;
+    if (i32 code = CheckFileLengthAndCrc(file, size, header))
+        return code;
     static const char* const kStreamLines[] = {
         "TILESET: Headers    = %u (%u packed)", "TILESET: Tiles Data = %u (%u packed)",
         "TILESET: Tiles Code = %u (%u packed)", "TILESET: Masks      = %u (%u packed)"};
