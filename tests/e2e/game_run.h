@@ -1,0 +1,68 @@
+// Runs the game headless on a game folder with a script of timed input, and
+// reads the frames it saves ("shot" lines of the script, 24-bit BMP files).
+#pragma once
+
+#include "tests/support/testing.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace e2e {
+
+struct GameRun {
+    testing_support::ChildResult result;
+    std::string log;
+};
+
+// Plays `level` from the game folder `home` with the script's lines; each run
+// has its own data, settings and runtime folders.
+inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script)
+{
+    testing_support::TempDir data, config, runtime, work;
+    testing_support::writeFile(work / "script.txt", script);
+    GameRun run;
+    run.result = testing_support::runInChild([&] {
+        setenv("MIRTHWICK_HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("MIRTHWICK_INPUT_SCRIPT", (work / "script.txt").c_str(), 1);
+        setenv("MIRTHWICK_FAST", "1", 1);
+        alarm(120);
+        const char* argv[] = {MW_GAME_BINARY, "-windowed", level.c_str(), nullptr};
+        execv(MW_GAME_BINARY, const_cast<char**>(argv));
+        return 127;
+    });
+    run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
+    return run;
+}
+
+// A saved 640 x 480 frame: rgb(x, y) is the pixel at column x of row y from
+// the top, as 0xRRGGBB; empty when the file is not such a frame.
+class Shot {
+public:
+    static constexpr int kWidth = 640, kHeight = 480;
+    static constexpr size_t kHeader = 54;
+
+    explicit Shot(const std::filesystem::path& path) : bytes_(testing_support::readFile(path)) {}
+
+    bool valid() const { return bytes_.size() == kHeader + size_t{kWidth} * kHeight * 3; }
+
+    uint32_t rgb(int x, int y) const
+    {
+        // Rows are stored bottom up, blue first.
+        const size_t at = kHeader + (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 3;
+        return uint32_t(uint8_t(bytes_[at])) | uint32_t(uint8_t(bytes_[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes_[at + 2])) << 16;
+    }
+
+private:
+    std::string bytes_;
+};
+
+}  // namespace e2e
