@@ -1,12 +1,15 @@
 // The effects' full-screen passes at 640x480 (the light map applied, the
-// water drawn from the top of the screen) and a rotated 128x128 frame, at 8
-// and 16 bits, each beside a plain copy of the frame's bytes.
+// whole light-map pass, the water drawn from the top of the screen), 1024
+// live particles moved and drawn, and a rotated 128x128 frame, at 8 and 16
+// bits, each beside a plain copy of the frame's bytes.
 #include "engine/effect_inputs.h"
 #include "engine/level_data.h"
 #include "engine/light_map.h"
 #include "engine/palette.h"
+#include "engine/particles.h"
 #include "engine/rotated_sprite.h"
 #include "engine/water.h"
+#include "platform/input.h"
 #include "platform/video.h"
 
 #include <benchmark/benchmark.h>
@@ -92,6 +95,91 @@ void drawWater(benchmark::State& state)
     ResetEffectsInputs();
 }
 BENCHMARK(drawWater)->Arg(8)->Arg(16)->Name("Effects/DrawWater (full screen)");
+
+void lightMapPass(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    BuildNoiseTable();
+    static EffectsPlayerValues player;
+    player = {};
+    player.x = 320 << 16;
+    player.y = 240 << 16;
+    player.speedX = 3 << 16;
+    player.lightOn = 1;
+    player.lightLevel = 50;
+    player.lightTarget = 40;
+    player.lightKind = 7;
+    player.lightFlag = 1;
+    player.presence = 1;
+    player.motionGlow = 16;
+    effectsPlayer = FieldsOf(player);
+    static u32 tick = 0;
+    effectsHooks.gameTicks = [] { return tick; };
+    // A dozen lit objects of the kinds the levels use.
+    effectsHooks.objectLights = [](ObjectLight* out, i32 capacity) {
+        const i32 n = capacity < 12 ? capacity : 12;
+        for (i32 k = 0; k < n; ++k)
+            out[k] = {(50 + 50 * k) << 16, (40 + 35 * k) << 16, 0, static_cast<u8>(1 + k % 9), 10};
+        return n;
+    };
+    for (u32 t = 0; t < 64; ++t)
+        RecordPlayerTrail(0, (200 + 3 * t) << 16, (300 - 2 * t) << 16, t);
+    std::memset(LightMap, 64, sizeof LightMap);
+    for (auto _ : state) {
+        DrawLightMap(0);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        ++tick;
+    }
+    ResetEffectsInputs();
+}
+BENCHMARK(lightMapPass)->Arg(8)->Arg(16)->Name("Effects/DrawLightMap (whole pass)");
+
+// 1024 live particles of every kind spread over the screen, moved by one
+// tick and drawn; the table is refilled outside the timing when it thins.
+void fillParticles()
+{
+    ClearParticles();
+    std::mt19937 random(4);
+    const u8 kinds[] = {PARTICLE_DEBRIS, PARTICLE_DRIP, PARTICLE_BUBBLE, PARTICLE_SCORE};
+    for (i32 i = 0; i < kParticleCount; ++i) {
+        Particle& p = Particles[i];
+        p = {};
+        p.type = kinds[i % 4];
+        p.x = static_cast<i32>(20 + random() % 600) << 16;
+        p.y = static_cast<i32>(20 + random() % 440) << 16;
+        p.vx = static_cast<i32>(random() % 0x10000) - 0x8000;
+        p.vy = -static_cast<i32>(random() % 0x8000);
+        p.size = static_cast<u8>(random() & 3);
+        p.seen = 1;
+        p.data[0] = static_cast<u8>(p.type == PARTICLE_BUBBLE ? 71 : p.type == PARTICLE_DRIP ? 40 : random());
+        for (i32 k = 1; k < 9 && p.type == PARTICLE_DEBRIS; ++k)
+            p.data[k] = static_cast<u8>(random());
+    }
+}
+
+void particles(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    PixelTable16[0] = 0;
+    effectsHooks.levelGravity = [] { return 0x4000; };
+    rndSeed(5);
+    fillParticles();
+    i32 ticks = 0;
+    for (auto _ : state) {
+        UpdateParticles();
+        DrawLayerParticles(0);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        if (++ticks == 32) {
+            state.PauseTiming();
+            fillParticles();
+            ticks = 0;
+            state.ResumeTiming();
+        }
+    }
+    ClearParticles();
+    ResetEffectsInputs();
+}
+BENCHMARK(particles)->Arg(8)->Arg(16)->Name("Effects/Particles (1024 live, update and draw)");
 
 void copySprite(benchmark::State& state)
 {

@@ -429,16 +429,16 @@ void DrawTileShard(i32 x, i32 y, u32 tile, i32 quarter)
     if (columns <= 0 || rows <= 0)
         return;
     const bool opaque = TileSet.flags[word] != 0;
-    const u16* copy16 = TileCopies16[word];
+    const bool wide = vidBitsPerPixel == 16;
+    // The tile's 16-bit copy, made on first use as the layer renderer makes it.
+    const u16* copy16 = !wide ? nullptr : TileCopies16[word] ? TileCopies16[word] : ConvertTileTo16(word);
     for (i32 row = 0; row < rows; ++row) {
         const i32 at = (sy + row) * 32 + sx;
-        if (vidBitsPerPixel == 16) {
+        if (wide) {
             u16* out = rowAt<u16>(y + row) + x;
-            for (i32 c = 0; c < columns; ++c) {
-                u8 index = data[at + c];
-                if (opaque || index)
-                    out[c] = copy16 ? copy16[at + c] : PixelTable16[index];
-            }
+            for (i32 c = 0; c < columns; ++c)
+                if (opaque || data[at + c])
+                    out[c] = copy16[at + c];
         } else {
             u8* out = rowAt<u8>(y + row) + x;
             if (opaque) {

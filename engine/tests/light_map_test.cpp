@@ -218,4 +218,59 @@ TEST_F(LightMapTest, ApplyAtSixteenBitsUsesTheChannelTablesAndTheNoise)
     }
 }
 
+TEST_F(LightMapTest, PlayerLightOrbitsSixteenPointsAndFarSpreadsLightNothing)
+{
+    TestScreen screen(320, 200, 8, 0);
+    SelectLightWindow(0, 0);
+    const LightWindow& w = CurrentLightWindow();
+    effectsHooks.gameTicks = [] { return 5u; };
+    // Level 64: radius 8 plus the swing. At tick 5 points 1, 5 and 9 meet in
+    // cell (15, 14) and cap at 127; points 2 and 6 share (18, 15), adding 20
+    // and 36; point 3 alone lights (20, 12) by 24.
+    AddPlayerLight(0, 100 * kPx, 80 * kPx, 64);
+    EXPECT_EQ(w.cell(15, 14), 127);
+    EXPECT_EQ(w.cell(18, 15), 64 + 20 + 36);
+    EXPECT_EQ(w.cell(20, 12), 64 + 24);
+    EXPECT_EQ(w.cell(15, 15), 64);
+
+    // A level past 2768 spreads the points millions of pixels out: the sums
+    // need 64 bits, and no cell of the window is touched.
+    std::memset(LightMap, 64, sizeof LightMap);
+    player.cameraX = 0x7FFF0000;
+    AddPlayerLight(0, 0x7FFF0000, 80 * kPx, 300000);
+    for (i32 j = 0; j <= w.lastRow; ++j)
+        for (i32 i = 0; i <= w.lastColumn; ++i)
+            ASSERT_EQ(w.cell(i, j), 64) << i << "," << j;
+}
+
+TEST_F(LightMapTest, TheTrailLightsEverySecondRecordedPosition)
+{
+    TestScreen screen(320, 120, 8, 0);
+    static u32 tick;
+    tick = 20;
+    effectsHooks.gameTicks = [] { return tick; };
+    player.x = player.y = -1000 * kPx;  // the player's own pool far away
+    player.presence = 1;
+    player.motionGlow = 8;
+    player.speedX = 100 * kPx;
+    // Walked: entries (20 - 8 - 2) AND 63 = 10, 12, 14, 16, with amounts 0,
+    // 4, 8 and 12; the odd entries between them are passed over.
+    for (u32 k = 10; k <= 17; ++k)
+        RecordPlayerTrail(0, (k % 2 ? 250 : 60) * kPx, 50 * kPx, k);
+    DrawLightMap(0);
+    const LightWindow& w = CurrentLightWindow();
+    // (60 + 16 + 4) / 8 = 10, (50 + 20) / 8 = 8: the corner cells of the point.
+    EXPECT_GT(w.cell(10, 8), 80);
+    EXPECT_GT(w.cell(11, 9), 80);
+    for (i32 j = 4; j <= 12; ++j)
+        for (i32 i = 30; i <= 36; ++i)
+            ASSERT_EQ(w.cell(i, j), 64) << i << "," << j;  // about (250, 50)
+
+    // Standing still leaves no trail.
+    std::memset(LightMap, 64, sizeof LightMap);
+    player.speedX = 0;
+    DrawLightMap(0);
+    EXPECT_EQ(w.cell(10, 8), 64);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/level_data.h"
 #include "engine/palette.h"
 #include "engine/tests/effects_screen.h"
+#include "engine/tile_set.h"
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,55 @@ TEST_F(ParticlesTest, TileShardsAreFourQuartersThatFallWithoutColliding)
     UpdateParticles();
     EXPECT_EQ(Particles[2].y, y + vy);
     EXPECT_EQ(Particles[2].vy, vy + 0x4000);
+}
+
+TEST_F(ParticlesTest, AShardDrawsItsQuarterOfTheTileClippedAtTheViewEdges)
+{
+    // Tile 77 has transparent pixels (every seventh is 0), its mirrored twin
+    // 77 + 0x1000 the same pixels but is opaque.
+    static u8 pixels[1024];
+    for (u32 i = 0; i < 1024; ++i)
+        pixels[i] = i % 7 ? static_cast<u8>(1 + i % 200) : 0;
+    const u32 mirrored = 77 | 0x1000;
+    ResetTileSet();
+    TileSet.data[77] = TileSet.data[mirrored] = pixels;
+    TileSet.flags[mirrored] = 1;
+    SetPixelFormat16(0x565);
+    for (u32 i = 0; i < 256; ++i) {
+        SolidPixelTable32[i] = 0x1000 + i;
+        SolidPixelTableHigh[i] = (0x1000 + i) << 16;
+    }
+    struct Case {
+        u32 bits, tile;
+        i32 x, y, quarter;
+    } cases[] = {
+        {8, 77, 3, 2, 3},        // inside: the bottom-right quarter
+        {8, mirrored, -5, 30, 1},  // cut at the left and the bottom, zeros drawn
+        {16, 77, 20, -9, 2},     // cut at the top and the right, from the 16-bit copy
+        {16, mirrored, 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        TestScreen screen(32, 40, c.bits);
+        screen.fill(0xEE);
+        DrawTileShard(c.x, c.y, c.tile, c.quarter);
+        const bool opaque = c.tile == mirrored;
+        for (i32 y = 0; y < 40; ++y)
+            for (i32 x = 0; x < 32; ++x) {
+                const i32 u = x - c.x, v = y - c.y;
+                u32 want = 0xEE;
+                if (u >= 0 && u < 16 && v >= 0 && v < 16) {
+                    const u8 index = pixels[(16 * (c.quarter >> 1) + v) * 32 + 16 * (c.quarter & 1) + u];
+                    if (opaque || index)
+                        want = c.bits == 8 ? index : 0x1000 + index;
+                }
+                ASSERT_EQ(screen.at(u32(x), u32(y)), want) << x << "," << y;
+            }
+        EXPECT_TRUE(screen.guardsIntact());
+    }
+    EXPECT_NE(TileCopies16[77], nullptr);
+    TileCopies16[77] = TileCopies16[mirrored] = nullptr;
+    ResetTileSet();
 }
 
 }  // namespace
