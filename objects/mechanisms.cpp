@@ -1,6 +1,5 @@
 #include "objects/mechanisms.h"
 
-#include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "engine/property_list.h"
 #include "engine/sound_channels.h"
@@ -93,26 +92,6 @@ void CFloating::DoState(i32 index)
     default:
         break;
     }
-}
-
-bool CFloating::Load(const std::string& recordName, File* file)
-{
-    Init();
-    i32 bobUp = 0, bobOffset = 0, lifetime = 0, pickupDelay = 0;
-    if (!file || !readI32(*file, bobUp) || !readI32(*file, bobOffset) || !readI32(*file, lifetime) ||
-        !readI32(*file, pickupDelay))
-        return false;
-    m_bobUp = bobUp;
-    m_bobOffset = bobOffset;
-    m_lifetime = lifetime;
-    m_pickupDelay = pickupDelay;
-    return GameObject::Load(recordName, file);
-}
-
-bool CFloating::Save(const std::string& recordName, File* file)
-{
-    return file && writeI32(*file, m_bobUp) && writeI32(*file, m_bobOffset) && writeI32(*file, m_lifetime) &&
-           writeI32(*file, m_pickupDelay) && GameObject::Save(recordName, file);
 }
 
 void AIFloating(i32 index)

@@ -12,10 +12,6 @@
 class CFloating : public GameObject {
 public:
     const char* GetClassName() const override { return "CFloating"; }
-    // The set-up runs again from the properties, then the bob, the lifetime,
-    // the delay and the head are read.
-    bool Load(const std::string& recordName, File* file) override;
-    bool Save(const std::string& recordName, File* file) override;
     void DoState(i32 index) override;
 
     i32 m_pickupDelay = 0;  // ticks
