@@ -428,4 +428,6 @@ void InstallLevelSessionHooks()
                      CurrentLevelName, sizeof CurrentLevelName, inNetworkSession};
     InstallLevelSnapshot();
     LevelGravityHook = [] { return LevelManager::GetGravity(CurrentLevelName); };
+    // The CD player picks the level's track by the name of the level played.
+    cdCurrentLevelName = [] { return static_cast<const char*>(CurrentLevelName); };
 }
