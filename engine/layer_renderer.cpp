@@ -124,12 +124,7 @@ void DrawLayers(i32 view, const ViewRect& rect)
         DrawLayersCached(back, view);
         return;
     }
-    // The cache's memory shares sub-pool 3 with the 16-bit tile copies, so
-    // releasing it forgets the copies too.
-    if (TileCacheActive()) {
-        ReleaseTileCache();
-        ClearTileWorkTable();
-    }
+    ReleaseTileCache();
     // The buffer BeginFrame locked, whatever the viewport code did to vidPixels.
     if (!FramePixels)
         return;

@@ -7,6 +7,7 @@
 #include "engine/rle_image.h"
 #include "engine/sine_table.h"
 #include "engine/sprite_library.h"
+#include "engine/tile_cache.h"
 #include "engine/tile_set.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -404,6 +405,8 @@ void DrawDripParticle(i32 x, i32 y, i32 size, u8 colour)
 
 void DrawTileShard(i32 x, i32 y, u32 tile, i32 quarter)
 {
+    if (DrawTileShardCached(x, y, tile, quarter))
+        return;
     const u32 word = tile & 0x1FFF;
     const u8* data = TileSet.data[word];
     if (!data)

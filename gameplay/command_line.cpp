@@ -15,7 +15,6 @@
 
 u8 IntroEnabled = 1;
 u8 TripleBuffering = 1;
-i32 TileCacheLimit = TILE_CACHE_DEFAULT;
 i32 MacroRecording = 0;
 i32 IsNetServer = 0;
 char CommandLineLevel[FILE_NAME_MAX + 1] = "";

@@ -7,17 +7,16 @@
 // "BRIDGE1.LVL" on hard for two players.
 #pragma once
 
+#include "engine/tile_cache.h"
 #include "platform/file.h"
 #include "platform/types.h"
 
 // The character a player starts as unless the level says otherwise (Lummo).
 constexpr i32 START_TAG_LUMMO = 201;
-// The tile cache's default size in tiles.
-constexpr i32 TILE_CACHE_DEFAULT = 512;
 
 extern u8 IntroEnabled;       // "-NOINTRO" clears it
 extern u8 TripleBuffering;    // "-NOTRIPLE" clears it
-extern i32 TileCacheLimit;    // "-MAXCACHE128", "-MAXCACHE32", "-MAXCACHE8", "-MAXCACHE2"
+// TileCacheLimit (engine/tile_cache.h): "-MAXCACHE128", "-MAXCACHE32", "-MAXCACHE8", "-MAXCACHE2"
 extern i32 MacroRecording;    // "-RECORD"
 extern i32 IsNetServer;       // "-SERVER": a dedicated server
 // The level file named on the command line, upper-case, kept only when it

@@ -80,6 +80,12 @@ bool clipBlit(const VidBlit& blit, BlitArea& area)
     return true;
 }
 
+// The hardware refuses a blit from or into a surface that is locked.
+bool eitherLocked(const VidBlit& blit)
+{
+    return blit.destination->pixels || blit.source->pixels;
+}
+
 u32 readPixel(const u8* p, u32 bytes)
 {
     u32 value = 0;
@@ -121,6 +127,8 @@ bool vidBlitHw(VidBlit* blit)
 {
     if (!blit || !blit->destination || !blit->source)
         return false;
+    if (eitherLocked(*blit))
+        return vidRecordError(VIDERR_SURFACE_BUSY);
     return vidBlitSoft(blit);
 }
 
@@ -128,6 +136,8 @@ bool vidBlitHwKeyed(VidBlit* blit)
 {
     if (!blit || !blit->destination || !blit->source)
         return false;
+    if (eitherLocked(*blit))
+        return vidRecordError(VIDERR_SURFACE_BUSY);
     if (!blit->source->hasColorKey)
         return vidRecordError(VIDERR_NO_COLOR_KEY);
     BlitArea area;
@@ -151,6 +161,8 @@ bool vidBlitHwAlpha(VidBlit* blit)
 {
     if (!blit || !blit->destination || !blit->source)
         return false;
+    if (eitherLocked(*blit))
+        return vidRecordError(VIDERR_SURFACE_BUSY);
     BlitArea area;
     if (!clipBlit(*blit, area))
         return false;

@@ -6,7 +6,9 @@
 #include "platform/memory.h"
 #include "platform/video_internal.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -17,6 +19,7 @@ u8* vidPixels = nullptr;
 i32 vidPitch = 0;
 u8* vidDibPixels = nullptr;
 u8 vidWindowTag = 0;
+u32 vidVideoSurfaceLimit = std::numeric_limits<u32>::max();
 
 namespace {
 
@@ -33,6 +36,23 @@ u32 surfaceBlockSize(u32 pitch, u32 height)
 bool isWindowFront(const VidSurface* surface)
 {
     return surface->store == &vidWindowTag;
+}
+
+// An off-screen surface of video memory: made by vidCreateSurface in full
+// screen with placement 1 or 2 (the front slots have placement 1 too).
+bool inVideoMemory(const VidSurface* surface)
+{
+    if (surface->kind != VIDMODE_DDRAW || surface->placement == 3)
+        return false;
+    return std::find(std::begin(vidFrontSlots), std::end(vidFrontSlots), surface) == std::end(vidFrontSlots);
+}
+
+u32 videoSurfaceCount()
+{
+    u32 count = 0;
+    for (const VidSurface* s = vidSurfaceList; s; s = s->next)
+        count += inVideoMemory(s) ? 1 : 0;
+    return count;
 }
 
 }  // namespace
@@ -160,6 +180,10 @@ VidSurface* vidCreateSurface(VidMode* description)
     // every placement in system memory too.
     if (vidCurrentMode.kind != VIDMODE_DDRAW && shape.placement != 3)
         return nullptr;
+    if (shape.placement != 3 && videoSurfaceCount() >= vidVideoSurfaceLimit) {
+        vidRecordError(VIDERR_OUT_OF_VIDEO_MEMORY);
+        return nullptr;
+    }
     u64 pitch = static_cast<u64>(shape.width) * (shape.bpp / 8);
     if (pitch > std::numeric_limits<u32>::max())
         return nullptr;
@@ -182,6 +206,17 @@ bool vidReleaseSurface(VidSurface* surface)
     vidUnlinkSurface(surface);
     vidFreeSurface(surface);
     return true;
+}
+
+void vidLoseVideoSurfaces()
+{
+    for (VidSurface* s = vidSurfaceList; s; s = s->next) {
+        if (!inVideoMemory(s))
+            continue;
+        for (u32 y = 0; y < s->height; ++y)
+            std::memset(s->store + static_cast<size_t>(y) * s->storePitch, 0xCD, s->width * (s->bpp / 8u));
+        s->lost = 1;
+    }
 }
 
 bool vidSetColorKey(VidSurface* surface, u32 key)

@@ -13,6 +13,8 @@ enum : u32 {
     VIDERR_NOT_LOCKED = 0x88760248,
     VIDERR_LOCKED_SURFACE = 0x887600A0,
     VIDERR_UNSUPPORTED_MODE = 0x8876024E,
+    VIDERR_OUT_OF_VIDEO_MEMORY = 0x8876017C,
+    VIDERR_SURFACE_BUSY = 0x887601AE,
 };
 
 // The display's slots: the front surface and the flip chain's back buffers,
@@ -32,6 +34,14 @@ extern u8 vidWindowTag;
 extern bool vidFullScreenAvailable;
 // Capability bits reported for full screen (0: no hardware path).
 extern u32 vidReportedCaps;
+
+// The stand-in keeps the off-screen surfaces of video memory (placement 1 or
+// 2 in full screen) in system memory. At most this many of them exist at
+// once; a creation beyond answers "Out of Video Memory". No limit by default.
+extern u32 vidVideoSurfaceLimit;
+// What a display switch does to video memory: every such surface loses its
+// pixels and comes back marked lost. Tests call it.
+void vidLoseVideoSurfaces();
 
 // Records a failure text unless vidErrorQuiet; always returns false.
 bool vidRecordError(u32 code);

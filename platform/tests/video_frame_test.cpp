@@ -289,6 +289,46 @@ TEST_F(Blits, ColourKeyAndDestinationAlpha)
     EXPECT_EQ(at(0, 0), ((31 * 235 / 255) << 11) | ((63 * 235 / 255) << 5) | (31 * 235 / 255));
 }
 
+// Off-screen surfaces of video memory: a creation limit, a display switch
+// that loses them, and no blit while a surface is locked.
+TEST_F(Blits, VideoMemoryRunsOutIsLostAndIsBusyWhileLocked)
+{
+    VidMode shape{};
+    shape.width = 4;
+    shape.height = 2;
+    shape.placement = 1;
+    vidVideoSurfaceLimit = 1;
+    VidSurface* video = vidCreateSurface(&shape);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(vidCreateSurface(&shape), nullptr);
+    EXPECT_STREQ(vidGetErrorText(), "Out of Video Memory");
+    shape.placement = 3;
+    VidSurface* system = vidCreateSurface(&shape);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(vidReleaseSurface(video));
+    shape.placement = 2;
+    video = vidCreateSurface(&shape);
+    ASSERT_NE(video, nullptr);
+    vidVideoSurfaceLimit = ~0u;
+
+    reinterpret_cast<u16*>(video->store)[0] = 0x1234;
+    vidLoseVideoSurfaces();
+    EXPECT_EQ(video->lost, 1);
+    EXPECT_NE(reinterpret_cast<u16*>(video->store)[0], 0x1234);
+    EXPECT_EQ(system->lost, 0);
+    EXPECT_EQ(source->lost, 0);
+    EXPECT_EQ(vidGetSurface(1, 0)->lost, 0);
+
+    VidBlit blit{target, nullptr, video, nullptr, 1};
+    ASSERT_TRUE(vidLock(video));
+    EXPECT_FALSE(vidPresent(&blit));
+    EXPECT_STREQ(vidGetErrorText(), "Surface busy");
+    ASSERT_TRUE(vidUnlock(video));
+    EXPECT_TRUE(vidPresent(&blit));
+    vidReleaseSurface(video);
+    vidReleaseSurface(system);
+}
+
 TEST_F(Display, PixelTablesForFiveSixFiveAndFiveFiveFive)
 {
     const u8 entries[] = {255, 255, 255, 0, 255, 0, 0, 0, 0, 255, 0, 0, 0x12, 0x34, 0x56, 0};
