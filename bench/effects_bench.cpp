@@ -1,13 +1,15 @@
 // The effects' full-screen passes at 640x480 (the light map applied, the
 // whole light-map pass, the water drawn from the top of the screen), 1024
-// live particles moved and drawn, and a rotated 128x128 frame, at 8 and 16
-// bits, each beside a plain copy of the frame's bytes.
+// live particles moved and drawn, a rotated 128x128 frame, a lens bubble
+// and a frame of glow rings, at 8 and 16 bits, each beside a plain copy of
+// the frame's bytes.
 #include "engine/effect_inputs.h"
 #include "engine/level_data.h"
 #include "engine/light_map.h"
 #include "engine/palette.h"
 #include "engine/particles.h"
 #include "engine/rotated_sprite.h"
+#include "engine/screen_effects.h"
 #include "engine/water.h"
 #include "platform/input.h"
 #include "platform/video.h"
@@ -210,5 +212,49 @@ void rotatedSprite(benchmark::State& state)
     }
 }
 BENCHMARK(rotatedSprite)->Arg(8)->Arg(16)->Name("Effects/RotatedSprite 128x128");
+
+// The player in the middle of the view, running, with his path behind him.
+EffectsPlayerValues effectPlayer;
+u32 effectTick = 0;
+
+void placePlayer()
+{
+    ResetEffectsInputs();
+    effectPlayer = {};
+    effectPlayer.x = 320 << 16;
+    effectPlayer.y = 240 << 16;
+    effectPlayer.speedX = 6 << 17;
+    effectPlayer.subStateTimer = 5;
+    effectsPlayer = FieldsOf(effectPlayer);
+    effectsHooks.gameTicks = [] { return effectTick; };
+    for (u32 i = 0; i < 64; ++i)
+        RecordPlayerTrail(0, static_cast<i32>(320 - 4 * i) << 16, static_cast<i32>(240 + i % 9) << 16, i);
+}
+
+void lensBubble(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    placePlayer();
+    for (auto _ : state) {
+        DrawEffectType6(0, 0);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        ++effectTick;
+    }
+    ResetEffectsInputs();
+}
+BENCHMARK(lensBubble)->Arg(8)->Arg(16)->Name("Effects/LensBubble");
+
+void glowRings(benchmark::State& state)
+{
+    Frame frame(static_cast<u32>(state.range(0)));
+    placePlayer();
+    for (auto _ : state) {
+        DrawEffectType7(0, 0);
+        benchmark::DoNotOptimize(frame.pixels.data());
+        ++effectTick;
+    }
+    ResetEffectsInputs();
+}
+BENCHMARK(glowRings)->Arg(8)->Arg(16)->Name("Effects/GlowRings (fast player)");
 
 }  // namespace
