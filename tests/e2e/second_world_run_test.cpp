@@ -1,0 +1,58 @@
+// Scripted runs through the second world, the dining rooms: Tobbo runs
+// right and hops the crates, the crabs and the spikes. Jumping over the
+// star door reaches the exit and loads the next room; running into it
+// loads the bonus room instead.
+#include "tests/e2e/game_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs right from 500 ms on and jumps (Left Ctrl held 300 ms) at the
+// given times; the window closes at 14 s.
+std::string runRightJumpingAt(const std::vector<int>& jumps)
+{
+    std::string script = "500 keydown Left Shift\n500 keydown Right\n";
+    for (int at : jumps)
+        script += std::to_string(at) + " keydown Left Ctrl\n" + std::to_string(at + 300) + " keyup Left Ctrl\n";
+    return script + "14000 quit\n";
+}
+
+struct RoomRun {
+    const char* name;
+    const char* level;       // the level played from the start
+    std::vector<int> jumps;  // when Tobbo jumps, in ms
+    const char* loaded;      // the log line of the level that comes next
+};
+
+class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
+
+TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
+{
+    const RoomRun& room = GetParam();
+    const e2e::GameRun run =
+        e2e::playLevel(std::filesystem::absolute("game"), room.level, runRightJumpingAt(room.jumps));
+    const std::string& log = run.log;
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
+    const size_t complete = log.find("quit reason 6");
+    const size_t next = log.find(room.loaded);
+    ASSERT_NE(complete, std::string::npos) << log;
+    ASSERT_NE(next, std::string::npos) << log;
+    EXPECT_LT(complete, next);
+    EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
+    EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, SecondWorldRun,
+    testing::Values(RoomRun{"DiningAOverTheStarDoorToItsExit", "EDiningA", {800, 1600, 2400, 3200, 3500},
+                            "Loading Level EDiningB.lvl"},
+                    RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
+                            "Loading Level EDiningX.lvl"}),
+    [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
