@@ -1,7 +1,7 @@
 // Scripted runs through the second world, the dining rooms: Tobbo runs
-// right and hops the crates, the crabs and the spikes. Jumping over the
-// star door reaches the exit and loads the next room; running into it
-// loads the bonus room instead.
+// right and hops the crates, the crabs, the spikes and the gaps. Jumping
+// over the star door reaches the exit and loads the next room; running into
+// it loads the bonus room instead. The last room's exit ends the game.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct RoomRun {
     const char* name;
     const char* level;       // the level played from the start
     std::vector<int> jumps;  // when Tobbo jumps, in ms
-    const char* loaded;      // the log line of the level that comes next
+    const char* loaded;      // the log line of the level that comes next, or null when the game ends
 };
 
 class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
@@ -39,10 +39,15 @@ TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     const size_t complete = log.find("quit reason 6");
-    const size_t next = log.find(room.loaded);
     ASSERT_NE(complete, std::string::npos) << log;
-    ASSERT_NE(next, std::string::npos) << log;
-    EXPECT_LT(complete, next);
+    if (room.loaded) {
+        const size_t next = log.find(room.loaded);
+        ASSERT_NE(next, std::string::npos) << log;
+        EXPECT_LT(complete, next);
+    } else {
+        EXPECT_EQ(log.find("Loading Level", complete), std::string::npos) << log;
+        EXPECT_NE(log.find("---- Exiting program", complete), std::string::npos) << log;
+    }
     EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
 }
@@ -52,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RoomRun{"DiningAOverTheStarDoorToItsExit", "EDiningA", {800, 1600, 2400, 3200, 3500},
                             "Loading Level EDiningB.lvl"},
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
-                            "Loading Level EDiningX.lvl"}),
+                            "Loading Level EDiningX.lvl"},
+                    RoomRun{"DiningBToItsExitAndTheEnd", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400}, nullptr}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
