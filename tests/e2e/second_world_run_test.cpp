@@ -1,0 +1,66 @@
+// Scripted runs through the second world, the dining rooms: Tobbo runs
+// right and hops the crates, the crabs, the spikes and the gaps. Jumping
+// over the star door reaches the exit and loads the next room; running into
+// it loads the bonus room instead, whose exit leads on to the next
+// room. The last room's exit ends the game.
+#include "tests/e2e/game_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs right from 500 ms on and jumps (Left Ctrl held 300 ms) at the
+// given times; the window closes at 14 s.
+std::string runRightJumpingAt(const std::vector<int>& jumps)
+{
+    std::string script = "500 keydown Left Shift\n500 keydown Right\n";
+    for (int at : jumps)
+        script += std::to_string(at) + " keydown Left Ctrl\n" + std::to_string(at + 300) + " keyup Left Ctrl\n";
+    return script + "14000 quit\n";
+}
+
+struct RoomRun {
+    const char* name;
+    const char* level;       // the level played from the start
+    std::vector<int> jumps;  // when Tobbo jumps, in ms
+    const char* loaded;      // the log line of the level that comes next, or null when the game ends
+};
+
+class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
+
+TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
+{
+    const RoomRun& room = GetParam();
+    const e2e::GameRun run =
+        e2e::playLevel(std::filesystem::absolute("game"), room.level, runRightJumpingAt(room.jumps));
+    const std::string& log = run.log;
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
+    const size_t complete = log.find("quit reason 6");
+    ASSERT_NE(complete, std::string::npos) << log;
+    if (room.loaded) {
+        const size_t next = log.find(room.loaded);
+        ASSERT_NE(next, std::string::npos) << log;
+        EXPECT_LT(complete, next);
+    } else {
+        EXPECT_EQ(log.find("Loading Level", complete), std::string::npos) << log;
+        EXPECT_NE(log.find("---- Exiting program", complete), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
+    EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, SecondWorldRun,
+    testing::Values(RoomRun{"DiningAOverTheStarDoorToItsExit", "EDiningA", {800, 1600, 2400, 3200, 3500},
+                            "Loading Level EDiningB.lvl"},
+                    RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
+                            "Loading Level EDiningX.lvl"},
+                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl"},
+                    RoomRun{"DiningBToItsExitAndTheEnd", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400}, nullptr}),
+    [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
