@@ -1,59 +1,36 @@
 // A scripted run through the first level: Tobbo runs right, jumps the last
 // gap and reaches the exit; the next level loads, the level's CD track
 // starts, and the frames drawn on the way are the same in two runs.
-#include "tests/support/testing.h"
+#include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-using testing_support::ChildResult;
-using testing_support::readFile;
-using testing_support::runInChild;
-using testing_support::TempDir;
-using testing_support::writeFile;
 
 namespace {
 
-struct GameRun {
+struct RunFrames {
     std::string log;
     std::vector<std::string> frames;
 };
 
 // Runs the game on the sample world from EBridgeA with the script; shots
 // are taken at the given times.
-GameRun play(const std::vector<int>& shotTimes)
+RunFrames play(const std::vector<int>& shotTimes)
 {
-    TempDir data, config, runtime, work;
-    const std::filesystem::path game = std::filesystem::absolute("game");
+    testing_support::TempDir work;
     std::string script = "500 keydown Left Shift\n500 keydown Right\n4550 keydown Left Ctrl\n4950 keyup Left Ctrl\n";
     for (size_t i = 0; i < shotTimes.size(); ++i)
         script += std::to_string(shotTimes[i]) + " shot " + (work / ("f" + std::to_string(i) + ".bmp")).string() + "\n";
     script += "16000 quit\n";
-    writeFile(work / "run.txt", script);
-    ChildResult result = runInChild([&] {
-        setenv("MIRTHWICK_HOME", game.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("MIRTHWICK_INPUT_SCRIPT", (work / "run.txt").c_str(), 1);
-        setenv("MIRTHWICK_FAST", "1", 1);
-        alarm(120);
-        const char* argv[] = {MW_GAME_BINARY, "-windowed", "EBridgeA", nullptr};
-        execv(MW_GAME_BINARY, const_cast<char**>(argv));
-        return 127;
-    });
-    GameRun run{readFile(data / "mirthwick" / "Mirthwick.log"), {}};
-    EXPECT_EQ(result.exitCode, 0) << result.output << run.log;
+    const e2e::GameRun game = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script);
+    RunFrames run{game.log, {}};
+    EXPECT_EQ(game.result.exitCode, 0) << game.result.output << run.log;
     for (size_t i = 0; i < shotTimes.size(); ++i)
-        run.frames.push_back(readFile(work / ("f" + std::to_string(i) + ".bmp")));
+        run.frames.push_back(testing_support::readFile(work / ("f" + std::to_string(i) + ".bmp")));
     return run;
 }
 
@@ -69,7 +46,7 @@ TEST(RunToExit, TheFirstLevelIsRunToItsExitAndTheNextLevelLoads)
 {
     // On the start deck, in mid-run, and in the next level.
     const std::vector<int> shots = {1000, 3000, 12000};
-    const GameRun first = play(shots);
+    const RunFrames first = play(shots);
     const std::string& log = first.log;
     const size_t bridgeA = log.find("Loading Level EBRIDGEA.lvl");
     const size_t complete = log.find("quit reason 6");
@@ -91,7 +68,7 @@ TEST(RunToExit, TheFirstLevelIsRunToItsExitAndTheNextLevelLoads)
     EXPECT_NE(first.frames[0], first.frames[1]);
 
     // Fixed script, script-driven clocks: the same frames again.
-    const GameRun second = play(shots);
+    const RunFrames second = play(shots);
     for (size_t i = 0; i < shots.size(); ++i)
         EXPECT_EQ(std::hash<std::string>{}(first.frames[i]), std::hash<std::string>{}(second.frames[i]))
             << "frame at " << shots[i] << " ms differs between two runs";
