@@ -403,6 +403,24 @@ void DrawDripParticle(i32 x, i32 y, i32 size, u8 colour)
     shape(x, y, size, [colour](i32 px, i32 py) { plot(px, py, colour); });
 }
 
+ShardClip ClipShard(i32 x, i32 y, i32 quarter, i32 viewWidth, i32 viewHeight)
+{
+    ShardClip clip{16 * (quarter & 1), 16 * ((quarter >> 1) & 1), x, y, 16, 16};
+    if (x < 0) {
+        clip.sourceX -= x;
+        clip.width += x;
+        clip.x = 0;
+    }
+    if (y < 0) {
+        clip.sourceY -= y;
+        clip.height += y;
+        clip.y = 0;
+    }
+    clip.width = std::min(clip.width, viewWidth - clip.x);
+    clip.height = std::min(clip.height, viewHeight - clip.y);
+    return clip;
+}
+
 void DrawTileShard(i32 x, i32 y, u32 tile, i32 quarter)
 {
     if (DrawTileShardCached(x, y, tile, quarter))
@@ -411,26 +429,13 @@ void DrawTileShard(i32 x, i32 y, u32 tile, i32 quarter)
     const u8* data = TileSet.data[word];
     if (!data)
         return;
-    const i32 w = static_cast<i32>(vidGameWidth);
-    const i32 h = static_cast<i32>(vidGameHeight);
-    i32 sx = 16 * (quarter & 1);
-    i32 sy = 16 * ((quarter >> 1) & 1);
-    i32 columns = 16;
-    i32 rows = 16;
-    if (x < 0) {
-        sx -= x;
-        columns += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sy -= y;
-        rows += y;
-        y = 0;
-    }
-    columns = std::min(columns, w - x);
-    rows = std::min(rows, h - y);
-    if (columns <= 0 || rows <= 0)
+    const ShardClip clip =
+        ClipShard(x, y, quarter, static_cast<i32>(vidGameWidth), static_cast<i32>(vidGameHeight));
+    if (clip.empty())
         return;
+    const i32 sx = clip.sourceX, sy = clip.sourceY, columns = clip.width, rows = clip.height;
+    x = clip.x;
+    y = clip.y;
     const bool opaque = TileSet.flags[word] != 0;
     const bool wide = vidBitsPerPixel == 16;
     // The tile's 16-bit copy, made on first use as the layer renderer makes it.

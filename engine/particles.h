@@ -55,3 +55,12 @@ void DrawLayerParticles(i32 view);
 void DrawBubbleParticle(i32 x, i32 y, i32 size, u8 colour);
 void DrawDripParticle(i32 x, i32 y, i32 size, u8 colour);
 void DrawTileShard(i32 x, i32 y, u32 tile, i32 quarter);
+
+// What a shard at view position (x, y) shows of its 16x16 quarter of the
+// tile on a view of viewWidth x viewHeight: the first source column and row
+// within the tile, where it lands, and how much of it.
+struct ShardClip {
+    i32 sourceX, sourceY, x, y, width, height;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+ShardClip ClipShard(i32 x, i32 y, i32 quarter, i32 viewWidth, i32 viewHeight);

@@ -6,6 +6,7 @@
 #include "engine/display.h"
 #include "engine/layer_renderer_internal.h"
 #include "engine/palette.h"
+#include "engine/particles.h"
 #include "engine/pool_room.h"
 #include "engine/sprite_queue.h"
 #include "platform/input.h"
@@ -406,24 +407,13 @@ bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter)
         copyTile(shardSurface, shardSurface->pixels, slot, data, false, data && TileSet.flags[word]);
         vidUnlock(shardSurface);
     }
-    // The 16x16 quarter, clipped to the view.
-    i32 sourceX = 32 * static_cast<i32>(slot) + 16 * (quarter & 1), sourceY = 16 * ((quarter >> 1) & 1);
-    i32 width = 16, height = 16;
-    if (x < 0) {
-        sourceX -= x;
-        width += x;
-        x = 0;
-    }
-    if (y < 0) {
-        sourceY -= y;
-        height += y;
-        y = 0;
-    }
-    width = std::min(width, ViewDrawWidth - x);
-    height = std::min(height, ViewDrawHeight - y);
-    if (slot < 8 && width > 0 && height > 0) {
-        host::WinRect to{ViewLeft + x, ViewTop + y, ViewLeft + x + width, ViewTop + y + height};
-        host::WinRect from{sourceX, sourceY, sourceX + width, sourceY + height};
+    // The 16x16 quarter of the slot's tile, clipped to the view.
+    const ShardClip clip = ClipShard(x, y, quarter, ViewDrawWidth, ViewDrawHeight);
+    if (slot < 8 && !clip.empty()) {
+        const i32 sourceX = 32 * static_cast<i32>(slot) + clip.sourceX;
+        host::WinRect to{ViewLeft + clip.x, ViewTop + clip.y, ViewLeft + clip.x + clip.width,
+                         ViewTop + clip.y + clip.height};
+        host::WinRect from{sourceX, clip.sourceY, sourceX + clip.width, clip.sourceY + clip.height};
         VidBlit blit{back, &to, shardSurface, &from, 2};
         if (vidCurrentMode.kind == VIDMODE_DDRAW && vidBlitMethods[2])
             vidBlitMethods[2](&blit);
