@@ -6,46 +6,12 @@
 #include "framework/data_file.h"
 #include "framework/drive_manager.h"
 #include "framework/drive_package.h"
+#include "framework/package_file.h"
 #include "framework/rle_image.h"
 #include "platform/input.h"
 #include "platform/log.h"
 
 #include <cstring>
-#include <zlib.h>
-
-namespace {
-
-// The whole file, or nothing when it cannot be read or is too large.
-std::vector<u8> readWhole(CFile& file, u64 limit)
-{
-    const u64 length = file.GetLength();
-    if (length > limit)
-        return {};
-    std::vector<u8> bytes(static_cast<size_t>(length));
-    if (length && file.Read(bytes.data(), static_cast<u32>(length)) != length)
-        return {};
-    return bytes;
-}
-
-// A "PACK" file: "PACK", u32 packed size, u32 unpacked size, then a zlib
-// stream of the package. Nothing when a size does not fit the file or the
-// limit, or the stream does not unpack to exactly the announced size.
-std::vector<u8> unpack(const std::vector<u8>& file, u64 limit)
-{
-    constexpr size_t kHeader = 12;
-    if (file.size() < kHeader)
-        return {};
-    const u32 packed = loadU32(file.data() + 4), unpacked = loadU32(file.data() + 8);
-    if (packed > file.size() - kHeader || unpacked > limit)
-        return {};
-    std::vector<u8> out(unpacked);
-    uLongf size = unpacked;
-    if (uncompress(out.data(), &size, file.data() + kHeader, packed) != Z_OK || size != unpacked)
-        return {};
-    return out;
-}
-
-}  // namespace
 
 AppKorvex::AppKorvex() : m_imageClass(RUNTIME_CLASS(KGfxRLEImage)), m_animationClass(RUNTIME_CLASS(KGfxAnimation)) {}
 
@@ -119,32 +85,17 @@ AppKorvex::ResourceStruct& AppKorvex::LoadFile(const std::string& name)
     ResourceStruct& file = *created;
     m_files[name] = std::move(created);
 
-    std::vector<u8> bytes;
+    KGPackageBytes package;
     std::string path;
-    u32 readDone = start, unpackDone = start;
-    if (KGDriveManager::Instance().FindFile(name.c_str(), path)) {
-        CFile disk;
-        if (disk.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
-            try {
-                bytes = readWhole(disk, kMaxPackageSize);
-            } catch (const CFileException&) {
-                bytes.clear();
-            }
-        }
-        readDone = unpackDone = winGetTimeMs();
-        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "PACK", 4) == 0) {
-            bytes = unpack(bytes, kMaxPackageSize);
-            unpackDone = winGetTimeMs();
-        } else if (bytes.size() < 4 || std::memcmp(bytes.data(), "DDRV", 4) != 0) {
-            bytes.clear();
-        }
-    }
-    file.data = std::make_shared<std::vector<u8>>(std::move(bytes));
+    if (KGDriveManager::Instance().FindFile(name.c_str(), path))
+        package = KGReadPackageFile(path);
+    const u32 creating = winGetTimeMs();
+    file.data = std::make_shared<std::vector<u8>>(std::move(package.bytes));
     file.file.Attach(file.data->data(), file.data->size());
     CreateObjects(file);
     const u32 end = winGetTimeMs();
     logPrintf("%s: Total file load time: %u  New Time: %u  Unpack time: %u  Creation time: %u\n", name.c_str(), end - start,
-              readDone - start, unpackDone - readDone, end - unpackDone);
+              package.readTime, package.unpackTime, end - creating);
     return file;
 }
 

@@ -28,9 +28,6 @@ struct CRuntimeClass;
 
 class AppKorvex : public KGManager {
 public:
-    // The largest package accepted, packed or unpacked.
-    static constexpr u64 kMaxPackageSize = u64{256} << 20;
-
     AppKorvex();
     ~AppKorvex() override;
 

@@ -38,7 +38,7 @@ void KGTokenizer::Start(CFile& file)
 {
     m_file = &file;
     m_line = 1;
-    m_pushedBack.reset();
+    m_pushedBack.clear();
     m_position = 0;
     m_start = file.GetPosition();
     const u64 length = file.GetLength();
@@ -59,7 +59,7 @@ void KGTokenizer::Close()
     m_file = nullptr;
     m_text.clear();
     m_position = 0;
-    m_pushedBack.reset();
+    m_pushedBack.clear();
 }
 
 std::optional<char> KGTokenizer::Next()
@@ -100,9 +100,9 @@ void KGTokenizer::SkipBlanks()
 bool KGTokenizer::ReadToken(std::string& token)
 {
     token.clear();
-    if (m_pushedBack) {
-        token = std::move(*m_pushedBack);
-        m_pushedBack.reset();
+    if (!m_pushedBack.empty()) {
+        token = std::move(m_pushedBack.back());
+        m_pushedBack.pop_back();
         return !token.empty();
     }
     SkipBlanks();

@@ -37,7 +37,9 @@ public:
     bool AtEnd() const { return m_position >= m_text.size(); }
     // The next token; false when it is empty (the end of the text, or "").
     bool ReadToken(std::string& token);
-    void PushBack(const std::string& token) { m_pushedBack = token; }
+    // The next ReadToken returns a copy of the token; tokens pushed back one
+    // after the other come back last first.
+    void PushBack(const std::string& token) { m_pushedBack.push_back(token); }
     // The next token as a signed decimal number; every character that is
     // neither a digit nor '-' is reported through the framework manager.
     i32 ReadNumber();
@@ -63,5 +65,5 @@ private:
     u64 m_start = 0;  // the file's position when reading started
     std::vector<char> m_text;
     size_t m_position = 0;
-    std::optional<std::string> m_pushedBack;
+    std::vector<std::string> m_pushedBack;
 };
