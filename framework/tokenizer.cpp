@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-KGTokenizer::~KGTokenizer() { Close(); }
+KGTokenizer::~KGTokenizer() { Forget(); }
 
 int KGTokenizer::Open(const char* path)
 {
-    Close();
+    Forget();
     auto file = std::make_unique<CFile>();
     if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone))
         return -1;
@@ -17,7 +17,7 @@ int KGTokenizer::Open(const char* path)
     try {
         Start(*m_ownFile);
     } catch (const CFileException&) {
-        Close();
+        Forget();
         return -1;
     }
     return 0;
@@ -25,7 +25,7 @@ int KGTokenizer::Open(const char* path)
 
 void KGTokenizer::Attach(CFile& file)
 {
-    Close();
+    Forget();
     try {
         Start(file);
     } catch (const CFileException&) {
@@ -55,6 +55,11 @@ void KGTokenizer::Close()
         } catch (const CFileException&) {
         }
     }
+    Forget();
+}
+
+void KGTokenizer::Forget()
+{
     m_ownFile.reset();
     m_file = nullptr;
     m_text.clear();

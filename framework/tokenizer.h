@@ -31,7 +31,8 @@ public:
     // Reads from a caller's open file, from its position on.
     void Attach(CFile& file);
     // Leaves the caller's file at the position reading reached; closes a
-    // file the tokenizer opened.
+    // file the tokenizer opened. (Destruction and a new Open or Attach close
+    // without touching the caller's file.)
     void Close();
 
     bool AtEnd() const { return m_position >= m_text.size(); }
@@ -55,6 +56,7 @@ public:
 
 private:
     void Start(CFile& file);
+    void Forget();
     // The next character, or nullopt at the end.
     std::optional<char> Next();
     void StepBack() { --m_position; }
