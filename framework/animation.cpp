@@ -36,8 +36,6 @@ void KGfxAnimation::Init(CObject* library)
     m_name.clear();
     m_layers.clear();
     m_images.clear();
-    m_frameOffsets.clear();
-    m_imageOffsets.clear();
     m_library = library;
 }
 
@@ -48,21 +46,9 @@ void KGfxAnimation::Reset()
     m_library = nullptr;
     m_layers.clear();
     m_images.clear();
-    m_frameOffsets.clear();
-    m_imageOffsets.clear();
     m_header.layerCount = 0;
     m_header.frameCount = 0;
     m_header.imageCount = 0;
-}
-
-void KGfxAnimation::RebuildOffsets()
-{
-    m_frameOffsets.resize(m_header.frameCount);
-    for (u32 i = 0; i < m_frameOffsets.size(); ++i)
-        m_frameOffsets[i] = i * m_header.cellSize;
-    m_imageOffsets.resize(m_images.size());
-    for (u32 i = 0; i < m_imageOffsets.size(); ++i)
-        m_imageOffsets[i] = i * m_header.imageEntrySize;
 }
 
 KGfxAnimLayer* KGfxAnimation::Layer(int index)
@@ -92,10 +78,8 @@ void KGfxAnimation::RemoveLayer(int index)
         return;
     m_layers.erase(m_layers.begin() + index);
     m_header.layerCount = static_cast<u8>(m_layers.size());
-    if (m_layers.empty()) {
+    if (m_layers.empty())
         m_header.frameCount = 0;
-        RebuildOffsets();
-    }
 }
 
 u8* KGfxAnimation::GetFrame(int layer, int frame)
@@ -171,7 +155,6 @@ int KGfxAnimation::AddImage(const char* name, int index)
         return -1;
     m_images.push_back(std::move(entry));
     m_header.imageCount = static_cast<u16>(m_images.size());
-    RebuildOffsets();
     return static_cast<int>(m_images.size() - 1);
 }
 
@@ -181,7 +164,6 @@ void KGfxAnimation::RemoveImage(int index)
         return;
     m_images.erase(m_images.begin() + index);
     m_header.imageCount = static_cast<u16>(m_images.size());
-    RebuildOffsets();
 }
 
 KGfxImage* KGfxAnimation::GetImage(int index) const
@@ -204,7 +186,6 @@ void KGfxAnimation::SetFrameCount(u32 count)
         }
     }
     m_header.frameCount = static_cast<u16>(count);
-    RebuildOffsets();
 }
 
 void KGfxAnimation::SetCellSize(u32 size)
@@ -213,14 +194,9 @@ void KGfxAnimation::SetCellSize(u32 size)
     if (size < ANIM_CELL_SIZE || size > ANIM_MAX_CELL_SIZE || !m_layers.empty())
         return;
     m_header.cellSize = size;
-    RebuildOffsets();
 }
 
-void KGfxAnimation::SetImageEntrySize(u32 size)
-{
-    m_header.imageEntrySize = size;
-    RebuildOffsets();
-}
+void KGfxAnimation::SetImageEntrySize(u32 size) { m_header.imageEntrySize = size; }
 
 void KGfxAnimation::Clear()
 {

@@ -6,7 +6,8 @@
 // Every count, size and index is bounded: the stored header keeps the layer
 // count in 8 bits and the frame and image counts in 16, cells hold at least
 // the ten bytes of KGfxAnimCell, and names at most 127 characters. An index
-// outside the animation gives null or does nothing.
+// outside the animation gives null or does nothing. A cell lies at frame x
+// cell size in its layer's block; the image-entry size is only kept.
 #pragma once
 
 #include "framework/runtime_class.h"
@@ -113,10 +114,8 @@ public:
     CObject* m_library = nullptr;
     std::vector<KGfxAnimLayer> m_layers;
     std::vector<KGfxAnimImageEntry> m_images;
-    std::vector<u32> m_frameOffsets, m_imageOffsets;
 
 private:
-    void RebuildOffsets();
     KGfxAnimLayer* Layer(int index);
     // Empties the animation, keeping its library and manager byte.
     void Clear();
