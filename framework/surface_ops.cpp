@@ -4,6 +4,7 @@
 #include "framework/surface.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -164,15 +165,16 @@ void blit(u8* dst, i32 dstPitch, const u8* src, i32 srcPitch, i32 w, i32 h)
         std::memmove(dst, src, static_cast<size_t>(w) * Bytes);
 }
 
+// Every destination pixel is read and written again, the old value where
+// the source holds the key: a loop without branches, which vectorises.
 template <int Bytes>
 void blitKeyed(u8* dst, i32 dstPitch, const u8* src, i32 srcPitch, i32 w, i32 h, u32 key)
 {
     key &= pixelMask<Bytes>();
     for (i32 y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
         for (i32 x = 0; x < w; ++x) {
-            const u32 v = load<Bytes>(src + x * Bytes);
-            if (v != key)
-                store<Bytes>(dst + x * Bytes, v);
+            const u32 v = load<Bytes>(src + x * Bytes), old = load<Bytes>(dst + x * Bytes);
+            store<Bytes>(dst + x * Bytes, v == key ? old : v);
         }
 }
 
@@ -191,13 +193,17 @@ void stretchBlit(u8* dst, i32 dstW, i32 dstH, i32 dstPitch, const u8* src, i32 s
     if (dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0)
         return;
     const i64 stepX = i64{srcW} * 65535 / dstW, stepY = i64{srcH} * 65535 / dstH;
+    // Every row samples the same columns.
+    std::vector<u32> columns(static_cast<size_t>(dstW));
+    i64 columnAccumulator = 0;
+    for (i32 x = 0; x < dstW; ++x, columnAccumulator += stepX)
+        columns[static_cast<size_t>(x)] = static_cast<u32>((columnAccumulator >> 16) * Bytes);
     const u8* srcRow = src;
     i64 rowAccumulator = 0;
     for (i32 y = 0; y < dstH; ++y) {
         u8* out = dst + static_cast<i64>(y) * dstPitch;
-        i64 columnAccumulator = 0;
-        for (i32 x = 0; x < dstW; ++x, columnAccumulator += stepX)
-            store<Bytes>(out + x * Bytes, load<Bytes>(srcRow + (columnAccumulator >> 16) * Bytes));
+        for (i32 x = 0; x < dstW; ++x)
+            store<Bytes>(out + x * Bytes, load<Bytes>(srcRow + columns[static_cast<size_t>(x)]));
         rowAccumulator += stepY;
         srcRow = src + (rowAccumulator >> 16) * srcPitch;
     }
