@@ -10,6 +10,7 @@
 // cell size in its layer's block; the image-entry size is only kept.
 #pragma once
 
+#include "framework/image.h"
 #include "framework/runtime_class.h"
 #include "platform/types.h"
 
@@ -19,7 +20,6 @@
 #include <vector>
 
 class CFile;
-class KGfxImage;
 class KGTokenizer;
 
 constexpr u16 ANIM_VERSION_1 = 0x100, ANIM_VERSION_2 = 0x200, ANIM_EMBEDDED_IMAGES = 0x8000;
