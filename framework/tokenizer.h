@@ -35,7 +35,8 @@ public:
     // without touching the caller's file.)
     void Close();
 
-    bool AtEnd() const { return m_position >= m_text.size(); }
+    // True when the text is read to its end and no token is pushed back.
+    bool AtEnd() const { return m_position >= m_text.size() && m_pushedBack.empty(); }
     // The next token; false when it is empty (the end of the text, or "").
     bool ReadToken(std::string& token);
     // The next ReadToken returns a copy of the token; tokens pushed back one

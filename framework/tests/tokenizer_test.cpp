@@ -71,8 +71,10 @@ TEST_F(Tokenizer, LongTokensAreCutAndTheTextReadsOn)
     ASSERT_TRUE(text.tokenizer.ReadToken(t));
     EXPECT_EQ(t, "next");
 
+    EXPECT_TRUE(text.tokenizer.AtEnd());
     text.tokenizer.PushBack("second");
     text.tokenizer.PushBack("first");
+    EXPECT_FALSE(text.tokenizer.AtEnd());  // a token pushed back at the end is still read
     ASSERT_TRUE(text.tokenizer.ReadToken(t));
     EXPECT_EQ(t, "first");
     ASSERT_TRUE(text.tokenizer.ReadToken(t));

@@ -122,7 +122,8 @@ std::vector<PackageEntry> readAnimationSource(const std::filesystem::path& path)
         const std::string name = id.substr(id.find(':') + 1);
         if (name.empty() || name.size() > 127 || !names.insert(lowerAscii(name)).second)
             throw SourceError(place + ": the animation needs a name of its own of at most 127 characters");
-        tokenizer.PushBack(keyword);  // ReadText skips the id itself
+        tokenizer.PushBack(id);  // ReadText reads both again and skips the id
+        tokenizer.PushBack(keyword);
         KGfxAnimation animation;
         if (!animation.ReadText(tokenizer))
             throw SourceError(place + ": the animation does not read");

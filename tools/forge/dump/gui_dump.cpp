@@ -187,11 +187,11 @@ int dumpAnimationText(const std::string& path, JsonWriter& json)
     while (!failed && tokenizer.ReadToken(keyword)) {
         // ReadText takes the keyword itself and skips an id after it; the
         // id is peeked here for the output.
-        if (tokenizer.ReadToken(id) && id.find(':') == std::string::npos) {
-            tokenizer.PushBack(id);
-            id.clear();
-        }
+        tokenizer.ReadToken(id);
+        tokenizer.PushBack(id);
         tokenizer.PushBack(keyword);
+        if (id.find(':') == std::string::npos)
+            id.clear();
         KGfxAnimation animation;
         json.beginObject().field("id", id);
         if (!animation.ReadText(tokenizer)) {
@@ -262,17 +262,9 @@ bool isAnimationText(const std::string& path)
     std::string head(4096, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
-    size_t i = 0;
-    for (;;) {
-        i = head.find_first_not_of(" \t\r\n,", i);
-        if (i == std::string::npos)
-            return false;
-        if (head.compare(i, 2, "//") != 0)
-            break;
-        i = head.find('\n', i);
-        if (i == std::string::npos)
-            return false;
-    }
+    const size_t i = firstTokenAt(head);
+    if (i == std::string::npos)
+        return false;
     const std::string word = head.substr(i, 9);
     const size_t after = i + 9;
     return equalsIgnoringCase(word, "animation") &&
