@@ -170,7 +170,7 @@ void runPass(PassState& state)
         winSleep(kServerNap);
     }
     runTicks(count, serverAway);
-    QMPlay* session = GetMPlay();
+    MultiplayerSession* session = GetMPlay();
     if (session->m_inSession) {
         session->ReceiveMessages();
         session->SendPosition();

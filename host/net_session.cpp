@@ -1060,6 +1060,12 @@ bool NetSession::hosting() const
     return state_->isHost && state_->phase == State::Phase::Playing;
 }
 
+std::uint32_t NetSession::hostId() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->hostId;
+}
+
 std::uint32_t NetSession::playerCount() const
 {
     std::lock_guard lock(state_->mutex);

@@ -107,6 +107,9 @@ public:
     NetResult playerName(std::uint32_t id, std::string* name);
 
     bool hosting() const;
+    // The current host's player id, as this player last learnt it (0 before
+    // it has a player); it changes when the host leaves and another takes over.
+    std::uint32_t hostId() const;
     std::uint32_t playerCount() const;
     // Frames from peers that were refused (malformed, unexpected, from the
     // wrong peer); the session goes on without them.
