@@ -50,6 +50,7 @@ FrontEnd frontEnd;
 
 void installTracingServices()
 {
+    GetMPlay()->Leave();  // a session an earlier test made in this process would stand in for ours
     MakeMPlay = []() -> MultiplayerSession* { return new TracingSession; };
     frameworkServices = {
         .AddSearchPath = [](const char* folder) { trace(std::string("AddSearchPath ") + folder); },
