@@ -29,6 +29,8 @@ constexpr std::size_t kInboxLimit = 4096;   // messages waiting for the game
 constexpr std::size_t kBacklogLimit = 256;  // guaranteed frames for a player not linked yet
 constexpr std::size_t kHeldLimit = 64;      // frames of a link that has not been vouched for yet
 constexpr int kPollMs = 10;
+// A session that has not answered a search for this long is forgotten.
+constexpr std::uint32_t kFoundLifetimeMs = 30000;
 // A socket bound to one address hears no broadcast, so the host listens for
 // searches on every interface; it answers only the one who asked.
 constexpr std::uint32_t kAnyAddress = 0;
@@ -954,7 +956,7 @@ NetResult NetSession::enumSessions(const NetGuid& application, std::uint32_t tim
             return DPERR_UNINITIALIZED;
         const std::uint32_t now = nowMs();
         for (auto it = s.found.begin(); it != s.found.end();)
-            if (it->second.application != application || now - it->second.heard > 3 * s.settings.enumTimeoutMs)
+            if (it->second.application != application || now - it->second.heard > kFoundLifetimeMs)
                 it = s.found.erase(it);
             else
                 ++it;
