@@ -175,6 +175,12 @@ void runPass(PassState& state)
         session->ReceiveMessages();
         session->SendPosition();
     }
+    if (NetGameMode > 0) {
+        if (IsNetServer)
+            engineNetServices.ServerDo();
+        else if (IsNetClient)
+            engineNetServices.ClientDo();
+    }
     drawFrame(state);
     announceHotSeatPlayer(state);
     if (count == 0 && !serverAway)
@@ -253,6 +259,8 @@ void GameTick()
     UpdateParticles();
     stepWaterLine();
     UpdateSoundChannels();
+    if (NetGameMode > 0)
+        engineNetServices.Step();
 }
 
 void TickLocalPlayer(i32 player)

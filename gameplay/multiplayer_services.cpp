@@ -17,6 +17,11 @@ GameObject* (*CreateRemotePlayerHook)(const char*, u32, u32, i32, i32) = [](cons
 };
 void (*SetRemotePlayerSlotHook)(GameObject*, u32) = [](GameObject*, u32) {};
 
+i32 NetGameMode = 0;
+i32 IsNetClient = 1;
+i32 GameMode = 0;
+EngineNetServices engineNetServices = {[] {}, [] {}, [] {}};
+
 MultiplayerSession* GetMPlay()
 {
     if (!session)

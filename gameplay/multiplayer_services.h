@@ -60,3 +60,20 @@ extern void (*SetRemotePlayerSlotHook)(GameObject* object, u32 slot);
 // Creates a remote player for every other seated player with a colour, from
 // "internet\" + the colour letter + the character of the level's world.
 void SpawnNetPlayerSprites();
+
+// The engine's own network game (a dedicated server and its clients), apart
+// from the session above. It runs only while NetGameMode is above 0, which no
+// code sets: 1 is the server side.
+extern i32 NetGameMode;
+extern i32 IsNetClient;  // 1 by default
+extern i32 GameMode;     // the game mode word; 0 and 1 are the normal game
+
+// Its routines, set by the multiplayer subsystem; until then they do nothing.
+// The game loop runs the server or the client after each pass's network
+// session, and the step each tick, all only while NetGameMode is above 0.
+struct EngineNetServices {
+    void (*ServerDo)();
+    void (*ClientDo)();
+    void (*Step)();
+};
+extern EngineNetServices engineNetServices;

@@ -87,5 +87,6 @@ private:
 // stand-in).
 QMPlay* GetQMPlay();
 
-// Makes GetMPlay create this subsystem's session.
+// Makes GetMPlay create this subsystem's session, and hands the game loop
+// the engine's own network routines.
 void ConnectMultiplayer();

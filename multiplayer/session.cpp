@@ -1,5 +1,7 @@
 #include "multiplayer/qmplay.h"
 
+#include "multiplayer/engine_net.h"
+
 namespace {
 
 MultiplayerSession* makeSession() { return new QMPlay; }
@@ -11,4 +13,5 @@ QMPlay* GetQMPlay() { return dynamic_cast<QMPlay*>(GetMPlay()); }
 void ConnectMultiplayer()
 {
     MakeMPlay = makeSession;
+    ConnectEngineNet();
 }
