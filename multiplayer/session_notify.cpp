@@ -1,5 +1,6 @@
 #include "multiplayer/session_notify.h"
 
+#include "gameplay/command_line.h"
 #include "platform/log.h"
 
 #include <string>
@@ -24,7 +25,7 @@ constexpr SessionNotifications kLogging = {
     [](const char* level) { logPrintf("NET: start level \"%s\"", oneLine(level).c_str()); },
     [] { logPrintf("NET: slots changed"); },
     [] {},
-    [] {},
+    [] { IntroEnabled = 0; },
 };
 
 void logDebugText(const char* text)

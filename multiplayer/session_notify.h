@@ -2,7 +2,8 @@
 // notifications the current screen gets (a chat line 0x100FA, players changed
 // 0x100FB, start this level 0x100FC, slots changed 0x100FD), the GUI
 // manager's done flag, the intro movie, and the session's debugging texts.
-// The front end sets the hooks; until it does, each one logs what it was told.
+// The front end sets the hooks; until it does, the four notifications log
+// what they were told and the intro flag of the command line is cleared.
 #pragma once
 
 #include "platform/types.h"
