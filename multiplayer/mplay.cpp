@@ -3,6 +3,7 @@
 #include "engine/little_endian.h"
 #include "host/launch_settings.h"
 #include "multiplayer/session_notify.h"
+#include "multiplayer/text_fields.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,24 +25,6 @@ namespace {
 constexpr u32 kSessionFlags = DPSESSION_KEEPALIVE | DPSESSION_MIGRATEHOST;
 constexpr u32 kLobbyMaxPlayers = 6;
 constexpr u32 kLobbyJoinMs = 4000;
-
-void copyText(char* to, u32 size, const std::string& text)
-{
-    if (size == 0)
-        return;
-    const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(to, text.data(), n);
-    to[n] = '\0';
-}
-
-std::string playerNameIn(const u8* message, u32 size)
-{
-    if (size < host::kSystemPlayerMessageSize)
-        return "unknown";
-    const char* name = reinterpret_cast<const char*>(message + 8);
-    const std::string text(name, strnlen(name, 64));
-    return text.empty() ? "unknown" : text;
-}
 
 }  // namespace
 
@@ -115,7 +98,7 @@ HRESULT Mplay::HostSession(const char* sessionName, const char* playerName, DPID
     if (!m_directPlay)
         return DPERR_UNINITIALIZED;
     m_maxPlayers = static_cast<u32>(maxPlayers) <= 5 ? static_cast<u32>(maxPlayers) : kLobbyMaxPlayers;
-    copyText(m_sessionName, sizeof m_sessionName, sessionName ? sessionName : "");
+    CopyTextField(m_sessionName, sizeof m_sessionName, sessionName ? sessionName : "");
     HRESULT r = m_directPlay->create(kApplicationGuid, m_sessionName, m_maxPlayers, kSessionFlags);
     if (r == DP_OK)
         r = m_directPlay->createPlayer(playerName ? playerName : "", id);
@@ -196,7 +179,7 @@ HRESULT Mplay::ConnectFromLobby(DPID* id, char* name, u32 size)
     m_inSession = 1;
     std::string shortName;
     m_directPlay->playerName(*id, &shortName);
-    copyText(name, size, shortName);
+    CopyTextField(name, size, shortName);
     m_host = launch->createSession ? 1 : 0;
     return DP_OK;
 }
@@ -231,7 +214,7 @@ bool Mplay::EnumSessionsCallback(const host::NetSessionInfo* session, u32 flags,
     for (u32 i = capacity - 1; i > place; --i)
         list[i] = list[i - 1];
     SessionListEntry& entry = list[place];
-    copyText(entry.name, sizeof entry.name, session->name);
+    CopyTextField(entry.name, sizeof entry.name, session->name);
     entry.instance = session->instance;
     return true;
 }
@@ -281,11 +264,11 @@ HRESULT Mplay::OnSystemMessage(const u8* message, u32 size, u32, DPID)
     char text[128];
     switch (loadU32(message)) {
     case DPSYS_CREATEPLAYERORGROUP:
-        std::snprintf(text, sizeof text, "\"%s\" has joined\r\n", playerNameIn(message, size).c_str());
+        std::snprintf(text, sizeof text, "\"%s\" has joined\r\n", SystemMessagePlayerName(message, size).c_str());
         SessionDebugOutput(text);
         break;
     case DPSYS_DESTROYPLAYERORGROUP:
-        std::snprintf(text, sizeof text, "\"%s\" has left\r\n", playerNameIn(message, size).c_str());
+        std::snprintf(text, sizeof text, "\"%s\" has left\r\n", SystemMessagePlayerName(message, size).c_str());
         SessionDebugOutput(text);
         break;
     case DPSYS_HOST:

@@ -1,5 +1,6 @@
 #include "multiplayer/qmplay.h"
 
+#include "engine/ascii_case.h"
 #include "engine/little_endian.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
@@ -8,11 +9,11 @@
 #include "host/launch_settings.h"
 #include "multiplayer/qmplay_messages.h"
 #include "multiplayer/session_notify.h"
+#include "multiplayer/text_fields.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/startup.h"
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,46 +34,8 @@ bool commandLineHas(const char* option)
 {
     if (!winCommandLine)
         return false;
-    std::string line = winCommandLine;
-    for (char& c : line)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return line.find(option) != std::string::npos;
+    return lowerAscii(winCommandLine).find(option) != std::string::npos;
 }
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    return *a == *b;
-}
-
-// Peer text for the screen and the log: printable bytes only.
-std::string printable(const char* text, std::size_t limit)
-{
-    std::string out(text, strnlen(text, limit));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return out;
-}
-
-void copyName(char* to, std::size_t size, const char* from)
-{
-    const std::size_t n = strnlen(from, size - 1);
-    std::memcpy(to, from, n);
-    std::memset(to + n, 0, size - n);
-}
-
-std::string systemPlayerName(const u8* message, u32 size)
-{
-    if (size < host::kSystemPlayerMessageSize)
-        return "unknown";
-    const std::string name = printable(reinterpret_cast<const char*>(message + 8), 64);
-    return name.empty() ? "unknown" : name;
-}
-
-DPID systemPlayerId(const u8* message, u32 size) { return size >= 8 ? loadU32(message + 4) : 0; }
 
 bool validSlot(u32 slot) { return slot < 4; }
 
@@ -106,7 +69,7 @@ void QMPlay::ResetSlots()
     m_hostId = m_localId = 0;
     m_localSlot = -1;
     const std::string user = host::userName();
-    copyName(m_localName, sizeof m_localName, user.empty() ? "UNKNOWN PLAYER" : user.c_str());
+    CopyTextField(m_localName, sizeof m_localName, user.empty() ? "UNKNOWN PLAYER" : user.c_str());
 }
 
 void QMPlay::sendToAll(const std::vector<u8>& message, bool guaranteed)
@@ -135,7 +98,7 @@ void QMPlay::fetchSlotName(i32 slot, DPID id)
     char name[64] = {};
     u32 size = sizeof name;
     if (GetPlayerName(id, name, &size) == DP_OK)
-        copyName(m_slots[slot].name, kSlotNameSize, printable(name, sizeof name).c_str());
+        CopyTextField(m_slots[slot].name, kSlotNameSize, PrintableField(name, sizeof name).c_str());
 }
 
 void QMPlay::Start()
@@ -170,7 +133,7 @@ void QMPlay::Start()
         s.inUse = 1;
         s.finished = 0;
         s.colour = -1;
-        copyName(s.name, kSlotNameSize, m_localName);
+        CopyTextField(s.name, kSlotNameSize, m_localName);
         m_hostId = m_localId;
     }
 }
@@ -313,14 +276,14 @@ void QMPlay::StartNextLevel()
     resetLocalSlotForLevel();
     ++m_levelIndex;
     if (m_levelList && m_levelIndex >= 0 && m_levelIndex < m_levelList->count && m_levelIndex < kNetLevelSlots) {
-        copyName(CurrentLevelName, kNetLevelNameSize, m_levelList->names[m_levelIndex]);
+        CopyTextField(CurrentLevelName, kNetLevelNameSize, m_levelList->names[m_levelIndex]);
     } else {
         QuitReason = QUIT_GAME_OVER;
         m_levelList.reset();
         CurrentLevelName[0] = '\0';
     }
     StartLevel start{};
-    copyName(start.levelName, kNetLevelNameSize, CurrentLevelName);
+    CopyTextField(start.levelName, kNetLevelNameSize, CurrentLevelName);
     sendToAll(EncodeMessage(start), true);
 }
 
@@ -340,7 +303,7 @@ void QMPlay::SendChat(const char* text)
 
 void QMPlay::AddPlayer(const u8* message, u32 size)
 {
-    const DPID id = systemPlayerId(message, size);
+    const DPID id = SystemMessagePlayerId(message, size);
     i32 slot = -1;
     for (i32 i = 0; i < 4 && slot < 0; ++i)
         if (!m_slots[i].inUse)
@@ -365,7 +328,7 @@ void QMPlay::AddPlayer(const u8* message, u32 size)
 
 void QMPlay::RemovePlayer(const u8* message, u32 size)
 {
-    const DPID id = systemPlayerId(message, size);
+    const DPID id = SystemMessagePlayerId(message, size);
     for (QMPlaySlot& s : m_slots)
         if (s.inUse && s.id == id) {
             s.id = 0;
@@ -384,10 +347,10 @@ void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
     char text[160];
     switch (loadU32(message)) {
     case DPSYS_CREATEPLAYERORGROUP:
-        std::snprintf(text, sizeof text, "\"%s\" has joined\r\n", systemPlayerName(message, size).c_str());
+        std::snprintf(text, sizeof text, "\"%s\" has joined\r\n", SystemMessagePlayerName(message, size).c_str());
         break;
     case DPSYS_DESTROYPLAYERORGROUP:
-        std::snprintf(text, sizeof text, "\"%s\" has left\r\n", systemPlayerName(message, size).c_str());
+        std::snprintf(text, sizeof text, "\"%s\" has left\r\n", SystemMessagePlayerName(message, size).c_str());
         break;
     case DPSYS_SESSIONLOST: std::snprintf(text, sizeof text, "%s\n", "You have been dropped from the session"); break;
     case DPSYS_HOST: std::snprintf(text, sizeof text, "You have become the host\r\n"); break;
@@ -450,8 +413,8 @@ void QMPlay::onChat(const u8* message, DPID from)
     u32 size = sizeof name;
     if (GetPlayerName(from, name, &size) != DP_OK)
         name[0] = '\0';
-    const std::string text = printable(chatMessage.text, 256);
-    const std::string who = printable(name, sizeof name);
+    const std::string text = PrintableField(chatMessage.text, 256);
+    const std::string who = PrintableField(name, sizeof name);
     char line[540];
     std::snprintf(line, sizeof line, "<%s> %s\n ", who.c_str(), text.c_str());
     SessionDebugOutput(line);

@@ -199,10 +199,7 @@ TEST_F(SessionTest, StartActsOnTheCommandLine)
 TEST_F(SessionTest, AFifthPlayerGetsNoSeat)
 {
     useDiscoveryPort(40215);
-    QMPlay& ada = add();
-    ada.CreateDirectPlay();
-    char address[2];
-    ada.InitConnection(host::NetProvider::TcpIp, address);
+    QMPlay& ada = connected("Ada");
     ASSERT_EQ(ada.HostSession("testsession", "Ada", &ada.m_localId, 6), DP_OK);
     ada.m_localSlot = 0;
     ada.m_hostId = ada.m_localId;

@@ -103,11 +103,7 @@ protected:
     // A copy of the game hosting "testsession" as "-lobby -host" makes it.
     QMPlay& host(const char* name)
     {
-        QMPlay& s = add();
-        std::snprintf(s.m_localName, sizeof s.m_localName, "%s", name);
-        s.CreateDirectPlay();
-        char address[2];
-        s.InitConnection(host::NetProvider::TcpIp, address);
+        QMPlay& s = connected(name);
         EXPECT_EQ(s.HostSession("testsession", name, &s.m_localId, 4), DP_OK);
         s.m_localSlot = 0;
         s.m_hostId = s.m_localId;
@@ -122,17 +118,24 @@ protected:
     // does, without its pause between the two searches.
     QMPlay& join(const char* name)
     {
-        QMPlay& s = add();
-        std::snprintf(s.m_localName, sizeof s.m_localName, "%s", name);
-        s.CreateDirectPlay();
-        char address[2];
-        s.InitConnection(host::NetProvider::TcpIp, address);
+        QMPlay& s = connected(name);
         SessionListEntry list[10] = {};
         host::testing::eventually([&] {
             s.EnumSessions(list, 10, DPENUMSESSIONS_ASYNC);
             return list[0].instance != host::NetGuid{};
         }, 3000);
         EXPECT_EQ(s.JoinSession(list[0].instance, name, &s.m_localId), DP_OK);
+        return s;
+    }
+
+    // A new copy with the session layer made and connected for searches.
+    QMPlay& connected(const char* name)
+    {
+        QMPlay& s = add();
+        std::snprintf(s.m_localName, sizeof s.m_localName, "%s", name);
+        s.CreateDirectPlay();
+        char address[2];
+        s.InitConnection(host::NetProvider::TcpIp, address);
         return s;
     }
 
