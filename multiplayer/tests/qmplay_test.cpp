@@ -298,3 +298,38 @@ TEST(QMPlayLevels, OnlyTheLocalNetworkLevelsAreKnown)
 }
 
 }  // namespace
+
+namespace {
+
+using session_testing::SessionTest;
+using session_testing::told;
+
+// A player who leaves frees his seat: the host keeps its colour for the next
+// player, the others show it without one, and a player with no name is
+// announced as "unknown".
+TEST_F(SessionTest, APlayerWhoLeavesFreesHisSeatForTheNext)
+{
+    useDiscoveryPort(40205);
+    QMPlay& ada = host("Ada");
+    QMPlay& bea = join("Bea");
+    QMPlay& cy = join("Cy");
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse; }));
+    bea.RequestColour(3);
+    ASSERT_TRUE(pumpUntil([&] { return cy.m_slots[1].colour == 3; }));
+    const DPID gone = bea.m_localId;
+    leave(bea);
+    ASSERT_TRUE(pumpUntil([&] { return !ada.m_slots[1].inUse && !cy.m_slots[1].inUse; }));
+    EXPECT_EQ(ada.m_slots[1].colour, 3);
+    EXPECT_EQ(ada.m_slots[1].finished, 1u);
+    EXPECT_EQ(cy.m_slots[1].colour, -1);
+    EXPECT_TRUE(std::any_of(told.chat.begin(), told.chat.end(),
+                            [](const std::string& l) { return l == "\"Bea\" has left\r\n\n"; }));
+
+    QMPlay& nameless = join("");
+    ASSERT_TRUE(pumpUntil([&] { return nameless.m_localSlot == 1 && cy.m_slots[1].colour == 3; }));
+    EXPECT_NE(nameless.m_localId, gone);
+    EXPECT_TRUE(std::any_of(told.chat.begin(), told.chat.end(),
+                            [](const std::string& l) { return l == "\"unknown\" has joined\r\n\n"; }));
+}
+
+}  // namespace
