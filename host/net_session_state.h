@@ -141,7 +141,6 @@ struct NetSession::State {
     std::string pendingName;  // the name our player is to have
     std::uint32_t dropped = 0;
 
-
     // The I/O thread.
     void startIo();
     void stopIo();
