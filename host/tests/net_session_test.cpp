@@ -375,7 +375,7 @@ TEST(NetSession, SilentPeersAreDropped)
     const std::uint32_t zed = silent->frames.back().member.id;
     EXPECT_EQ(host.session->playerCount(), 2u);
     // From here on the raw peer is never serviced: it neither answers nor pings.
-    EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed, 8000));
+    EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed, 12000));
     EXPECT_EQ(host.session->playerCount(), 1u);
 }
 

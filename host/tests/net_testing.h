@@ -23,7 +23,7 @@ inline NetSettings loopbackSettings(std::uint16_t discoveryPort)
     s.discoveryPort = discoveryPort;
     s.broadcast = {kLoopbackBroadcast};
     s.bindAddress = kLoopback;
-    s.keepAliveMs = 1500;
+    s.keepAliveMs = 3000;
     s.heartbeatMs = 200;
     s.handshakeMs = 2000;
     s.enumTimeoutMs = 300;
