@@ -54,8 +54,9 @@ void expectBanded(const KGfxRegion& region)
         bands.back().second.push_back({r.left, r.right});
     }
     for (size_t i = 1; i < bands.size(); ++i) {
-        if (bands[i - 1].first.bottom == bands[i].first.top)
+        if (bands[i - 1].first.bottom == bands[i].first.top) {
             EXPECT_NE(bands[i - 1].second, bands[i].second) << "touching bands with the same spans are one band";
+        }
     }
 }
 
