@@ -25,9 +25,6 @@ struct POINT {
     i32 x = 0, y = 0;
     friend bool operator==(const POINT&, const POINT&) = default;
 };
-struct KGuiSize {
-    i32 cx = 0, cy = 0;
-};
 
 inline u32 LoWord(std::uintptr_t v) { return static_cast<u32>(v & 0xFFFFu); }
 inline u32 HiWord(std::uintptr_t v) { return static_cast<u32>((v >> 16) & 0xFFFFu); }

@@ -91,6 +91,11 @@ public:
     void SetRepaintPending() { m_repaintPending = 1; }
     bool IsDelivering() const { return m_depth > 0; }
 
+    // Takes a window out of everything the desktop keeps (tree, root,
+    // focus, capture, hover, queue, owners) without a message; for a window
+    // that is deleted by hand or refused its creation.
+    void Forget(KGuiWindow* window);
+
     // How many messages one drain delivers at most.
     static constexpr size_t kDrainLimit = 10000;
 
@@ -125,10 +130,8 @@ private:
     // region (screen coordinates), within vis, as drawing coordinates of its
     // client area.
     void PaintParts(KGuiWindow* window, KGfxSurface& surface, KGfxRegion& update, const RECT& vis);
-    void DestroyOwned(KGuiWindow* owner, KGuiWindow* tree);
-    void DestroyNow(KGuiWindow* window);
+    void DestroyTree(KGuiWindow* window);
     void EnableTree(KGuiWindow* window, bool enable);
-    void AnimateTree(KGuiWindow* window, std::vector<KGuiWindow*>& out);
     void ApplyEnable(KGuiWindow* window, bool enable);
     void ReapDestroyed();
     KGuiPostedMessage* NewRecord();

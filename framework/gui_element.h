@@ -6,11 +6,11 @@
 // frame.
 #pragma once
 
+#include "framework/frame.h"
 #include "framework/gui_defs.h"
 #include "framework/runtime_class.h"
 
 class KGfxAnimation;
-class KGfxFrame;
 class KGfxImage;
 class KGfxSurface;
 class KGuiWindow;
@@ -23,8 +23,8 @@ class KGuiElement : public CObject {
 public:
     virtual i32 GetWidth() const { return -1; }
     virtual i32 GetHeight() const { return -1; }
-    virtual void GetBorderSize(KGuiSize* size) const { *size = {}; }
-    virtual void SetBorderSize(const KGuiSize& size) { (void)size; }
+    virtual void GetBorderSize(KGfxSize& size) const { size = {}; }
+    virtual void SetBorderSize(const KGfxSize& size) { (void)size; }
     virtual void Update(KGuiWindow* window) { (void)window; }
     // (x, y) in the surface's drawing coordinates.
     virtual void Draw(KGfxSurface& surface, KGuiWindow* window, i32 x, i32 y)
@@ -93,8 +93,8 @@ public:
     ~KGuiElementFrame() override;
     i32 GetWidth() const override { return 0; }
     i32 GetHeight() const override { return 0; }
-    void GetBorderSize(KGuiSize* size) const override;
-    void SetBorderSize(const KGuiSize& size) override;
+    void GetBorderSize(KGfxSize& size) const override;
+    void SetBorderSize(const KGfxSize& size) override;
     // The frame over the window's whole rectangle with the window's state as
     // the layer; x and y are not used.
     void Draw(KGfxSurface& surface, KGuiWindow* window, i32 x, i32 y) override;

@@ -13,6 +13,7 @@
 // 3 disabled), or the normal one where that entry is empty.
 #pragma once
 
+#include "framework/frame.h"
 #include "framework/gfx_region.h"
 #include "framework/gui_defs.h"
 #include "framework/runtime_class.h"
@@ -140,7 +141,8 @@ public:
     virtual void OnDestroy();
     // Draws the current visual at client (0, 0).
     virtual void OnEraseBkgnd(KGfxSurface& surface);
-    virtual void OnGetMinMaxInfo(KGuiSize* size);
+    // The proposed width and height, which the handler may change.
+    virtual void OnGetMinMaxInfo(KGfxSize* size);
     // Both send the owner WM_NOTIFY with a KGuiFocusNotify.
     virtual void OnKillFocus(KGuiWindow* newFocus);
     virtual void OnMove(i32 x, i32 y);
@@ -192,8 +194,6 @@ public:
     KGuiWindow* m_lastChild = nullptr;
     KGuiWindow* m_hitNext = nullptr;
     KGuiWindow* m_drawNext = nullptr;
-    KGuiWindow* m_stackNext = nullptr;
-    KGuiWindow* m_stackPrev = nullptr;
 
     // Set by the desktop once the window has been destroyed while a message
     // was being delivered; it is deleted when the delivery ends and takes no
