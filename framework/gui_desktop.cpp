@@ -8,23 +8,6 @@
 
 KGuiDesktop* theKGuiDesktop = nullptr;
 
-// Counts nested deliveries; the outermost one deletes the windows destroyed
-// during it once it ends.
-class KGuiDeliveryScope {
-public:
-    explicit KGuiDeliveryScope(KGuiDesktop& desktop) : m_desktop(desktop) { ++m_desktop.m_depth; }
-    ~KGuiDeliveryScope()
-    {
-        if (--m_desktop.m_depth == 0)
-            m_desktop.ReapDestroyed();
-    }
-    KGuiDeliveryScope(const KGuiDeliveryScope&) = delete;
-    KGuiDeliveryScope& operator=(const KGuiDeliveryScope&) = delete;
-
-private:
-    KGuiDesktop& m_desktop;
-};
-
 namespace {
 
 bool isMouseMessage(u32 msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST; }

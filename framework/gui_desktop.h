@@ -143,6 +143,23 @@ private:
     std::vector<KGuiWindow*> m_doomed;
 };
 
+// Counts nested deliveries; when the outermost one ends, the windows
+// destroyed during it are deleted.
+class KGuiDeliveryScope {
+public:
+    explicit KGuiDeliveryScope(KGuiDesktop& desktop) : m_desktop(desktop) { ++m_desktop.m_depth; }
+    ~KGuiDeliveryScope()
+    {
+        if (--m_desktop.m_depth == 0)
+            m_desktop.ReapDestroyed();
+    }
+    KGuiDeliveryScope(const KGuiDeliveryScope&) = delete;
+    KGuiDeliveryScope& operator=(const KGuiDeliveryScope&) = delete;
+
+private:
+    KGuiDesktop& m_desktop;
+};
+
 // Tree helpers that need no desktop state.
 KGuiWindow* GetWindow(KGuiWindow* window, u32 relation);
 KGuiWindow* GetDlgItem(KGuiWindow* parent, i32 id);

@@ -2,6 +2,7 @@
 
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
+#include "framework/manager.h"
 #include "framework/surface.h"
 
 #include <algorithm>
