@@ -454,8 +454,17 @@ int KGuiDesktop::SetWindowPos(KGuiWindow* window, KGuiWindow* insertAfter, i32 x
         if (insertAfter) {
             LinkWindow(window, insertAfter);
         } else {
-            for (KGuiWindow* w = window; w && w != m_root && w->m_parent; w = w->m_parent)
+            for (KGuiWindow* w = window; w && w != m_root && w->m_parent; w = w->m_parent) {
+                if (w->m_parent->m_lastChild == w)
+                    continue;
                 LinkWindow(w, nullptr);
+                // A raised ancestor now covers its siblings: it repaints too.
+                if (w != window && !(flags & SWP_NOREDRAW)) {
+                    RECT raised;
+                    w->GetVisibleRect(&raised);
+                    m_invalid.OrRect(raised);
+                }
+            }
         }
         m_zDirty = 1;
     }
