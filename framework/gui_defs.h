@@ -172,8 +172,9 @@ inline constexpr u32 CB_GETTOPINDEX = 0x015B;
 inline constexpr u32 CB_SETTOPINDEX = 0x015C;
 inline constexpr u32 CB_GETDROPPEDWIDTH = 0x015F;
 inline constexpr u32 CB_INITSTORAGE = 0x0161;
-inline constexpr u32 CB_SETITEMHEIGHT = 0x0153;
-inline constexpr u32 CB_GETITEMHEIGHT = 0x0154;
+// The framework numbers the item-height pair as the list box does.
+inline constexpr u32 CB_SETITEMHEIGHT = 0x01A0;
+inline constexpr u32 CB_GETITEMHEIGHT = 0x01A1;
 inline constexpr u32 CBN_SELCHANGE = 1;
 inline constexpr u32 CBN_DBLCLK = 2;
 inline constexpr u32 CBN_SETFOCUS = 3;
