@@ -108,6 +108,7 @@ public:
 private:
     void Report(bool warning, const char* format, ...) MW_PRINTF(3, 4);
     int Line() const { return static_cast<int>(m_tokens.Line()); }
+    std::string Place() const { return m_path + ": Line " + std::to_string(Line()); }
     bool Next(std::string& token) { return m_tokens.ReadToken(token); }
     i32 Number() { return m_tokens.ReadNumber(); }
 
@@ -389,6 +390,7 @@ void KGuiScriptReader::Dialog()
     if (m_font == -1)
         Report(false, "Line %d: DefaultFont directive must be specified first.\n", Line());
     KGuiDialogTemplate dialog;
+    dialog.place = Place();
     dialog.id = DialogId();
     dialog.x = Number();
     dialog.y = Number();
@@ -505,6 +507,7 @@ bool KGuiScriptReader::ControlText(KGuiControlTemplate& control)
 void KGuiScriptReader::Control(int keyword, KGuiDialogTemplate& dialog)
 {
     KGuiControlTemplate c;
+    c.place = Place();
     c.font = m_font;
     c.highlightFont = m_highlightFont;
     c.buttonFrame = m_buttonFrames.frame;
