@@ -145,6 +145,14 @@ protected:
         }
         return rows;
     }
+    // Pixels from..to-1 of row y as letters.
+    std::string Line(i32 y, i32 from, i32 to)
+    {
+        std::string row;
+        for (i32 x = from; x < to; ++x)
+            row += Letter(At(x, y));
+        return row;
+    }
     static char Letter(u32 v)
     {
         const std::map<u32, char> letters = {{kBackground, '.'}, {0, '-'}, {pixel565(kRed), 'r'}, {pixel565(kGreen), 'g'},
