@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace framework_testing {
 
 constexpr u32 kRed = forge::opaque(248, 0, 0), kGreen = forge::opaque(0, 252, 0), kBlue = forge::opaque(0, 0, 248),
@@ -38,6 +41,34 @@ inline forge::FontPackages testFont(const std::string& stem, bool white)
                                    glyph('c', 7, 9, white ? kWhite : kBlue), glyph(' ', 1, 4, 0)},
                                   128);
 }
+
+// The game's resource manager, keeping the reports it is given.
+class KeepingManager : public AppKorvex {
+public:
+    void Warning(const char* format, ...) override MW_PRINTF(2, 3)
+    {
+        va_list args;
+        va_start(args, format);
+        Keep(format, args);
+        va_end(args);
+    }
+    void Fatal(const char* format, ...) override MW_PRINTF(2, 3)
+    {
+        va_list args;
+        va_start(args, format);
+        Keep(format, args);
+        va_end(args);
+    }
+    std::vector<std::string> reports;
+
+private:
+    void Keep(const char* format, va_list args)
+    {
+        char text[1000];
+        std::vsnprintf(text, sizeof text, format, args);
+        reports.push_back(text);
+    }
+};
 
 class GuiTest : public FrameworkTest {
 protected:
@@ -78,7 +109,7 @@ protected:
     }
 
     static constexpr u32 kBackground = 0x0841;
-    AppKorvex manager;
+    KeepingManager manager;
 
 private:
     std::unique_ptr<KGfxMemorySurface> screen_;
