@@ -72,8 +72,8 @@ void winRegisterClasses()
     winMenu = &menuBar;
     const char* error = nullptr;
     if (!host::videoStart(&error)) {
-        logPrintf("WIN: %s", error ? error : "no display");
-        winFatalError("Could not register window class");
+        // Without a display the game would run on unseen: say so and end.
+        winFatalError("No display can be opened: %s", error ? error : "unknown reason");
     }
     winScreenBpp = host::screenBpp();
 }
@@ -103,6 +103,7 @@ void winDestroyMainWindow()
         return;
     winSetEventSource(std::make_unique<host::ListEventSource>());
     host::destroyWindow(winMainWnd);
+    host::videoStop();
     winMainWnd = nullptr;
     if (winMenu)
         winMenu->items.clear();
