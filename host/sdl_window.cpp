@@ -119,6 +119,16 @@ void setWindowTitle(void* handle, const char* title)
     SDL_SetWindowTitle(asWindow(handle)->sdl, title ? title : "");
 }
 
+bool setWindowIcon(void* handle, const char* bmpPath)
+{
+    SDL_Surface* icon = bmpPath ? SDL_LoadBMP(bmpPath) : nullptr;
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(asWindow(handle)->sdl, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 void setFullscreen(void* handle, bool fullScreen)
 {
     Window* window = asWindow(handle);

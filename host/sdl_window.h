@@ -23,6 +23,9 @@ void* createWindow(const char* title, const WinRect& outer);
 void destroyWindow(void* window);
 
 void setWindowTitle(void* window, const char* title);
+// Gives the window the picture of a BMP file as its icon; false when the
+// file does not load.
+bool setWindowIcon(void* window, const char* bmpPath);
 void setFullscreen(void* window, bool fullScreen);
 void showWindow(void* window, bool show);
 void minimizeWindow(void* window);
