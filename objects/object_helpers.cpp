@@ -55,6 +55,15 @@ i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback)
     return static_cast<i32>(std::clamp(degrees, -kLimit, kLimit) * (1.0 / 360.0) * kDegreesToAngle);
 }
 
+i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    if (!entry)
+        return fallback;
+    const i64 value = entry->intValue();
+    return static_cast<i32>(std::min<i64>(value * value, 2147483647));
+}
+
 i32 SoundProperty(const GameObject& object, u16 id)
 {
     const PropertyEntry* entry = object.FindProperty(id);

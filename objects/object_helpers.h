@@ -30,6 +30,11 @@ i32 FixedProperty(const GameObject& object, u16 id, i32 fallback);
 // A float property in degrees as angle units (degrees / 360 x 1023, toward
 // zero; values beyond a thousand turns are held there), or the fallback.
 i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback);
+// An integer property squared (a distance compared squared), held to the
+// i32 range; the fallback, as it stands, when absent.
+i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback);
+// The square of a whole-pixel distance dx, dy in 64 bits.
+inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
 // A sound property n as the level-sound index n + 32; 0 when absent.
 i32 SoundProperty(const GameObject& object, u16 id);
 // Plays level sound `sound` at a position when the level has that sample.

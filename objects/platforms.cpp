@@ -190,10 +190,10 @@ void CPlatform::Init()
     case MODE_CIRCLE: {
         m_wordC = IntProperty(*this, kPropertyTop, m_wordC);
         // 64-bit: the squares of two i32 offsets do not fit 32 bits.
-        const double radius = std::sqrt(double{m_wordB} * m_wordB + double{m_wordC} * m_wordC);
+        const double radius = std::sqrt(static_cast<double>(m_wordB) * m_wordB + static_cast<double>(m_wordC) * m_wordC);
         m_wordE = std::max<i32>(1, static_cast<i32>(std::min(radius, 2147483647.0)));
         m_wordA = IntProperty(*this, kPropertyRate, 0);
-        const double angle = std::atan2(double{m_wordC} / m_wordE, double{m_wordB} / m_wordE);
+        const double angle = std::atan2(static_cast<double>(m_wordC) / m_wordE, static_cast<double>(m_wordB) / m_wordE);
         m_wordD = static_cast<i32>(angle / (2 * std::numbers::pi) * kFullTurnDegreesUnits);
         break;
     }
@@ -519,9 +519,9 @@ bool CPendulum::StandOnSeat(Tplayer& player, bool attaching)
     i32 seatX, seatY;
     SeatPoint(&seatX, &seatY);
     const double slope = static_cast<double>(Sine(m_angle)) / cosine;
-    const double rise = (double{player.m_x} - seatX) * slope;
+    const double rise = (static_cast<double>(player.m_x) - seatX) * slope;
     const i64 dx = (i64{player.m_x} - seatX) / kPixel;
-    const double feet = double{Pixels(player.m_y)} - sf->ref1.y + sf->origin.y;
+    const double feet = static_cast<double>(Pixels(player.m_y)) - sf->ref1.y + sf->origin.y;
     const double dy = std::trunc(feet - (seatY + rise) / kPixel);
     const i64 half = i64{m_seatWidth / 2} * cosine / kPixel;
     if (!(-half < dx && dx < half && -21 < dy && dy < 16))
@@ -529,7 +529,7 @@ bool CPendulum::StandOnSeat(Tplayer& player, bool attaching)
     player.m_linkOffsetX = attaching ? narrowed(i64{player.m_x} - m_x)
                                      : narrowed(i64{player.m_x} - m_lastSeatX - m_x + seatX);
     m_lastSeatX = seatX;
-    const double offsetY = (double{sf->ref1.y} - sf->origin.y) * kPixel - m_y + seatY + rise;
+    const double offsetY = (static_cast<double>(sf->ref1.y) - sf->origin.y) * kPixel - m_y + seatY + rise;
     player.m_linkOffsetY = static_cast<i32>(std::clamp(std::trunc(offsetY), -2147483648.0, 2147483647.0));
     player.m_carryDx = player.m_carryDy = 0;
     return true;
