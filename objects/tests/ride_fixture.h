@@ -27,6 +27,14 @@ namespace object_testing {
 
 constexpr i32 kPx = 65536;
 
+// Every pixel of a memory frame is opaque for the overlap tests (room for
+// frames of up to 32768 pixels).
+inline const std::vector<u8>& solidMask()
+{
+    static const std::vector<u8> mask(4096, 0xff);
+    return mask;
+}
+
 // A frame of a chosen size: the origin (image corner from the position) and
 // the three reference points.
 inline AnimFrame makeFrame(u16 width, u16 height, Point16 origin, Point16 point0 = {0, 0}, Point16 point2 = {0, 0},
@@ -39,6 +47,7 @@ inline AnimFrame makeFrame(u16 width, u16 height, Point16 origin, Point16 point0
     frame.ref1 = point0;
     frame.ref3 = point2;
     frame.ref4 = point3;
+    frame.mask = solidMask().data();
     return frame;
 }
 
@@ -170,6 +179,19 @@ protected:
         return file.Bytes();
     }
 
+    // A rebuilt object starts its animation again at frame 0 without a frame
+    // sound: the head's frame index, frame tick and frame channel are left
+    // out of the comparison.
+    static std::vector<u8> withoutAnimationStep(std::vector<u8> bytes)
+    {
+        if (bytes.size() < kStoredHeadSize)
+            return bytes;
+        const size_t head = bytes.size() - kStoredHeadSize;
+        for (size_t at : {44, 48, 50})
+            bytes[head + at] = 0;
+        return bytes;
+    }
+
     // Stores the object, rebuilds it in a fresh object of the same cell from
     // that record and checks that the rebuilt one stores the same bytes.
     template <class T>
@@ -185,7 +207,7 @@ protected:
         MemFile file(bytes);
         EXPECT_TRUE(copy.Load("Object1", &file));
         EXPECT_EQ(file.Remaining(), 0u);
-        EXPECT_EQ(stored(copy), bytes);
+        EXPECT_EQ(withoutAnimationStep(stored(copy)), withoutAnimationStep(bytes));
         return copy;
     }
 
