@@ -111,7 +111,6 @@ protected:
         LocalPlayer.m_health = 12;
         LocalPlayer.m_invulnerableTicks = LocalPlayer.m_blinkTicks = 0;
         makePlayfield();
-        LevelGravity = 8192;
     }
 
     void TearDown() override
@@ -129,19 +128,23 @@ protected:
         ObjectTest::TearDown();
     }
 
-    // The fixture's 20 x 10 tile playfield, every tile clear.
-    void makePlayfield()
+    // A playfield of columns x rows tiles (columns a multiple of 4), every
+    // tile clear, with a second section of four tiles for tests to fill.
+    void makePlayfield(u32 columns = 20, u32 rows_ = 10)
     {
-        sections.assign(4, 0);
-        map.assign(size_t{LayerSectionsPerRow[3] = 5} * 10, 0);
-        rows.resize(10);
-        for (u32 r = 0; r < 10; ++r)
-            rows[r] = &map[r * 5];
+        if (columns != LayerWidth[3] || rows_ != LayerHeight[3])
+            makeLevel(columns, rows_);
+        sections.assign(8, 0);
+        map.assign(size_t{LayerSectionsPerRow[3] = columns / 4} * rows_, 0);
+        rows.resize(rows_);
+        for (u32 r = 0; r < rows_; ++r)
+            rows[r] = &map[r * (columns / 4)];
         LayerPresent[3] = 1;
         LayerRows[3] = rows.data();
         TileSections = sections.data();
-        TileSectionCount = 1;
+        TileSectionCount = 2;
         InitLevelObjects();
+        LevelGravity = 8192;
     }
 
     // An object of a memory base at a pixel position, placed from the event
