@@ -75,42 +75,11 @@ constexpr i32 kRegrowDistanceSq = 4096;
 constexpr u16 kShardLife = 200;
 constexpr u16 kRemainsAnimation = 5;
 
-i32 narrowed(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
 
-bool validSlot(i32 index)
-{
-    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
-}
 
-bool readWords(File* file, std::initializer_list<i32*> words)
-{
-    for (i32* word : words)
-        if (!file || !readI32(*file, *word))
-            return false;
-    return true;
-}
 
-bool writeWords(File* file, std::initializer_list<i32> words)
-{
-    for (i32 word : words)
-        if (!file || !writeI32(*file, word))
-            return false;
-    return true;
-}
 
-void clearPush(Tplayer& player, i32 slot)
-{
-    if (player.m_carrying == slot) {
-        player.m_carrying = 0;
-        player.m_pushTicks = 0;
-    }
-}
 
-void setPush(Tplayer& player, i32 slot)
-{
-    player.m_carrying = slot;
-    player.m_pushTicks = std::max(player.m_pushTicks, 60);
-}
 
 // The player faces the object close by and may still smash: the squared
 // distance lies within his frame's diagonal.
@@ -119,8 +88,8 @@ bool canSmash(const Tplayer& player, const GameObject& object)
     const AnimFrame* pf = player.m_frame;
     if (!player.m_presence || !pf || player.m_smashCount <= 0)
         return false;
-    const i64 dx = Pixels(narrowed(i64{object.m_x} - player.m_x));
-    const i64 dy = Pixels(narrowed(i64{object.m_y} - player.m_y));
+    const i64 dx = Pixels(Wrapped(i64{object.m_x} - player.m_x));
+    const i64 dy = Pixels(Wrapped(i64{object.m_y} - player.m_y));
     const bool facing = (dx >= 1 && player.m_facing == 1) || (dx < 0 && player.m_facing == -1);
     return facing && SquaredDistance(dx, dy) < SquaredDistance(pf->width, pf->height);
 }
@@ -149,7 +118,7 @@ void CBox::Init(i32 index)
     m_goodieName[0] = 0;
     CopyPropertyText(*this, kPropertyGoodie, m_goodieName, sizeof m_goodieName, "CBox goodie");
     const PropertyEntry* unbreakable = FindProperty(kPropertyUnbreakable);
-    m_breakable = unbreakable ? narrowed(1 - i64{unbreakable->intValue()}) : 0;
+    m_breakable = unbreakable ? Wrapped(1 - i64{unbreakable->intValue()}) : 0;
     m_breakSound = SoundProperty(*this, kPropertySound);
     m_volume = IntProperty(*this, kPropertyVolume, 0);
     m_explosionKind = IntProperty(*this, kPropertyExplosion, 0);
@@ -168,7 +137,7 @@ void CBox::Init(i32 index)
         }
     }
     const PropertyEntry* unpushable = FindProperty(kPropertyUnpushable);
-    m_pushable = unpushable ? narrowed(1 - i64{unpushable->intValue()}) : 1;
+    m_pushable = unpushable ? Wrapped(1 - i64{unpushable->intValue()}) : 1;
     if (index > 0)
         DropObjectToFloor(index);
     m_state = kStateResting;
@@ -241,7 +210,7 @@ i32 CBox::PlayerContact(Tplayer& player, i32 index)
             player.m_x = Fixed(px + l);
         }
         if (result != 0 && result == player.m_facing) {
-            setPush(player, index);
+            SetPushLink(player, index);
             if (player.m_linkedObject == index)
                 player.m_linkKind = 0;
         }
@@ -265,7 +234,7 @@ i32 CBox::PlayerContact(Tplayer& player, i32 index)
         player.m_landTicks = std::max(player.m_landTicks, 50);
         player.m_linkKind = kOnBox;
         player.m_linkedObject = index;
-        player.m_speedY = narrowed(i64{sf->ref1.y - sf->origin.y + bt + 3} * kPixel - player.m_y);
+        player.m_speedY = Wrapped(i64{sf->ref1.y - sf->origin.y + bt + 3} * kPixel - player.m_y);
         player.m_carryDx = player.m_carryDy = 0;
     } else if (player.m_linkedObject == index) {
         player.m_carrying = 0;
@@ -320,8 +289,8 @@ bool CBox::Smash(i32 index)
         for (u32 i = 0; i < count; ++i) {
             const u32 draw = rndDraw();
             const char* name = m_shardNames[draw & 3];
-            const i32 x = narrowed(i64{m_x} + (i64{f->origin.x} + (f->width & (draw >> 16))) * kPixel);
-            const i32 y = narrowed(i64{m_y} + i64{f->origin.y} * kPixel + (draw & (u32{f->height} << 16)));
+            const i32 x = Wrapped(i64{m_x} + (i64{f->origin.x} + (f->width & (draw >> 16))) * kPixel);
+            const i32 y = Wrapped(i64{m_y} + i64{f->origin.y} * kPixel + (draw & (u32{f->height} << 16)));
             const i32 part = static_cast<i32>(draw & 0x7fff);
             i32 speedX = 0, speedY = 0;
             u8 gravity = 1;
@@ -399,19 +368,18 @@ void CBox::DoState(i32 index)
 
 bool CBox::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_pushDir, m_reserved}) && GameObject::Save(recordName, file);
+    return WriteWords(file, {m_pushDir, m_reserved}) && GameObject::Save(recordName, file);
 }
 
 bool CBox::Load(const std::string& recordName, File* file)
 {
     Init(m_index);
-    return readWords(file, {&m_pushDir, &m_reserved}) && GameObject::Load(recordName, file);
+    return ReadWords(file, {&m_pushDir, &m_reserved}) && GameObject::Load(recordName, file);
 }
 
 void AIBox(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CShard
@@ -454,10 +422,10 @@ void CShard::Move(i32 index)
     if (m_life > 0 && --m_life == 0)
         m_state = kStateVanishing;
     const i32 oldX = m_x, oldY = m_y;
-    m_x = narrowed(i64{m_x} + m_speedX);
-    m_y = narrowed(i64{m_y} + m_speedY);
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     if (m_gravity)
-        m_speedY = narrowed(i64{m_speedY} + (m_y > WaterLine ? LevelGravity / 4 : LevelGravity));
+        m_speedY = Wrapped(i64{m_speedY} + (m_y > WaterLine ? LevelGravity / 4 : LevelGravity));
     const i32 probe = IsSolidAt(m_x, m_y);
     if (probe == 1) {
         // Off a wall it turns back; off a floor or ceiling it bounces with
@@ -507,7 +475,7 @@ bool CShard::Load(const std::string& recordName, File* file)
 
 void AIShard(i32 index)
 {
-    if (!validSlot(index))
+    if (!IsObjectSlot(index))
         return;
     GameObject* object = ObjectAt(index);
     if (dynamic_cast<CShard*>(object))
@@ -543,7 +511,7 @@ bool CDestruct::CheckStand(Tplayer& player, i32 index)
     const AnimFrame* sf = StandingFrame(player);
     const AnimFrame* f = m_frame;
     if (!sf || !f) {
-        clearPush(player, index);
+        DropPushLink(player, index);
         return false;
     }
     if (m_halfWidth == 0)
@@ -558,26 +526,26 @@ bool CDestruct::CheckStand(Tplayer& player, i32 index)
     const i32 pl = px + sf->origin.x;
     const i32 pr = pl + sf->width;
     if (feet < top - 20 || pl > orr + 2 || pr < ol - 2 || py + sf->origin.y > bottom) {
-        clearPush(player, index);
+        DropPushLink(player, index);
         return false;
     }
     if (feet > bottom) {
         // He bumps his head on it from below.
         if (player.m_speedY < 0)
             player.m_speedY = 0;
-        clearPush(player, index);
+        DropPushLink(player, index);
         return false;
     }
     if (feet <= top && pl < bx + m_halfWidth + 2 && pr > bx - m_halfWidth - 2) {
-        player.m_linkOffsetX = narrowed(i64{player.m_x} - m_x);
+        player.m_linkOffsetX = Wrapped(i64{player.m_x} - m_x);
         player.m_linkOffsetY = Fixed(sf->ref1.y - sf->origin.y + f->origin.y);
         player.m_carryDx = player.m_carryDy = 0;
-        clearPush(player, index);
+        DropPushLink(player, index);
         m_crumbling = 1;
         return true;
     }
     if (feet <= top) {
-        clearPush(player, index);
+        DropPushLink(player, index);
         return false;
     }
     bool pushing = false;
@@ -585,19 +553,19 @@ bool CDestruct::CheckStand(Tplayer& player, i32 index)
         if (px < orr + sf->width / 2) {
             player.m_x = Fixed(orr + sf->width / 2) - kPixel;
             if (player.m_facing == -1 && player.m_speedX < 0) {
-                setPush(player, index);
+                SetPushLink(player, index);
                 pushing = true;
             }
         }
     } else if (px > ol - sf->width / 2 + 4) {
         player.m_x = Fixed(ol - sf->width / 2 + 5);
         if (player.m_facing == 1 && player.m_speedX > 0) {
-            setPush(player, index);
+            SetPushLink(player, index);
             pushing = true;
         }
     }
     if (!pushing)
-        clearPush(player, index);
+        DropPushLink(player, index);
     return false;
 }
 
@@ -712,21 +680,20 @@ void CDestruct::DoState(i32 index)
 
 bool CDestruct::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_delay, m_crumbling, m_stepDelay, m_stepDelayReset}) &&
+    return WriteWords(file, {m_delay, m_crumbling, m_stepDelay, m_stepDelayReset}) &&
            GameObject::Save(recordName, file);
 }
 
 bool CDestruct::Load(const std::string& recordName, File* file)
 {
     Init();
-    return readWords(file, {&m_delay, &m_crumbling, &m_stepDelay, &m_stepDelayReset}) &&
+    return ReadWords(file, {&m_delay, &m_crumbling, &m_stepDelay, &m_stepDelayReset}) &&
            GameObject::Load(recordName, file);
 }
 
 void AIDestruct(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ------------------------------------------------------ CDestructableScenery
@@ -869,6 +836,5 @@ void CDestructableScenery::DoState(i32 index)
 
 void AIDestructableScenery(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }

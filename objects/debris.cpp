@@ -71,28 +71,9 @@ constexpr u16 kRightCodeAnimation = 17;
 constexpr u16 kWrongCodeAnimation = 18;
 constexpr u16 kBreakAnimation = 5;
 
-i32 narrowed(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
 
-bool validSlot(i32 index)
-{
-    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
-}
 
-bool readWords(File* file, std::initializer_list<i32*> words)
-{
-    for (i32* word : words)
-        if (!file || !readI32(*file, *word))
-            return false;
-    return true;
-}
 
-bool writeWords(File* file, std::initializer_list<i32> words)
-{
-    for (i32 word : words)
-        if (!file || !writeI32(*file, word))
-            return false;
-    return true;
-}
 
 // Set while a completed code runs its target's AI, so that a code completed
 // from inside it does not start another one.
@@ -189,8 +170,8 @@ void CDebris::Idle(i32 index)
     }
 
     // A smash by a player who faces the debris close by.
-    const i64 dx = Pixels(narrowed(i64{m_x} - player.m_x));
-    const i64 dy = Pixels(narrowed(i64{m_y} - player.m_y));
+    const i64 dx = Pixels(Wrapped(i64{m_x} - player.m_x));
+    const i64 dy = Pixels(Wrapped(i64{m_y} - player.m_y));
     const bool inFront = (dx > 0 && player.m_facing == 1) || (dx < 0 && player.m_facing == -1);
     const AnimFrame* pf = player.m_frame;
     if (!inFront || !pf || player.m_smashCount <= 0)
@@ -210,19 +191,19 @@ void CDebris::Wander()
     if ((m_dirX == 1 && Pixels(m_x) > m_targetX) || (m_dirX == -1 && Pixels(m_x) <= m_targetX)) {
         m_dirX = RandomRange(2, 0) ? 1 : -1;
         m_wanderDist = RandomRange(range, 0);
-        m_targetX = narrowed(i64{m_wanderDist} * m_dirX + Pixels(m_spawnX));
+        m_targetX = Wrapped(i64{m_wanderDist} * m_dirX + Pixels(m_spawnX));
     }
     if ((m_dirY == 1 && Pixels(m_y) > m_targetY) || (m_dirY == -1 && Pixels(m_y) <= m_targetY)) {
         m_dirY = RandomRange(2, 0) ? 1 : -1;
         m_wanderDist = RandomRange(range, 0);
-        m_targetY = narrowed(i64{m_wanderDist} * m_dirY + Pixels(m_spawnY));
+        m_targetY = Wrapped(i64{m_wanderDist} * m_dirY + Pixels(m_spawnY));
     }
     // A period below 0 steps every tick, as a period of 0 does.
     if (m_stepCount <= 0) {
         m_stepX = Fixed(m_dirX);
         m_stepY = Fixed(m_dirY);
-        m_x = narrowed(i64{m_x} + m_stepX);
-        m_y = narrowed(i64{m_y} + m_stepY);
+        m_x = Wrapped(i64{m_x} + m_stepX);
+        m_y = Wrapped(i64{m_y} + m_stepY);
         m_stepCount = m_wanderPeriod;
     } else {
         m_stepX = m_stepY = 0;
@@ -247,7 +228,7 @@ bool CDebris::IsPlayerStanding(Tplayer& player)
     const i64 foot = py + p->origin.y - p->ref1.y;
     if (foot < top - 20 || left > x + hw || left + p->width < x - hw || py + p->origin.y > bottom || py > top)
         return false;
-    player.m_linkOffsetX = narrowed(i64{m_stepX} + player.m_x - m_x);
+    player.m_linkOffsetX = Wrapped(i64{m_stepX} + player.m_x - m_x);
     player.m_linkOffsetY = Fixed(p->ref1.y - p->origin.y - f->ref3.y + f->origin.y);
     return true;
 }
@@ -297,8 +278,8 @@ void CDebris::Fire(i32 index)
         return;
     i32 x = m_x, y = m_y;
     if (const AnimFrame* f = m_frame) {
-        x = narrowed(i64{m_x} + i64{f->origin.x - f->ref3.x} * m_facing * kPixel);
-        y = narrowed(i64{m_y} + i64{f->origin.y - f->ref3.y} * kPixel);
+        x = Wrapped(i64{m_x} + i64{f->origin.x - f->ref3.x} * m_facing * kPixel);
+        y = Wrapped(i64{m_y} + i64{f->origin.y - f->ref3.y} * kPixel);
     }
     if (GameObject* shot = GameObjectFactory::Create(m_spawnName, index, x, y, false)) {
         switch (m_aim) {
@@ -312,13 +293,13 @@ void CDebris::Fire(i32 index)
             break;
         case 3:
         case 4:
-            shot->m_speedX = narrowed(i64{m_shotSpeed} * m_facing * kPixel);
+            shot->m_speedX = Wrapped(i64{m_shotSpeed} * m_facing * kPixel);
             shot->m_speedY = 0;
             break;
         default:
             // It reaches where the player stands now in 32 ticks.
-            shot->m_speedX = narrowed((i64{player.m_x} - shot->m_x) / 32);
-            shot->m_speedY = narrowed((i64{player.m_y} - shot->m_y) / 32);
+            shot->m_speedX = Wrapped((i64{player.m_x} - shot->m_x) / 32);
+            shot->m_speedY = Wrapped((i64{player.m_y} - shot->m_y) / 32);
             break;
         }
         if (auto* projectile = dynamic_cast<CProjectile*>(shot))
@@ -388,7 +369,7 @@ void CDebris::DoState(i32 index)
 bool CDebris::Save(const std::string& recordName, File* file)
 {
     // The drift step is stored twice over; its y part is not kept.
-    return writeWords(file, {m_breakable, m_wanderRange, m_wanderPeriod, m_reserved0, m_breakDelay, m_targetX,
+    return WriteWords(file, {m_breakable, m_wanderRange, m_wanderPeriod, m_reserved0, m_breakDelay, m_targetX,
                              m_targetY, m_dirX, m_dirY, m_wanderDist, m_reserved1, m_stepX, m_stepX, m_stepCount}) &&
            file->Write(m_code, kDebrisCodeSize) && GameObject::Save(recordName, file);
 }
@@ -396,7 +377,7 @@ bool CDebris::Save(const std::string& recordName, File* file)
 bool CDebris::Load(const std::string& recordName, File* file)
 {
     Init(m_index);
-    if (!readWords(file, {&m_breakable, &m_wanderRange, &m_wanderPeriod, &m_reserved0, &m_breakDelay, &m_targetX,
+    if (!ReadWords(file, {&m_breakable, &m_wanderRange, &m_wanderPeriod, &m_reserved0, &m_breakDelay, &m_targetX,
                           &m_targetY, &m_dirX, &m_dirY, &m_wanderDist, &m_reserved1, &m_stepX, &m_stepX, &m_stepCount}))
         return false;
     char code[kDebrisCodeSize];
@@ -410,8 +391,7 @@ bool CDebris::Load(const std::string& recordName, File* file)
 
 void AIDebris(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CProjectile
@@ -425,9 +405,9 @@ void CProjectile::Fly(i32 index)
         return;
     }
     --m_lifetime;
-    m_x = narrowed(i64{m_x} + m_speedX);
-    m_y = narrowed(i64{m_y} + m_speedY);
-    m_speedY = narrowed(i64{m_speedY} + (m_y > WaterLine ? m_gravity / 4 : m_gravity));
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_y = Wrapped(i64{m_y} + m_speedY);
+    m_speedY = Wrapped(i64{m_speedY} + (m_y > WaterLine ? m_gravity / 4 : m_gravity));
     const i32 probe = IsSolidAt(m_x, m_y);
     if ((probe == 1 && !m_throughWalls) || probe == -2 || !IsNearCamera(m_x, m_y)) {
         m_state = kStateImpact;
@@ -470,8 +450,7 @@ bool CProjectile::Load(const std::string& recordName, File* file)
 
 void AIProjectile(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CAnvil
@@ -491,15 +470,15 @@ void CAnvil::WaitForThrow(i32 index)
     const AnimFrame* p = owner->m_frame;
     if (!release || !p)
         return;
-    m_y = narrowed(i64{owner->m_y} + i64{p->origin.y - p->ref3.y} * kPixel);
-    m_speedX = narrowed(std::abs(i64{owner->m_speedX} / 2) + 3 * kPixel);
+    m_y = Wrapped(i64{owner->m_y} + i64{p->origin.y - p->ref3.y} * kPixel);
+    m_speedX = Wrapped(std::abs(i64{owner->m_speedX} / 2) + 3 * kPixel);
     m_facing = owner->m_facing;
     if (m_facing < 0) {
-        m_x = narrowed(i64{owner->m_x} + i64{p->ref3.x - p->origin.x - 16} * kPixel);
-        m_endX = narrowed(i64{owner->m_x} - i64{m_speedX} * 64);
+        m_x = Wrapped(i64{owner->m_x} + i64{p->ref3.x - p->origin.x - 16} * kPixel);
+        m_endX = Wrapped(i64{owner->m_x} - i64{m_speedX} * 64);
     } else {
-        m_x = narrowed(i64{owner->m_x} + i64{p->origin.x - p->ref3.x + 16} * kPixel);
-        m_endX = narrowed(i64{owner->m_x} + i64{m_speedX} * 64);
+        m_x = Wrapped(i64{owner->m_x} + i64{p->origin.x - p->ref3.x + 16} * kPixel);
+        m_endX = Wrapped(i64{owner->m_x} + i64{m_speedX} * 64);
     }
     m_state = kStateFlying;
 }
@@ -510,12 +489,12 @@ void CAnvil::Fly(i32 index)
     const i32 sign = m_facing == 1 ? 1 : -1;
     if ((m_angle & 0x3ff) == kAnvilArcEnd) {
         // After the arc it drops straight at the gravity rate.
-        m_x = narrowed(i64{m_x} + i64{sign} * (m_speedX / 2));
-        m_y = narrowed(i64{m_y} + i64{LevelGravity} * 32);
+        m_x = Wrapped(i64{m_x} + i64{sign} * (m_speedX / 2));
+        m_y = Wrapped(i64{m_y} + i64{LevelGravity} * 32);
     } else {
         m_angle += 8;
-        m_x = narrowed(i64{m_x} + i64{sign} * m_speedX);
-        m_y = narrowed(i64{m_y} + i64{SineTable[m_angle & 0x3ff]} * 8);
+        m_x = Wrapped(i64{m_x} + i64{sign} * m_speedX);
+        m_y = Wrapped(i64{m_y} + i64{SineTable[m_angle & 0x3ff]} * 8);
     }
     const i32 probe = IsSolidAt(m_x, m_y);
     if (probe == 1 || probe == -2)
@@ -588,17 +567,17 @@ void CAnvil::DoState(i32 index)
 
 bool CAnvil::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_angle, m_endX}) && GameObject::Save(recordName, file);
+    return WriteWords(file, {m_angle, m_endX}) && GameObject::Save(recordName, file);
 }
 
 bool CAnvil::Load(const std::string& recordName, File* file)
 {
-    return readWords(file, {&m_angle, &m_endX}) && GameObject::Load(recordName, file);
+    return ReadWords(file, {&m_angle, &m_endX}) && GameObject::Load(recordName, file);
 }
 
 void AIAnvil(i32 index)
 {
-    if (!validSlot(index))
+    if (!IsObjectSlot(index))
         return;
     // Only an anvil object has an owner and an arc.
     GameObject* object = ObjectAt(index);
@@ -627,8 +606,8 @@ GameObject* CreateProjectile(const char* name, i32 owner, i32 x, i32 y)
     const GameObject* from = owner > 0 && owner < ObjectCapacity ? ObjectAt(owner) : nullptr;
     object->m_state = kStateFlying;
     if (from) {
-        object->m_speedX = narrowed((i64{from->m_x} - x) / 32);
-        object->m_speedY = narrowed((i64{from->m_y} - y) / 32);
+        object->m_speedX = Wrapped((i64{from->m_x} - x) / 32);
+        object->m_speedY = Wrapped((i64{from->m_y} - y) / 32);
         object->m_facing = from->m_facing;
     }
     object->m_collisionClass = kHarmful;

@@ -113,28 +113,9 @@ constexpr i32 kBalloonRetryTicks = 70;
 
 RateLimitedLog balloonStateLog, balloonFailedLog, grabStateLog, pistonStateLog;
 
-i32 narrowed(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
 
-bool validSlot(i32 index)
-{
-    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
-}
 
-bool readWords(File* file, std::initializer_list<i32*> words)
-{
-    for (i32* word : words)
-        if (!file || !readI32(*file, *word))
-            return false;
-    return true;
-}
 
-bool writeWords(File* file, std::initializer_list<i32> words)
-{
-    for (i32 word : words)
-        if (!file || !writeI32(*file, word))
-            return false;
-    return true;
-}
 
 // The player's hand offset while he hangs (animation 24), else 0.
 void handOffset(const Tplayer& player, i32* hx, i32* hy)
@@ -157,14 +138,6 @@ void releaseCompletely(Tplayer& player, i32 slot)
     player.m_hanging = 0;
 }
 
-// A push link (the player leans on the object) is dropped.
-void clearPush(Tplayer& player, i32 slot)
-{
-    if (player.m_carrying == slot) {
-        player.m_carrying = 0;
-        player.m_pushTicks = 0;
-    }
-}
 
 bool between(i32 low, i32 value, i32 high)
 {
@@ -246,18 +219,18 @@ void CFloating::DoState(i32 index)
 bool CFloating::Load(const std::string& recordName, File* file)
 {
     Init();
-    return readWords(file, {&m_bobUp, &m_bobOffset, &m_lifetime, &m_pickupDelay}) &&
+    return ReadWords(file, {&m_bobUp, &m_bobOffset, &m_lifetime, &m_pickupDelay}) &&
            GameObject::Load(recordName, file);
 }
 
 bool CFloating::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_bobUp, m_bobOffset, m_lifetime, m_pickupDelay}) && GameObject::Save(recordName, file);
+    return WriteWords(file, {m_bobUp, m_bobOffset, m_lifetime, m_pickupDelay}) && GameObject::Save(recordName, file);
 }
 
 void AIFloating(i32 index)
 {
-    if (!validSlot(index)) {
+    if (!IsObjectSlot(index)) {
         logPrintf("AIFloating: null obj, num=%d", index);
         return;
     }
@@ -330,8 +303,7 @@ bool CNormal::Load(const std::string& recordName, File* file)
 
 void AINormal(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CBalloon
@@ -342,9 +314,9 @@ void CBalloon::Init()
         m_speedY = IntProperty(*this, kPropertyBalloonSpeed, 0);
         m_pushStep = IntProperty(*this, kPropertyPushStep, 0);
         const PropertyEntry* top = FindProperty(kPropertyTop);
-        m_topY = top ? narrowed(i64{Pixels(m_y)} + top->intValue()) : 0;
+        m_topY = top ? Wrapped(i64{Pixels(m_y)} + top->intValue()) : 0;
         const PropertyEntry* bottom = FindProperty(kPropertyBottom);
-        m_bottomY = bottom ? narrowed(i64{Pixels(m_y)} + bottom->intValue()) : 0;
+        m_bottomY = bottom ? Wrapped(i64{Pixels(m_y)} + bottom->intValue()) : 0;
         m_lifetime = IntProperty(*this, kPropertyLifetime, 0);
         m_grabSize = IntProperty(*this, kPropertyGrabSize, 100);
     }
@@ -367,7 +339,7 @@ void CBalloon::Update(i32 index)
     AdvanceAnimation();
     DrawSprite(m_x, m_y, kPlayfieldLayer, m_facing, SPRITE_PLAIN, 0, m_frame);
     if (m_speedY != 0) {
-        m_y = narrowed(i64{m_y} + i64{m_speedY} * kPixel);
+        m_y = Wrapped(i64{m_y} + i64{m_speedY} * kPixel);
         const i32 y = Pixels(m_y);
         if ((m_topY > 0 && y < m_topY) || (m_bottomY > 0 && y > m_bottomY))
             m_speedY = -m_speedY;
@@ -382,7 +354,7 @@ void CBalloon::Grab(Tplayer& player, i32 index)
         releaseCompletely(player, index);
         return;
     }
-    const i32 stringEndY = narrowed(i64{m_y} + i64{m_frame->origin.y + m_frame->height} * kPixel);
+    const i32 stringEndY = Wrapped(i64{m_y} + i64{m_frame->origin.y + m_frame->height} * kPixel);
     i32 hx, hy;
     handOffset(player, &hx, &hy);
     const i64 ix = i64{Pixels(player.m_x)} - Pixels(m_x) + m_lastHandX;
@@ -403,14 +375,14 @@ void CBalloon::Grab(Tplayer& player, i32 index)
         m_lastHandX = hx;
         m_lastHandY = hy;
     }
-    player.m_linkOffsetX = narrowed(-i64{hx} * kPixel);
-    player.m_linkOffsetY = narrowed(i64{stringEndY} - i64{hy} * kPixel - m_y);
+    player.m_linkOffsetX = Wrapped(-i64{hx} * kPixel);
+    player.m_linkOffsetY = Wrapped(i64{stringEndY} - i64{hy} * kPixel - m_y);
     player.m_linkedObject = index;
     player.m_carryDx = player.m_carryDy = 0;
     player.m_linkKind = kCarried;
     // A hanging player who walks steers the balloon instead of himself.
     if (player.m_speedX != 0 && m_pushStep != 0) {
-        m_x = narrowed(i64{m_x} + i64{player.m_facing} * m_pushStep * kPixel);
+        m_x = Wrapped(i64{m_x} + i64{player.m_facing} * m_pushStep * kPixel);
         player.m_speedX = 0;
     }
 }
@@ -441,7 +413,7 @@ void CBalloon::DoState(i32 index)
 
 bool CBalloon::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_pushStep, m_speedY, m_lastHandX, m_lastHandY, m_topY, m_bottomY, m_lifetime,
+    return WriteWords(file, {m_pushStep, m_speedY, m_lastHandX, m_lastHandY, m_topY, m_bottomY, m_lifetime,
                              m_grabSize}) &&
            GameObject::Save(recordName, file);
 }
@@ -449,15 +421,14 @@ bool CBalloon::Save(const std::string& recordName, File* file)
 bool CBalloon::Load(const std::string& recordName, File* file)
 {
     Init();
-    return readWords(file, {&m_pushStep, &m_speedY, &m_lastHandX, &m_lastHandY, &m_topY, &m_bottomY, &m_lifetime,
+    return ReadWords(file, {&m_pushStep, &m_speedY, &m_lastHandX, &m_lastHandY, &m_topY, &m_bottomY, &m_lifetime,
                             &m_grabSize}) &&
            GameObject::Load(recordName, file);
 }
 
 void AIBalloon(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------- CBalloonFactory
@@ -468,8 +439,8 @@ void CBalloonFactory::Init()
     m_interval = IntProperty(*this, kPropertyInterval, 1000);
     m_speedY = IntProperty(*this, kPropertyBalloonSpeed, 3);
     m_pushStep = IntProperty(*this, kPropertyPushStep, 0);
-    m_topY = narrowed(i64{y} + IntProperty(*this, kPropertyTop, -100));
-    m_bottomY = narrowed(i64{y} + IntProperty(*this, kPropertyBottom, 0));
+    m_topY = Wrapped(i64{y} + IntProperty(*this, kPropertyTop, -100));
+    m_bottomY = Wrapped(i64{y} + IntProperty(*this, kPropertyBottom, 0));
     m_lifetime = IntProperty(*this, kPropertyLifetime, 500);
     m_grabSize = IntProperty(*this, kPropertyGrabSize, 100);
     m_balloonName[0] = 0;
@@ -543,8 +514,7 @@ bool CBalloonFactory::Load(const std::string& recordName, File* file)
 
 void AIBalloonFactory(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CBeam
@@ -556,7 +526,7 @@ void CBeam::Init()
     std::strcpy(m_tag, "beam");
     CopyPropertyText(*this, kPropertyTag, m_tag, sizeof m_tag, "CBeam tag");
     if (const PropertyEntry* active = FindProperty(kPropertyActiveTime))
-        m_activeTime = narrowed(i64{active->intValue()} * 100);
+        m_activeTime = Wrapped(i64{active->intValue()} * 100);
     m_sound1 = SoundProperty(*this, kPropertySound);
     m_volume1 = IntProperty(*this, kPropertyVolume, 0);
     m_sound2 = SoundProperty(*this, kPropertySecondSound);
@@ -587,12 +557,12 @@ bool CBeam::CheckPlayer(Tplayer& player, i32 index)
     const bool inArea = phead > top && pleft + pf->width >= left - 5 && pleft <= bx + m_halfWidth + 5 &&
                         pfeet <= bottomLimit + 2 * pf->height;
     if (!inArea) {
-        clearPush(player, index);
+        DropPushLink(player, index);
         return false;
     }
     if (pfeet > bottomLimit) {
         player.m_carryDx = player.m_carryDy = 0;
-        clearPush(player, index);
+        DropPushLink(player, index);
         return true;
     }
     // Beside the beam's body, which is a wall.
@@ -655,7 +625,7 @@ void CBeam::Pull(i32 index)
     aim(player);
     player.m_speedX -= m_dirX * kPixel;
     if (m_dirY == -1)
-        player.m_speedY = narrowed(-2 * (i64{kPixel} + LevelGravity));
+        player.m_speedY = Wrapped(-2 * (i64{kPixel} + LevelGravity));
     const i32 playerTop = Pixels(player.m_y) + (player.m_frame ? player.m_frame->origin.y : 0);
     const i32 topPoint = Pixels(m_y) - (m_frame ? m_frame->ref3.y : 0);
     if (Pixels(player.m_x) != Pixels(m_x) || playerTop > topPoint)
@@ -678,7 +648,7 @@ void CBeam::Hold(i32 index)
     player.m_x = m_x;
     aim(player);
     if (m_dirY == -1)
-        player.m_speedY = narrowed(-8 * (i64{kPixel} + LevelGravity));
+        player.m_speedY = Wrapped(-8 * (i64{kPixel} + LevelGravity));
     if (m_sound2 && LevelSample(m_sound1)) {
         const AudSample* arrival = LevelSample(m_sound2);
         if (arrival && CountChannelsPlaying(arrival) > 0 && ++m_counter <= kBeamSoundWaitLimit)
@@ -705,7 +675,7 @@ void CBeam::Release(i32 index)
     player.m_speedX = 0;
     player.m_x = m_x;
     if (m_dirY == -1)
-        player.m_speedY = narrowed(-8 * (i64{kPixel} + LevelGravity));
+        player.m_speedY = Wrapped(-8 * (i64{kPixel} + LevelGravity));
 }
 
 void CBeam::DoState(i32 index)
@@ -763,8 +733,7 @@ bool CBeam::Load(const std::string& recordName, File* file)
 
 void AIBeam(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CBounce
@@ -795,15 +764,15 @@ void CBounce::Bounce(i32 index)
     const AnimFrame* f = m_frame;
     const AnimFrame* sf = player.m_animation && player.m_animation->frameCount ? player.m_animation->frames[0] : nullptr;
     if (f && sf && player.m_presence && player.m_speedY >= 1) {
-        const i32 x0 = narrowed(i64{m_x} - i64{f->width} * 40960);  // 0.625 of the frame
-        const i32 x1 = narrowed(i64{m_x} + i64{f->width} * 40960);
-        const i32 y0 = narrowed(i64{m_y} - i64{f->height} * 40960);
-        const i32 y1 = narrowed(i64{m_y} + i64{f->height} * 40960);
-        const i32 topY = narrowed(i64{m_y} + i64{f->origin.y - f->ref3.y} * kPixel);
-        const i32 refX = narrowed(i64{m_x} + i64{f->origin.x - f->ref3.x} * kPixel);
+        const i32 x0 = Wrapped(i64{m_x} - i64{f->width} * 40960);  // 0.625 of the frame
+        const i32 x1 = Wrapped(i64{m_x} + i64{f->width} * 40960);
+        const i32 y0 = Wrapped(i64{m_y} - i64{f->height} * 40960);
+        const i32 y1 = Wrapped(i64{m_y} + i64{f->height} * 40960);
+        const i32 topY = Wrapped(i64{m_y} + i64{f->origin.y - f->ref3.y} * kPixel);
+        const i32 refX = Wrapped(i64{m_x} + i64{f->origin.x - f->ref3.x} * kPixel);
         const i64 standX = i64{sf->ref1.x - sf->origin.x} * kPixel;
-        const i32 edgeL = narrowed(x0 + standX);
-        const i32 edgeR = narrowed(x1 + standX);
+        const i32 edgeL = Wrapped(x0 + standX);
+        const i32 edgeR = Wrapped(x1 + standX);
         const i32 px = player.m_x, py = player.m_y;
         const bool inSpan = static_cast<double>(px) >= x0 + static_cast<double>(m_leftInset) && static_cast<double>(px) <= x1 - static_cast<double>(m_rightInset);
         const bool inBox = between(y0, py, y1) && between(x0, px, x1);
@@ -817,17 +786,17 @@ void CBounce::Bounce(i32 index)
             m_bouncing = 1;
             player.m_pushTicks = kKickTicks;
             player.m_accelX = dx * kKickAcceleration;
-            player.m_speedX = narrowed(i64{dx} * m_strength * kPixel);
+            player.m_speedX = Wrapped(i64{dx} * m_strength * kPixel);
         };
         switch (m_direction) {
         case 0: {
             i32 side = 0;
             if (between(topY, py, y1) && between(x0, px, x1))
                 side = px > m_x ? -1 : 1;
-            if (inSpan && between(narrowed(i64{topY} - 35 * kPixel), py, topY)) {
+            if (inSpan && between(Wrapped(i64{topY} - 35 * kPixel), py, topY)) {
                 m_bouncing = 1;
                 const AnimFrame* pf = player.m_frame ? player.m_frame : sf;
-                const i32 feet = narrowed(i64{topY} + i64{pf->ref1.y - pf->origin.y} * kPixel);
+                const i32 feet = Wrapped(i64{topY} + i64{pf->ref1.y - pf->origin.y} * kPixel);
                 if (py > feet) {
                     AdvanceAnimation();
                     player.m_y = feet;
@@ -835,7 +804,7 @@ void CBounce::Bounce(i32 index)
                 SetObjectAnim(&player, kBounceAnimation, 0);
                 player.m_idleTicks = 0;
                 const i64 speed = i64{m_strength} * ((player.InputBits[1] & kJumpHeld) ? 2 * kPixel : kPixel);
-                player.m_speedY = narrowed(-speed);
+                player.m_speedY = Wrapped(-speed);
             } else {
                 if (!inSpan)
                     reset();
@@ -851,7 +820,7 @@ void CBounce::Bounce(i32 index)
             if (inSpan && between(topY, py, y1)) {
                 m_bouncing = 1;
                 SetObjectAnim(&player, kBounceAnimation, 0);
-                player.m_speedY = narrowed(i64{m_strength} * kPixel);
+                player.m_speedY = Wrapped(i64{m_strength} * kPixel);
                 player.m_idleTicks = 0;
             } else {
                 reset();
@@ -860,7 +829,7 @@ void CBounce::Bounce(i32 index)
         case 2:
             if (!inBox) {
                 reset();
-            } else if (between(narrowed(i64{refX} - 35 * kPixel), px, refX)) {
+            } else if (between(Wrapped(i64{refX} - 35 * kPixel), px, refX)) {
                 kick(-1);
                 player.m_x = edgeL;
             } else {
@@ -884,7 +853,7 @@ void CBounce::Bounce(i32 index)
                 reset();
             } else {
                 kick(kDx[which]);
-                player.m_speedY = narrowed(i64{kDy[which]} * m_strength * kPixel);
+                player.m_speedY = Wrapped(i64{kDy[which]} * m_strength * kPixel);
             }
             break;
         }
@@ -916,7 +885,7 @@ bool CBounce::Save(const std::string& recordName, File* file)
     u32 left, right;
     std::memcpy(&left, &m_leftInset, sizeof left);
     std::memcpy(&right, &m_rightInset, sizeof right);
-    return writeWords(file, {m_strength, static_cast<i32>(left), static_cast<i32>(right), m_animMode, m_bouncing}) &&
+    return WriteWords(file, {m_strength, static_cast<i32>(left), static_cast<i32>(right), m_animMode, m_bouncing}) &&
            GameObject::Save(recordName, file);
 }
 
@@ -924,7 +893,7 @@ bool CBounce::Load(const std::string& recordName, File* file)
 {
     Init();
     i32 left = 0, right = 0;
-    if (!readWords(file, {&m_strength, &left, &right, &m_animMode, &m_bouncing}))
+    if (!ReadWords(file, {&m_strength, &left, &right, &m_animMode, &m_bouncing}))
         return false;
     std::memcpy(&m_leftInset, &left, sizeof left);
     std::memcpy(&m_rightInset, &right, sizeof right);
@@ -933,8 +902,7 @@ bool CBounce::Load(const std::string& recordName, File* file)
 
 void AIBounce(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CGrab
@@ -1043,8 +1011,7 @@ bool CGrab::Load(const std::string& recordName, File* file)
 
 void AIGrab(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CPiston
@@ -1067,15 +1034,15 @@ void CPiston::Move(i32 index)
 {
     if (m_dir == -1) {
         if (m_ext <= m_maxExt)
-            m_ext = narrowed(i64{m_ext} + m_step);
+            m_ext = Wrapped(i64{m_ext} + m_step);
         else
             m_dir = 1;
     } else if (m_ext >= m_minExt) {
-        m_ext = narrowed(i64{m_ext} - m_step);
+        m_ext = Wrapped(i64{m_ext} - m_step);
     } else {
         m_dir = -1;
     }
-    m_y = narrowed(i64{m_spawnY} + (i64{m_ext} - m_rest) * kPixel);
+    m_y = Wrapped(i64{m_spawnY} + (i64{m_ext} - m_rest) * kPixel);
     AdvanceAnimation();
     DrawObject(index);
 }
@@ -1100,7 +1067,7 @@ void CPiston::CheckPlayer(Tplayer& player, i32 index)
     if (i64{m_spawnY} + (i64{m_ext} - r0 + f->height) * kPixel >= player.m_y) {
         // Beside the piston's body he is pushed out to its side.
         const i64 out = (i64{pf->origin.x} + m_pushGap + pf->width) * kPixel;
-        player.m_x = narrowed(player.m_x >= m_x ? fr + out : fl - out);
+        player.m_x = Wrapped(player.m_x >= m_x ? fr + out : fl - out);
         player.m_speedX = player.m_accelX = 0;
         return;
     }
@@ -1112,7 +1079,7 @@ void CPiston::CheckPlayer(Tplayer& player, i32 index)
         }
     } else if (!player.m_airborne) {
         // The piston rests on his head on the next tick instead of passing through.
-        m_rest = narrowed((bottom - head) / kPixel);
+        m_rest = Wrapped((bottom - head) / kPixel);
         player.m_idleTicks = 0;
         if (ObjectsOverlap(*this, player) > 0 && player.m_invulnerableTicks == 0) {
             m_hit = 1;
@@ -1146,19 +1113,18 @@ void CPiston::DoState(i32 index)
 
 bool CPiston::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_ext, m_rest, m_dir}) && writeU8(*file, m_hit) && GameObject::Save(recordName, file);
+    return WriteWords(file, {m_ext, m_rest, m_dir}) && writeU8(*file, m_hit) && GameObject::Save(recordName, file);
 }
 
 bool CPiston::Load(const std::string& recordName, File* file)
 {
     Init();
-    return readWords(file, {&m_ext, &m_rest, &m_dir}) && readU8(*file, m_hit) && GameObject::Load(recordName, file);
+    return ReadWords(file, {&m_ext, &m_rest, &m_dir}) && readU8(*file, m_hit) && GameObject::Load(recordName, file);
 }
 
 void AIPiston(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CFalling
@@ -1177,7 +1143,7 @@ void CFalling::Init(i32 index)
         DrawObject(index);
     m_rangeSq = SquaredProperty(*this, kPropertyRange, m_rangeSq);
     if (const PropertyEntry* delay = FindProperty(kPropertyFallDelay))
-        m_timer = narrowed(i64{delay->intValue()} * 70);
+        m_timer = Wrapped(i64{delay->intValue()} * 70);
     if (const PropertyEntry* speed = FindProperty(kPropertyFallSpeed))
         m_speedY = Fixed(speed->intValue());
     std::strcpy(m_directionText, "Down");
@@ -1217,10 +1183,10 @@ void CFalling::Fall(i32 index)
     const std::string_view direction = m_directionText;
     bool returns = false;
     if (direction == "Down") {
-        m_y = narrowed(i64{m_y} + m_speedY);
-        m_speedY = narrowed(i64{m_speedY} + m_accelY);
+        m_y = Wrapped(i64{m_y} + m_speedY);
+        m_speedY = Wrapped(i64{m_speedY} + m_accelY);
         const i32 halfW = m_frame ? m_frame->width / 2 : 0, halfH = m_frame ? m_frame->height / 2 : 0;
-        const i32 probe = IsSolidAt(narrowed(i64{m_x} + i64{halfW} * kPixel), narrowed(i64{m_y} + i64{halfH} * kPixel));
+        const i32 probe = IsSolidAt(Wrapped(i64{m_x} + i64{halfW} * kPixel), Wrapped(i64{m_y} + i64{halfH} * kPixel));
         if (probe == 1 && !m_solidOK) {
             m_state = kStateBroken;
         } else if (probe == -2) {
@@ -1228,16 +1194,16 @@ void CFalling::Fall(i32 index)
             m_y = m_startY;
         }
     } else if (direction == "Up") {
-        m_y = narrowed(i64{m_y} - m_speedY);
-        m_speedY = narrowed(i64{m_speedY} - m_accelY);
+        m_y = Wrapped(i64{m_y} - m_speedY);
+        m_speedY = Wrapped(i64{m_speedY} - m_accelY);
         returns = true;
     } else if (direction == "NorthEast") {
-        m_x = narrowed(i64{m_x} + 5 * kPixel);
-        m_y = narrowed(i64{m_y} - 5 * kPixel);
+        m_x = Wrapped(i64{m_x} + 5 * kPixel);
+        m_y = Wrapped(i64{m_y} - 5 * kPixel);
         returns = true;
     } else if (direction == "NorthWest") {
-        m_x = narrowed(i64{m_x} - 5 * kPixel);
-        m_y = narrowed(i64{m_y} - 5 * kPixel);
+        m_x = Wrapped(i64{m_x} - 5 * kPixel);
+        m_y = Wrapped(i64{m_y} - 5 * kPixel);
         returns = true;
     }
     if (returns && i64{m_startY} - m_y >= i64{kFallReturnPixels} * kPixel) {
@@ -1291,17 +1257,16 @@ void CFalling::DoState(i32 index)
 
 bool CFalling::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_startY, m_rangeSq}) && GameObject::Save(recordName, file);
+    return WriteWords(file, {m_startY, m_rangeSq}) && GameObject::Save(recordName, file);
 }
 
 bool CFalling::Load(const std::string& recordName, File* file)
 {
     Init(0);
-    return readWords(file, {&m_startY, &m_rangeSq}) && GameObject::Load(recordName, file);
+    return ReadWords(file, {&m_startY, &m_rangeSq}) && GameObject::Load(recordName, file);
 }
 
 void AIFalling(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }

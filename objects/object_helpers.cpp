@@ -1,12 +1,14 @@
 #include "objects/object_helpers.h"
 
 #include "engine/base_object.h"
+#include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "engine/property_list.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
 #include "gamedata/global_data.h"
 #include "gameplay/game_state.h"
+#include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "platform/log.h"
 
@@ -30,6 +32,33 @@ i32 truncated(double value)
 }
 
 }  // namespace
+
+bool IsObjectSlot(i32 index)
+{
+    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
+}
+
+void RunDoState(i32 index)
+{
+    if (IsObjectSlot(index))
+        ObjectAt(index)->DoState(index);
+}
+
+bool ReadWords(File* file, std::initializer_list<i32*> words)
+{
+    for (i32* word : words)
+        if (!file || !readI32(*file, *word))
+            return false;
+    return true;
+}
+
+bool WriteWords(File* file, std::initializer_list<i32> words)
+{
+    for (i32 word : words)
+        if (!file || !writeI32(*file, word))
+            return false;
+    return true;
+}
 
 i32 IntProperty(const GameObject& object, u16 id, i32 fallback)
 {
@@ -148,6 +177,20 @@ void LetGoOf(Tplayer& player, i32 slot)
         return;
     player.m_linkedObject = player.m_linkKind = 0;
     player.m_carryDx = player.m_carryDy = 0;
+}
+
+void SetPushLink(Tplayer& player, i32 slot)
+{
+    player.m_carrying = slot;
+    player.m_pushTicks = std::max(player.m_pushTicks, 60);
+}
+
+void DropPushLink(Tplayer& player, i32 slot)
+{
+    if (player.m_carrying == slot) {
+        player.m_carrying = 0;
+        player.m_pushTicks = 0;
+    }
 }
 
 bool RateLimitedLog::Due()

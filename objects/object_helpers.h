@@ -7,11 +7,13 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 struct AnimFrame;
 struct AudSample;
 struct BaseObject;
+class File;
 class Tplayer;
 
 constexpr i32 kPixel = 65536;  // one pixel in 16.16
@@ -21,6 +23,20 @@ constexpr i32 kSoundPropertyBase = 32;
 inline i32 Pixels(i32 value) { return value / kPixel; }
 // Whole pixels as 16.16, wrapping as the 32-bit arithmetic of the records does.
 inline i32 Fixed(i32 pixels) { return static_cast<i32>(static_cast<u32>(pixels) << 16); }
+
+// A 64-bit result kept to the low 32 bits, as the records' arithmetic wraps.
+inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
+
+// Whether the index names a slot of the object table.
+bool IsObjectSlot(i32 index);
+// The AI function of the classes whose behaviour is their DoState: runs
+// the object of a slot of the table.
+void RunDoState(i32 index);
+
+// Class words of a stored record, little-endian i32 one after another;
+// false when the file is missing or ends first.
+bool ReadWords(File* file, std::initializer_list<i32*> words);
+bool WriteWords(File* file, std::initializer_list<i32> words);
 
 // An integer property, or the fallback when it is absent.
 i32 IntProperty(const GameObject& object, u16 id, i32 fallback);
@@ -67,6 +83,10 @@ bool HasKind(const GameObject& object, u16 kind);
 // The player lets go of the object he stands on or hangs from, when it is
 // this one: the link and the carry speeds are cleared.
 void LetGoOf(Tplayer& player, i32 slot);
+// The player leans on the object (it stops him) for at least 60 ticks, or
+// no longer when it is this one.
+void SetPushLink(Tplayer& player, i32 slot);
+void DropPushLink(Tplayer& player, i32 slot);
 
 // A log line that a failing object would write on every tick: written at
 // most once in `ticks` game ticks, and at once after ResetObjectLogLimits.

@@ -85,10 +85,9 @@ RateLimitedLog platformStateLog, pendulumStateLog, rotatingStateLog;
 
 // Wrapping arithmetic of the 32-bit records, without undefined overflow.
 i32 negated(i32 value) { return static_cast<i32>(0u - static_cast<u32>(value)); }
-i32 narrowed(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
 
 // A product of the sine table and whole pixels, in whole pixels toward zero.
-i32 sinePixels(i32 sine, i32 pixels) { return narrowed(i64{sine} * pixels / kPixel); }
+i32 sinePixels(i32 sine, i32 pixels) { return Wrapped(i64{sine} * pixels / kPixel); }
 
 // The back-and-forth offset of modes 1 and 2 at tick t: from 0 to the high
 // bound, back through 0 to the low bound and up again, one pixel a tick.
@@ -97,7 +96,7 @@ i64 pingPongOffset(u32 t, i32 low, i32 high, i32* timer)
 {
     const i64 span = 2 * (i64{high} - low);
     i64 v = static_cast<i64>(t % static_cast<u64>(span));
-    *timer = narrowed(v);
+    *timer = Wrapped(v);
     if (v > high) {
         v = 2 * i64{high} - v;
         if (v < low)
@@ -124,26 +123,8 @@ void copyTag(const GameObject& object, u16 id, char (&room)[kPlatformTagSize], u
         *present = 1;
 }
 
-bool readWords(File* file, std::initializer_list<i32*> words)
-{
-    for (i32* word : words)
-        if (!file || !readI32(*file, *word))
-            return false;
-    return true;
-}
 
-bool writeWords(File* file, std::initializer_list<i32> words)
-{
-    for (i32 word : words)
-        if (!file || !writeI32(*file, word))
-            return false;
-    return true;
-}
 
-bool validSlot(i32 index)
-{
-    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
-}
 
 }  // namespace
 
@@ -255,11 +236,11 @@ void CPlatform::Move()
     case MODE_ACROSS:
         // Bounds in the wrong order cannot make a span: the platform stays.
         if (m_wordB > m_wordA)
-            m_offsetX = narrowed(pingPongOffset(t, m_wordA, m_wordB, &m_timer));
+            m_offsetX = Wrapped(pingPongOffset(t, m_wordA, m_wordB, &m_timer));
         break;
     case MODE_UP_DOWN:
         if (m_wordD > m_wordC)
-            m_offsetY = narrowed(pingPongOffset(t, m_wordC, m_wordD, &m_timer) * kPixel);
+            m_offsetY = Wrapped(pingPongOffset(t, m_wordC, m_wordD, &m_timer) * kPixel);
         break;
     case MODE_CIRCLE:
         m_offsetX = sinePixels(Cosine(m_wordD), m_wordE);
@@ -270,7 +251,7 @@ void CPlatform::Move()
         const i32 v = static_cast<i32>(t % kStepTurnCycle);
         m_timer = v;
         if (v % 100 == 0)
-            m_wordA = narrowed(i64{m_wordC} * v / 100);
+            m_wordA = Wrapped(i64{m_wordC} * v / 100);
         break;
     }
     case MODE_TRAPDOOR: {
@@ -279,17 +260,17 @@ void CPlatform::Move()
         if (cycle <= 0)
             break;
         const i64 v = static_cast<i64>(t % static_cast<u64>(cycle));
-        m_timer = narrowed(v);
+        m_timer = Wrapped(v);
         if (m_hasPresenceTag) {
             const i32 s = SwitchState(m_presenceTag);
             if ((m_wordA >= kQuarterTilt && s == kSwitchOff) || (m_wordA == 0 && s == kSwitchOn))
                 break;
         }
         if (v < m_tiltTime) {
-            m_wordA = narrowed(std::min<i64>(kQuarterTilt, i64{m_wordC} * v));
+            m_wordA = Wrapped(std::min<i64>(kQuarterTilt, i64{m_wordC} * v));
         } else {
             const i64 tilt = kQuarterTilt - (v - m_tiltTime) * m_wordC;
-            m_wordA = tilt < 1 ? 0 : narrowed(tilt);
+            m_wordA = tilt < 1 ? 0 : Wrapped(tilt);
         }
         break;
     }
@@ -304,12 +285,12 @@ void CPlatform::Move()
     case MODE_SINKING:
         if (m_direction == 1) {
             if (i64{m_offsetY} < i64{m_wordD} * kPixel)
-                m_offsetY = narrowed(i64{m_offsetY} + m_sinkSpeed);
+                m_offsetY = Wrapped(i64{m_offsetY} + m_sinkSpeed);
         } else if (m_direction == -1) {
             if (i64{m_offsetY} > i64{m_wordC} * kPixel)
-                m_offsetY = narrowed(i64{m_offsetY} - m_riseSpeed);
+                m_offsetY = Wrapped(i64{m_offsetY} - m_riseSpeed);
             else
-                m_offsetY = narrowed(i64{m_wordC} * kPixel);
+                m_offsetY = Wrapped(i64{m_wordC} * kPixel);
         }
         break;
     default:
@@ -325,16 +306,16 @@ void CPlatform::DrawAndCarry(i32 index)
     case MODE_TRAPDOOR:
         break;
     case MODE_CIRCLE:
-        m_x = narrowed(i64{m_spawnX} + (i64{m_offsetX} + m_wordB) * kPixel);
-        m_y = narrowed(i64{m_spawnY} + (i64{m_offsetY} + m_wordC) * kPixel);
+        m_x = Wrapped(i64{m_spawnX} + (i64{m_offsetX} + m_wordB) * kPixel);
+        m_y = Wrapped(i64{m_spawnY} + (i64{m_offsetY} + m_wordC) * kPixel);
         break;
     case kPlatformTrainCar:
-        m_x = narrowed(i64{m_x} + m_speedX);
-        m_y = narrowed(i64{m_y} + m_speedY);
+        m_x = Wrapped(i64{m_x} + m_speedX);
+        m_y = Wrapped(i64{m_y} + m_speedY);
         break;
     default:
-        m_x = narrowed(i64{m_spawnX} + i64{m_offsetX} * kPixel);
-        m_y = narrowed(i64{m_spawnY} + m_offsetY);
+        m_x = Wrapped(i64{m_spawnX} + i64{m_offsetX} * kPixel);
+        m_y = Wrapped(i64{m_spawnY} + m_offsetY);
         break;
     }
     AdvanceAnimation();
@@ -405,9 +386,9 @@ void CPlatform::CarryPlayer(Tplayer& player, i32 index)
     }
     if (player.m_linkedObject != 0)
         return;
-    player.m_y = narrowed(i64{player.m_y} - dy * kPixel);
-    player.m_linkOffsetX = narrowed(i64{player.m_x} - m_x);
-    player.m_linkOffsetY = narrowed(i64{player.m_y} - m_y);
+    player.m_y = Wrapped(i64{player.m_y} - dy * kPixel);
+    player.m_linkOffsetX = Wrapped(i64{player.m_x} - m_x);
+    player.m_linkOffsetY = Wrapped(i64{player.m_y} - m_y);
     attach(player, index);
 }
 
@@ -436,22 +417,21 @@ void CPlatform::DoState(i32 index)
 
 bool CPlatform::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_wordA, m_wordB, m_wordC, m_wordD, m_wordE, m_direction, m_offsetX, m_offsetY, m_mode}) &&
+    return WriteWords(file, {m_wordA, m_wordB, m_wordC, m_wordD, m_wordE, m_direction, m_offsetX, m_offsetY, m_mode}) &&
            GameObject::Save(recordName, file);
 }
 
 bool CPlatform::Load(const std::string& recordName, File* file)
 {
     Init();
-    return readWords(file, {&m_wordA, &m_wordB, &m_wordC, &m_wordD, &m_wordE, &m_direction, &m_offsetX, &m_offsetY,
+    return ReadWords(file, {&m_wordA, &m_wordB, &m_wordC, &m_wordD, &m_wordE, &m_direction, &m_offsetX, &m_offsetY,
                             &m_mode}) &&
            GameObject::Load(recordName, file);
 }
 
 void AIPlatform(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CPendulum
@@ -481,13 +461,13 @@ void CPendulum::Swing()
     ++m_timer;
     if (m_swinging == 1) {
         if (m_direction == 1) {
-            m_angle = narrowed(i64{m_angle} + m_speed);
+            m_angle = Wrapped(i64{m_angle} + m_speed);
             if (m_angle >= m_upperLimit) {
                 m_angle = m_upperLimit;
                 m_direction = -1;
             }
         } else {
-            m_angle = narrowed(i64{m_angle} - m_speed);
+            m_angle = Wrapped(i64{m_angle} - m_speed);
             if (m_angle <= m_lowerLimit) {
                 m_angle = m_lowerLimit;
                 m_direction = 1;
@@ -505,8 +485,8 @@ u8 CPendulum::AngleByte() const
 void CPendulum::SeatPoint(i32* x, i32* y) const
 {
     const i64 arm = m_frame ? i64{m_frame->origin.y} + m_frame->height - m_seatInset : -i64{m_seatInset};
-    *x = narrowed(i64{m_x} - i64{Sine(m_angle)} * arm);
-    *y = narrowed(i64{m_y} + i64{Cosine(m_angle)} * arm);
+    *x = Wrapped(i64{m_x} - i64{Sine(m_angle)} * arm);
+    *y = Wrapped(i64{m_y} + i64{Cosine(m_angle)} * arm);
 }
 
 bool CPendulum::StandOnSeat(Tplayer& player, bool attaching)
@@ -526,8 +506,8 @@ bool CPendulum::StandOnSeat(Tplayer& player, bool attaching)
     const i64 half = i64{m_seatWidth / 2} * cosine / kPixel;
     if (!(-half < dx && dx < half && -21 < dy && dy < 16))
         return false;
-    player.m_linkOffsetX = attaching ? narrowed(i64{player.m_x} - m_x)
-                                     : narrowed(i64{player.m_x} - m_lastSeatX - m_x + seatX);
+    player.m_linkOffsetX = attaching ? Wrapped(i64{player.m_x} - m_x)
+                                     : Wrapped(i64{player.m_x} - m_lastSeatX - m_x + seatX);
     m_lastSeatX = seatX;
     const double offsetY = (static_cast<double>(sf->ref1.y) - sf->origin.y) * kPixel - m_y + seatY + rise;
     player.m_linkOffsetY = static_cast<i32>(std::clamp(std::trunc(offsetY), -2147483648.0, 2147483647.0));
@@ -559,8 +539,8 @@ bool CPendulum::HangFromSeat(Tplayer& player, bool)
         SetObjectAnim(&player, kHangAnimation, 0);
         player.m_hanging = 1;
     }
-    player.m_linkOffsetX = narrowed(i64{seatX} - i64{hx} * kPixel - m_x);
-    player.m_linkOffsetY = narrowed(i64{seatY} - i64{hy} * kPixel - m_y);
+    player.m_linkOffsetX = Wrapped(i64{seatX} - i64{hx} * kPixel - m_x);
+    player.m_linkOffsetY = Wrapped(i64{seatY} - i64{hy} * kPixel - m_y);
     player.m_carryDx = player.m_carryDy = 0;
     return true;
 }
@@ -613,7 +593,7 @@ void CPendulum::DoState(i32 index)
 
 bool CPendulum::Save(const std::string& recordName, File* file)
 {
-    return writeWords(file, {m_angle, m_lastHandX, m_lastHandY, m_lastSeatX, m_hangMode, static_cast<i32>(m_reserved)}) &&
+    return WriteWords(file, {m_angle, m_lastHandX, m_lastHandY, m_lastSeatX, m_hangMode, static_cast<i32>(m_reserved)}) &&
            GameObject::Save(recordName, file);
 }
 
@@ -621,7 +601,7 @@ bool CPendulum::Load(const std::string& recordName, File* file)
 {
     Init();
     i32 reserved = 0;
-    if (!readWords(file, {&m_angle, &m_lastHandX, &m_lastHandY, &m_lastSeatX, &m_hangMode, &reserved}))
+    if (!ReadWords(file, {&m_angle, &m_lastHandX, &m_lastHandY, &m_lastSeatX, &m_hangMode, &reserved}))
         return false;
     m_reserved = static_cast<u32>(reserved);
     return GameObject::Load(recordName, file);
@@ -629,8 +609,7 @@ bool CPendulum::Load(const std::string& recordName, File* file)
 
 void AIPendulum(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 // ---------------------------------------------------------------- CRotating
@@ -715,8 +694,7 @@ bool CRotating::Load(const std::string& recordName, File* file)
 
 void AIRotating(i32 index)
 {
-    if (validSlot(index))
-        ObjectAt(index)->DoState(index);
+    RunDoState(index);
 }
 
 void SpawnStartPlatform(EventCell* cell, i32 tileX, i32 tileY)
