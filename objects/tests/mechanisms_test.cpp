@@ -209,6 +209,27 @@ TEST_F(MechanismTest, TheBeamsBodyIsAWallAndItSwitchesOffWhenNobodyComes)
     EXPECT_EQ(LevelGravity, 8192);
 }
 
+TEST_F(MechanismTest, AHeldPlayerIsLetGoEvenWhileTheArrivalSoundLoops)
+{
+    // Sound properties 0 and 1 name level sounds 32 and 33.
+    AudSample* ding = FindSound("Anims\\Ding", 0);
+    ASSERT_NE(ding, nullptr);
+    AudSample* saved[2] = {LevelSounds[32], LevelSounds[33]};
+    LevelSounds[32] = LevelSounds[33] = ding;
+    CBeam& b = place<CBeam>(beam, 200, 100, {number(185, 0), number(189, 1)});
+    tick();
+    b.m_state = 29;  // holding him at its top
+    b.m_counter = 0;
+    // The arrival sound loops on a channel that nothing stops.
+    ASSERT_GE(PlayLoopingSample(0, 0, ding, 0, 0, -1), 0);
+    tick(700);
+    EXPECT_EQ(b.m_state, 29);
+    tick();
+    EXPECT_EQ(b.m_state, 17);
+    LevelSounds[32] = saved[0];
+    LevelSounds[33] = saved[1];
+}
+
 TEST_F(MechanismTest, AnUpBouncerLaunchesAFallingPlayerOnlyJustAboveItsTop)
 {
     struct Case {
