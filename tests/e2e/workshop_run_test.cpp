@@ -3,7 +3,8 @@
 // pillar stands in the plank's way, and only his anvil, thrown early, breaks
 // it: without the throw he is carried onto the crate and stays there. In the
 // springboard room Lummo drops onto a springboard that throws him up to a
-// door far above any jump of his own.
+// door far above any jump of his own; in the balloon room he takes hold of
+// a balloon's string and is carried up to such a door.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         WorkshopRun{"PimsAnvilBreaksTheCrateAndThePlankCarriesHimToTheDoor", "EDiningY",
                     "1000 keydown Space\n1100 keyup Space\n22000 quit\n", true},
         WorkshopRun{"WithoutTheThrowTheCrateStopsHim", "EDiningY", "22000 quit\n", false},
-        WorkshopRun{"TheSpringboardThrowsLummoUpToTheDoor", "EDiningZ", "8000 quit\n", true}),
+        WorkshopRun{"TheSpringboardThrowsLummoUpToTheDoor", "EDiningZ", "8000 quit\n", true},
+        WorkshopRun{"TheBalloonCarriesLummoUpToTheDoor", "EDiningW", "9000 quit\n", true}),
     [](const testing::TestParamInfo<WorkshopRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
