@@ -4,7 +4,8 @@
 // it: without the throw he is carried onto the crate and stays there. In the
 // springboard room Lummo drops onto a springboard that throws him up to a
 // door far above any jump of his own; in the balloon room he takes hold of
-// a balloon's string and is carried up to such a door.
+// a balloon's string and is carried up to such a door, and in the swing
+// room he catches a swing's seat in mid-air and swings out to the door.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "1000 keydown Space\n1100 keyup Space\n22000 quit\n", true},
         WorkshopRun{"WithoutTheThrowTheCrateStopsHim", "EDiningY", "22000 quit\n", false},
         WorkshopRun{"TheSpringboardThrowsLummoUpToTheDoor", "EDiningZ", "8000 quit\n", true},
-        WorkshopRun{"TheBalloonCarriesLummoUpToTheDoor", "EDiningW", "9000 quit\n", true}),
+        WorkshopRun{"TheBalloonCarriesLummoUpToTheDoor", "EDiningW", "9000 quit\n", true},
+        WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true}),
     [](const testing::TestParamInfo<WorkshopRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
