@@ -959,8 +959,11 @@ void CGrab::CheckPlayer(Tplayer& player, i32 index)
     const bool vulnerable = player.m_hurtTicks == 0 && player.m_blinkTicks >= 0 && player.m_invulnerableTicks == 0;
     if (m_snapping && vulnerable && m_frame) {
         const AnimFrame& g = *m_frame;
-        const i64 jawLeft = i64{m_x} + i64{g.origin.x - g.ref1.x} * kPixel;
-        const i64 jawRight = i64{m_x} + i64{g.origin.x - g.ref4.x} * kPixel;
+        // The jaws span the first and the third point of their frame; which
+        // of the two lies left depends on how the frame's points were set.
+        const i64 jawA = i64{m_x} + i64{g.origin.x - g.ref1.x} * kPixel;
+        const i64 jawB = i64{m_x} + i64{g.origin.x - g.ref4.x} * kPixel;
+        const i64 jawLeft = std::min(jawA, jawB), jawRight = std::max(jawA, jawB);
         const i64 jawTop = i64{m_y} + i64{g.origin.y - g.ref4.y} * kPixel;
         const i64 jawBottom = i64{m_y} + i64{g.origin.y - g.ref1.y} * kPixel;
         const bool across = pl <= jawRight && pr >= jawLeft;

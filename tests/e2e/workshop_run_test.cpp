@@ -5,7 +5,9 @@
 // springboard room Lummo drops onto a springboard that throws him up to a
 // door far above any jump of his own; in the balloon room he takes hold of
 // a balloon's string and is carried up to such a door, and in the swing
-// room he catches a swing's seat in mid-air and swings out to the door.
+// room he catches a swing's seat in mid-air and swings out to the door. Two
+// rooms are traps: jaws that bite him where he stands, and a piston that
+// crushes down onto his head until his energy is gone.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ struct WorkshopRun {
     const char* level;
     const char* script;
     bool completes;  // the room's door is reached
+    bool dies = false;  // a trap takes all his energy
 };
 
 class Workshop : public testing::TestWithParam<WorkshopRun> {};
@@ -43,7 +46,10 @@ TEST_P(Workshop, TheRoomsGadgetsDecideWhetherTheDoorIsReached)
     } else {
         EXPECT_EQ(log.find("quit reason 6"), std::string::npos) << log;
     }
-    EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
+    if (room.dies)
+        EXPECT_NE(log.find("Warping to beginning"), std::string::npos) << "the trap did not kill\n" << log;
+    else
+        EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
     // Every gadget of the room was made and ran in the states it knows.
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
     EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
@@ -58,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         WorkshopRun{"WithoutTheThrowTheCrateStopsHim", "EDiningY", "22000 quit\n", false},
         WorkshopRun{"TheSpringboardThrowsLummoUpToTheDoor", "EDiningZ", "8000 quit\n", true},
         WorkshopRun{"TheBalloonCarriesLummoUpToTheDoor", "EDiningW", "9000 quit\n", true},
-        WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true}),
+        WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true},
+        WorkshopRun{"TheJawsBiteLummoWhoStandsOverThem", "EDiningU", "8000 quit\n", false, true},
+        WorkshopRun{"ThePistonCrushesLummoStandingUnderIt", "EDiningT", "60000 quit\n", false, true}),
     [](const testing::TestParamInfo<WorkshopRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
