@@ -2,10 +2,11 @@
 
 #include "engine/base_object.h"
 #include "engine/file_object.h"
-#include "engine/level_data.h"
 #include "engine/property_list.h"
+#include "engine/level_data.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
+#include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_table.h"
@@ -16,72 +17,10 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-constexpr i32 kDegreesToAngle = 1023;
-constexpr const char* kSwitchKey = "switch";
-
-// Incremented by ResetObjectLogLimits; a limiter of an older epoch is due.
-u32 logEpoch = 1;
-
-i32 truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<i32>(std::clamp(value, -2147483648.0, 2147483647.0));
-}
-
-}  // namespace
-
-bool IsObjectSlot(i32 index)
-{
-    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
-}
-
-void RunDoState(i32 index)
-{
-    if (IsObjectSlot(index))
-        ObjectAt(index)->DoState(index);
-}
-
-bool ReadWords(File* file, std::initializer_list<i32*> words)
-{
-    for (i32* word : words)
-        if (!file || !readI32(*file, *word))
-            return false;
-    return true;
-}
-
-bool WriteWords(File* file, std::initializer_list<i32> words)
-{
-    for (i32 word : words)
-        if (!file || !writeI32(*file, word))
-            return false;
-    return true;
-}
-
 i32 IntProperty(const GameObject& object, u16 id, i32 fallback)
 {
     const PropertyEntry* entry = object.FindProperty(id);
     return entry ? entry->intValue() : fallback;
-}
-
-i32 FixedProperty(const GameObject& object, u16 id, i32 fallback)
-{
-    const PropertyEntry* entry = object.FindProperty(id);
-    return entry ? truncated(double{entry->floatValue()} * kPixel) : fallback;
-}
-
-i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback)
-{
-    const PropertyEntry* entry = object.FindProperty(id);
-    if (!entry)
-        return fallback;
-    const double degrees = entry->floatValue();
-    if (std::isnan(degrees))
-        return 0;
-    constexpr double kLimit = 1000.0 * 360.0;
-    return static_cast<i32>(std::clamp(degrees, -kLimit, kLimit) * (1.0 / 360.0) * kDegreesToAngle);
 }
 
 i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback)
@@ -91,24 +30,6 @@ i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback)
         return fallback;
     const i64 value = entry->intValue();
     return static_cast<i32>(std::min<i64>(value * value, 2147483647));
-}
-
-i32 SoundProperty(const GameObject& object, u16 id)
-{
-    const PropertyEntry* entry = object.FindProperty(id);
-    return entry ? static_cast<i32>(static_cast<u32>(entry->intValue()) + kSoundPropertyBase) : 0;
-}
-
-const AudSample* LevelSample(i32 sound)
-{
-    // A property may name an index past the level's table.
-    return sound > 0 && sound < kLevelSoundCount ? LevelSounds[sound] : nullptr;
-}
-
-void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume)
-{
-    if (const AudSample* sample = LevelSample(sound))
-        PlaySample(x, y, sample, volume, 0);
 }
 
 void CopyBoundedText(std::string_view text, char* room, size_t size, const char* what)
@@ -133,12 +54,16 @@ bool CopyPropertyText(const GameObject& object, u16 id, char* room, size_t size,
     return true;
 }
 
-i32 SwitchState(const char* tag)
+i32 SwitchState(const char* tag, i32 fallback)
 {
-    DataStore* store = GetGlobalData();
-    if (!store)
-        return 0;
-    return store->Get(tag, kSwitchKey, DataValue::FromInt(0)).AsInt();
+    const DataStore* store = GetGlobalData();
+    return store ? store->Get(tag, "switch", DataValue::FromInt(fallback)).AsInt() : fallback;
+}
+
+void StoreSwitchState(const char* tag, i32 value)
+{
+    if (DataStore* store = GetGlobalData(); store && tag[0])
+        store->Set(tag, "switch", DataValue::FromInt(value));
 }
 
 const AnimFrame* BaseFrame(const BaseObject* base, u16 animId, i32 index)
@@ -149,9 +74,7 @@ const AnimFrame* BaseFrame(const BaseObject* base, u16 animId, i32 index)
         const Animation* animation = base->animations[i].animation;
         if (base->animations[i].id != animId || !animation)
             continue;
-        if (index < 0 || index >= animation->frameCount)
-            return nullptr;
-        return animation->frames[index];
+        return index >= 0 && index < animation->frameCount ? animation->frames[index] : nullptr;
     }
     return nullptr;
 }
@@ -169,6 +92,93 @@ bool PlayerInPlay()
 bool HasKind(const GameObject& object, u16 kind)
 {
     return object.m_baseObject && object.m_baseObject->kind == kind;
+}
+
+bool HoldsRecord(const File* file, u32 fields)
+{
+    return file && file->Remaining() >= u64{fields} + kStoredHeadSize;
+}
+
+bool ReadWords(File* file, std::initializer_list<i32*> words)
+{
+    if (!file || file->Remaining() < 4 * words.size())
+        return false;
+    for (i32* word : words)
+        readI32(*file, *word);
+    return true;
+}
+
+bool WriteWords(File* file, std::initializer_list<i32> words)
+{
+    if (!file)
+        return false;
+    for (i32 word : words)
+        if (!writeI32(*file, word))
+            return false;
+    return true;
+}
+
+namespace {
+
+constexpr i32 kDegreesToAngle = 1023;
+
+// Incremented by ResetObjectLogLimits; a limiter of an older epoch is due.
+u32 logEpoch = 1;
+
+i32 truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<i32>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+bool IsObjectSlot(i32 index)
+{
+    return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;
+}
+
+void RunDoState(i32 index)
+{
+    if (IsObjectSlot(index))
+        ObjectAt(index)->DoState(index);
+}
+
+i32 FixedProperty(const GameObject& object, u16 id, i32 fallback)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    return entry ? truncated(static_cast<double>(entry->floatValue()) * kPixel) : fallback;
+}
+
+i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    if (!entry)
+        return fallback;
+    const double degrees = entry->floatValue();
+    if (std::isnan(degrees))
+        return 0;
+    constexpr double kLimit = 1000.0 * 360.0;
+    return static_cast<i32>(std::clamp(degrees, -kLimit, kLimit) * (1.0 / 360.0) * kDegreesToAngle);
+}
+
+i32 SoundProperty(const GameObject& object, u16 id)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    return entry ? static_cast<i32>(static_cast<u32>(entry->intValue()) + kSoundPropertyBase) : 0;
+}
+
+const AudSample* LevelSample(i32 sound)
+{
+    // A property may name an index past the level's table.
+    return sound > 0 && sound < kLevelSoundCount ? LevelSounds[sound] : nullptr;
+}
+
+void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume)
+{
+    if (const AudSample* sample = LevelSample(sound))
+        PlaySample(x, y, sample, volume, 0);
 }
 
 void LetGoOf(Tplayer& player, i32 slot)

@@ -1,6 +1,7 @@
-// What the object classes share: whole pixels, typed properties, level
-// sounds, frames of base objects and of the player, switch states, bounded
-// texts from properties and log lines that a failing tick would repeat.
+// What the object classes share: whole pixels, typed properties, bounded
+// texts from properties, switch states and frames of base objects and of
+// the player, stored words, level sounds, the player's carry and push
+// links, and log lines that a failing tick would repeat.
 #pragma once
 
 #include "gameplay/game_object.h"
@@ -17,46 +18,17 @@ class File;
 class Tplayer;
 
 constexpr i32 kPixel = 65536;  // one pixel in 16.16
-constexpr i32 kSoundPropertyBase = 32;
 
 // A 16.16 value in whole pixels, toward zero.
 inline i32 Pixels(i32 value) { return value / kPixel; }
 // Whole pixels as 16.16, wrapping as the 32-bit arithmetic of the records does.
 inline i32 Fixed(i32 pixels) { return static_cast<i32>(static_cast<u32>(pixels) << 16); }
 
-// A 64-bit result kept to the low 32 bits, as the records' arithmetic wraps.
-inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
-
-// Whether the index names a slot of the object table.
-bool IsObjectSlot(i32 index);
-// The AI function of the classes whose behaviour is their DoState: runs
-// the object of a slot of the table.
-void RunDoState(i32 index);
-
-// Class words of a stored record, little-endian i32 one after another;
-// false when the file is missing or ends first.
-bool ReadWords(File* file, std::initializer_list<i32*> words);
-bool WriteWords(File* file, std::initializer_list<i32> words);
-
 // An integer property, or the fallback when it is absent.
 i32 IntProperty(const GameObject& object, u16 id, i32 fallback);
-// A float property times 65536 toward zero, held to the i32 range (not a
-// number gives 0), or the fallback when it is absent.
-i32 FixedProperty(const GameObject& object, u16 id, i32 fallback);
-// A float property in degrees as angle units (degrees / 360 x 1023, toward
-// zero; values beyond a thousand turns are held there), or the fallback.
-i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback);
 // An integer property squared (a distance compared squared), held to the
 // i32 range; the fallback, as it stands, when absent.
 i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback);
-// The square of a whole-pixel distance dx, dy in 64 bits.
-inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
-// A sound property n as the level-sound index n + 32; 0 when absent.
-i32 SoundProperty(const GameObject& object, u16 id);
-// Plays level sound `sound` at a position when the level has that sample.
-void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume);
-// The level's sample of a level-sound index, null when none.
-const AudSample* LevelSample(i32 sound);
 
 // Copies the text of a string property into `room` (size bytes, always
 // terminated). A text too long for the room is cut, with a line in the log
@@ -67,8 +39,10 @@ bool CopyPropertyText(const GameObject& object, u16 id, char* room, size_t size,
 void CopyBoundedText(std::string_view text, char* room, size_t size, const char* what);
 
 // The switch state of a tag in the current player's data store: section =
-// the tag, key "switch"; 0 when absent or without a store.
-i32 SwitchState(const char* tag);
+// the tag, key "switch"; the fallback (0) when absent or without a store.
+i32 SwitchState(const char* tag, i32 fallback = 0);
+// Stores a switch state under a tag; an empty tag names none and is not written.
+void StoreSwitchState(const char* tag, i32 value);
 
 // Frame `index` of the base object's animation with this id; null when the
 // base object, the animation or the frame is missing.
@@ -79,6 +53,38 @@ const AnimFrame* StandingFrame(const Tplayer& player);
 bool PlayerInPlay();
 // Whether the base object of the object is of this kind.
 bool HasKind(const GameObject& object, u16 kind);
+
+// Stored records: whether the file still holds `fields` bytes of a class's
+// own fields and the 60-byte head after them, so that a short record is
+// refused before anything changes; and the class's 4-byte fields, in order.
+bool HoldsRecord(const File* file, u32 fields);
+bool ReadWords(File* file, std::initializer_list<i32*> words);
+bool WriteWords(File* file, std::initializer_list<i32> words);
+
+// A 64-bit result kept to the low 32 bits, as the records' arithmetic wraps.
+inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
+// The square of a whole-pixel distance dx, dy in 64 bits.
+inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
+
+// Whether the index names a slot of the object table.
+bool IsObjectSlot(i32 index);
+// The AI function of the classes whose behaviour is their DoState: runs
+// the object of a slot of the table.
+void RunDoState(i32 index);
+
+constexpr i32 kSoundPropertyBase = 32;
+// A float property times 65536 toward zero, held to the i32 range (not a
+// number gives 0), or the fallback when it is absent.
+i32 FixedProperty(const GameObject& object, u16 id, i32 fallback);
+// A float property in degrees as angle units (degrees / 360 x 1023, toward
+// zero; values beyond a thousand turns are held there), or the fallback.
+i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback);
+// A sound property n as the level-sound index n + 32; 0 when absent.
+i32 SoundProperty(const GameObject& object, u16 id);
+// The level's sample of a level-sound index, null when none.
+const AudSample* LevelSample(i32 sound);
+// Plays level sound `sound` at a position when the level has that sample.
+void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume);
 
 // The player lets go of the object he stands on or hangs from, when it is
 // this one: the link and the carry speeds are cleared.
