@@ -2,7 +2,7 @@
 // start-up: the splash, the main window, a level played in real time, and the
 // window closed at the end. The main window must come up, stay up and keep
 // showing the level's frames until the game ends. The test skips only where
-// no X server can be started.
+// no X server can be started. And without any display the game says so.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +188,31 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     EXPECT_EQ(shown, last - first + 1) << "the main window went away while the game ran";
     EXPECT_GE(shown, 5u) << "the main window was shown only for a moment";
     EXPECT_GE(pictures.size(), 2u) << "the window did not show the level's frames as they changed";
+}
+
+// Where no display answers, the game says so and ends, rather than running
+// unseen on a driver without a screen.
+TEST(XDisplay, WithoutADisplayTheGameSaysSoAndEnds)
+{
+    testing_support::TempDir data, config, runtime;
+    const testing_support::ChildResult result = testing_support::runInChild([&] {
+        setenv("MIRTHWICK_HOME", std::filesystem::absolute("game").c_str(), 1);
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        alarm(60);
+        execl(MW_GAME_BINARY, MW_GAME_BINARY, "-windowed", "EBridgeA", static_cast<char*>(nullptr));
+        return 127;
+    });
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("No display can be opened"), std::string::npos) << result.output;
+    const std::string log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
+    EXPECT_NE(log.find("WIN: Application notified error: No display can be opened"), std::string::npos) << log;
+    EXPECT_EQ(log.find("***gameloop started***"), std::string::npos) << log;
 }
 
 }  // namespace
