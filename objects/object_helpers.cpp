@@ -1,0 +1,108 @@
+#include "objects/object_helpers.h"
+
+#include "engine/base_object.h"
+#include "engine/file_object.h"
+#include "engine/property_list.h"
+#include "engine/sprite_library.h"
+#include "gamedata/data_store.h"
+#include "gamedata/global_data.h"
+#include "gameplay/player.h"
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstring>
+
+i32 IntProperty(const GameObject& object, u16 id, i32 fallback)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    return entry ? entry->intValue() : fallback;
+}
+
+i32 SquaredProperty(const GameObject& object, u16 id, i32 fallback)
+{
+    const PropertyEntry* entry = object.FindProperty(id);
+    if (!entry)
+        return fallback;
+    const i64 value = entry->intValue();
+    return static_cast<i32>(std::min<i64>(value * value, 2147483647));
+}
+
+void CopyBoundedText(std::string_view text, char* room, size_t size, const char* what)
+{
+    if (size == 0)
+        return;
+    size_t length = text.size();
+    if (length >= size) {
+        logPrintf("%s: text \"%.*s\" cut to %u characters", what, static_cast<int>(std::min<size_t>(length, 80)),
+                  text.data(), static_cast<unsigned>(size - 1));
+        length = size - 1;
+    }
+    std::memcpy(room, text.data(), length);
+    room[length] = 0;
+}
+
+bool CopyPropertyText(const GameObject& object, u16 id, char* room, size_t size, const char* what)
+{
+    if (!object.FindProperty(id))
+        return false;
+    CopyBoundedText(object.FindPropertyText(id), room, size, what);
+    return true;
+}
+
+i32 SwitchState(const char* tag)
+{
+    DataStore* store = GetGlobalData();
+    return store ? store->Get(tag, "switch", DataValue::FromInt(0)).AsInt() : 0;
+}
+
+const AnimFrame* BaseFrame(const BaseObject* base, u16 animId, i32 index)
+{
+    if (!base)
+        return nullptr;
+    for (u32 i = 0; i < base->animationCount; ++i) {
+        const Animation* animation = base->animations[i].animation;
+        if (base->animations[i].id != animId || !animation)
+            continue;
+        return index >= 0 && index < animation->frameCount ? animation->frames[index] : nullptr;
+    }
+    return nullptr;
+}
+
+const AnimFrame* StandingFrame(const Tplayer& player)
+{
+    return BaseFrame(player.m_baseObject, 1, 0);
+}
+
+bool PlayerInPlay()
+{
+    return LocalPlayer.m_presence != 0;
+}
+
+bool HasKind(const GameObject& object, u16 kind)
+{
+    return object.m_baseObject && object.m_baseObject->kind == kind;
+}
+
+bool HoldsRecord(const File* file, u32 fields)
+{
+    return file && file->Remaining() >= u64{fields} + kStoredHeadSize;
+}
+
+bool ReadWords(File* file, std::initializer_list<i32*> words)
+{
+    if (!file || file->Remaining() < 4 * words.size())
+        return false;
+    for (i32* word : words)
+        readI32(*file, *word);
+    return true;
+}
+
+bool WriteWords(File* file, std::initializer_list<i32> words)
+{
+    if (!file)
+        return false;
+    for (i32 word : words)
+        if (!writeI32(*file, word))
+            return false;
+    return true;
+}
