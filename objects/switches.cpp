@@ -54,7 +54,8 @@ void copyTag(const GameObject& object, u16 id, char* room, const char* fallback)
         logPrintf("%s: tag \"%.*s\" is too long", object.GetClassName(), static_cast<int>(std::min<size_t>(tag.size(), 80)), tag.data());
         tag = {};
     }
-    std::memcpy(room, tag.data(), tag.size());
+    if (!tag.empty())
+        std::memcpy(room, tag.data(), tag.size());
     room[tag.size()] = 0;
 }
 
