@@ -178,16 +178,22 @@ void CVillian::OnStomped(Tplayer* player)
 {
     if (m_state == ENEMY_STOMPED || m_state == ENEMY_DYING)
         return;
-    m_health = static_cast<i16>(m_health - player->m_attackPower);
-    if (m_health < 1) {
-        m_health = 0;
-        m_state = ENEMY_DYING;
-        SetAnimation(ENEMY_ANIM_DEATH);
-    } else {
+    if (LoseHealth(player->m_attackPower)) {
         m_state = ENEMY_STOMPED;
         SetAnimation(ENEMY_ANIM_STOMPED);
     }
     PushPlayer(player);
+}
+
+bool CVillian::LoseHealth(i32 amount)
+{
+    m_health = static_cast<i16>(m_health - amount);
+    if (m_health > 0)
+        return true;
+    m_health = 0;
+    m_state = ENEMY_DYING;
+    SetAnimation(ENEMY_ANIM_DEATH);
+    return false;
 }
 
 void CVillian::Collide(Tplayer* player, bool hurtNow)
@@ -475,16 +481,11 @@ void CBoss::OnStomped(Tplayer* player)
     m_target = 0;
     if (m_state == ENEMY_STOMPED || m_state == ENEMY_DYING)
         return;
-    m_health = static_cast<i16>(m_health - player->m_attackPower);
-    if (m_health > 0) {
+    if (LoseHealth(player->m_attackPower)) {
         KnockBack(player);
         m_state = ENEMY_STOMPED;
         SetAnimation(ENEMY_ANIM_HIT);
-        return;
     }
-    m_health = 0;
-    m_state = ENEMY_DYING;
-    SetAnimation(ENEMY_ANIM_DEATH);
 }
 
 void CBoss::Die(i32 index)

@@ -125,6 +125,9 @@ public:
 protected:
     // The remembered health's place in the current data store.
     void RememberHealth(i16 health);
+    // Takes `amount` from the health: true while some is left; else the
+    // health is 0 and it dies (state 3, animation 5).
+    bool LoseHealth(i32 amount);
 };
 
 // Bosses answer as villains.

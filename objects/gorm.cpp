@@ -60,15 +60,10 @@ void CGorm::OnStomped(Tplayer* player)
 {
     if (m_state == ENEMY_STOMPED || m_state == ENEMY_DYING)
         return;
-    m_health = static_cast<i16>(m_health - player->m_attackPower);
-    if (m_health > 0) {
+    if (LoseHealth(player->m_attackPower)) {
         m_state = ENEMY_STOMPED;
         SetAnimation(ENEMY_ANIM_STOMPED);
-        return;
     }
-    m_health = 0;
-    m_state = ENEMY_DYING;
-    SetAnimation(ENEMY_ANIM_DEATH);
 }
 
 void CGorm::Engage(i32 target)
@@ -122,14 +117,8 @@ void CGorm::Hit()
     // The blow counts when the hit animation has played.
     if (!ended(Animate()))
         return;
-    m_health = static_cast<i16>(m_health - LocalPlayer.m_attackPower);
-    if (m_health > 0) {
+    if (LoseHealth(LocalPlayer.m_attackPower))
         AttackOrWalk();
-        return;
-    }
-    m_health = 0;
-    m_state = ENEMY_DYING;
-    SetAnimation(ENEMY_ANIM_DEATH);
 }
 
 void CGorm::DoState(i32 index)

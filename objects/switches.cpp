@@ -73,6 +73,29 @@ i32 storedTwoState(const char* tag)
     return ReadSwitchState(tag, SWITCH_OFF) == SWITCH_ON ? TWO_STATE_ON : TWO_STATE_OFF;
 }
 
+// The set-up runs again from the properties, then the head is read; a short
+// record changes nothing.
+template <class Object>
+bool initThenLoad(Object& object, const std::string& recordName, File* file)
+{
+    if (!HoldsRecord(file, 0))
+        return false;
+    object.Init();
+    return object.GameObject::Load(recordName, file);
+}
+
+// The step that every two-state object takes: the set-up in states 0 and 2,
+// the trigger in state 16, and each tick the switching and its frame.
+void stepTwoState(CTwoState& self)
+{
+    if (self.m_state == STATE_INIT || self.m_state == STATE_REINIT)
+        self.Init();
+    else if (self.m_state == STATE_TRIGGERED)
+        self.OnTrigger();
+    self.Update();
+    self.Draw();
+}
+
 // Milliseconds since `start` on the millisecond clock, across its wrap.
 u32 sinceMs(u32 start)
 {
@@ -97,10 +120,7 @@ void StoreSwitchState(const char* tag, i32 value)
 
 bool CSwitch::Load(const std::string& recordName, File* file)
 {
-    if (!HoldsRecord(file, 0))
-        return false;
-    Init();
-    return GameObject::Load(recordName, file);
+    return initThenLoad(*this, recordName, file);
 }
 
 void CSwitch::Init()
@@ -185,10 +205,7 @@ i32 CTwoState::FullTime() const
 
 bool CTwoState::Load(const std::string& recordName, File* file)
 {
-    if (!HoldsRecord(file, 0))
-        return false;
-    Init();
-    return GameObject::Load(recordName, file);
+    return initThenLoad(*this, recordName, file);
 }
 
 void CTwoState::Init()
@@ -253,26 +270,11 @@ void CTwoState::Draw()
 
 void AITwoState(i32 index)
 {
-    auto* self = dynamic_cast<CTwoState*>(ObjectAt(index));
-    if (!self)
-        return;
-    if (self->m_state == STATE_TRIGGERED)
-        self->Activate();
-    else if (self->m_state == STATE_INIT || self->m_state == STATE_REINIT)
-        self->Init();
-    self->Update();
-    self->Draw();
+    if (auto* self = dynamic_cast<CTwoState*>(ObjectAt(index)))
+        stepTwoState(*self);
 }
 
 // Doors.
-
-bool CDoor::Load(const std::string& recordName, File* file)
-{
-    if (!HoldsRecord(file, 0))
-        return false;
-    Init();
-    return GameObject::Load(recordName, file);
-}
 
 void CDoor::Init()
 {
@@ -324,29 +326,15 @@ void AIDoor(i32 index)
     auto* self = dynamic_cast<CDoor*>(ObjectAt(index));
     if (!self)
         return;
-    switch (self->m_state) {
-    case STATE_INIT:
-    case STATE_REINIT:
-        self->Init();
-        break;
-    case STATE_WAITING:
-    case STATE_DEACTIVATE:
-        // A door never leaves: outside the active area it stays a door.
+    // A door never leaves: outside the active area it stays a door.
+    if (self->m_state == STATE_WAITING || self->m_state == STATE_DEACTIVATE)
         self->BlockPlayer(index);
-        break;
-    case STATE_TRIGGERED:
-        self->Activate();
-        break;
-    default:
-        break;
-    }
-    self->Update();
-    self->Draw();
+    stepTwoState(*self);
 }
 
 // Checkpoints.
 
-void CCheckPoint::Activate()
+void CCheckPoint::OnTrigger()
 {
     // A checkpoint that is on, or was stored as on, is never taken again.
     if (m_twoState != TWO_STATE_OFF)
@@ -361,33 +349,14 @@ void AICheckPoint(i32 index)
     auto* self = dynamic_cast<CCheckPoint*>(ObjectAt(index));
     if (!self)
         return;
-    switch (self->m_state) {
-    case STATE_INIT:
-    case STATE_REINIT:
-        self->Init();
-        break;
-    case STATE_DEACTIVATE:
+    if (self->m_state == STATE_DEACTIVATE) {
         RemoveObject(index);
         return;
-    case STATE_TRIGGERED:
-        self->Activate();
-        break;
-    default:
-        break;
     }
-    self->Update();
-    self->Draw();
+    stepTwoState(*self);
 }
 
 // The logic gate.
-
-bool CMultiSwitch::Load(const std::string& recordName, File* file)
-{
-    if (!HoldsRecord(file, 0))
-        return false;
-    Init();
-    return GameObject::Load(recordName, file);
-}
 
 void CMultiSwitch::Init()
 {

@@ -56,10 +56,12 @@ public:
 
     // Takes the tag and the switching speed from the properties and the
     // state from the data store, shown at once; state 1.
-    void Init();
+    virtual void Init();
     // Starts switching: off turns on, on turns off; a switching in progress
     // goes on as it was.
     void Activate();
+    // What a trigger (state 16) does: switching over.
+    virtual void OnTrigger() { Activate(); }
     // One tick of the switching, by the millisecond clock; the state is
     // stored under the tag when it ends.
     void Update();
@@ -79,10 +81,9 @@ protected:
 class CDoor : public CTwoState {
 public:
     const char* GetClassName() const override { return "CDoor"; }
-    bool Load(const std::string& recordName, File* file) override;
 
     // The set-up of the door: the two-state part and its size.
-    void Init();
+    void Init() override;
     // While the door is shut, keeps the player out of it and stops him at
     // its side.
     void BlockPlayer(i32 slot);
@@ -97,16 +98,15 @@ public:
 
     // Taken once: stores the game in the current data store as the
     // checkpoint, then turns on.
-    void Activate();
+    void OnTrigger() override;
 };
 
 class CMultiSwitch : public CTwoState {
 public:
     const char* GetClassName() const override { return "CMultiSwitch"; }
-    bool Load(const std::string& recordName, File* file) override;
 
     // Reads its tags and expected states; evaluates ten ticks later.
-    void Init();
+    void Init() override;
     // On (2) when every producer holds its expected state, else off (0);
     // every consumer that does not hold the result is switched to it.
     void Evaluate();

@@ -20,6 +20,11 @@ public:
     bool shielded = false;
 };
 
+// A floor of two rows under four empty ones.
+const std::vector<std::string> kFlatFloor = {
+    "............", "............", "............", "............", "############", "############",
+};
+
 class EnemyTest : public FoeTest {
 protected:
     // A villain of the base object at (200, 100) px facing right, with the
@@ -224,14 +229,7 @@ TEST_F(EnemyTest, AGuardTurnsAtALedgeInWalkModeOneAndOtherwiseFallsOffAndLands)
 
 TEST_F(EnemyTest, AGuardThatSeesThePlayerTurnsToHimAndAttacksFiringAtItsFrame)
 {
-    drawPlayfield({
-        "............",
-        "............",
-        "............",
-        "............",
-        "############",
-        "############",
-    });
+    drawPlayfield(kFlatFloor);
     CGorm& g = guard(6, 3, {textProperty(80, "Shot"), forge::valueProperty(83, 100), forge::valueProperty(86, 2),
                             textProperty(82, "Left")});
     LocalPlayer.m_x = 120 * kOne;
@@ -368,14 +366,7 @@ TEST_F(EnemyTest, AGuardHitByAnAttackLosesHealthWhenItsHitAnimationEnds)
 
 TEST_F(EnemyTest, AGuardStoresItsRecordAndComesBackAsItWas)
 {
-    drawPlayfield({
-        "............",
-        "............",
-        "............",
-        "............",
-        "############",
-        "############",
-    });
+    drawPlayfield(kFlatFloor);
     CGorm& g = guard(3, 3, {forge::valueProperty(77, 9), forge::valueProperty(76, 2), forge::valueProperty(84, 33)});
     walk(g, 25);
     // The animation starts again when the record is read back, so it is
