@@ -49,10 +49,16 @@ bool CopyPropertyText(const GameObject& object, u16 id, char* room, size_t size,
     return true;
 }
 
-i32 SwitchState(const char* tag)
+i32 SwitchState(const char* tag, i32 fallback)
 {
-    DataStore* store = GetGlobalData();
-    return store ? store->Get(tag, "switch", DataValue::FromInt(0)).AsInt() : 0;
+    const DataStore* store = GetGlobalData();
+    return store ? store->Get(tag, "switch", DataValue::FromInt(fallback)).AsInt() : fallback;
+}
+
+void StoreSwitchState(const char* tag, i32 value)
+{
+    if (DataStore* store = GetGlobalData(); store && tag[0])
+        store->Set(tag, "switch", DataValue::FromInt(value));
 }
 
 const AnimFrame* BaseFrame(const BaseObject* base, u16 animId, i32 index)

@@ -37,8 +37,10 @@ bool CopyPropertyText(const GameObject& object, u16 id, char* room, size_t size,
 void CopyBoundedText(std::string_view text, char* room, size_t size, const char* what);
 
 // The switch state of a tag in the current player's data store: section =
-// the tag, key "switch"; 0 when absent or without a store.
-i32 SwitchState(const char* tag);
+// the tag, key "switch"; the fallback (0) when absent or without a store.
+i32 SwitchState(const char* tag, i32 fallback = 0);
+// Stores a switch state under a tag; an empty tag names none and is not written.
+void StoreSwitchState(const char* tag, i32 value);
 
 // Frame `index` of the base object's animation with this id; null when the
 // base object, the animation or the frame is missing.

@@ -41,7 +41,7 @@ enum : u8 {
     STATE_TRIGGERED = 16,
 };
 
-constexpr const char* kSwitchKey = "switch";
+constexpr const char* kSharedTag = "switch";  // the tag of an object without one
 constexpr i32 kDefaultSwitchSpeed = 100;
 constexpr i32 kGateDelay = 10;  // ticks from a trigger to the evaluation
 
@@ -62,15 +62,15 @@ void copyTag(const GameObject& object, u16 id, char* room, const char* fallback)
 // An object's own tag: property 237, else the shared "switch".
 void copyOwnTag(const GameObject& object, char* room)
 {
-    copyTag(object, PROP_TAG, room, kSwitchKey);
+    copyTag(object, PROP_TAG, room, kSharedTag);
     if (!room[0])
-        std::strcpy(room, kSwitchKey);
+        std::strcpy(room, kSharedTag);
 }
 
 // The stored state of a two-state object's tag; anything but on reads as off.
 i32 storedTwoState(const char* tag)
 {
-    return ReadSwitchState(tag, SWITCH_OFF) == SWITCH_ON ? TWO_STATE_ON : TWO_STATE_OFF;
+    return SwitchState(tag, SWITCH_OFF) == SWITCH_ON ? TWO_STATE_ON : TWO_STATE_OFF;
 }
 
 // The set-up runs again from the properties, then the head is read; a short
@@ -103,18 +103,6 @@ u32 sinceMs(u32 start)
 }
 
 }  // namespace
-
-i32 ReadSwitchState(const char* tag, i32 fallback)
-{
-    const DataStore* store = GetGlobalData();
-    return store ? store->Get(tag, kSwitchKey, DataValue::FromInt(fallback)).AsInt() : fallback;
-}
-
-void StoreSwitchState(const char* tag, i32 value)
-{
-    if (DataStore* store = GetGlobalData(); store && tag[0])
-        store->Set(tag, kSwitchKey, DataValue::FromInt(value));
-}
 
 // The invisible switch.
 
@@ -159,7 +147,7 @@ void CSwitch::Trigger()
         if (!m_targetTags[i][0])
             continue;
         if (m_targets[i] == -1)
-            StoreSwitchState(m_targetTags[i], ReadSwitchState(m_targetTags[i], SWITCH_OFF) == SWITCH_OFF ? SWITCH_ON : SWITCH_OFF);
+            StoreSwitchState(m_targetTags[i], SwitchState(m_targetTags[i], SWITCH_OFF) == SWITCH_OFF ? SWITCH_ON : SWITCH_OFF);
         else
             ObjectAt(m_targets[i])->m_state = STATE_TRIGGERED;
     }
@@ -381,13 +369,13 @@ void CMultiSwitch::Evaluate()
     // A producer that nobody has written reads as -1 and matches nothing.
     i32 result = SWITCH_ON;
     for (i32 i = 0; i < kSwitchTargets; ++i)
-        if (ReadSwitchState(m_producerTags[i], -1) != m_expected[i])
+        if (SwitchState(m_producerTags[i], -1) != m_expected[i])
             result = SWITCH_OFF;
     m_twoState = result;
     for (i32 i = 0; i < kSwitchTargets; ++i)
         m_consumers[i] = m_consumerTags[i][0] ? FindObjectByTag(m_consumerTags[i]) : -1;
     for (i32 i = 0; i < kSwitchTargets; ++i) {
-        if (!m_consumerTags[i][0] || ReadSwitchState(m_consumerTags[i], -1) == result)
+        if (!m_consumerTags[i][0] || SwitchState(m_consumerTags[i], -1) == result)
             continue;
         // A two-state consumer switches itself over; any other consumer (or
         // none in play) finds the result under its tag.

@@ -17,11 +17,6 @@ constexpr size_t kSwitchTagSize = 32;  // a tag of up to 31 characters
 
 enum : i32 { SWITCH_OFF = 0, SWITCH_ON = 2 };
 
-// The switch state of a tag, or `fallback` when the current data store has
-// none (or there is no store); and storing one.
-i32 ReadSwitchState(const char* tag, i32 fallback);
-void StoreSwitchState(const char* tag, i32 value);
-
 class CSwitch : public GameObject {
 public:
     const char* GetClassName() const override { return "CSwitch"; }

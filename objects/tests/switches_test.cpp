@@ -3,6 +3,7 @@
 #include "gamedata/save_load_manager.h"
 #include "gameplay/level_snapshot.h"
 #include "gameplay/player_death.h"
+#include "objects/object_helpers.h"
 #include "objects/switches.h"
 
 namespace object_testing {
@@ -35,7 +36,7 @@ protected:
         return *object;
     }
 
-    static i32 stored(const char* tag) { return ReadSwitchState(tag, -1); }
+    static i32 stored(const char* tag) { return SwitchState(tag, -1); }
 
     i32 (*savedStore)() = nullptr;
     i32 (*savedRestore)() = nullptr;
