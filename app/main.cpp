@@ -4,7 +4,7 @@
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
-#include "multiplayer/session.h"
+#include "multiplayer/qmplay.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
 
