@@ -1,6 +1,7 @@
 // What the object classes share: whole pixels, typed properties, bounded
 // texts from properties, switch states and frames of base objects and of
-// the player.
+// the player, stored words, level sounds, the player's carry and push
+// links, and log lines that a failing tick would repeat.
 #pragma once
 
 #include "gameplay/game_object.h"
@@ -11,6 +12,7 @@
 #include <string_view>
 
 struct AnimFrame;
+struct AudSample;
 struct BaseObject;
 class File;
 class Tplayer;
@@ -58,3 +60,52 @@ bool HasKind(const GameObject& object, u16 kind);
 bool HoldsRecord(const File* file, u32 fields);
 bool ReadWords(File* file, std::initializer_list<i32*> words);
 bool WriteWords(File* file, std::initializer_list<i32> words);
+
+// A 64-bit result kept to the low 32 bits, as the records' arithmetic wraps.
+inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
+// The square of a whole-pixel distance dx, dy in 64 bits.
+inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
+
+// Whether the index names a slot of the object table.
+bool IsObjectSlot(i32 index);
+// The AI function of the classes whose behaviour is their DoState: runs
+// the object of a slot of the table.
+void RunDoState(i32 index);
+
+constexpr i32 kSoundPropertyBase = 32;
+// A float property times 65536 toward zero, held to the i32 range (not a
+// number gives 0), or the fallback when it is absent.
+i32 FixedProperty(const GameObject& object, u16 id, i32 fallback);
+// A float property in degrees as angle units (degrees / 360 x 1023, toward
+// zero; values beyond a thousand turns are held there), or the fallback.
+i32 DegreesProperty(const GameObject& object, u16 id, i32 fallback);
+// A sound property n as the level-sound index n + 32; 0 when absent.
+i32 SoundProperty(const GameObject& object, u16 id);
+// The level's sample of a level-sound index, null when none.
+const AudSample* LevelSample(i32 sound);
+// Plays level sound `sound` at a position when the level has that sample.
+void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume);
+
+// The player lets go of the object he stands on or hangs from, when it is
+// this one: the link and the carry speeds are cleared.
+void LetGoOf(Tplayer& player, i32 slot);
+// The player leans on the object (it stops him) for at least 60 ticks, or
+// no longer when it is this one.
+void SetPushLink(Tplayer& player, i32 slot);
+void DropPushLink(Tplayer& player, i32 slot);
+
+// A log line that a failing object would write on every tick: written at
+// most once in `ticks` game ticks, and at once after ResetObjectLogLimits.
+class RateLimitedLog {
+public:
+    explicit constexpr RateLimitedLog(u32 ticks = 70) : ticks_(ticks) {}
+    // Whether the line is due now; when it is, the next one waits.
+    bool Due();
+
+private:
+    u32 ticks_;
+    u32 last_ = 0;
+    u32 epoch_ = 0;
+};
+// Lets every rate-limited line of the object classes be written again.
+void ResetObjectLogLimits();
