@@ -1,10 +1,12 @@
-// A scripted run through the Iceberg's hold. Tobbo jumps onto the step,
+// A scripted run through the Iceberg's hold. Pim jumps onto the step,
 // drops onto the guard that walked off it (a stomp: its score shows), hops
 // the crate, passes under the guard turning at the ends of its ledge,
-// strikes the guard that stands in the tunnel, presses up at the lever
-// that opens the first door and at the three levers that open the gate's
-// door, takes the checkpoint flag and walks into the sea. He comes back at
-// the flag, jumps the gap and leaves by the exit, which ends the game.
+// throws his anvil at the guard that stands in his way (its score shows
+// too), strikes the guard that stands in the tunnel, presses up at the
+// lever that opens the first door and at the three levers that open the
+// gate's door, takes the checkpoint flag and walks into the sea. He comes
+// back at the flag, jumps the gap and leaves by the exit, which ends the
+// game.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -23,33 +25,36 @@ struct Step {
 std::string holdScript(const std::filesystem::path& shots, bool withLever)
 {
     const Step steps[] = {
+        {600, "shot start.bmp"},
         {710, "keydown Right"},
-        {2400, "shot before.bmp"},
         {2610, "keydown Left Ctrl"},  // onto the step; walking off it lands on the guard
         {2910, "keyup Left Ctrl"},
-        {5500, "shot after.bmp"},
         {5610, "keydown Left Ctrl"},  // over the crate
         {5910, "keyup Left Ctrl"},
-        {10630, "keydown Space"},  // the guard in the tunnel
-        {10730, "keyup Space"},
-        {12600, "keydown Up"},  // the lever of the first door
-        {12700, "keyup Up"},
-        {14430, "keydown Up"},  // the gate's three levers
-        {14530, "keyup Up"},
-        {15340, "keydown Up"},
-        {15440, "keyup Up"},
-        {16260, "keydown Up"},
-        {16360, "keyup Up"},
-        {19100, "keyup Right"},  // past the flag, into the sea
-        {27800, "keydown Right"},  // back at the flag
-        {28550, "keydown Left Ctrl"},  // over the gap
-        {28850, "keyup Left Ctrl"},
-        {34400, "quit"},
+        {8700, "keydown Space"},  // the anvil, at the guard ahead
+        {8800, "keyup Space"},
+        {9800, "shot stomped.bmp"},
+        {11800, "shot thrown.bmp"},
+        {12530, "keydown Space"},  // the guard in the tunnel
+        {12630, "keyup Space"},
+        {14500, "keydown Up"},  // the lever of the first door
+        {14600, "keyup Up"},
+        {16330, "keydown Up"},  // the gate's three levers
+        {16430, "keyup Up"},
+        {17240, "keydown Up"},
+        {17340, "keyup Up"},
+        {18160, "keydown Up"},
+        {18260, "keyup Up"},
+        {21000, "keyup Right"},  // past the flag, into the sea
+        {29700, "keydown Right"},  // back at the flag
+        {30450, "keydown Left Ctrl"},  // over the gap
+        {30750, "keyup Left Ctrl"},
+        {36500, "quit"},
     };
     std::string script;
     for (const Step& step : steps) {
         std::string what = step.what;
-        if (!withLever && step.at == 12600)
+        if (!withLever && step.at == 14500)
             continue;
         if (what.rfind("shot ", 0) == 0)
             what = "shot " + (shots / what.substr(5)).string();
@@ -88,10 +93,12 @@ TEST(HoldRun, GuardsAreBeatenLeversOpenTheDoorsAndTheFlagBringsThePlayerBack)
     EXPECT_NE(log.find("---- Exiting program", complete), std::string::npos) << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
 
-    // Nothing scores before the stomp but the guard.
-    const e2e::Shot before(shots / "before.bmp"), after(shots / "after.bmp");
-    ASSERT_TRUE(before.valid() && after.valid());
-    EXPECT_GT(scoreChanges(before, after), 10);
+    // Nothing scores but the guards: the stomped one, then the one the anvil
+    // struck. The shots are taken while no message runs over the score.
+    const e2e::Shot start(shots / "start.bmp"), stomped(shots / "stomped.bmp"), thrown(shots / "thrown.bmp");
+    ASSERT_TRUE(start.valid() && stomped.valid() && thrown.valid());
+    EXPECT_GT(scoreChanges(start, stomped), 10);
+    EXPECT_GT(scoreChanges(stomped, thrown), 10);
 }
 
 TEST(HoldRun, WithoutTheLeverTheDoorStaysShut)
