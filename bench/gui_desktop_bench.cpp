@@ -115,12 +115,14 @@ void regionCombine(benchmark::State& state)
 void regionCombineNaive(benchmark::State& state)
 {
     std::vector<u8> a(kW * kH), b(kW * kH), r(kW * kH);
-    for (const KGfxRect& rect : ragged(0).Rects())
-        for (i32 y = rect.top; y < std::min(rect.bottom, kH); ++y)
-            std::memset(&a[y * kW + rect.left], 1, std::min(rect.right, kW) - rect.left);
-    for (const KGfxRect& rect : ragged(25).Rects())
-        for (i32 y = rect.top; y < std::min(rect.bottom, kH); ++y)
-            std::memset(&b[y * kW + rect.left], 1, std::min(rect.right, kW) - rect.left);
+    auto paint = [](std::vector<u8>& bitmap, const KGfxRegion& region) {
+        for (const KGfxRect& rect : region.Rects())
+            for (i32 y = rect.top; y < std::min(rect.bottom, kH); ++y)
+                std::memset(&bitmap[static_cast<size_t>(y) * kW + rect.left], 1, static_cast<size_t>(std::min(rect.right, kW) - rect.left));
+    };
+    const KGfxRegion regionA = ragged(0), regionB = ragged(25);
+    paint(a, regionA);
+    paint(b, regionB);
     for (auto _ : state) {
         for (i32 y = 0; y < kH; ++y)
             for (i32 x = 0; x < kW; ++x) {
