@@ -1,7 +1,7 @@
 // The program's entry: wires the game's record and routines into the
 // platform's hooks and hands the command line to the platform's start-up.
 #include "framework/connect.h"
-#include "frontend/gui_manager.h"
+#include "frontend/connect.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
 #include "multiplayer/qmplay.h"
