@@ -186,15 +186,21 @@ void KGuiEdit::Draw(KGfxSurface& surface)
         shown = shown.substr(FirstShown());
     }
     m_font->DrawText(surface, shown, m_textRect.left, m_textRect.top, m_textColour);
-    if (!HasFocus() || m_readOnly || !m_caretVisible || !surface.m_format || !surface.IsLocked())
+    if (!HasFocus() || m_readOnly || !m_caretVisible)
         return;
 
     KGfxFontMetrics metrics;
     m_font->GetMetrics(metrics);
-    const i32 x = m_textRect.left + m_font->GetTextWidth(shown) + 1;
+    KGuiDrawCaret(surface, m_textRect.left + m_font->GetTextWidth(shown) + 1, m_textRect.top, metrics.lineHeight);
+}
+
+void KGuiDrawCaret(KGfxSurface& surface, i32 x, i32 top, i32 height)
+{
+    if (!surface.m_format || !surface.IsLocked())
+        return;
     RECT clip;
     surface.GetClipRect(&clip);
-    const RECT bar = KGfxIntersect({x, m_textRect.top, x + 1, m_textRect.top + metrics.lineHeight}, clip);
+    const RECT bar = KGfxIntersect({x, top, x + 1, top + height}, clip);
     if (bar.IsEmpty())
         return;
     const u32 white = KGfxMakePixel(*surface.m_format, {255, 255, 255});

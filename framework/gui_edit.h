@@ -21,6 +21,10 @@ constexpr i32 KGUI_EDIT_MAX_CHARS = 4096;
 // How long the caret stays on or off, in milliseconds.
 constexpr u32 KGUI_CARET_BLINK_MS = 500;
 
+// The caret: a white bar one pixel wide from top, height pixels high, at x
+// in the client coordinates of the window being drawn, inside the clip.
+void KGuiDrawCaret(KGfxSurface& surface, i32 x, i32 top, i32 height);
+
 class KGuiEdit : public KGuiWindow {
     DECLARE_DYNCREATE(KGuiEdit)
 public:
