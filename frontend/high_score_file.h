@@ -1,9 +1,13 @@
 // The high-score table "hscore.log": a data store in text form in the
 // current folder, with the ten entries' names and scores as strings under
-// the keys "1" (the best) to "10".
+// the keys "1" (the best) to "10". The GUI manager's check and the
+// high-score screen read it through LoadHighScoreTable, so that both see
+// the same table.
 #pragma once
 
 #include "platform/types.h"
+
+#include <string>
 
 class DataStore;
 
@@ -12,7 +16,24 @@ constexpr const char* kHighScoreFile = "hscore.log";
 constexpr const char* kHighScoreSection = "highscore";
 constexpr const char* kHighScoreNameSection = "highscorename";
 constexpr int kHighScoreEntries = 10;
+constexpr size_t kHighScoreNameMax = 10;
+// Where a table that cannot be read is kept when a new one replaces it.
+constexpr const char* kDamagedHighScoreFile = "hscore.log.damaged";
+
+enum class HighScoreFile : int { Read, Missing, Damaged };
 
 // The score of entry rank (1 to 10) as a number: its text's leading digits,
 // 0 when missing or not a number.
 i32 HighScoreOf(const DataStore& table, int rank);
+// The name of entry rank; "" when missing.
+std::string HighScoreNameOf(const DataStore& table, int rank);
+// The built-in table, all names first, then all scores.
+void SetDefaultHighScores(DataStore& table);
+// Clears the table and reads its file. A file that is missing, or that
+// holds neither a name nor a score of the table, gives the built-in table;
+// the file itself is left as it is.
+HighScoreFile LoadHighScoreTable(DataStore& table);
+// Writes the table to its file, atomically. Over a damaged file, that file
+// is first kept as kDamagedHighScoreFile. False, logged, when it cannot be
+// written.
+bool SaveHighScoreTable(DataStore& table, HighScoreFile loaded);

@@ -1,0 +1,89 @@
+#include "frontend/high_score_file.h"
+
+#include "gamedata/data_store.h"
+#include "gamedata/stored_file.h"
+#include "platform/file.h"
+#include "platform/log.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+struct DefaultEntry {
+    const char* name;
+    const char* score;
+};
+
+const DefaultEntry kDefaultTable[kHighScoreEntries] = {
+    {"Tobbo", "1000000"}, {"Lummo", "500000"}, {"Pim", "350000"}, {"Wumble", "150000"}, {"Zorvik", "50000"},
+    {"Tessop", "30000"},  {"Harnip", "20000"}, {"Pludge", "10000"}, {"Fizbet", "5000"},  {"Gorm", "1000"},
+};
+
+std::string pathOf(const char* file) { return std::string(kHighScoreFolder) + "\\" + file; }
+
+bool holdsTable(DataStore& table)
+{
+    return table.FindSection(kHighScoreSection) || table.FindSection(kHighScoreNameSection);
+}
+
+}  // namespace
+
+i32 HighScoreOf(const DataStore& table, int rank)
+{
+    const DataValue none = DataValue::FromString("");
+    const DataValue& value = table.Get(kHighScoreSection, std::to_string(rank), none);
+    if (value.Type() == DataType::Int)
+        return value.AsInt();
+    if (value.Type() != DataType::String)
+        return 0;
+    errno = 0;
+    const long number = std::strtol(value.AsString().c_str(), nullptr, 10);
+    if (errno == ERANGE || number > INT32_MAX)
+        return number < 0 ? INT32_MIN : INT32_MAX;
+    return number < INT32_MIN ? INT32_MIN : static_cast<i32>(number);
+}
+
+std::string HighScoreNameOf(const DataStore& table, int rank)
+{
+    return table.Get(kHighScoreNameSection, std::to_string(rank), DataValue::FromString("")).AsString();
+}
+
+void SetDefaultHighScores(DataStore& table)
+{
+    for (int rank = 1; rank <= kHighScoreEntries; ++rank)
+        table.Set(kHighScoreNameSection, std::to_string(rank), DataValue::FromString(kDefaultTable[rank - 1].name));
+    for (int rank = 1; rank <= kHighScoreEntries; ++rank)
+        table.Set(kHighScoreSection, std::to_string(rank), DataValue::FromString(kDefaultTable[rank - 1].score));
+}
+
+HighScoreFile LoadHighScoreTable(DataStore& table)
+{
+    table.SetDir(kHighScoreFolder);
+    table.SetFile(kHighScoreFile);
+    table.Clear();
+    if (!fileExists(pathOf(kHighScoreFile).c_str())) {
+        SetDefaultHighScores(table);
+        return HighScoreFile::Missing;
+    }
+    if (table.LoadText(true) && holdsTable(table))
+        return HighScoreFile::Read;
+    logPrintf("%s holds no high-score table; the built-in table is shown", kHighScoreFile);
+    table.Clear();
+    SetDefaultHighScores(table);
+    return HighScoreFile::Damaged;
+}
+
+bool SaveHighScoreTable(DataStore& table, HighScoreFile loaded)
+{
+    if (loaded == HighScoreFile::Damaged) {
+        std::string bytes;
+        if (readWholeFile(pathOf(kHighScoreFile), bytes) && writeStoredFile(pathOf(kDamagedHighScoreFile), bytes))
+            logPrintf("The damaged %s is kept as %s", kHighScoreFile, kDamagedHighScoreFile);
+    }
+    if (table.SaveText())
+        return true;
+    logPrintf("Warning: Could not save the high scores to %s", kHighScoreFile);
+    return false;
+}
