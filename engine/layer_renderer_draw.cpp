@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace layer_renderer;
 
@@ -80,19 +83,26 @@ void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span row
 // Blends n pixels of a tile row over the background.
 inline void blendRun(u8* out, const u8* drawn, i32 n)
 {
-    // Eight at a time: one load of each side and one store for eight
-    // lookups.
+    const u8* table = &BlendTable[0][0];
+#ifdef __SSE2__
+    // Eight at a time: the drawn and the background bytes interleaved make
+    // the eight table offsets (drawn x 256 + background) in one step.
     for (; n >= 8; n -= 8, out += 8, drawn += 8) {
-        u64 top, under;
-        std::memcpy(&top, drawn, 8);
-        std::memcpy(&under, out, 8);
-        u64 blended = 0;
-        for (int i = 0; i < 64; i += 8)
-            blended |= u64{BlendTable[(top >> i) & 0xFF][(under >> i) & 0xFF]} << i;
-        std::memcpy(out, &blended, 8);
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
+        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+        const __m128i at = _mm_unpacklo_epi8(under, top);
+        out[0] = table[_mm_extract_epi16(at, 0)];
+        out[1] = table[_mm_extract_epi16(at, 1)];
+        out[2] = table[_mm_extract_epi16(at, 2)];
+        out[3] = table[_mm_extract_epi16(at, 3)];
+        out[4] = table[_mm_extract_epi16(at, 4)];
+        out[5] = table[_mm_extract_epi16(at, 5)];
+        out[6] = table[_mm_extract_epi16(at, 6)];
+        out[7] = table[_mm_extract_epi16(at, 7)];
     }
+#endif
     for (i32 k = 0; k < n; ++k)
-        out[k] = BlendTable[drawn[k]][out[k]];
+        out[k] = table[drawn[k] << 8 | out[k]];
 }
 
 inline void blendRun(u16* out, const u8* drawn, i32 n)
