@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ struct Window {
     SDL_Texture* frame = nullptr;          // the game's frame at its own size
     Uint32 frameFormat = 0;
     int frameWidth = 0, frameHeight = 0;
-    SDL_Texture* scaled = nullptr;         // whole multiple of the frame
-    int scaledWidth = 0, scaledHeight = 0;
+    std::vector<std::uint8_t> shown;       // the frame's rows as the texture holds them
+    std::uint32_t shownPalette[256] = {};  // and the palette of an 8-bit frame
     SDL_Texture* glyphs = nullptr;
     SDL_Rect frameRect{};                  // where the frame is drawn
     bool fullScreen = false;

@@ -1,5 +1,6 @@
 #include "host/sdl_present.h"
 
+#include "host/input_script.h"
 #include "host/sdl_internal.h"
 
 #include <algorithm>
@@ -22,13 +23,23 @@ Uint32 textureFormat(const FrameDesc& frame)
     return SDL_PIXELFORMAT_RGB888;
 }
 
+// The display's refresh paces the presents where it has one; the dummy
+// driver has none, and scripted clocks want every frame at once.
+bool vsyncWanted()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && !scriptedTimeRequested();
+}
+
 bool ensureRenderer(Window& window)
 {
     if (window.renderer)
         return true;
-    window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_TARGETTEXTURE);
+    window.renderer = SDL_CreateRenderer(window.sdl, -1, 0);
     if (!window.renderer)
         window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (window.renderer && vsyncWanted())
+        SDL_RenderSetVSync(window.renderer, 1);
     return window.renderer != nullptr;
 }
 
@@ -38,6 +49,7 @@ bool ensureFrameTexture(Window& window, Uint32 format, int width, int height)
         return true;
     if (window.frame)
         SDL_DestroyTexture(window.frame);
+    window.shown.clear();
     window.frame = SDL_CreateTexture(window.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window.frame)
         return false;
@@ -50,22 +62,76 @@ bool ensureFrameTexture(Window& window, Uint32 format, int width, int height)
 
 void convertRow8(const std::uint8_t* source, std::uint32_t* target, int width, const std::uint32_t* palette)
 {
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+    // Eight indices a load.
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t indices;
+        std::memcpy(&indices, source + x, 8);
+        for (int k = 0; k < 8; ++k)
+            target[x + k] = palette[(indices >> (8 * k)) & 0xFF];
+    }
+    for (; x < width; ++x)
         target[x] = palette[source[x]];
 }
 
+// The rows first..last of the frame that differ from what the texture
+// shows, which then become what it shows; false when none does.
+bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
+{
+    const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
+    const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
+    const bool paletteChanged =
+        frame.bpp == 8 && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
+    if (window.shown.size() != bytes || paletteChanged) {
+        window.shown.resize(bytes);
+        if (frame.bpp == 8)
+            std::memcpy(window.shownPalette, frame.palette, sizeof window.shownPalette);
+        first = 0;
+        last = frame.height - 1;
+    } else {
+        auto differs = [&](int y) {
+            return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                               frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
+        };
+        first = 0;
+        while (first < frame.height && !differs(first))
+            ++first;
+        if (first == frame.height)
+            return false;
+        last = frame.height - 1;
+        while (!differs(last))
+            --last;
+    }
+    for (int y = first; y <= last; ++y)
+        std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    return true;
+}
+
+// Uploads the rows that changed since the last frame.
 bool uploadFrame(Window& window, const FrameDesc& frame)
 {
     if (!ensureFrameTexture(window, textureFormat(frame), frame.width, frame.height))
         return false;
-    if (frame.bpp != 8)
-        return SDL_UpdateTexture(window.frame, nullptr, frame.pixels, frame.pitch) == 0;
+    int first = 0, last = 0;
+    if (!changedRows(window, frame, first, last))
+        return true;
+    const SDL_Rect rows{0, first, frame.width, last - first + 1};
+    const std::uint8_t* from = frame.pixels + static_cast<size_t>(first) * frame.pitch;
+    if (frame.bpp != 8) {
+        if (SDL_UpdateTexture(window.frame, &rows, from, frame.pitch) == 0)
+            return true;
+        window.shown.clear();
+        return false;
+    }
     void* target = nullptr;
     int targetPitch = 0;
-    if (SDL_LockTexture(window.frame, nullptr, &target, &targetPitch) != 0)
+    if (SDL_LockTexture(window.frame, &rows, &target, &targetPitch) != 0) {
+        window.shown.clear();
         return false;
-    for (int y = 0; y < frame.height; ++y)
-        convertRow8(frame.pixels + static_cast<size_t>(y) * frame.pitch,
+    }
+    for (int y = 0; y < rows.h; ++y)
+        convertRow8(from + static_cast<size_t>(y) * frame.pitch,
                     reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
                                                      static_cast<size_t>(y) * targetPitch),
                     frame.width, frame.palette);
@@ -74,51 +140,38 @@ bool uploadFrame(Window& window, const FrameDesc& frame)
 }
 
 // Where the frame goes in the area: centred at the largest whole multiple
-// that fits, or, when the area is not a whole multiple, at the largest size
-// of the frame's shape that fits.
-void layoutFrame(Window& window, int& wholeScale)
+// that fits, or, in an area smaller than the frame, at the largest size of
+// the frame's shape that fits.
+void layoutFrame(Window& window)
 {
     SDL_Rect area = frameArea(window);
     int fw = window.frameWidth, fh = window.frameHeight;
-    wholeScale = std::max(1, std::min(area.w / fw, area.h / fh));
-    int w = wholeScale * fw, h = wholeScale * fh;
-    if (w > area.w || h > area.h || (w < area.w && h < area.h)) {
-        double scale = std::min(static_cast<double>(area.w) / fw, static_cast<double>(area.h) / fh);
-        w = std::max(1, static_cast<int>(fw * scale + 0.5));
-        h = std::max(1, static_cast<int>(fh * scale + 0.5));
+    int scale = std::min(area.w / fw, area.h / fh);
+    int w = scale * fw, h = scale * fh;
+    if (scale < 1) {
+        double fit = std::min(static_cast<double>(area.w) / fw, static_cast<double>(area.h) / fh);
+        w = std::max(1, static_cast<int>(fw * fit + 0.5));
+        h = std::max(1, static_cast<int>(fh * fit + 0.5));
     }
     window.frameRect = SDL_Rect{area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
 
-bool ensureScaledTexture(Window& window, int width, int height)
-{
-    if (window.scaled && window.scaledWidth == width && window.scaledHeight == height)
-        return true;
-    if (window.scaled)
-        SDL_DestroyTexture(window.scaled);
-    window.scaled = SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!window.scaled)
-        return false;
-    SDL_SetTextureScaleMode(window.scaled, SDL_ScaleModeLinear);
-    window.scaledWidth = width;
-    window.scaledHeight = height;
-    return true;
-}
-
+// Black around the frame, then the frame scaled straight into the window.
 void drawFrame(Window& window)
 {
-    int wholeScale = 1;
-    layoutFrame(window, wholeScale);
-    const SDL_Rect& rect = window.frameRect;
-    bool whole = rect.w == wholeScale * window.frameWidth && rect.h == wholeScale * window.frameHeight;
-    if (whole || !ensureScaledTexture(window, wholeScale * window.frameWidth, wholeScale * window.frameHeight)) {
-        SDL_RenderCopy(window.renderer, window.frame, nullptr, &rect);
-        return;
-    }
-    SDL_SetRenderTarget(window.renderer, window.scaled);
-    SDL_RenderCopy(window.renderer, window.frame, nullptr, nullptr);
-    SDL_SetRenderTarget(window.renderer, nullptr);
-    SDL_RenderCopy(window.renderer, window.scaled, nullptr, &rect);
+    layoutFrame(window);
+    const SDL_Rect& f = window.frameRect;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(window.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(window.sdl, &w, &h);
+    const SDL_Rect borders[4] = {{0, 0, w, f.y},
+                                 {0, f.y + f.h, w, h - (f.y + f.h)},
+                                 {0, f.y, f.x, f.h},
+                                 {f.x + f.w, f.y, w - (f.x + f.w), f.h}};
+    for (const SDL_Rect& border : borders)
+        if (border.w > 0 && border.h > 0)
+            SDL_RenderFillRect(window.renderer, &border);
+    SDL_RenderCopy(window.renderer, window.frame, nullptr, &f);
 }
 
 void captureWindow(Window& window)
@@ -160,9 +213,10 @@ bool windowToFrame(const Window& window, int x, int y, int& frameX, int& frameY)
 void renderWindow(Window& window)
 {
     SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window.renderer);
     if (window.frame)
         drawFrame(window);
+    else
+        SDL_RenderClear(window.renderer);
     if (!window.fullScreen && window.strip.visible()) {
         SDL_Rect area = frameArea(window);
         int w = area.w;
@@ -207,6 +261,7 @@ void presentBlack(void* handle)
         SDL_DestroyTexture(window->frame);
         window->frame = nullptr;
         window->frameWidth = window->frameHeight = 0;
+        window->shown.clear();
     }
     renderWindow(*window);
 }

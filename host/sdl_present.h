@@ -1,7 +1,9 @@
-// Shows the game's frame in the main window: the frame is uploaded into an
-// SDL streaming texture (8-bit pixels through the palette, 16-bit as 5-6-5
-// or 5-5-5) and scaled to the area below the menu strip by the largest whole
-// multiple that fits, nearest neighbour, with any last fraction smoothed.
+// Shows the game's frame in the main window: the rows that changed since
+// the last frame are uploaded into an SDL streaming texture (8-bit pixels
+// through the palette, 16-bit as 5-6-5 or 5-5-5), which is drawn into the
+// area below the menu strip at the largest whole multiple that fits, nearest
+// neighbour, centred with black around it. Where the display has a refresh,
+// the present waits for it.
 #pragma once
 
 #include <cstdint>

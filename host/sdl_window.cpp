@@ -70,8 +70,6 @@ void destroyWindow(void* handle)
         return;
     if (window->glyphs)
         SDL_DestroyTexture(window->glyphs);
-    if (window->scaled)
-        SDL_DestroyTexture(window->scaled);
     if (window->frame)
         SDL_DestroyTexture(window->frame);
     if (window->renderer)
