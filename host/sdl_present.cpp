@@ -16,13 +16,6 @@ bool captureOn = false;
 CapturedImage lastFrame;
 CapturedImage lastWindow;
 
-Uint32 textureFormat(const FrameDesc& frame)
-{
-    if (frame.bpp == 16)
-        return frame.format16 == 0x555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    return SDL_PIXELFORMAT_RGB888;
-}
-
 // The display's refresh paces the presents where it has one; the dummy
 // driver has none, and scripted clocks want every frame at once.
 bool vsyncWanted()
@@ -43,8 +36,9 @@ bool ensureRenderer(Window& window)
     return window.renderer != nullptr;
 }
 
-bool ensureFrameTexture(Window& window, Uint32 format, int width, int height)
+bool ensureFrameTexture(Window& window, int width, int height)
 {
+    const Uint32 format = SDL_PIXELFORMAT_RGB888;
     if (window.frame && window.frameFormat == format && window.frameWidth == width && window.frameHeight == height)
         return true;
     if (window.frame)
@@ -72,6 +66,53 @@ void convertRow8(const std::uint8_t* source, std::uint32_t* target, int width, c
     }
     for (; x < width; ++x)
         target[x] = palette[source[x]];
+}
+
+// A 16-bit pixel widened channel by channel, each channel's top bits
+// repeated below it; green of 5-5-5 first becomes six bits the same way.
+std::uint32_t widen16(std::uint32_t v, bool is555)
+{
+    const std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
+    const std::uint32_t g = is555 ? ((v >> 5) & 31) << 1 | ((v >> 9) & 1) : (v >> 5) & 63;
+    const std::uint32_t b = v & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// Every bit of a widened pixel comes from one byte of the 16-bit pixel, so
+// the widened pixel is the OR of what its two bytes give alone.
+struct WideningTables {
+    std::uint32_t low[256], high[256];
+    explicit WideningTables(bool is555)
+    {
+        for (std::uint32_t byte = 0; byte < 256; ++byte) {
+            low[byte] = widen16(byte, is555);
+            high[byte] = widen16(byte << 8, is555);
+        }
+    }
+};
+
+void convertRow16(const std::uint8_t* source, std::uint32_t* target, int width, bool is555)
+{
+    static const WideningTables tables565(false), tables555(true);
+    const WideningTables& t = is555 ? tables555 : tables565;
+    for (int x = 0; x < width; ++x)
+        target[x] = t.low[source[2 * x]] | t.high[source[2 * x + 1]];
+}
+
+// Row y of the frame as 0x00RRGGBB pixels: what the window shows and what
+// the captures and shots keep.
+void convertRow(const FrameDesc& frame, int y, std::uint32_t* target)
+{
+    const std::uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    if (frame.bpp == 8) {
+        convertRow8(row, target, frame.width, frame.palette);
+    } else if (frame.bpp == 16) {
+        convertRow16(row, target, frame.width, frame.format16 == 0x555);
+    } else {
+        std::memcpy(target, row, static_cast<size_t>(frame.width) * 4);
+        for (int x = 0; x < frame.width; ++x)
+            target[x] &= 0xFFFFFF;
+    }
 }
 
 // The rows first..last of the frame that differ from what the texture
@@ -109,21 +150,14 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 }
 
 // Uploads the rows that changed since the last frame.
-bool uploadFrame(Window& window, const FrameDesc& frame)
+bool uploadChangedRows(Window& window, const FrameDesc& frame)
 {
-    if (!ensureFrameTexture(window, textureFormat(frame), frame.width, frame.height))
+    if (!ensureFrameTexture(window, frame.width, frame.height))
         return false;
     int first = 0, last = 0;
     if (!changedRows(window, frame, first, last))
         return true;
     const SDL_Rect rows{0, first, frame.width, last - first + 1};
-    const std::uint8_t* from = frame.pixels + static_cast<size_t>(first) * frame.pitch;
-    if (frame.bpp != 8) {
-        if (SDL_UpdateTexture(window.frame, &rows, from, frame.pitch) == 0)
-            return true;
-        window.shown.clear();
-        return false;
-    }
     void* target = nullptr;
     int targetPitch = 0;
     if (SDL_LockTexture(window.frame, &rows, &target, &targetPitch) != 0) {
@@ -131,10 +165,8 @@ bool uploadFrame(Window& window, const FrameDesc& frame)
         return false;
     }
     for (int y = 0; y < rows.h; ++y)
-        convertRow8(from + static_cast<size_t>(y) * frame.pitch,
-                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                     static_cast<size_t>(y) * targetPitch),
-                    frame.width, frame.palette);
+        convertRow(frame, first + y,
+                   reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * targetPitch));
     SDL_UnlockTexture(window.frame);
     return true;
 }
@@ -229,14 +261,20 @@ void renderWindow(Window& window)
     SDL_RenderPresent(window.renderer);
 }
 
-bool presentFrame(void* handle, const FrameDesc& frame)
+bool uploadFrame(void* handle, const FrameDesc& frame)
 {
     Window* window = asWindow(handle);
     if (!window || !frame.pixels || frame.width <= 0 || frame.height <= 0 || !ensureRenderer(*window))
         return false;
     if (frame.bpp == 8 && !frame.palette)
         return false;
-    if (!uploadFrame(*window, frame))
+    return uploadChangedRows(*window, frame);
+}
+
+bool presentFrame(void* handle, const FrameDesc& frame)
+{
+    Window* window = asWindow(handle);
+    if (!uploadFrame(handle, frame))
         return false;
     if (captureOn || !pendingShot.empty()) {
         lastFrame.width = frame.width;
@@ -296,26 +334,8 @@ const CapturedImage& capturedWindow()
 void convertFrame(const FrameDesc& frame, std::vector<std::uint32_t>& out)
 {
     out.resize(static_cast<size_t>(frame.width) * frame.height);
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        std::uint32_t* target = out.data() + static_cast<size_t>(y) * frame.width;
-        if (frame.bpp == 8) {
-            convertRow8(row, target, frame.width, frame.palette);
-        } else if (frame.bpp == 16) {
-            bool is555 = frame.format16 == 0x555;
-            for (int x = 0; x < frame.width; ++x) {
-                std::uint32_t v = static_cast<std::uint32_t>(row[2 * x]) | static_cast<std::uint32_t>(row[2 * x + 1]) << 8;
-                std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
-                std::uint32_t g = is555 ? ((v >> 5) & 31) << 1 | ((v >> 9) & 1) : (v >> 5) & 63;
-                std::uint32_t b = v & 31;
-                target[x] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-            }
-        } else {
-            std::memcpy(target, row, static_cast<size_t>(frame.width) * 4);
-            for (int x = 0; x < frame.width; ++x)
-                target[x] &= 0xFFFFFF;
-        }
-    }
+    for (int y = 0; y < frame.height; ++y)
+        convertRow(frame, y, out.data() + static_cast<size_t>(y) * frame.width);
 }
 
 bool writeBmp24(const std::string& path, const std::uint32_t* pixels, int width, int height)
