@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 u8 CurrentPalette[1024];
 u16* TileCopies16[8192];
@@ -127,12 +129,17 @@ void build16BitTables()
     }
 }
 
+void fixReservedEntries()
+{
+    std::memset(CurrentPalette, 0, 4);
+    std::memset(CurrentPalette + 4 * 255, 0xFF, 4);
+}
+
 }  // namespace
 
 void BuildColourTables()
 {
-    std::memset(CurrentPalette, 0, 4);
-    std::memset(CurrentPalette + 4 * 255, 0xFF, 4);
+    fixReservedEntries();
     buildLuminance();
     std::memset(ColourCache, EMPTY_CACHE, sizeof ColourCache);
 
@@ -209,19 +216,87 @@ void BuildLightTables()
         std::memcpy(LightTables8[j], LightTables8[127], 256);
 }
 
-void BuildPaletteTables()
+namespace {
+
+// What BuildPaletteTables makes from a palette, kept for the last few
+// palettes seen: the levels of a tile set share its palette, and making the
+// tables is most of the cost of loading a level.
+struct PaletteTables {
+    u8 palette[sizeof CurrentPalette];
+    u8 luminance[sizeof LuminanceTable];
+    u8 luminanceQuarter[sizeof LuminanceQuarter];
+    u8 luminanceEighth[sizeof LuminanceEighth];
+    Candidate sorted[CANDIDATE_COUNT];
+    u8 start[sizeof bucketStart];
+    u8 count[sizeof bucketCount];
+    u8 colourCache[sizeof ColourCache];
+    u8 tint[sizeof TintTables];
+    u8 light[sizeof LightTables8];
+    u8 blend[sizeof BlendTable];
+    u8 lumaRamp[sizeof LumaRampRemap];
+    u8 shade[sizeof ShadeIndexTable];
+};
+constexpr size_t kKeptPalettes = 4;
+std::vector<std::unique_ptr<PaletteTables>> keptTables;  // the latest first
+
+void keepTables()
 {
-    BuildColourTables();
-    winUpdate();
+    if (keptTables.size() == kKeptPalettes)
+        keptTables.pop_back();
+    auto kept = std::make_unique<PaletteTables>();
+    std::memcpy(kept->palette, CurrentPalette, sizeof CurrentPalette);
+    std::memcpy(kept->luminance, LuminanceTable, sizeof LuminanceTable);
+    std::memcpy(kept->luminanceQuarter, LuminanceQuarter, sizeof LuminanceQuarter);
+    std::memcpy(kept->luminanceEighth, LuminanceEighth, sizeof LuminanceEighth);
+    std::memcpy(kept->sorted, sortedColours, sizeof sortedColours);
+    std::memcpy(kept->start, bucketStart, sizeof bucketStart);
+    std::memcpy(kept->count, bucketCount, sizeof bucketCount);
+    std::memcpy(kept->colourCache, ColourCache, sizeof ColourCache);
+    std::memcpy(kept->tint, TintTables, sizeof TintTables);
+    std::memcpy(kept->light, LightTables8, sizeof LightTables8);
+    std::memcpy(kept->blend, BlendTable, sizeof BlendTable);
+    std::memcpy(kept->lumaRamp, LumaRampRemap, sizeof LumaRampRemap);
+    std::memcpy(kept->shade, ShadeIndexTable, sizeof ShadeIndexTable);
+    keptTables.insert(keptTables.begin(), std::move(kept));
+}
+
+// Puts back the tables of the current palette when they were kept.
+bool restoreTables()
+{
+    auto found = std::find_if(keptTables.begin(), keptTables.end(), [](const auto& kept) {
+        return std::memcmp(kept->palette, CurrentPalette, sizeof CurrentPalette) == 0;
+    });
+    if (found == keptTables.end())
+        return false;
+    const PaletteTables& kept = **found;
+    std::memcpy(LuminanceTable, kept.luminance, sizeof LuminanceTable);
+    std::memcpy(LuminanceQuarter, kept.luminanceQuarter, sizeof LuminanceQuarter);
+    std::memcpy(LuminanceEighth, kept.luminanceEighth, sizeof LuminanceEighth);
+    std::memcpy(sortedColours, kept.sorted, sizeof sortedColours);
+    std::memcpy(bucketStart, kept.start, sizeof bucketStart);
+    std::memcpy(bucketCount, kept.count, sizeof bucketCount);
+    std::memcpy(ColourCache, kept.colourCache, sizeof ColourCache);
+    std::memcpy(TintTables, kept.tint, sizeof TintTables);
+    std::memcpy(LightTables8, kept.light, sizeof LightTables8);
+    std::memcpy(BlendTable, kept.blend, sizeof BlendTable);
+    std::memcpy(LumaRampRemap, kept.lumaRamp, sizeof LumaRampRemap);
+    std::memcpy(ShadeIndexTable, kept.shade, sizeof ShadeIndexTable);
+    std::rotate(keptTables.begin(), found, found + 1);
+    return true;
+}
+
+void buildTintTables()
+{
     for (u32 s = 0; s < TINT_LEVELS; ++s) {
         u32 f = s + 16;
         for (u32 i = 0; i < 256; ++i)
             TintTables[s][i] = CachedNearestColour((red(i) * f) >> 5, clampByte((green(i) * f) >> 4),
                                                    clampByte((blue(i) * f) >> 4));
     }
-    winUpdate();
-    BuildLightTables();
+}
 
+void buildBlendIdentity()
+{
     std::memset(BlendTable, 0, sizeof BlendTable);
     for (u32 j = 0; j < 256; ++j) {
         BlendTable[0][j] = static_cast<u8>(j);
@@ -229,12 +304,18 @@ void BuildPaletteTables()
         BlendTable[j][0] = static_cast<u8>(j);
     }
     std::memset(BlendTable[15], 15, 256);
-    winUpdate();
+}
+
+void buildBlendRows()
+{
     for (u32 p = 16; p < 256; ++p)
         for (u32 j = 0; j < 256; ++j)
             BlendTable[p][j] = CachedNearestColour((red(j) + 2 * red(p)) / 3, (green(j) + 2 * green(p)) / 3,
                                                    (blue(j) + 2 * blue(p)) / 3);
-    winUpdate();
+}
+
+void buildBrighteningRowsAndRamps()
+{
     for (u32 m = 0; m < 8; ++m) {
         auto bright = [m](u32 c) { return clampByte((7 * c + 256 + 32 * m) / 8); };
         for (u32 j = 0; j < 256; ++j)
@@ -244,7 +325,32 @@ void BuildPaletteTables()
         LumaRampRemap[i] = static_cast<u8>(std::clamp(42 - (LuminanceTable[i] >> 4), 32, 39));
         ShadeIndexTable[i] = static_cast<u8>(std::clamp(40 - int(i >> 4), 32, 39));
     }
+}
+
+}  // namespace
+
+void BuildPaletteTables()
+{
+    // The messages are pumped as often either way, so that a load takes as
+    // many passes of the pump whether the tables were kept or not.
+    fixReservedEntries();
+    if (restoreTables()) {
+        for (int pump = 0; pump < 5; ++pump)
+            winUpdate();
+        return;
+    }
+    BuildColourTables();
     winUpdate();
+    buildTintTables();
+    winUpdate();
+    BuildLightTables();
+    buildBlendIdentity();
+    winUpdate();
+    buildBlendRows();
+    winUpdate();
+    buildBrighteningRowsAndRamps();
+    winUpdate();
+    keepTables();
 }
 
 void MakePlayerRemap(i32, u32 colours)

@@ -1,11 +1,17 @@
 // A whole frame of the sample levels (tile layers, sprites, water, light
-// map, heads-up display) at 8 and 16 bits, beside a copy of the frame.
+// map, heads-up display) at 8 and 16 bits, beside a copy of the frame; and
+// the load of each level, beside reading its files and inflating their
+// streams with zlib alone.
 //
 // The game runs in this process on the sample data, headless, with scripted
 // clocks and the player running right. A few seconds into each level the
 // frame of that moment is drawn again and again, as the game loop draws it
-// (lock, RenderViewport, unlock; the present is measured in mw_bench).
+// (lock, RenderViewport, unlock; the present is measured in mw_bench), and
+// then the level is loaded again and again as the level session loads it
+// (the tile set's colour tables are those of the level before).
+#include "bench/inflate_only.h"
 #include "engine/display.h"
+#include "engine/game_hooks.h"
 #include "framework/resource_manager.h"
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
@@ -82,6 +88,39 @@ void copyFrame(benchmark::State& state, u8 bpp)
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));
 }
 
+std::vector<std::string> filesRead;
+i32 (*findDataFile)(const char*, std::string&) = nullptr;
+
+i32 findAndRecord(const char* name, std::string& path)
+{
+    const i32 found = findDataFile(name, path);
+    if (found)
+        filesRead.push_back(path);
+    return found;
+}
+
+void levelLoad(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!LoadLevelFiles())
+            state.SkipWithError("the level does not load");
+}
+
+void readAndInflate(benchmark::State& state)
+{
+    filesRead.clear();
+    findDataFile = FindDataFileHook;
+    FindDataFileHook = findAndRecord;
+    const bool loaded = LoadLevelFiles();
+    FindDataFileHook = findDataFile;
+    InflateOnly baseline(filesRead);
+    if (!loaded || !baseline.run())
+        state.SkipWithError("the level does not load");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(baseline.run());
+    state.SetLabel(std::to_string(filesRead.size()) + " files");
+}
+
 // The benchmark library runs its benchmarks once a process, so each level's
 // are run by a child that takes the game as it stands; the parent plays on.
 void measureLevel()
@@ -100,6 +139,9 @@ void measureLevel()
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
     }
+    // Loads change the game, so they come last.
+    benchmark::RegisterBenchmark(("ReadAndInflate (baseline)/" + level).c_str(), readAndInflate)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("LevelLoad/" + level).c_str(), levelLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
     _exit(0);
