@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 u8 CurrentPalette[1024];
@@ -221,66 +220,51 @@ namespace {
 // What BuildPaletteTables makes from a palette, kept for the last few
 // palettes seen: the levels of a tile set share its palette, and making the
 // tables is most of the cost of loading a level.
+struct Table {
+    void* at;
+    size_t bytes;
+};
+const Table kKeptTables[] = {
+    {LuminanceTable, sizeof LuminanceTable}, {LuminanceQuarter, sizeof LuminanceQuarter},
+    {LuminanceEighth, sizeof LuminanceEighth}, {sortedColours, sizeof sortedColours},
+    {bucketStart, sizeof bucketStart},       {bucketCount, sizeof bucketCount},
+    {ColourCache, sizeof ColourCache},       {TintTables, sizeof TintTables},
+    {LightTables8, sizeof LightTables8},     {BlendTable, sizeof BlendTable},
+    {LumaRampRemap, sizeof LumaRampRemap},   {ShadeIndexTable, sizeof ShadeIndexTable},
+};
 struct PaletteTables {
     u8 palette[sizeof CurrentPalette];
-    u8 luminance[sizeof LuminanceTable];
-    u8 luminanceQuarter[sizeof LuminanceQuarter];
-    u8 luminanceEighth[sizeof LuminanceEighth];
-    Candidate sorted[CANDIDATE_COUNT];
-    u8 start[sizeof bucketStart];
-    u8 count[sizeof bucketCount];
-    u8 colourCache[sizeof ColourCache];
-    u8 tint[sizeof TintTables];
-    u8 light[sizeof LightTables8];
-    u8 blend[sizeof BlendTable];
-    u8 lumaRamp[sizeof LumaRampRemap];
-    u8 shade[sizeof ShadeIndexTable];
+    std::vector<u8> tables;  // kKeptTables one after the other
 };
 constexpr size_t kKeptPalettes = 4;
-std::vector<std::unique_ptr<PaletteTables>> keptTables;  // the latest first
+std::vector<PaletteTables> keptTables;  // the latest first
 
 void keepTables()
 {
     if (keptTables.size() == kKeptPalettes)
         keptTables.pop_back();
-    auto kept = std::make_unique<PaletteTables>();
-    std::memcpy(kept->palette, CurrentPalette, sizeof CurrentPalette);
-    std::memcpy(kept->luminance, LuminanceTable, sizeof LuminanceTable);
-    std::memcpy(kept->luminanceQuarter, LuminanceQuarter, sizeof LuminanceQuarter);
-    std::memcpy(kept->luminanceEighth, LuminanceEighth, sizeof LuminanceEighth);
-    std::memcpy(kept->sorted, sortedColours, sizeof sortedColours);
-    std::memcpy(kept->start, bucketStart, sizeof bucketStart);
-    std::memcpy(kept->count, bucketCount, sizeof bucketCount);
-    std::memcpy(kept->colourCache, ColourCache, sizeof ColourCache);
-    std::memcpy(kept->tint, TintTables, sizeof TintTables);
-    std::memcpy(kept->light, LightTables8, sizeof LightTables8);
-    std::memcpy(kept->blend, BlendTable, sizeof BlendTable);
-    std::memcpy(kept->lumaRamp, LumaRampRemap, sizeof LumaRampRemap);
-    std::memcpy(kept->shade, ShadeIndexTable, sizeof ShadeIndexTable);
+    PaletteTables kept;
+    std::memcpy(kept.palette, CurrentPalette, sizeof CurrentPalette);
+    for (const Table& table : kKeptTables) {
+        const u8* bytes = static_cast<const u8*>(table.at);
+        kept.tables.insert(kept.tables.end(), bytes, bytes + table.bytes);
+    }
     keptTables.insert(keptTables.begin(), std::move(kept));
 }
 
 // Puts back the tables of the current palette when they were kept.
 bool restoreTables()
 {
-    auto found = std::find_if(keptTables.begin(), keptTables.end(), [](const auto& kept) {
-        return std::memcmp(kept->palette, CurrentPalette, sizeof CurrentPalette) == 0;
+    auto found = std::find_if(keptTables.begin(), keptTables.end(), [](const PaletteTables& kept) {
+        return std::memcmp(kept.palette, CurrentPalette, sizeof CurrentPalette) == 0;
     });
     if (found == keptTables.end())
         return false;
-    const PaletteTables& kept = **found;
-    std::memcpy(LuminanceTable, kept.luminance, sizeof LuminanceTable);
-    std::memcpy(LuminanceQuarter, kept.luminanceQuarter, sizeof LuminanceQuarter);
-    std::memcpy(LuminanceEighth, kept.luminanceEighth, sizeof LuminanceEighth);
-    std::memcpy(sortedColours, kept.sorted, sizeof sortedColours);
-    std::memcpy(bucketStart, kept.start, sizeof bucketStart);
-    std::memcpy(bucketCount, kept.count, sizeof bucketCount);
-    std::memcpy(ColourCache, kept.colourCache, sizeof ColourCache);
-    std::memcpy(TintTables, kept.tint, sizeof TintTables);
-    std::memcpy(LightTables8, kept.light, sizeof LightTables8);
-    std::memcpy(BlendTable, kept.blend, sizeof BlendTable);
-    std::memcpy(LumaRampRemap, kept.lumaRamp, sizeof LumaRampRemap);
-    std::memcpy(ShadeIndexTable, kept.shade, sizeof ShadeIndexTable);
+    const u8* from = found->tables.data();
+    for (const Table& table : kKeptTables) {
+        std::memcpy(table.at, from, table.bytes);
+        from += table.bytes;
+    }
     std::rotate(keptTables.begin(), found, found + 1);
     return true;
 }

@@ -12,16 +12,11 @@
 #include "bench/inflate_only.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
-#include "framework/resource_manager.h"
-#include "frontend/gui_manager.h"
-#include "gameplay/app_info.h"
+#include "frontend/connect_game.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/level_session.h"
-#include "gameplay/main_prog.h"
 #include "gameplay/render_viewport.h"
-#include "multiplayer/session.h"
-#include "objects/connect.h"
 #include "platform/startup.h"
 #include "platform/video.h"
 
@@ -135,7 +130,7 @@ void measureLevel()
     }
     const std::string level = kLevels[levelIndex];
     for (u8 bpp : {8, 16}) {
-        const std::string depth = "/" + std::to_string(bpp);
+        const std::string depth = bpp == 8 ? "/8" : "/16";
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
     }
@@ -205,12 +200,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     prepareRun();
-    platformAppInfo = &GameAppInfo;
-    ConnectObjects();
-    ConnectMultiplayer();
-    ConnectFramework();
-    ConnectFrontEnd();
-    platformMainProg = MainProg;
+    ConnectGame();
     RunLevelHook = runLevel;
     std::string commandLine = std::string("-windowed -noerrtrap -SOUNDFXOFF -MUSICOFF ") + kLevels[0];
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
