@@ -214,20 +214,9 @@ void lightBlock8(u8* at, i32 columns, i32 rows, const Block& b)
     i32 dx = b.dx;
     for (i32 r = 0; r < rows; ++r, rowStart += b.dy, dx += b.ddx) {
         u8* out = at + static_cast<ptrdiff_t>(r) * vidPitch;
-        const i32* d = dither[r & 1];
         i32 level = rowStart;
-        if (columns == 8) {
-            // A whole block row: one load and one store of its eight pixels.
-            u64 pixels;
-            std::memcpy(&pixels, out, 8);
-            u64 lit = 0;
-            for (i32 c = 0; c < 8; ++c, level += dx)
-                lit |= u64{LightTables8[(level >> 8) + d[c & 1]][(pixels >> (8 * c)) & 0xFF]} << (8 * c);
-            std::memcpy(out, &lit, 8);
-            continue;
-        }
         for (i32 c = 0; c < columns; ++c, level += dx)
-            out[c] = LightTables8[(level >> 8) + d[c & 1]][out[c]];
+            out[c] = LightTables8[(level >> 8) + dither[r & 1][c & 1]][out[c]];
     }
 }
 
