@@ -190,6 +190,11 @@ void playerPool(i32 px, i32 py)
     }
 }
 
+bool allNeutral(const u8* cells, i32 count)
+{
+    return std::all_of(cells, cells + count, [](u8 c) { return c == kNeutral; });
+}
+
 // One 8x8 block (or the part of it inside the view) at its top-left pixel.
 struct Block {
     i32 start, dx, dy, ddx;
@@ -433,7 +438,11 @@ void ApplyLightMap()
     const bool wide = vidBitsPerPixel == 16;
     const bool green6 = vidPixelFormat.code == 0x565;
     const i32 bytes = wide ? 2 : 1;
+    const i32 blocks = (w + 7) / 8;
     for (i32 y = 0, j = 2; y < h; y += 8, ++j) {
+        // A row of blocks whose corners are all neutral is left as it is.
+        if (allNeutral(&window.cell(2, j), blocks + 1) && allNeutral(&window.cell(2, j + 1), blocks + 1))
+            continue;
         const i32 rows = std::min(8, h - y);
         for (i32 x = 0, i = 2; x < w; x += 8, ++i) {
             i32 c00 = window.cell(i, j), c01 = window.cell(i + 1, j);
