@@ -1,10 +1,10 @@
 #include "frontend/connect_game.h"
 
-#include "framework/resource_manager.h"
+#include "framework/connect.h"
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
-#include "multiplayer/session.h"
+#include "multiplayer/qmplay.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
 

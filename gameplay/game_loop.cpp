@@ -171,10 +171,16 @@ void runPass(PassState& state)
         winSleep(kServerNap);
     }
     runTicks(count, serverAway);
-    QMPlay* session = GetMPlay();
+    MultiplayerSession* session = GetMPlay();
     if (session->m_inSession) {
         session->ReceiveMessages();
         session->SendPosition();
+    }
+    if (NetGameMode > 0) {
+        if (IsNetServer)
+            engineNetServices.ServerDo();
+        else if (IsNetClient)
+            engineNetServices.ClientDo();
     }
     // A pass that ran no tick would draw the same frame again: it waits for
     // the next tick instead.
@@ -257,6 +263,8 @@ void GameTick()
     UpdateParticles();
     stepWaterLine();
     UpdateSoundChannels();
+    if (NetGameMode > 0)
+        engineNetServices.Step();
 }
 
 void TickLocalPlayer(i32 player)

@@ -55,7 +55,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
         std::string ext = entry.path().extension().string();
-        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".bres" && entry.path().filename() != "levdata.ini")
+        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".a" && ext != ".bres" && entry.path().filename() != "levdata.ini")
             continue;
         Dumped d = dump(entry.path());
         ASSERT_EQ(d.code, 0) << entry.path() << "\n" << d.output.substr(0, 2000);
@@ -73,7 +73,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
         std::string next = field(d.output, "nextLevel");
         EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
     }
-    EXPECT_EQ(levels, 15);
+    EXPECT_EQ(levels, 33);
 }
 
 TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
