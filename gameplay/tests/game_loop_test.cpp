@@ -282,13 +282,15 @@ TEST_F(GameLoopTest, TheEngineNetworkRunsOnlyInItsMode)
     } cases[] = {
         {0, 0, 1, 0, 0, 0},
         {0, 1, 1, 0, 0, 0},
-        {1, 1, 1, 3, 0, 4},
-        {2, 0, 1, 0, 3, 4},
-        {1, 0, 0, 0, 0, 4},
+        {1, 1, 1, 4, 0, 5},
+        {2, 0, 1, 0, 4, 5},
+        {1, 0, 0, 0, 0, 5},
     };
     for (const Case& c : cases) {
         NetCalls = {};
         Script = {};
+        // Passes of 1 and 3 ticks, one of none that waits for the next
+        // tick (and still runs the network), then one of 1.
         Script.steps = {3, 0};
         NetGameMode = c.mode;
         IsNetServer = c.server;
