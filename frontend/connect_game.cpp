@@ -16,4 +16,5 @@ void ConnectGame()
     ConnectFramework();
     ConnectFrontEnd();
     platformMainProg = MainProg;
+    platformCopyCheck = GameCopyCheck;
 }
