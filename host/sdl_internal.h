@@ -27,6 +27,15 @@ struct Window {
     MenuStrip strip;
 };
 
+// Window surfaces (the splash's, and the software renderer's) are the
+// display's own: SDL would otherwise back them with an OpenGL texture, which
+// on a display without a graphics chip costs far more than it saves. Set
+// before any window surface is made.
+inline void useNativeWindowSurfaces()
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 inline Window* asWindow(void* handle)
 {
     return static_cast<Window*>(handle);

@@ -24,11 +24,36 @@ bool vsyncWanted()
     return driver && std::strcmp(driver, "dummy") != 0 && !scriptedTimeRequested();
 }
 
+// Whether the renderer draws through OpenGL done in software, as on a
+// display without a graphics chip (a virtual frame buffer): there SDL's own
+// software renderer, drawing straight into the window, costs a fraction.
+bool drawsThroughSoftwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (text.find(software) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool ensureRenderer(Window& window)
 {
     if (window.renderer)
         return true;
     window.renderer = SDL_CreateRenderer(window.sdl, -1, 0);
+    if (window.renderer && drawsThroughSoftwareGl(window.renderer)) {
+        SDL_DestroyRenderer(window.renderer);
+        window.renderer = nullptr;
+    }
     if (!window.renderer)
         window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
     if (window.renderer && vsyncWanted())

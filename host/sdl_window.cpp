@@ -59,6 +59,7 @@ bool videoStart(const char** error)
     if (mainVideoHeld)
         return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    useNativeWindowSurfaces();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error)
             *error = SDL_GetError();
