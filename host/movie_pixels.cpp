@@ -89,9 +89,33 @@ Layout describe(int pixelFormat)
     return layout;
 }
 
-inline int clampByte(int v)
+// BT.601 in 8.8 fixed point, by table: a channel is clip[(luma + the
+// chroma terms) >> 8].
+struct YuvTables {
+    static constexpr int kClipBelow = 384;  // the sums reach from -277 to 555
+    int luma[256], red[256], green[256], greenFromRed[256], blue[256];
+    std::uint8_t clip[kClipBelow + 256 + 384];
+
+    explicit YuvTables(bool full)
+    {
+        int scale = full ? 256 : 298, bias = full ? 0 : 16;
+        int rv = full ? 359 : 409, gu = full ? 88 : 100, gv = full ? 183 : 208, bu = full ? 454 : 516;
+        for (int i = 0; i < 256; ++i) {
+            luma[i] = (i - bias) * scale + 128;
+            red[i] = rv * (i - 128);
+            green[i] = gu * (i - 128);
+            greenFromRed[i] = gv * (i - 128);
+            blue[i] = bu * (i - 128);
+        }
+        for (int i = 0; i < static_cast<int>(sizeof clip); ++i)
+            clip[i] = static_cast<std::uint8_t>(std::clamp(i - kClipBelow, 0, 255));
+    }
+};
+
+const YuvTables& yuvTables(bool full)
 {
-    return v < 0 ? 0 : v > 255 ? 255 : v;
+    static const YuvTables limited(false), fullRange(true);
+    return full ? fullRange : limited;
 }
 
 template <bool k565>
@@ -146,15 +170,13 @@ void convertRow(const AVFrame& f, const Layout& l, int sy, const std::vector<std
     case Kind::planarYuv: {
         const std::uint8_t* u = f.data[1] + static_cast<std::ptrdiff_t>(sy >> l.chromaY) * f.linesize[1];
         const std::uint8_t* v = f.data[2] + static_cast<std::ptrdiff_t>(sy >> l.chromaY) * f.linesize[2];
-        bool full = l.fullRange || f.color_range == AVCOL_RANGE_JPEG;
-        // BT.601 in 8.8 fixed point.
-        int scale = full ? 256 : 298, bias = full ? 0 : 16;
-        int rv = full ? 359 : 409, gu = full ? 88 : 100, gv = full ? 183 : 208, bu = full ? 454 : 516;
+        const YuvTables& t = yuvTables(l.fullRange || f.color_range == AVCOL_RANGE_JPEG);
+        const std::uint8_t* clip = t.clip + YuvTables::kClipBelow;
         for (size_t i = 0; i < n; ++i) {
             std::uint32_t x = xs[i], cx = x >> l.chromaX;
-            int c = (row[x] - bias) * scale + 128, d = u[cx] - 128, e = v[cx] - 128;
-            out[i] = pack<k565>(clampByte((c + rv * e) >> 8), clampByte((c - gu * d - gv * e) >> 8),
-                                clampByte((c + bu * d) >> 8));
+            int luma = t.luma[row[x]], cb = u[cx], cr = v[cx];
+            out[i] = pack<k565>(clip[(luma + t.red[cr]) >> 8], clip[(luma - t.green[cb] - t.greenFromRed[cr]) >> 8],
+                                clip[(luma + t.blue[cb]) >> 8]);
         }
         break;
     }
