@@ -24,5 +24,6 @@ int main(int argc, char** argv)
     ConnectFramework();
     ConnectFrontEnd();
     platformMainProg = MainProg;
+    platformCopyCheck = GameCopyCheck;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -2,6 +2,7 @@
 // the engine's own loaders (forge dump), every name a file gives is found,
 // and the levels lead from the first bridge level to the end.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -134,4 +135,36 @@ TEST(SampleWorld, CharactersHaveEveryAnimationThePlayerAsksFor)
     Dumped counts = dump(kGame / "levdata.ini");
     for (const char* section : {"elevel0", "mlevel1", "hlevel1"})
         EXPECT_TRUE(has(counts.output, section)) << section << "\n" << counts.output.substr(0, 500);
+}
+
+namespace {
+
+// The first number after `"key": ` in the text from `from` on; -1 when none.
+int numberAfter(const std::string& json, size_t from, const std::string& key)
+{
+    size_t at = json.find("\"" + key + "\": ", from);
+    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + key.size() + 4);
+}
+
+}  // namespace
+
+// The heads-up display puts its counters up to x 280 and the score's right
+// edge at x 619 on the panel, and the fixed messages at the head animation's
+// second word + 10: the panel must reach across, and the messages lie under it.
+TEST(SampleWorld, TheHeadsUpDisplayFitsThePlacesItIsDrawnAt)
+{
+    const std::string panel = dump(kGame / "ingamelocal.res").output;
+    size_t background = panel.find("\"name\": \"ingame_internet_bkgr\"");
+    ASSERT_NE(background, std::string::npos) << panel.substr(0, 400);
+    const int width = numberAfter(panel, background, "width"), height = numberAfter(panel, background, "height");
+    EXPECT_GE(width, 620);
+
+    const std::string shared = dump(kGame / "ingameshared.res").output;
+    for (const char* head : {"tob", "lum", "pim"}) {
+        SCOPED_TRACE(head);
+        size_t at = shared.find(std::string("\"name\": \"") + head + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const int secondWord = numberAfter(shared, at, "speed") | numberAfter(shared, at, "loopMode") << 8;
+        EXPECT_GE(secondWord + 10, height) << "the fixed messages would cover the panel";
+    }
 }
