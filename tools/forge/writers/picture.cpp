@@ -31,6 +31,22 @@ Picture panelPicture(u32 width, u32 height, u32 colour)
     return p;
 }
 
+Picture surroundPicture(u32 width, u32 height, u32 holeX, u32 holeY, u32 holeW, u32 holeH, u32 colour)
+{
+    Picture p = panelPicture(width, height, colour);
+    const u32 dark = scaled(colour, 50);
+    for (u32 y = 0; y < height; ++y)
+        for (u32 x = 0; x < width; ++x) {
+            const bool inHole = x >= holeX && y >= holeY && x - holeX < holeW && y - holeY < holeH;
+            const bool nearHole = x + 2 >= holeX && y + 2 >= holeY && x < holeX + holeW + 2 && y < holeY + holeH + 2;
+            if (inHole)
+                p.at(x, y) = 0;
+            else if (nearHole)
+                p.at(x, y) = dark;
+        }
+    return p;
+}
+
 Picture discPicture(u32 diameter, u32 colour)
 {
     Picture p(diameter, diameter, 0);
