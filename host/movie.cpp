@@ -1,6 +1,7 @@
 #include "host/movie.h"
 
 #include "host/clock.h"
+#include "host/ffmpeg_error.h"
 #include "host/movie_pixels.h"
 #include "host/paths.h"
 #include "host/posix_file.h"
@@ -21,13 +22,6 @@ namespace {
 std::uint64_t monotonicMilliseconds()
 {
     return monotonicNanoseconds() / 1000000;
-}
-
-std::string avErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 // Frames larger than this are refused, so a hostile header cannot make the
@@ -206,7 +200,7 @@ bool MovieDecoder::open(const std::string& path, std::string* error)
         return fail("out of memory");
     int code = openDemuxer();
     if (code < 0)
-        return fail("no video that can be decoded (" + avErrorText(code) + ")");
+        return fail("no video that can be decoded (" + ffmpegErrorText(code) + ")");
 
     const AVStream* stream = format_->streams[stream_];
     if (stream->nb_frames > 0) {
@@ -221,7 +215,7 @@ bool MovieDecoder::open(const std::string& path, std::string* error)
         }
         frameCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(counted, UINT32_MAX));
         if ((code = openDemuxer()) < 0)
-            return fail("cannot read again (" + avErrorText(code) + ")");
+            return fail("cannot read again (" + ffmpegErrorText(code) + ")");
         stream = format_->streams[stream_];
     }
     AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate
