@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     host::Movie* movie = host::movieOpen(path.c_str(), 0, 0);
+    unlink(path.c_str());  // an open movie keeps reading its file
     if (!movie)
         return 0;
     if (movie->frameCount == 0 || movie->currentFrame != 0 || movie->width == 0 || movie->height == 0)
