@@ -3,6 +3,7 @@
 #include "framework/bitmap_font.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
+#include "framework/gui_text.h"
 
 IMPLEMENT_DYNCREATE(KGuiButton, KGuiWindow)
 IMPLEMENT_DYNCREATE(KGuiImageButton, KGuiButton)
@@ -143,14 +144,9 @@ void KGuiImageButton::SetAnimation(KGfxAnimation* animation)
 
 void KGuiTextButton::SetFonts(KGfxFont* font, KGfxFont* highlightFont)
 {
-    RECT r;
-    GetClientSize(&r);
-    ClientToScreenRect(&r);
     m_font = font;
     m_highlightFont = highlightFont ? highlightFont : font;
-    m_textBlock.Setup(r.left, r.top, r.right, r.bottom, font, highlightFont);
-    m_textBlock.SetHAlign(m_hAlign);
-    m_textBlock.SetVAlign(m_vAlign);
+    KGuiSetUpTextBlock(*this, m_textBlock, font, highlightFont);
     UpdateLayout();
 }
 

@@ -102,19 +102,21 @@ int KGuiEdit::OnCreate(KGuiCreateParams*) { return 0; }
 void KGuiEdit::OnSetFocus(KGuiWindow* oldFocus)
 {
     KGuiWindow::OnSetFocus(oldFocus);
-    m_caretVisible = 1;
-    m_caretTime = KGuiTickCount();
-    Invalidate();
-    CommandOwner(EN_SETFOCUS);
+    FocusChanged(true);
 }
 
 void KGuiEdit::OnKillFocus(KGuiWindow* newFocus)
 {
     KGuiWindow::OnKillFocus(newFocus);
-    m_caretVisible = 0;
+    FocusChanged(false);
+}
+
+void KGuiEdit::FocusChanged(bool gained)
+{
+    m_caretVisible = gained ? 1 : 0;
     m_caretTime = KGuiTickCount();
     Invalidate();
-    CommandOwner(EN_KILLFOCUS);
+    CommandOwner(gained ? EN_SETFOCUS : EN_KILLFOCUS);
 }
 
 void KGuiEdit::OnKeyDown(u32 key, u32, u32)

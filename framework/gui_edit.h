@@ -58,6 +58,8 @@ public:
 
 private:
     bool HasFocus() const;
+    // Shows or hides the caret and tells the owner.
+    void FocusChanged(bool gained);
     // The first character shown: the text's tail that fits while typing.
     size_t FirstShown() const;
 

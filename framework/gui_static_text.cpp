@@ -1,6 +1,7 @@
 #include "framework/gui_static_text.h"
 
 #include "framework/gui_desktop.h"
+#include "framework/gui_text.h"
 
 IMPLEMENT_DYNCREATE(KGuiStaticText, KGuiWindow)
 
@@ -8,12 +9,7 @@ KGuiStaticText::KGuiStaticText() { m_textBlock.SetWordWrap(true); }
 
 void KGuiStaticText::SetFonts(KGfxFont* font, KGfxFont* highlightFont)
 {
-    RECT r;
-    GetClientSize(&r);
-    ClientToScreenRect(&r);
-    m_textBlock.Setup(r.left, r.top, r.right, r.bottom, font, highlightFont);
-    m_textBlock.SetHAlign(m_hAlign);
-    m_textBlock.SetVAlign(m_vAlign);
+    KGuiSetUpTextBlock(*this, m_textBlock, font, highlightFont);
     UpdateLayout();
 }
 

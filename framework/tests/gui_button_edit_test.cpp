@@ -12,16 +12,9 @@ using framework_testing::DesktopTest;
 using framework_testing::Recorder;
 using P = Recorder::Pair;
 
-// The test fonts: "font" draws a red, b green, c blue (5, 6 and 7 wide, 9
-// high lines, pictures in rows 2 to 5), "lit" the same in white.
 class Controls : public DesktopTest {
 protected:
-    Controls()
-    {
-        EXPECT_TRUE(font.Load("font:Afont"));
-        EXPECT_TRUE(lit.Load("lit:Alit"));
-        dialog = Panel(root, {0, 0, kWidth, kHeight}, 0);
-    }
+    Controls() { dialog = Panel(root, {0, 0, kWidth, kHeight}, 0); }
 
     template <typename Control>
     Control* Make(RECT r, u32 style = WS_VISIBLE | WS_TABSTOP, u32 exStyle = 0, i32 id = 21)
@@ -31,7 +24,6 @@ protected:
         return c;
     }
 
-    KGfxBitmapFont font, lit;
     Recorder* dialog = nullptr;
 };
 

@@ -23,12 +23,7 @@ struct Chooser : Recorder {
 
 class Lists : public DesktopTest {
 protected:
-    Lists()
-    {
-        EXPECT_TRUE(font.Load("font:Afont"));
-        EXPECT_TRUE(lit.Load("lit:Alit"));
-        owner = Panel<Chooser>(root, {0, 0, kWidth, kHeight}, 0);
-    }
+    Lists() { owner = Panel<Chooser>(root, {0, 0, kWidth, kHeight}, 0); }
 
     // A list box of the items, three rows of the font's 9-pixel lines high.
     KGuiListBox* Box(std::vector<std::string> items, u32 style = WS_VISIBLE | WS_TABSTOP, RECT r = {0, 0, 20, 27})
@@ -42,7 +37,6 @@ protected:
         return box;
     }
 
-    KGfxBitmapFont font, lit;
     Chooser* owner = nullptr;
 };
 

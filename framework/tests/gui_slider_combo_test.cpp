@@ -178,8 +178,6 @@ protected:
     // {0, 12, 24, 33} with one 9-pixel row in its client area.
     Combo()
     {
-        EXPECT_TRUE(font.Load("font:Afont"));
-        EXPECT_TRUE(lit.Load("lit:Alit"));
         owner = Panel(root, {0, 0, kWidth, kHeight}, 0);
         other = Panel(owner, {28, 0, 32, 4}, 0, WS_VISIBLE | WS_TABSTOP);
     }
@@ -201,7 +199,6 @@ protected:
                 codes.push_back(c.second);
         return codes;
     }
-    KGfxBitmapFont font, lit;
     Recorder* owner = nullptr;
     Recorder* other = nullptr;
 };
