@@ -108,6 +108,7 @@ public:
 private:
     void Report(bool warning, const char* format, ...) MW_PRINTF(3, 4);
     int Line() const { return static_cast<int>(m_tokens.Line()); }
+    std::string Place() const { return m_path + ": Line " + std::to_string(Line()); }
     bool Next(std::string& token) { return m_tokens.ReadToken(token); }
     i32 Number() { return m_tokens.ReadNumber(); }
 
@@ -115,8 +116,16 @@ private:
     i32 FontId();
     i32 FrameId();
     i32 ControlId();
-    // The value of a defined name; reports and gives -1 for another.
-    i32 NamedId(const std::string& token, const char* undefined, const char* unset);
+    // What a name token reports: the end of the text where it should
+    // stand, a name that is not defined, and (when not null) a name whose
+    // value is -1.
+    struct IdReports {
+        const char* missing;
+        const char* undefined;
+        const char* unset;
+    };
+    // The value of the next token, a defined name; -1 for another.
+    i32 ReadId(const IdReports& reports);
 
     void Include();
     void Enum();
@@ -157,47 +166,39 @@ void KGuiScriptReader::Report(bool warning, const char* format, ...)
         theKGManager->Fatal("%s: %s", m_path.c_str(), message);
 }
 
-i32 KGuiScriptReader::NamedId(const std::string& token, const char* undefined, const char* unset)
+i32 KGuiScriptReader::ReadId(const IdReports& reports)
 {
+    std::string token;
+    if (!Next(token)) {
+        Report(false, reports.missing, Line());
+        return -1;
+    }
     const i32 entry = m_store.m_symbols.Find(token);
     if (entry < 0) {
-        Report(false, undefined, Line(), token.c_str());
+        Report(false, reports.undefined, Line(), token.c_str());
         return -1;
     }
     const i32 value = m_store.m_symbols.Value(entry);
-    if (value == -1 && unset)
-        Report(false, unset, Line(), token.c_str());
+    if (value == -1 && reports.unset)
+        Report(false, reports.unset, Line(), token.c_str());
     return value;
 }
 
 i32 KGuiScriptReader::DialogId()
 {
-    std::string token;
-    if (!Next(token)) {
-        Report(false, "Line %d: Expecting dialog name.\n", Line());
-        return -1;
-    }
-    return NamedId(token, "Line %d: Dialog name %s has not been defined yet.\n", nullptr);
+    return ReadId({"Line %d: Expecting dialog name.\n", "Line %d: Dialog name %s has not been defined yet.\n", nullptr});
 }
 
 i32 KGuiScriptReader::FontId()
 {
-    std::string token;
-    if (!Next(token)) {
-        Report(false, "Line %d: Unexpected end of file while getting font ID.\n", Line());
-        return -1;
-    }
-    return NamedId(token, "Line %d: Unable to find font ID name %s.\n", "Line %d: Unable to find font ID info %s.\n");
+    return ReadId({"Line %d: Unexpected end of file while getting font ID.\n", "Line %d: Unable to find font ID name %s.\n",
+                   "Line %d: Unable to find font ID info %s.\n"});
 }
 
 i32 KGuiScriptReader::FrameId()
 {
-    std::string token;
-    if (!Next(token)) {
-        Report(false, "Line %d: Unexpected end of file while getting frame ID.\n", Line());
-        return -1;
-    }
-    return NamedId(token, "Line %d: Unable to find frame ID name %s.\n", "Line %d: Unable to find frame ID info %s.\n");
+    return ReadId({"Line %d: Unexpected end of file while getting frame ID.\n", "Line %d: Unable to find frame ID name %s.\n",
+                   "Line %d: Unable to find frame ID info %s.\n"});
 }
 
 i32 KGuiScriptReader::ControlId()
@@ -389,6 +390,7 @@ void KGuiScriptReader::Dialog()
     if (m_font == -1)
         Report(false, "Line %d: DefaultFont directive must be specified first.\n", Line());
     KGuiDialogTemplate dialog;
+    dialog.place = Place();
     dialog.id = DialogId();
     dialog.x = Number();
     dialog.y = Number();
@@ -505,6 +507,7 @@ bool KGuiScriptReader::ControlText(KGuiControlTemplate& control)
 void KGuiScriptReader::Control(int keyword, KGuiDialogTemplate& dialog)
 {
     KGuiControlTemplate c;
+    c.place = Place();
     c.font = m_font;
     c.highlightFont = m_highlightFont;
     c.buttonFrame = m_buttonFrames.frame;

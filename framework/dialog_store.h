@@ -57,6 +57,7 @@ struct KGuiControlTemplate {
     u32 flags = 0;     // KGUI_CONTROL_CHECKBOX, KGUI_CONTROL_TRANSPARENT
     i32 buttonFrame = -1, frameInsetX = 0, frameInsetY = 0, frameHAlign = 1, frameVAlign = 1;
     std::vector<std::string> strings;  // a list's or combo box's items
+    std::string place;                 // "script: Line n", for reports
 };
 
 struct KGuiDialogTemplate {
@@ -67,6 +68,7 @@ struct KGuiDialogTemplate {
     i32 defaultFont = -1;
     u8 transparent = 0;
     std::vector<KGuiControlTemplate> controls;
+    std::string place;  // "script: Line n", for reports
 };
 
 class KGuiDialogStore {

@@ -297,31 +297,11 @@ int KGuiDesktop::ReleaseCapture()
     return 1;
 }
 
-bool KGuiDesktop::FocusNext()
-{
-    KGuiWindow* focus = m_focus;
-    if (!focus)
-        return false;
-    KGuiWindow* parent = focus->m_parent;
-    if (!parent)
-        return true;
-    size_t siblings = 0;
-    for (KGuiWindow* c = parent->m_firstChild; c; c = c->m_nextSibling)
-        ++siblings;
-    KGuiWindow* w = focus;
-    for (size_t step = 0; step < siblings; ++step) {
-        w = w->m_nextSibling ? w->m_nextSibling : parent->m_firstChild;
-        if (!w || w == focus)
-            break;
-        if ((w->m_style & WS_TABSTOP) && w->IsVisible() && !w->IsDisabled()) {
-            SetFocus(w);
-            break;
-        }
-    }
-    return true;
-}
+bool KGuiDesktop::FocusNext() { return MoveFocus(true); }
 
-bool KGuiDesktop::FocusPrev()
+bool KGuiDesktop::FocusPrev() { return MoveFocus(false); }
+
+bool KGuiDesktop::MoveFocus(bool forward)
 {
     KGuiWindow* focus = m_focus;
     if (!focus)
@@ -334,7 +314,10 @@ bool KGuiDesktop::FocusPrev()
         ++siblings;
     KGuiWindow* w = focus;
     for (size_t step = 0; step < siblings; ++step) {
-        w = w->m_prevSibling ? w->m_prevSibling : parent->m_lastChild;
+        if (forward)
+            w = w->m_nextSibling ? w->m_nextSibling : parent->m_firstChild;
+        else
+            w = w->m_prevSibling ? w->m_prevSibling : parent->m_lastChild;
         if (!w || w == focus)
             break;
         if ((w->m_style & WS_TABSTOP) && w->IsVisible() && !w->IsDisabled()) {

@@ -123,6 +123,8 @@ private:
     friend class KGuiDeliveryScope;
 
     void RebuildLists();
+    // Tab order: to the next (or previous) sibling that takes the focus.
+    bool MoveFocus(bool forward);
     void PaintWindow(KGuiWindow* window, KGfxSurface& surface, bool cover);
     void PaintTransparent(KGuiWindow* window, KGfxSurface& surface);
     void PaintFull(KGfxSurface& surface);

@@ -7,9 +7,11 @@
 // looks of the four states), "Atwo" (its first two frames only), "Ablink"
 // (red, green, blue at 10 frames a second) and "Agrow" (one 12 x 10 yellow
 // frame); gui.res holds the images and "Ithumb" (4 x 6 white).
+// The fonts "font" and "lit" of gui_fixture.h are loaded.
 #pragma once
 
 #include "framework/animation.h"
+#include "framework/bitmap_font.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
 #include "framework/gui_window.h"
@@ -83,6 +85,8 @@ protected:
         root->Create(0, WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, 0);
         desktop->SetRoot(root);
         screen = &Screen(kWidth, kHeight);
+        EXPECT_TRUE(font.Load("font:Afont"));
+        EXPECT_TRUE(lit.Load("lit:Alit"));
     }
 
     ~DesktopTest() override
@@ -145,6 +149,14 @@ protected:
         }
         return rows;
     }
+    // Pixels from..to-1 of row y as letters.
+    std::string Line(i32 y, i32 from, i32 to)
+    {
+        std::string row;
+        for (i32 x = from; x < to; ++x)
+            row += Letter(At(x, y));
+        return row;
+    }
     static char Letter(u32 v)
     {
         const std::map<u32, char> letters = {{kBackground, '.'}, {0, '-'}, {pixel565(kRed), 'r'}, {pixel565(kGreen), 'g'},
@@ -162,6 +174,9 @@ protected:
     }
 
     static inline u32 s_now = 0;
+    // The test fonts: "font" draws a red, b green, c blue (5, 6 and 7 wide,
+    // 9-pixel lines, pictures in rows 2 to 5), "lit" the same in white.
+    KGfxBitmapFont font, lit;
     std::unique_ptr<KGuiDesktop> desktop;
     Recorder* root = nullptr;
     KGfxMemorySurface* screen = nullptr;

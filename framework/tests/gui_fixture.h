@@ -16,9 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-
 namespace framework_testing {
 
 constexpr u32 kRed = forge::opaque(248, 0, 0), kGreen = forge::opaque(0, 252, 0), kBlue = forge::opaque(0, 0, 248),
@@ -43,32 +40,7 @@ inline forge::FontPackages testFont(const std::string& stem, bool white)
 }
 
 // The game's resource manager, keeping the reports it is given.
-class KeepingManager : public AppKorvex {
-public:
-    void Warning(const char* format, ...) override MW_PRINTF(2, 3)
-    {
-        va_list args;
-        va_start(args, format);
-        Keep(format, args);
-        va_end(args);
-    }
-    void Fatal(const char* format, ...) override MW_PRINTF(2, 3)
-    {
-        va_list args;
-        va_start(args, format);
-        Keep(format, args);
-        va_end(args);
-    }
-    std::vector<std::string> reports;
-
-private:
-    void Keep(const char* format, va_list args)
-    {
-        char text[1000];
-        std::vsnprintf(text, sizeof text, format, args);
-        reports.push_back(text);
-    }
-};
+using KeepingManager = ReportKeeping<AppKorvex>;
 
 class GuiTest : public FrameworkTest {
 protected:

@@ -74,10 +74,10 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
         std::string next = field(d.output, "nextLevel");
         EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
     }
-    EXPECT_EQ(levels, 33);
+    EXPECT_EQ(levels, 36);
 }
 
-TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
+TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
 {
     for (const char* letter : {"E", "M", "H"}) {
         std::vector<std::string> visited;
@@ -92,7 +92,7 @@ TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
             level = field(d.output, "nextLevel");
         }
         std::string l = letter;
-        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB"}));
+        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB", l + "IceA"}));
         ASSERT_EQ(bonus, l + "DiningX");
         Dumped x = dump(kGame / (bonus + ".lvl"));
         EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");
