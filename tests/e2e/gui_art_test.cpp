@@ -71,21 +71,23 @@ std::vector<Screen> readChecklist(std::string& error)
         if (e.kind == "animation")
             words >> e.frames;
         std::string word;
-        while (words >> word) {
+        bool readable = true;
+        while (readable && words >> word) {
             if (word == "at") {
-                e.placed = static_cast<bool>(words >> e.x >> e.y);
+                readable = e.placed = static_cast<bool>(words >> e.x >> e.y);
             } else if (word == "frame") {
-                words >> e.frame;
-            } else if (e.kind == "font" && word[0] == '"') {
+                readable = static_cast<bool>(words >> e.frame);
+            } else if (e.kind == "font" && e.placed && word[0] == '"') {
                 const size_t open = raw.find('"'), close = raw.rfind('"');
+                readable = close > open;
                 e.text = raw.substr(open + 1, close - open - 1);
                 break;
             } else {
-                words.setstate(std::ios::failbit);
+                readable = false;
             }
         }
         const bool known = e.kind == "image" || e.kind == "animation" || e.kind == "font" || e.kind == "sound";
-        if (screens.empty() || !known || words.bad() || (e.kind == "animation" && e.frames < 1)) {
+        if (screens.empty() || !known || !readable || (e.kind == "animation" && e.frames < 1)) {
             error += "resources.txt:" + std::to_string(number) + " does not read\n";
             continue;
         }
