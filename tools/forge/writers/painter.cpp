@@ -198,14 +198,4 @@ void triangle(Picture& p, std::array<double, 6> c, u32 colour)
           });
 }
 
-void drawPicture(Picture& p, const Picture& source, i32 x, i32 y)
-{
-    const Span s = clipped(p, x, y, static_cast<i32>(source.width), static_cast<i32>(source.height));
-    for (i32 yy = s.y0; yy < s.y1; ++yy)
-        for (i32 xx = s.x0; xx < s.x1; ++xx) {
-            u32& pixel = p.at(static_cast<u32>(xx), static_cast<u32>(yy));
-            pixel = over(pixel, source.at(static_cast<u32>(xx - x), static_cast<u32>(yy - y)));
-        }
-}
-
 }  // namespace forge

@@ -46,7 +46,4 @@ void ring(Picture& picture, double cx, double cy, double radius, double thicknes
 void line(Picture& picture, double x0, double y0, double x1, double y1, double thickness, u32 colour);
 void triangle(Picture& picture, std::array<double, 6> corners, u32 colour);
 
-// `source` laid over the picture with its corner at (x, y), by its alpha.
-void drawPicture(Picture& picture, const Picture& source, i32 x, i32 y);
-
 }  // namespace forge
