@@ -1,5 +1,6 @@
 #include "host/posix_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,33 +9,36 @@
 
 namespace host {
 
-int openForReading(const std::string& path)
+namespace {
+
+// Opens without waiting (a FIFO would otherwise block the open until a peer
+// comes), keeps the descriptor only for a regular file, and then makes it
+// blocking again for the transfers.
+int openRegular(const std::string& path, int flags, mode_t mode)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        errno = EISDIR;
+        errno = error;
+        return -1;
+    }
+    int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
 }
-
-int createForWriting(const std::string& path)
-{
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-namespace {
 
 // Calls step(offset, room) until at least minimum bytes of capacity moved, an
 // end (a zero step) or an error other than EINTR.
@@ -57,6 +61,56 @@ Transfer transferBytes(std::size_t minimum, std::size_t capacity, Step step)
 }
 
 }  // namespace
+
+int openForReading(const std::string& path)
+{
+    return openRegular(path, O_RDONLY, 0);
+}
+
+int createForWriting(const std::string& path)
+{
+    // The truncation waits until the file is known to be a regular one.
+    int fd = openRegular(path, O_WRONLY | O_CREAT, 0666);
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error)
+{
+    out.clear();
+    int fd = openForReading(path);
+    if (fd < 0) {
+        if (error)
+            *error = errno == EINVAL ? "not a regular file" : errorText(errno);
+        return false;
+    }
+    std::int64_t length = fileLength(fd);
+    if (length < 0 || static_cast<std::uint64_t>(length) > maxSize) {
+        if (error)
+            *error = length < 0 ? errorText(errno) : "larger than " + std::to_string(maxSize) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    // One byte more than the length is asked for, so that a file that grew
+    // past the limit since fstat is seen.
+    out.resize(std::min(static_cast<std::size_t>(length), maxSize) + 1);
+    Transfer t = readBytes(fd, out.data(), out.size(), out.size());
+    ::close(fd);
+    if (t.error != 0 || t.done > maxSize) {
+        if (error)
+            *error = t.error ? errorText(t.error) : "larger than " + std::to_string(maxSize) + " bytes";
+        out.clear();
+        return false;
+    }
+    out.resize(t.done);
+    return true;
+}
+
 
 Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capacity)
 {
@@ -105,6 +159,12 @@ bool isFolder(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string errorText(int error)

@@ -16,11 +16,17 @@ struct Transfer {
     int error = 0;
 };
 
-// Opens an existing file (not a folder) for reading; -1 on failure.
+// Opens an existing regular file for reading; -1 on failure. A folder, FIFO,
+// socket or device is refused (errno EISDIR or EINVAL) without blocking: the
+// file is opened without waiting and checked before anything is read.
 int openForReading(const std::string& path);
-// Creates or truncates a file for writing (mode 0666 less the umask); -1 on
-// failure.
+// Creates or truncates a regular file for writing (mode 0666 less the umask);
+// -1 on failure. Like openForReading, it never waits on a FIFO and refuses
+// whatever is not a regular file.
 int createForWriting(const std::string& path);
+// Reads a whole regular file of at most maxSize bytes into out; false with
+// *error (when given) naming the reason otherwise.
+bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error = nullptr);
 
 // Reads into buffer until at least `minimum` bytes have arrived (at most
 // `capacity`), the file ends, or an error occurs.
@@ -39,6 +45,8 @@ bool closeFile(int fd);
 
 // True when path names a folder (after following links).
 bool isFolder(const std::string& path);
+// True when path names a regular file (after following links).
+bool isRegularFile(const std::string& path);
 
 // The system's text for an error number.
 std::string errorText(int error);

@@ -208,7 +208,7 @@ bool fileExists(const char* path)
     if (!nameFits(path))
         return false;
     std::string found = host::findPath(path);
-    return !found.empty() && !host::isFolder(found);
+    return !found.empty() && host::isRegularFile(found);
 }
 
 // The descriptor behind a handle, for the crash report that writes to the
