@@ -4,6 +4,7 @@
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
+#include "gameplay/stored_files.h"
 #include "multiplayer/session.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         commandLine += argv[i];
     }
     platformAppInfo = &GameAppInfo;
+    winIsStoredFileName = IsStoredFileName;
     ConnectObjects();
     ConnectMultiplayer();
     ConnectFramework();

@@ -12,9 +12,10 @@ namespace host {
 namespace {
 
 // Opens without waiting (a FIFO would otherwise block the open until a peer
-// comes), keeps the descriptor only for a regular file, and then makes it
-// blocking again for the transfers.
-int openRegular(const std::string& path, int flags, mode_t mode)
+// comes), checks what was opened, and then makes the descriptor blocking
+// again for the transfers. A reader takes only regular files; a writer also
+// takes devices and FIFOs that have a reader, but never a folder.
+int openChecked(const std::string& path, int flags, mode_t mode, bool regularOnly)
 {
     int fd;
     do
@@ -23,16 +24,19 @@ int openRegular(const std::string& path, int flags, mode_t mode)
     if (fd < 0)
         return -1;
     struct stat st;
-    bool statted = ::fstat(fd, &st) == 0;
-    if (!statted || !S_ISREG(st.st_mode)) {
-        int error = !statted ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        int error = errno;
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (regularOnly && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (S_ISREG(st.st_mode) && (flags & O_WRONLY) && ::ftruncate(fd, 0) != 0)
+        error = errno;  // the truncation waits until the file is known to be a regular one
+    int status = error ? 0 : ::fcntl(fd, F_GETFL);
+    if (!error && (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0))
+        error = errno;
+    if (error) {
         ::close(fd);
         errno = error;
         return -1;
@@ -64,20 +68,12 @@ Transfer transferBytes(std::size_t minimum, std::size_t capacity, Step step)
 
 int openForReading(const std::string& path)
 {
-    return openRegular(path, O_RDONLY, 0);
+    return openChecked(path, O_RDONLY, 0, true);
 }
 
 int createForWriting(const std::string& path)
 {
-    // The truncation waits until the file is known to be a regular one.
-    int fd = openRegular(path, O_WRONLY | O_CREAT, 0666);
-    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
-        int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    return openChecked(path, O_WRONLY | O_CREAT, 0666, false);
 }
 
 bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error)

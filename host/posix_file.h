@@ -20,9 +20,9 @@ struct Transfer {
 // socket or device is refused (errno EISDIR or EINVAL) without blocking: the
 // file is opened without waiting and checked before anything is read.
 int openForReading(const std::string& path);
-// Creates or truncates a regular file for writing (mode 0666 less the umask);
-// -1 on failure. Like openForReading, it never waits on a FIFO and refuses
-// whatever is not a regular file.
+// Creates or truncates a file for writing (mode 0666 less the umask); -1 on
+// failure. It never waits on a FIFO that has no reader (ENXIO) and refuses a
+// folder; a device is opened as it is.
 int createForWriting(const std::string& path);
 // Reads a whole regular file of at most maxSize bytes into out; false with
 // *error (when given) naming the reason otherwise.

@@ -41,7 +41,8 @@ struct FileHandle {
 // Opens an existing regular file for reading; null when it cannot. A folder,
 // FIFO or device counts as missing, and opening one never waits.
 FileHandle* fileOpen(const char* path);
-// Creates or truncates a regular file for writing; null when it cannot.
+// Creates or truncates a file for writing; null when it cannot (a folder, or
+// a FIFO that nobody reads: the call never waits).
 FileHandle* fileCreate(const char* path);
 void fileSetSoftErrors(FileHandle* handle);
 // Returns the error flag and clears it together with soft-error mode.

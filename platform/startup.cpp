@@ -178,8 +178,8 @@ int WinMain(void*, void*, const char* commandLine, int)
     logPrintf("LOG: ZANTH (Build 1.21W), Executable: %s", host::programPath().c_str());
     logPrintf("LOG: %s version %s", app.name, app.version);
     logPrintf("%s", "");
-    if (winLogNameTooLong)
-        logPrintf("LOG: The name after \"-log=\" is too long; logging to %s", logFileName);
+    if (const char* refusal = winLogNameRefusal())
+        logPrintf("LOG: The name after \"-log=\" %s; logging to %s", refusal, logFileName);
 
     if (winUseErrorTrap)
         winInstallCrashHandler();

@@ -37,6 +37,10 @@ struct AppInfo {
 // Set by the program before WinMain: the game's record and main routine.
 extern const AppInfo* platformAppInfo;
 extern int (*platformMainProg)();
+// Set by the program before WinMain: whether a plain file name is one of the
+// files the game keeps (configuration, saves, high scores, macros), which
+// "-log=" may not name. Null: none is.
+extern bool (*winIsStoredFileName)(const char* name);
 
 // Starts every platform service, runs the game's main routine and shuts down.
 // Returns (0) only when the main window cannot be created.
@@ -99,6 +103,10 @@ extern u8 winSafeMode;
 extern u8 logSwitch;  // write a log file: the record's log switch, "-log", "-nolog"
 extern char logFileName[260];
 extern u8 winLogNameTooLong;  // "-log=" named a file too long for logFileName
+// Why the name after "-log=" was refused (too long, outside the user folder,
+// a file the game keeps or one of its data files), or null when it was taken
+// or none was given. A refusal is also said on standard error at once.
+const char* winLogNameRefusal();
 extern u8 logFlushEachLine;
 extern i32 winUseSpy;
 extern u8 winUseNetwork;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -201,6 +203,22 @@ TEST_F(FileTest, ExistsOnlyForFiles)
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(fileExists(nullptr));
     EXPECT_TRUE(fileExists((program / "levels" / "bridge1.lvl").c_str()));
+}
+
+TEST_F(FileTest, ASpecialFileIsMissingAndNeverWaitedOn)
+{
+    fs::create_directories(program / "levels");
+    ASSERT_EQ(mkfifo((program / "levels" / "fifo.lvl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((program / "Mirthwick.cfg").c_str(), 0600), 0);
+    auto result = runInChild([] {
+        alarm(10);  // an open that waits ends the child instead of the test
+        if (fileExists("levels\fifo.lvl") || fileExists("/dev/null"))
+            return 2;
+        if (fileOpen("levels\fifo.lvl") || fileOpen("Mirthwick.cfg") || fileOpen("/dev/zero"))
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
 TEST_F(FileTest, NamesAreFoundWithoutRegardToCaseInBothFolders)
