@@ -31,12 +31,15 @@ int runMainBody()
 // Runs the whole start-up in a child, as the program does, with the game's
 // main routine replaced by `body`.
 testing_support::ChildResult runProgram(const ChildHome& home, const std::string& commandLine,
-                                        std::function<int()> body = {}, const AppInfo* record = nullptr)
+                                        std::function<int()> body = {}, const AppInfo* record = nullptr,
+                                        const std::function<void()>& prepare = {})
 {
     return testing_support::runInChild([&] {
         home.enter();
         if (record)
             platformAppInfo = record;
+        if (prepare)
+            prepare();
         host::releaseInstanceLock();  // a lock the test process holds stays its own
         host::setDialogSink([](const host::DialogRequest& request) {
             report("dialog", request.templateId);
@@ -263,4 +266,45 @@ TEST(Startup, ADamagedSettingsFileGivesTheDefaultsAndIsKept)
     EXPECT_EQ(readFile(home.settingsFile().string() + ".damaged"),
               "MIRTHWICK SETTINGS 1\n[Software\\Dunmorrow Interactive\\Jub");
     EXPECT_TRUE(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume"));
+}
+
+TEST(Startup, AUserFolderOrLogThatCannotBeWrittenIsSaidOnceOnStandardError)
+{
+    ChildHome home;
+    const std::filesystem::path notAFolder = home.dataFolder().parent_path() / "file";
+    testing_support::writeFile(notAFolder, "");
+    auto result = runProgram(home, "", {}, nullptr, [&] { setenv("XDG_DATA_HOME", notAFolder.c_str(), 1); });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string said = "Mirthwick: the user folder " + (notAFolder / "mirthwick").string() +
+                             " cannot be made: Not a directory; nothing can be saved and no log is kept\n";
+    EXPECT_NE(result.output.find(said), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Mirthwick:", result.output.find(said) + 1), std::string::npos)
+        << "said once: " << result.output;
+
+    // A log file that cannot be made in a good folder is said with its reason.
+    ChildHome other;
+    std::filesystem::create_directories(other.dataFolder() / "Mirthwick.log");
+    result = runProgram(other, "");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Mirthwick: the log file \"Mirthwick.log\" cannot be created: Is a directory; no "
+                                 "log is kept\n"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST(Startup, TemporaryFilesOfWritersThatNoLongerRunAreRemoved)
+{
+    ChildHome home;
+    std::filesystem::create_directories(home.settingsFile().parent_path());
+    // A process id this large is never given out.
+    testing_support::writeFile(home.dataFolder() / ".mw-999999999-0.tmp", "torn save");
+    testing_support::writeFile(home.settingsFile().parent_path() / ".mw-999999999-1.tmp", "torn settings");
+    testing_support::writeFile(home.dataFolder() / ".mw-1-0.tmp", "a live writer's");
+    auto result = runProgram(home, "");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() / ".mw-999999999-0.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(home.settingsFile().parent_path() / ".mw-999999999-1.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(home.dataFolder() / ".mw-1-0.tmp"));
+    std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_EQ(countOf(lines, "WIN: Removed 2 temporary files left by a run that ended early"), 1u);
 }
