@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 #include "host/instance_lock.h"
+#include "host/paths.h"
 #include "host/settings_store.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
@@ -307,4 +308,50 @@ TEST(Startup, TemporaryFilesOfWritersThatNoLongerRunAreRemoved)
     EXPECT_TRUE(std::filesystem::exists(home.dataFolder() / ".mw-1-0.tmp"));
     std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
     EXPECT_EQ(countOf(lines, "WIN: Removed 2 temporary files left by a run that ended early"), 1u);
+}
+
+namespace {
+
+void sayWrite(host::WriteStep step)
+{
+    if (step == host::WriteStep::Created) {
+        std::printf("@write\n");
+        std::fflush(stdout);
+    }
+}
+
+size_t writesIn(const std::string& output)
+{
+    size_t count = 0;
+    for (size_t at = output.find("@write\n"); at != std::string::npos; at = output.find("@write\n", at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(Startup, ARunWritesTheSettingsOnlyWhenTheyChangeAndThenOnce)
+{
+    ChildHome home;
+    auto run = [&](i32 musicVolume) {
+        return runProgram(
+            home, "",
+            [musicVolume] {
+                // As the game does at its end: its own section, flushed.
+                regWriteInt("VideoSize", "Width", 640);
+                regFlush();
+                sndMusicVolume = musicVolume;
+                return 0;
+            },
+            nullptr, [] { host::setWriteStepHook(sayWrite); });
+    };
+    ASSERT_EQ(run(80).exitCode, 0);
+    auto changed = run(33);
+    ASSERT_EQ(changed.exitCode, 0) << changed.output;
+    EXPECT_EQ(writesIn(changed.output), 1u) << changed.output;
+    auto same = run(33);
+    ASSERT_EQ(same.exitCode, 0) << same.output;
+    EXPECT_EQ(writesIn(same.output), 0u) << same.output;
+    EXPECT_EQ(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume")->data,
+              std::string("\x21\0\0\0", 4));
 }
