@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,18 @@ int openForReading(const std::string& path)
 int createForWriting(const std::string& path)
 {
     return openChecked(path, O_WRONLY | O_CREAT, 0666, false);
+}
+
+int openMemoryFile(const void* bytes, std::size_t size)
+{
+    int fd = ::memfd_create("mirthwick", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (writeBytes(fd, bytes, size).done != size || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error)

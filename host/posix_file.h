@@ -28,6 +28,10 @@ int createForWriting(const std::string& path);
 // *error (when given) naming the reason otherwise.
 bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error = nullptr);
 
+// A descriptor, open for reading at position 0, of an unnamed file in memory
+// that holds a copy of the bytes; -1 on failure. It reads as a regular file.
+int openMemoryFile(const void* bytes, std::size_t size);
+
 // Reads into buffer until at least `minimum` bytes have arrived (at most
 // `capacity`), the file ends, or an error occurs.
 Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capacity);

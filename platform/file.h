@@ -44,6 +44,9 @@ FileHandle* fileOpen(const char* path);
 // Creates or truncates a file for writing; null when it cannot (a folder, or
 // a FIFO that nobody reads: the call never waits).
 FileHandle* fileCreate(const char* path);
+// A read handle over a copy of bytes held in memory, named name in messages,
+// so that a loader can be fed without a file; null when it cannot be made.
+FileHandle* fileOpenBytes(const char* name, const void* bytes, u32 size);
 void fileSetSoftErrors(FileHandle* handle);
 // Returns the error flag and clears it together with soft-error mode.
 bool fileClearError(FileHandle* handle);

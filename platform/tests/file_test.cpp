@@ -113,6 +113,24 @@ TEST_F(FileTest, ShortTransfersWithoutSoftErrorsAreFatal)
     fileClose(h);
 }
 
+TEST_F(FileTest, AHandleOverBytesReadsLikeAFile)
+{
+    const std::string bytes = "0123456789";
+    FileHandle* h = fileOpenBytes("memory.lvl", bytes.data(), static_cast<u32>(bytes.size()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "memory.lvl");
+    EXPECT_EQ(fileSize(h), 10u);
+    fileSeek(h, 4);
+    char got[4];
+    ASSERT_TRUE(fileRead(h, got, 4));
+    EXPECT_EQ(std::string(got, 4), "4567");
+    fileSetSoftErrors(h);
+    EXPECT_FALSE(fileRead(h, got, 4));
+    EXPECT_FALSE(fileWrite(h, "x", 1));
+    fileClose(h);
+    EXPECT_FALSE(fs::exists(user)) << "nothing is written";
+}
+
 TEST_F(FileTest, HandlesRefuseTheOtherModeAndNullQuietly)
 {
     put(program / "in.bin", "xyz");
