@@ -36,7 +36,6 @@ constexpr u32 JOYSTICK_DEFAULTS[BINDING_ACTIONS][BINDING_CODES] = {
 };
 
 constexpr u32 OFFSET_CONTROLS = 4;
-constexpr u32 OFFSET_BINDINGS = 52;
 constexpr u32 OFFSET_EFFECTS_ON = 436;
 constexpr u32 OFFSET_MUSIC_ON = 437;
 constexpr u32 OFFSET_EFFECTS_VOLUME = 438;
@@ -176,6 +175,11 @@ std::array<char, 4> ConfigVersionTag()
     if (version && std::strlen(version) > 2)
         std::memcpy(tag.data(), version + 2, std::min<size_t>(tag.size(), std::strlen(version + 2)));
     return tag;
+}
+
+std::array<u8, CONFIG_FILE_SIZE> ConfigFileBytes()
+{
+    return encode();
 }
 
 bool IsValidBindingCode(u32 code)

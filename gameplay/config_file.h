@@ -67,6 +67,9 @@ enum class ConfigRead {
 // first ones) over the values in place; *problem says what was wrong.
 ConfigRead ApplyConfigBytes(std::string_view bytes, u64 fileSize, std::string* problem);
 
+// The file's bytes of the configuration in place, as SaveConfig writes them.
+std::array<u8, CONFIG_FILE_SIZE> ConfigFileBytes();
+
 // Puts every configuration field to its default.
 void SetDefaultConfig();
 // The defaults, then the file, then the command line's choices, the joysticks

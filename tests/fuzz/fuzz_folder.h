@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -63,19 +64,37 @@ inline void removeStaleFolders()
 }
 
 // Sets up the pool and a folder with the sample files, once per run; the
-// folder goes when the run ends.
+// folder goes when the run ends. It is the program folder too, and holds the
+// user folder ("data"), the settings ("config") and the locks ("run").
 inline void start()
 {
     startEnginePool();
     removeStaleFolders();
     folder() = "/tmp/" + std::string(kFolderPrefix) + std::to_string(getpid());
-    std::filesystem::create_directories(folder());
+    std::filesystem::create_directories(folder() + "/run");
     forge::writeSampleFiles(folder());
     FindDataFileHook = findInFolder;
+    setenv("MIRTHWICK_HOME", folder().c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder() + "/run").c_str(), 1);
     std::atexit([] {
         std::error_code error;
         std::filesystem::remove_all(folder(), error);
     });
+}
+
+// Once per run, whatever the driver: call at the top of a target.
+inline void startOnce()
+{
+    static const bool started = (start(), true);
+    (void)started;
+}
+
+// The input as text.
+inline std::string_view text(const uint8_t* data, size_t size)
+{
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 // Writes the input as a file of the folder; returns its path.
