@@ -4,6 +4,7 @@
 #include "platform/startup.h"
 #include "platform/tests/child_run.h"
 #include "platform/video.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,23 @@ void reportSettings()
                             std::to_string(p.valid));
 }
 
+// The start values of what regLoadSettings reads and changes, whatever the
+// tests before this one left in the process.
+void startValues()
+{
+    vidRequestedMode.kind = VIDMODE_ANY;
+    winFrameWidth = winFrameHeight = 0;
+    winUseSpy = sndUseDirectSound = -1;
+    winUseRegistry = 1;
+    winFreeScale = 0;
+    winSnapCount = 0;
+    sndMusicOn = sndEffectsOn = 1;
+    sndMusicVolume = 80;
+    sndEffectsVolume = 128;
+    sndMixRate = 22050;
+    sndMixOptions = 3;
+}
+
 // Runs regLoadSettings in a child with `before` run first (switches), and
 // returns the settings it ended with and the dialog it showed ("dialog").
 std::map<std::string, std::string> loadIn(const ChildHome& home, const std::function<void()>& before = {})
@@ -98,6 +116,7 @@ std::map<std::string, std::string> loadIn(const ChildHome& home, const std::func
             report("dialogText", request.text.substr(request.text.rfind('\n') + 1));
             return 0;
         });
+        startValues();
         winResetPlacement();
         if (before)
             before();
