@@ -1,11 +1,11 @@
 // The program's entry: wires the game's record and routines into the
 // platform's hooks and hands the command line to the platform's start-up.
-#include "framework/resource_manager.h"
+#include "framework/connect.h"
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
 #include "gameplay/stored_files.h"
-#include "multiplayer/session.h"
+#include "multiplayer/qmplay.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
 

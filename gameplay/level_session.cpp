@@ -271,7 +271,7 @@ void showEnding()
 
 void completeLevel()
 {
-    QMPlay& session = *GetMPlay();
+    MultiplayerSession& session = *GetMPlay();
     if (session.m_inSession) {
         if (session.m_localSlot >= 0 && session.m_localSlot < 4)
             ++session.m_slots[session.m_localSlot].levelDone;

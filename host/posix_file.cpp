@@ -14,8 +14,9 @@ namespace {
 
 // Opens without waiting (a FIFO would otherwise block the open until a peer
 // comes), checks what was opened, and then makes the descriptor blocking
-// again for the transfers. A reader takes only regular files; a writer also
-// takes devices and FIFOs that have a reader, but never a folder.
+// again for the transfers. An existing file must be a regular one; a file
+// created may also be a device or a FIFO that has a reader, but never a
+// folder.
 int openChecked(const std::string& path, int flags, mode_t mode, bool regularOnly)
 {
     int fd;
@@ -32,8 +33,8 @@ int openChecked(const std::string& path, int flags, mode_t mode, bool regularOnl
         error = EISDIR;
     else if (regularOnly && !S_ISREG(st.st_mode))
         error = EINVAL;
-    else if (S_ISREG(st.st_mode) && (flags & O_WRONLY) && ::ftruncate(fd, 0) != 0)
-        error = errno;  // the truncation waits until the file is known to be a regular one
+    else if (S_ISREG(st.st_mode) && (flags & O_CREAT) && ::ftruncate(fd, 0) != 0)
+        error = errno;  // a created file is truncated once it is known to be a regular one
     int status = error ? 0 : ::fcntl(fd, F_GETFL);
     if (!error && (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0))
         error = errno;
@@ -75,6 +76,16 @@ int openForReading(const std::string& path)
 int createForWriting(const std::string& path)
 {
     return openChecked(path, O_WRONLY | O_CREAT, 0666, false);
+}
+
+int openForReadWrite(const std::string& path)
+{
+    return openChecked(path, O_RDWR, 0, true);
+}
+
+int createForReadWrite(const std::string& path)
+{
+    return openChecked(path, O_RDWR | O_CREAT, 0666, false);
 }
 
 int openMemoryFile(const void* bytes, std::size_t size)

@@ -24,6 +24,12 @@ int openForReading(const std::string& path);
 // failure. It never waits on a FIFO that has no reader (ENXIO) and refuses a
 // folder; a device is opened as it is.
 int createForWriting(const std::string& path);
+// Opens an existing regular file for reading and writing, as openForReading
+// does; -1 on failure.
+int openForReadWrite(const std::string& path);
+// Creates or truncates a file for reading and writing, as createForWriting
+// does; -1 on failure.
+int createForReadWrite(const std::string& path);
 // Reads a whole regular file of at most maxSize bytes into out; false with
 // *error (when given) naming the reason otherwise.
 bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error = nullptr);

@@ -100,6 +100,7 @@ protected:
     {
         UnloadLevel();
         CommandLineLevel[0] = 0;
+        CurrentLevelName[0] = '\0';
         RunLevelHook = GameLoop;
         DestroyLevelManager();
         DestroySaveLoadManager();

@@ -55,7 +55,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
         std::string ext = entry.path().extension().string();
-        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".bres" && entry.path().filename() != "levdata.ini")
+        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".a" && ext != ".bres" && entry.path().filename() != "levdata.ini")
             continue;
         Dumped d = dump(entry.path());
         ASSERT_EQ(d.code, 0) << entry.path() << "\n" << d.output.substr(0, 2000);
