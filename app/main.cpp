@@ -26,5 +26,6 @@ int main(int argc, char** argv)
     ConnectFramework();
     ConnectFrontEnd();
     platformMainProg = MainProg;
+    platformCopyCheck = GameCopyCheck;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

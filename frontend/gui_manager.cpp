@@ -4,7 +4,9 @@
 #include "gameplay/command_line.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
+#include "platform/log.h"
 #include "platform/sound.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 CGuiManager* GuiManager = nullptr;
@@ -35,6 +37,10 @@ void startNewGame()
 
 void requestQuit()
 {
+    // With no screens to offer instead, a named level that could not be
+    // played ends the run as a failure.
+    if (!GuiManager->m_backFromPlay && CommandLineLevelNotFound())
+        winSetExitCode(kExitError);
     QuitReason = QUIT_PROGRAM;
     GuiManager->m_done = 1;
 }

@@ -29,6 +29,7 @@ u32 HudPanelOffset = 0;
 u8 HudInvincible = 0;
 i32 BossHealthObject = 0;
 float BossHealthScale = 0;
+u8 BossDefeated = 0;
 u32 LevelTimerStart = 0;
 u32 LevelTimerLength = 0;
 char LevelStartText[kLevelStartTextSize] = {};
