@@ -1,5 +1,7 @@
 #include "host/audio_decoder.h"
 
+#include "host/ffmpeg_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,13 +19,6 @@ namespace {
 
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
-
-std::string errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 }  // namespace
 
@@ -76,7 +71,7 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
             code = AVERROR(ENOMEM);
     }
     if (code < 0) {
-        *error = errorText(code);
+        *error = ffmpegErrorText(code);
         close();
         return false;
     }

@@ -70,7 +70,7 @@ std::vector<PackageEntry> readImageSource(const std::filesystem::path& path)
             s.frameHeight = static_cast<u32>(cursor.integer(2, 0, 4096));
         } else if (what == "scale") {
             s.scale = static_cast<int>(cursor.integer(1, 1, 16));
-        } else if (what == "image" || what == "panel" || what == "disc" || what == "stripes") {
+        } else if (what == "image" || what == "panel" || what == "disc" || what == "stripes" || what == "surround") {
             const std::string name = cursor.word(1);
             if (name.size() > 127)
                 cursor.fail("names are at most 127 characters");
@@ -84,6 +84,10 @@ std::vector<PackageEntry> readImageSource(const std::filesystem::path& path)
                                        colourAt(cursor, 4));
             } else if (what == "disc") {
                 picture = discPicture(static_cast<u32>(cursor.integer(2, 2, 480)), colourAt(cursor, 3));
+            } else if (what == "surround") {
+                auto at = [&](size_t i, long most) { return static_cast<u32>(cursor.integer(i, 0, most)); };
+                picture = surroundPicture(at(2, 640), at(3, 480), at(4, 640), at(5, 480), at(6, 640), at(7, 480),
+                                          colourAt(cursor, 8));
             } else {
                 std::vector<u32> colours;
                 for (size_t at = 4; at + 2 < cursor.size(); at += 3)
