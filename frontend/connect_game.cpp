@@ -4,6 +4,7 @@
 #include "frontend/connect.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
+#include "gameplay/stored_files.h"
 #include "multiplayer/qmplay.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
@@ -11,6 +12,7 @@
 void ConnectGame()
 {
     platformAppInfo = &GameAppInfo;
+    winIsStoredFileName = IsStoredFileName;
     ConnectObjects();
     ConnectMultiplayer();
     ConnectFramework();
