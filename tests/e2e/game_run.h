@@ -23,6 +23,7 @@ struct PlayOptions {
     std::vector<std::string> arguments;  // before the level, after "-windowed"
     std::string display;                 // an X display such as ":5": a real window instead of none
     bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
+    std::filesystem::path dataHome;      // XDG_DATA_HOME kept from run to run; empty: a fresh one
 };
 
 // Plays `level` from the game folder `home` with the script's lines; each run
@@ -30,12 +31,13 @@ struct PlayOptions {
 inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
                          const PlayOptions& options = {})
 {
-    testing_support::TempDir data, config, runtime, work;
+    testing_support::TempDir freshData, config, runtime, work;
+    const std::filesystem::path data = options.dataHome.empty() ? freshData.path() : options.dataHome;
     testing_support::writeFile(work / "script.txt", script);
     GameRun run;
     run.result = testing_support::runInChild([&] {
         setenv("MIRTHWICK_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         if (options.display.empty()) {

@@ -2,7 +2,8 @@
 // right and hops the crates, the crabs, the spikes and the gaps. Jumping
 // over the star door reaches the exit and loads the next room; running into
 // it loads the bonus room instead, whose exit leads on to the next
-// room. The last room's exit leads on to the third world, the Iceberg.
+// room. The last room's exit ends the world: its scoreboard comes up, and
+// Continue leads on to the third world, the Iceberg.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,16 @@
 namespace {
 
 // Runs right from 500 ms on and jumps (Left Ctrl held 300 ms) at the
-// given times; the window closes at 14 s.
-std::string runRightJumpingAt(const std::vector<int>& jumps)
+// given times; the window closes at 14 s. After a world's last room a
+// press of Space at 12 s shows the scoreboard's numbers at once, and Enter
+// at 14 s presses Continue.
+std::string runRightJumpingAt(const std::vector<int>& jumps, bool worldEnds)
 {
     std::string script = "500 keydown Left Shift\n500 keydown Right\n";
     for (int at : jumps)
         script += std::to_string(at) + " keydown Left Ctrl\n" + std::to_string(at + 300) + " keyup Left Ctrl\n";
+    if (worldEnds)
+        return script + "12000 keydown Space\n12100 keyup Space\n14000 keydown Return\n14100 keyup Return\n16000 quit\n";
     return script + "14000 quit\n";
 }
 
@@ -28,6 +33,7 @@ struct RoomRun {
     const char* level;       // the level played from the start
     std::vector<int> jumps;  // when Tobbo jumps, in ms
     const char* loaded;      // the log line of the level that comes next, or null when the game ends
+    bool worldEnds = false;  // the room is the world's last
 };
 
 class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
@@ -35,8 +41,10 @@ class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
 TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
 {
     const RoomRun& room = GetParam();
-    const e2e::GameRun run =
-        e2e::playLevel(std::filesystem::absolute("game"), room.level, runRightJumpingAt(room.jumps));
+    // The scoreboard's Continue starts the next world at the difficulty
+    // played, here the easy one of the rooms.
+    const e2e::GameRun run = e2e::playLevel(std::filesystem::absolute("game"), room.level,
+                                            runRightJumpingAt(room.jumps, room.worldEnds), {.arguments = {"-EASY"}});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     const size_t complete = log.find("quit reason 6");
@@ -45,6 +53,9 @@ TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
         const size_t next = log.find(room.loaded);
         ASSERT_NE(next, std::string::npos) << log;
         EXPECT_LT(complete, next);
+        // The scoreboard stood between the two: its numbers were shown.
+        const size_t shown = log.find("SCORE=", complete);
+        EXPECT_EQ(shown != std::string::npos && shown < next, room.worldEnds) << log;
     } else {
         EXPECT_EQ(log.find("Loading Level", complete), std::string::npos) << log;
         EXPECT_NE(log.find("---- Exiting program", complete), std::string::npos) << log;
@@ -60,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
                             "Loading Level EDiningX.lvl"},
                     RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl"},
-                    RoomRun{"DiningBToItsExitAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
-                            "Loading Level EIceA.lvl"}),
+                    RoomRun{"DiningBToItsExitTheScoreboardAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
+                            "Loading Level eicea.lvl", true}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

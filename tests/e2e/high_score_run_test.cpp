@@ -1,0 +1,108 @@
+// Scripted games that end in the high-score table. Tobbo runs right from
+// the first dining room without a jump: through the bonus room into the
+// last room, where he falls until no life is left. The final scoreboard
+// shows his 5100 points; "Control Booth" leads to the name entry, where his
+// score goes into the built-in table above its 5000, and the name typed is
+// kept in "hscore.log". The next game, in the same user folder, reads that
+// table: its equal score goes in below the first one.
+#include "tests/e2e/game_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace {
+
+// The game over, the final scoreboard by 55 s, and Enter on "Control Booth"
+// at 62 s; then `entry`, a script of the name entry from 63 s on.
+std::string gameOverThen(const std::string& entry)
+{
+    return "500 keydown Left Shift\n500 keydown Right\n"
+           "61000 keyup Right\n61000 keyup Left Shift\n"
+           "62000 keydown Return\n62100 keyup Return\n" +
+           entry;
+}
+
+std::string enter(int at) { return std::to_string(at) + " keydown Return\n" + std::to_string(at + 100) + " keyup Return\n"; }
+
+std::string shot(int at, const std::filesystem::path& file) { return std::to_string(at) + " shot " + file.string() + "\n"; }
+
+// Entry rank of the table in the user folder: {name, score}.
+std::pair<std::string, std::string> entryOf(std::string table, int rank)
+{
+    std::erase(table, '\r');
+    auto value = [&](const char* section) {
+        const size_t from = table.find(std::string("section ") + section + "\n");
+        if (from == std::string::npos)
+            return std::string("(no section)");
+        const std::string key = "\nstring " + std::to_string(rank) + " \"";
+        const size_t at = table.find(key, from);
+        const size_t next = table.find("\nsection ", from + 1);
+        if (at == std::string::npos || (next != std::string::npos && at > next))
+            return std::string("(missing)");
+        const size_t start = at + key.size();
+        return table.substr(start, table.find('"', start) - start);
+    };
+    return {value("highscorename"), value("highscore")};
+}
+
+int differing(const e2e::Shot& a, const e2e::Shot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
+TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
+{
+    testing_support::TempDir user, shots;
+    const std::filesystem::path table = user / "mirthwick" / "hscore.log";
+    const e2e::PlayOptions options{.dataHome = user.path()};
+
+    // A quote cannot go into a name: the table's text form has no escapes.
+    // Enter in the name cell keeps the name, Enter on Done ends the entry.
+    const e2e::GameRun first = e2e::playLevel(
+        std::filesystem::absolute("game"), "EDiningA",
+        gameOverThen(shot(63000, shots / "asked.bmp") + "64000 text A\"da\n" + shot(64500, shots / "typed.bmp") +
+                     enter(65000) + enter(66000) + shot(67000, shots / "menu.bmp") + "68000 quit\n"),
+        options);
+    ASSERT_EQ(first.result.exitCode, 0) << first.result.output << first.log;
+    const size_t over = first.log.find("quit reason 5");
+    ASSERT_NE(over, std::string::npos) << "the game did not end\n" << first.log;
+    EXPECT_NE(first.log.find("ehscore.res", over), std::string::npos) << first.log;
+    std::string kept = testing_support::readFile(table);
+    EXPECT_EQ(entryOf(kept, 8), std::make_pair(std::string("Pludge"), std::string("10000"))) << kept;
+    EXPECT_EQ(entryOf(kept, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << kept;
+    EXPECT_EQ(entryOf(kept, 10), std::make_pair(std::string("Fizbet"), std::string("5000"))) << kept;
+    EXPECT_EQ(kept.find("Gorm"), std::string::npos) << kept;
+
+    const e2e::Shot asked(shots / "asked.bmp"), typed(shots / "typed.bmp"), menu(shots / "menu.bmp");
+    ASSERT_TRUE(asked.valid() && typed.valid() && menu.valid());
+    // The name appears in the table's grid as it is typed.
+    EXPECT_GT(differing(asked, typed, 240, 145, 430, 400), 20);
+    // The entry ends in the main menu.
+    EXPECT_GT(differing(typed, menu, 0, 0, 640, 480), 50000);
+
+    // The same game again: an empty name is kept as "UNKNOWN", below the
+    // equal score of the first game; then the list from the main menu.
+    const e2e::GameRun second = e2e::playLevel(std::filesystem::absolute("game"), "EDiningA",
+                                               gameOverThen(enter(63000) + enter(64000) + "65000 mouse 375 305\n"
+                                                            "65100 button 1 down\n65200 button 1 up\n" +
+                                                            shot(67000, shots / "list.bmp") + "68000 quit\n"),
+                                               options);
+    ASSERT_EQ(second.result.exitCode, 0) << second.result.output << second.log;
+    kept = testing_support::readFile(table);
+    EXPECT_EQ(entryOf(kept, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << kept;
+    EXPECT_EQ(entryOf(kept, 10), std::make_pair(std::string("UNKNOWN"), std::string("5100"))) << kept;
+    EXPECT_EQ(kept.find("Fizbet"), std::string::npos) << kept;
+    const e2e::Shot list(shots / "list.bmp");
+    ASSERT_TRUE(list.valid());
+    EXPECT_GT(differing(menu, list, 0, 0, 640, 480), 50000);
+    EXPECT_NE(second.log.find("hscorescr.res"), std::string::npos) << second.log;
+}
+
+}  // namespace
