@@ -26,18 +26,6 @@ constexpr u32 kEntryFrameDelay = 300;
 // A preset name longer than this has had a character typed after it.
 constexpr size_t kPresetLength = 7;
 
-void show(KGuiWindow* window, bool visible)
-{
-    if (window && theKGuiDesktop)
-        theKGuiDesktop->ShowWindow(window, visible ? 1 : 0);
-}
-
-void focus(KGuiWindow* window)
-{
-    if (window && theKGuiDesktop)
-        theKGuiDesktop->SetFocus(window);
-}
-
 KGuiWindow* createSign(KGuiWindow* screen)
 {
     return CreateWindowOfClass(RUNTIME_CLASS(KGuiWindow), WS_EX_TRANSPARENT, WS_VISIBLE, {kSignX, kSignY, 0, 0}, screen,
@@ -86,7 +74,7 @@ void CHScoreScr::CreateControls()
         m_grid->Setup(GuiManager ? GuiManager->GetFont13Up() : nullptr);
         FillGrid();
     }
-    focus(m_done);
+    FocusPart(m_done);
 }
 
 void CHScoreScr::FillGrid()
@@ -143,8 +131,8 @@ void CHScoreScr::SetMode(i32 mode)
 
 void CHScoreScr::ShowSigns()
 {
-    show(m_nameSign, m_entryRow >= 0);
-    show(m_highScoreSign, m_entryRow < 0);
+    ShowPart(m_nameSign, m_entryRow >= 0);
+    ShowPart(m_highScoreSign, m_entryRow < 0);
 }
 
 void CHScoreScr::BeginNameEntry()
@@ -154,7 +142,7 @@ void CHScoreScr::BeginNameEntry()
         return;
     m_grid->SetReadOnly(m_entryRow, 0, false);
     m_grid->SetCursor(m_entryRow, 0);
-    focus(m_grid);
+    FocusPart(m_grid);
     m_grid->SetCellText(m_entryRow, 0, NumLocalPlayers > 1 ? "Player" + std::to_string(m_enteringPlayer) : "");
 }
 
@@ -221,7 +209,7 @@ LRESULT CHScoreScr::OnCommand(WPARAM wParam, LPARAM lParam)
         StoreName();
         m_entryRow = -1;
         ShowSigns();
-        focus(m_done);
+        FocusPart(m_done);
     } else if (fromRow && code == EN_CHANGE && NumLocalPlayers > 1 && m_defaultNamePending) {
         ReplacePresetName(id == kGridId ? m_entryRow : id);
     }

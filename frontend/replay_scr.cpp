@@ -64,8 +64,7 @@ void CReplayScr::CreateRows()
         row.oskars = CreateText(kOskarsX, y, ofAll(LocalPlayer.m_levelOskars[r], rules ? rules->GetOskars(r) : 0));
     }
     m_done = CreateTextButton(this, kDoneItemId, 550, 455, "DONE");
-    if (m_done && theKGuiDesktop)
-        theKGuiDesktop->SetFocus(m_done);
+    FocusPart(m_done);
 }
 
 LRESULT CReplayScr::OnCommand(WPARAM wParam, LPARAM lParam)

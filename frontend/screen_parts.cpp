@@ -69,3 +69,15 @@ AnimWindow* CreateAnimWindow(KGuiWindow* screen, i32 id, i32 x, i32 y, const cha
         window->SetAnimation(animation);
     return window;
 }
+
+void ShowPart(KGuiWindow* part, bool visible)
+{
+    if (part && theKGuiDesktop)
+        theKGuiDesktop->ShowWindow(part, visible ? 1 : 0);
+}
+
+void FocusPart(KGuiWindow* part)
+{
+    if (part && theKGuiDesktop)
+        theKGuiDesktop->SetFocus(part);
+}

@@ -31,3 +31,7 @@ MirthwickTextBtn* CreateTextButton(KGuiWindow* screen, i32 id, i32 x, i32 y, std
 MirthwickBtn* CreateDonePair(KGuiWindow* screen, const char* pressedSound, KGuiWindow** plate = nullptr);
 // An animation window at (x, y) with the animation of the resource id.
 AnimWindow* CreateAnimWindow(KGuiWindow* screen, i32 id, i32 x, i32 y, const char* animation);
+// Shows or hides a part, and gives a part the focus; nothing for a part
+// that was not made.
+void ShowPart(KGuiWindow* part, bool visible);
+void FocusPart(KGuiWindow* part);

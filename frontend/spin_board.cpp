@@ -26,18 +26,6 @@ constexpr i32 kSpinLastFrame = 3;
 
 bool playing(const AnimWindow* window) { return window && window->IsPlaying(); }
 
-void show(KGuiWindow* window, bool visible)
-{
-    if (window && theKGuiDesktop)
-        theKGuiDesktop->ShowWindow(window, visible ? 1 : 0);
-}
-
-void focus(KGuiWindow* window)
-{
-    if (window && theKGuiDesktop)
-        theKGuiDesktop->SetFocus(window);
-}
-
 }  // namespace
 
 int CSpinBoardScr::OnCreate(KGuiCreateParams* params)
@@ -52,7 +40,7 @@ int CSpinBoardScr::OnCreate(KGuiCreateParams* params)
         for (int digit = 0; digit < 10; ++digit)
             m_digitImages[digit] = theKGManager->GetImage(kDigitImages[digit]);
     m_runningTotal = TotalScore();
-    focus(this);
+    FocusPart(this);
     return 0;
 }
 
@@ -64,7 +52,7 @@ void CSpinBoardScr::CreateControls()
                                 m_layout.lights[players]);
     if (m_lights) {
         m_lights->SizeToContent();
-        show(m_lights, false);
+        ShowPart(m_lights, false);
     }
     m_continue = CreateTextButton(this, kContinueId, m_layout.continueAt.x, m_layout.continueAt.y, m_layout.continueText);
     m_replay = CreateTextButton(this, kReplayId, m_layout.replayAt.x, m_layout.replayAt.y, "Replay");
@@ -73,7 +61,7 @@ void CSpinBoardScr::CreateControls()
             continue;
         if (*m_layout.pressedSound)
             button->SetState(KGUI_STATE_PRESSED, "", m_layout.pressedSound);
-        show(button, false);
+        ShowPart(button, false);
     }
     if (!twoPlayers)
         return;
@@ -101,7 +89,7 @@ SpinPlace CSpinBoardScr::CreatePlace(POINT at)
         place.spinner->SizeToContent();
     place.digit = CreateWindowOfClass(RUNTIME_CLASS(KGuiWindow), WS_EX_TRANSPARENT, WS_VISIBLE, {at.x, at.y, 0, 0}, this,
                                       kCounterId);
-    show(place.digit, false);
+    ShowPart(place.digit, false);
     return place;
 }
 
@@ -124,8 +112,8 @@ void CSpinBoardScr::SetDigit(SpinPlace& place, i32 value)
         place.digit->SizeToContent();
         place.digit->Invalidate();
     }
-    show(place.spinner, false);
-    show(place.digit, true);
+    ShowPart(place.spinner, false);
+    ShowPart(place.digit, true);
 }
 
 void CSpinBoardScr::SetTwoDigits(SpinPlace& tens, SpinPlace& ones, i32 value)
@@ -138,7 +126,7 @@ void CSpinBoardScr::SetTwoDigits(SpinPlace& tens, SpinPlace& ones, i32 value)
 void CSpinBoardScr::HideItemSpinners()
 {
     for (int i = 0; i < m_layout.itemCount; ++i)
-        show(m_items[i].spinner, false);
+        ShowPart(m_items[i].spinner, false);
 }
 
 void CSpinBoardScr::ShowScore()
@@ -167,7 +155,7 @@ void CSpinBoardScr::PlaySpinners(SpinPlace* places, int count)
             continue;
         if (theKGuiDesktop)
             theKGuiDesktop->BringToTop(spinner);
-        show(spinner, true);
+        ShowPart(spinner, true);
         spinner->SetFrameDelay(kSpinDelayMs);
         spinner->Play(0, kSpinLastFrame);
     }
@@ -183,9 +171,9 @@ void CSpinBoardScr::StopSpinSound()
 void CSpinBoardScr::ShowEndButtons()
 {
     if (ReplayAllowed())
-        show(m_replay, true);
-    show(m_continue, true);
-    focus(m_continue);
+        ShowPart(m_replay, true);
+    ShowPart(m_continue, true);
+    FocusPart(m_continue);
 }
 
 void CSpinBoardScr::Animate()
@@ -252,7 +240,7 @@ void CSpinBoardScr::ShowPlayer(i32 player)
         if (theKGuiDesktop)
             theKGuiDesktop->EnableWindow(toggle, !chosen);
     }
-    focus(m_continue);
+    FocusPart(m_continue);
     const i32 current = CurrentPlayer;
     CurrentPlayer = player;
     ShowScore();
