@@ -270,7 +270,9 @@ void completeLevel()
     QuitReason = QUIT_PLAYING;
     if (HotSeatChange || LoadSlot > 0)
         return;
-    if (LevelManager::GetWorld(CurrentLevelName) != LocalPlayer.m_levelIndex) {
+    // A world's scoreboard follows its last level; a level of no world has
+    // no results to show.
+    if (LocalPlayer.m_levelIndex >= 0 && LevelManager::GetWorld(CurrentLevelName) != LocalPlayer.m_levelIndex) {
         LocalPlayer.m_visitItems = 0;
         playerData().Clear();
         frontEndServices.EnterScoreboard();

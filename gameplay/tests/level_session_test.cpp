@@ -160,6 +160,19 @@ TEST_F(LevelSessionTest, ALevelOfNoWorldEndsTheGameWithoutAScoreboard)
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
 }
 
+TEST_F(LevelSessionTest, ALevelOfNoWorldLeadsIntoAWorldWithoutAScoreboard)
+{
+    putProgramFile("MCustom.lvl", testing_support::readFile(program / "Sample.lvl"));
+    std::strcpy(CommandLineLevel, "MCustom");
+    play({[] { exitTo("MDiningA"); },
+          [] {
+              EXPECT_TRUE(Screens.empty());
+              QuitReason = QUIT_TO_MENU;
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MCustom", "1:MDiningA"}));
+    EXPECT_TRUE(Screens.empty());
+}
+
 TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)
 {
     std::strcpy(CommandLineLevel, "MDiningA");
