@@ -52,7 +52,7 @@ protected:
 
     CHScoreScr* EnterNames()
     {
-        EXPECT_TRUE(manager->ShowHighScores(true));
+        EXPECT_TRUE(gui->ShowHighScores(true));
         return Current<CHScoreScr>();
     }
     CEditGrid& Grid(CHScoreScr* scores) { return *scores->m_grid; }
@@ -87,8 +87,8 @@ TEST_F(HighScoreTest, ATotalGoesInBelowEqualScoresAndPushesTheRestDown)
         std::filesystem::remove(TableFile());
         LocalPlayer.m_levelScore[0] = c.total;
         if (c.row < 0) {
-            EXPECT_EQ(manager->CheckHighScores(), 0) << c.total;
-            EXPECT_FALSE(manager->ShowHighScores(true)) << c.total;
+            EXPECT_EQ(gui->CheckHighScores(), 0) << c.total;
+            EXPECT_FALSE(gui->ShowHighScores(true)) << c.total;
             EXPECT_EQ(Current<CHScoreScr>(), nullptr);
             continue;
         }
@@ -110,10 +110,10 @@ TEST_F(HighScoreTest, ATotalGoesInBelowEqualScoresAndPushesTheRestDown)
         EXPECT_EQ(scores->m_entryRow, -1);
         EXPECT_EQ(desktop->GetFocus(), static_cast<KGuiWindow*>(scores->m_done));
         // Done ends the entry: back to play.
-        manager->m_done = 0;
+        gui->m_done = 0;
         desktop->SendMessage(scores, WM_COMMAND, kDoneItemId, 0);
         Frames(2);
-        EXPECT_EQ(manager->m_done, 1);
+        EXPECT_EQ(gui->m_done, 1);
     }
 }
 
@@ -158,17 +158,17 @@ TEST_F(HighScoreTest, AnEmptyNameIsKeptAsUnknownAndTheCursorKeysDoNotEndTheScree
     KeyUp(scores->m_grid, VK_UP | kExtendedKey);
     KeyUp(scores->m_grid, VK_DOWN | kExtendedKey);
     Frames(2);
-    EXPECT_EQ(manager->m_done, 0);
+    EXPECT_EQ(gui->m_done, 0);
     EXPECT_EQ(Current<CHScoreScr>(), scores);
     desktop->SendMessage(scores, WM_COMMAND, kDoneItemId, 0);
     EXPECT_EQ(Stored(10), std::make_pair(std::string("UNKNOWN"), std::string("1500")));
     Frames(2);
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
 }
 
 TEST_F(HighScoreTest, TheListShowsTheBuiltInTableItWroteAndTakesNoTyping)
 {
-    ASSERT_TRUE(manager->ShowHighScores(false));
+    ASSERT_TRUE(gui->ShowHighScores(false));
     CHScoreScr* scores = Current<CHScoreScr>();
     ASSERT_NE(scores, nullptr);
     EXPECT_EQ(scores->m_entryRow, -1);
@@ -198,7 +198,7 @@ TEST_F(HighScoreTest, TwoPlayersEnterOneAfterTheOtherTheHigherTotalFirst)
         CurrentPlayer = 1;
         PlayerTotal(1, c.total1);
         PlayerTotal(2, c.total2);
-        ASSERT_EQ(manager->CheckHighScores(), 3);
+        ASSERT_EQ(gui->CheckHighScores(), 3);
         CHScoreScr* scores = EnterNames();
         ASSERT_NE(scores, nullptr);
         EXPECT_EQ(scores->m_enteringPlayer, c.first);
@@ -216,10 +216,10 @@ TEST_F(HighScoreTest, TwoPlayersEnterOneAfterTheOtherTheHigherTotalFirst)
         EXPECT_EQ(Grid(scores).CellText(scores->m_entryRow, 0), "Player" + std::to_string(second));
         KeyUp(scores->m_grid, VK_BACK);
         EXPECT_EQ(Grid(scores).CellText(scores->m_entryRow, 0), "");
-        manager->m_done = 0;
+        gui->m_done = 0;
         desktop->SendMessage(scores, WM_COMMAND, kDoneItemId, 0);
         Frames(2);
-        EXPECT_EQ(manager->m_done, 1);
+        EXPECT_EQ(gui->m_done, 1);
         const i32 high = std::max(c.total1, c.total2), low = std::min(c.total1, c.total2);
         EXPECT_EQ(Stored(c.firstRank), std::make_pair(std::string("Zy"), std::to_string(high)));
         EXPECT_EQ(Stored(c.secondRank), std::make_pair(std::string("UNKNOWN"), std::to_string(low)));
@@ -237,7 +237,7 @@ TEST_F(HighScoreTest, WhenTheFirstEntryPushesTheSecondPlayerOutTheScreenEndsAfte
     EXPECT_EQ(scores->m_enteringPlayer, 1);
     desktop->SendMessage(scores, WM_COMMAND, kDoneItemId, 0);
     Frames(2);
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
     EXPECT_EQ(Stored(9), std::make_pair(std::string("Fizbet"), std::string("5000")));
     EXPECT_EQ(Stored(10), std::make_pair(std::string("Player1"), std::string("1500")));
 }
@@ -245,11 +245,11 @@ TEST_F(HighScoreTest, WhenTheFirstEntryPushesTheSecondPlayerOutTheScreenEndsAfte
 TEST_F(HighScoreTest, TheCheckReadsTheFileEveryTime)
 {
     LocalPlayer.m_levelScore[0] = 1500;
-    EXPECT_EQ(manager->CheckHighScores(), 1);
+    EXPECT_EQ(gui->CheckHighScores(), 1);
     WriteTable(std::vector<std::pair<std::string, std::string>>(10, {"Best", "2000"}));
-    EXPECT_EQ(manager->CheckHighScores(), 0);
+    EXPECT_EQ(gui->CheckHighScores(), 0);
     LocalPlayer.m_levelScore[3] = 600;
-    EXPECT_EQ(manager->CheckHighScores(), 1);
+    EXPECT_EQ(gui->CheckHighScores(), 1);
 }
 
 // A file that holds no table shows the built-in one and stays as it is
@@ -259,7 +259,7 @@ TEST_F(HighScoreTest, ADamagedFileShowsTheBuiltInTableAndIsKept)
     const std::string damaged = "\x01\x02 no table here \xff";
     std::filesystem::create_directories(TableFile().parent_path());
     testing_support::writeFile(TableFile(), damaged);
-    ASSERT_TRUE(manager->ShowHighScores(false));
+    ASSERT_TRUE(gui->ShowHighScores(false));
     CHScoreScr* scores = Current<CHScoreScr>();
     ASSERT_NE(scores, nullptr);
     EXPECT_EQ(Grid(scores).CellText(0, 0), "Tobbo");
@@ -267,7 +267,7 @@ TEST_F(HighScoreTest, ADamagedFileShowsTheBuiltInTableAndIsKept)
     EXPECT_EQ(testing_support::readFile(TableFile()), damaged);
 
     LocalPlayer.m_levelScore[0] = 1500;
-    EXPECT_EQ(manager->CheckHighScores(), 1);
+    EXPECT_EQ(gui->CheckHighScores(), 1);
     scores = EnterNames();
     ASSERT_NE(scores, nullptr);
     EXPECT_EQ(testing_support::readFile(UserFolder() / "mirthwick" / kDamagedHighScoreFile), damaged);

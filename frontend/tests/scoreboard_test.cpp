@@ -117,7 +117,7 @@ protected:
 
     CScoreboardScr* Board(int flag)
     {
-        manager->ShowScoreboard(flag);
+        gui->ShowScoreboard(flag);
         return Current<CScoreboardScr>();
     }
 
@@ -231,17 +231,17 @@ TEST_F(ScoreboardTest, ContinueStartsTheWorldAfterTheLastOnePlayed)
     ASSERT_NE(board, nullptr);
     desktop->SendMessage(board, WM_COMMAND, CSpinBoardScr::kContinueId, 0);
     Frame();
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
     EXPECT_EQ(std::string(CurrentLevelName), LevelManager::GetFirstLevel(2));
     EXPECT_EQ(std::string(CurrentLevelName), "micea");
 
     // Past the last world the game ends.
     LocalPlayer.m_levelPlayed[3] = 1;
-    manager->m_done = 0;
+    gui->m_done = 0;
     board = Board(0);
     EXPECT_TRUE(board->OnCancel());  // Esc
     Frame();
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
     EXPECT_EQ(std::string(CurrentLevelName), "END");
 }
 
@@ -259,7 +259,7 @@ TEST_F(ScoreboardTest, TheFinalScoreboardSumsThePlayedWorldsAndOffersReplayOnlyW
     for (const Case& c : {Case{1, 2, true}, {1, 0, false}, {1, -1, false}, {2, 2, false}}) {
         NumLocalPlayers = c.players;
         LocalPlayer.m_lives = c.lives;
-        manager->ShowFinalScoreboard(0);
+        gui->ShowFinalScoreboard(0);
         auto* board = Current<CFinalScoreboardScr>();
         ASSERT_NE(board, nullptr);
         Frame();
@@ -277,14 +277,14 @@ TEST_F(ScoreboardTest, TheFinalScoreboardSumsThePlayedWorldsAndOffersReplayOnlyW
     NumLocalPlayers = 1;
     for (i32 unplayed : {5000, 0}) {
         LocalPlayer.m_levelScore[1] = unplayed;
-        manager->ShowFinalScoreboard(0);
+        gui->ShowFinalScoreboard(0);
         auto* board = Current<CFinalScoreboardScr>();
         ASSERT_NE(board, nullptr);
         desktop->SendMessage(board, WM_COMMAND, CSpinBoardScr::kContinueId, 0);
         Frame();
         auto* scores = Current<CHScoreScr>();
         EXPECT_EQ(scores != nullptr && scores->m_mode == CHScoreScr::kNameEntryMode, unplayed > 0);
-        EXPECT_EQ(manager->m_done, unplayed > 0 ? 0 : 1);
+        EXPECT_EQ(gui->m_done, unplayed > 0 ? 0 : 1);
     }
 }
 
@@ -298,7 +298,7 @@ TEST_F(ScoreboardTest, TheReplayScreenListsThePlayedWorldsAndPlaysOneAgain)
     LocalPlayer.m_levelPosters[2] = 3;
     LocalPlayer.m_levelOskars[2] = 1;
     LocalPlayer.m_levelFilmCans[2] = 7;
-    manager->ShowReplayScr(1);
+    gui->ShowReplayScr(1);
     auto* replay = Current<CReplayScr>();
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->m_returnTo, 1);
@@ -320,13 +320,13 @@ TEST_F(ScoreboardTest, TheReplayScreenListsThePlayedWorldsAndPlaysOneAgain)
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->m_countState, CSpinBoardScr::kCountDone);
 
-    manager->ShowReplayScr(1);
+    gui->ShowReplayScr(1);
     replay = Current<CReplayScr>();
     ASSERT_NE(replay, nullptr);
     QuitReason = 6;
     desktop->SendMessage(replay, WM_COMMAND, 3, 0);  // the Iceberg's button
     Frame();
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
     EXPECT_EQ(QuitReason, 0);
     EXPECT_EQ(std::string(CurrentLevelName), LevelManager::GetFirstLevel(2));
     EXPECT_EQ(LocalPlayer.m_levelScore[2], 0);

@@ -5,6 +5,7 @@
 // level name and totals), all put back after each test.
 #pragma once
 
+#include "framework/dialog_store.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
 #include "framework/tests/gui_fixture.h"
@@ -54,6 +55,19 @@ struct PlayerResults {
     }
 };
 
+// The dialogs of the screens made from a template: the high scores and the
+// replay screen.
+constexpr char kScreenScript[] = R"(#DEFINE FNT 1
+#DEFINE HIGH_SCORES 1006
+#DEFINE REPLAY 1019
+FONT FNT font:Afont 1 0
+DEFAULTFONT FNT
+DIALOG HIGH_SCORES 0 0 SIZE 640 480 BEGIN
+END
+DIALOG REPLAY 0 0 SIZE 640 480 BEGIN
+END
+)";
+
 class ScreenTest : public framework_testing::GuiTest {
 protected:
     ScreenTest()
@@ -73,14 +87,18 @@ protected:
         GetPlayerGlobalData(2)->Clear();
 
         theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
-        manager = std::make_unique<CGuiManager>();
-        GuiManager = manager.get();
+        gui = std::make_unique<CGuiManager>();
+        GuiManager = gui.get();
         desktop = std::make_unique<KGuiDesktop>();
         desktop->SetScreenRect({0, 0, 640, 480});
         auto* root = new KGuiWindow;
         root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
         desktop->SetRoot(root);
         screen = &Screen(640, 480);
+        KGuiDialogStore::Create();
+        WriteProgramFile("menu.ini", forge::Bytes{std::begin(kScreenScript), std::end(kScreenScript) - 1});
+        KGuiDialogStore::LoadScript("menu.ini");
+        EXPECT_TRUE(manager.reports.empty()) << ::testing::PrintToString(manager.reports);
 
         NumLocalPlayers = 1;
         CurrentPlayer = 1;
@@ -90,13 +108,14 @@ protected:
 
     ~ScreenTest() override
     {
-        if (manager->m_currentScreen)
-            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
-        manager->m_currentScreen = nullptr;
+        if (gui->m_currentScreen)
+            desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
+        gui->m_currentScreen = nullptr;
         // The manager deletes the desktop it finds: the test's own goes first.
         desktop.reset();
         theKGuiDesktop = nullptr;
-        manager.reset();
+        gui.reset();
+        KGuiDialogStore::Destroy();
         if (madeStores_)
             DestroyGlobalDataManagers();
         else
@@ -134,7 +153,7 @@ protected:
     template <typename T>
     T* Current() const
     {
-        return manager->m_currentScreen ? dynamic_cast<T*>(manager->m_currentScreen) : nullptr;
+        return gui->m_currentScreen ? dynamic_cast<T*>(gui->m_currentScreen) : nullptr;
     }
 
     // A key as the GUI manager hands it on: the character, then the key-up.
@@ -154,7 +173,7 @@ protected:
     }
 
     static inline u32 s_now = 0;
-    std::unique_ptr<CGuiManager> manager;
+    std::unique_ptr<CGuiManager> gui;
     std::unique_ptr<KGuiDesktop> desktop;
     KGfxMemorySurface* screen = nullptr;
 
