@@ -4,7 +4,8 @@
 // shows his 5100 points; "Control Booth" leads to the name entry, where his
 // score goes into the built-in table above its 5000, and the name typed is
 // kept in "hscore.log". The next game, in the same user folder, reads that
-// table: its equal score goes in below the first one.
+// table: its equal score goes in below the first one. (The sample world
+// has no main menu yet, so each game ends the program after the entry.)
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -68,41 +69,34 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     const e2e::GameRun first = e2e::playLevel(
         std::filesystem::absolute("game"), "EDiningA",
         gameOverThen(shot(63000, shots / "asked.bmp") + "64000 text A\"da\n" + shot(64500, shots / "typed.bmp") +
-                     enter(65000) + enter(66000) + shot(67000, shots / "menu.bmp") + "68000 quit\n"),
+                     enter(65000) + shot(65500, shots / "kept.bmp") + enter(66000) + "68000 quit\n"),
         options);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output << first.log;
     const size_t over = first.log.find("quit reason 5");
     ASSERT_NE(over, std::string::npos) << "the game did not end\n" << first.log;
     EXPECT_NE(first.log.find("ehscore.res", over), std::string::npos) << first.log;
-    std::string kept = testing_support::readFile(table);
-    EXPECT_EQ(entryOf(kept, 8), std::make_pair(std::string("Pludge"), std::string("10000"))) << kept;
-    EXPECT_EQ(entryOf(kept, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << kept;
-    EXPECT_EQ(entryOf(kept, 10), std::make_pair(std::string("Fizbet"), std::string("5000"))) << kept;
-    EXPECT_EQ(kept.find("Gorm"), std::string::npos) << kept;
+    std::string stored = testing_support::readFile(table);
+    EXPECT_EQ(entryOf(stored, 8), std::make_pair(std::string("Pludge"), std::string("10000"))) << stored;
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << stored;
+    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("Fizbet"), std::string("5000"))) << stored;
+    EXPECT_EQ(stored.find("Gorm"), std::string::npos) << stored;
 
-    const e2e::Shot asked(shots / "asked.bmp"), typed(shots / "typed.bmp"), menu(shots / "menu.bmp");
-    ASSERT_TRUE(asked.valid() && typed.valid() && menu.valid());
-    // The name appears in the table's grid as it is typed.
+    const e2e::Shot asked(shots / "asked.bmp"), typed(shots / "typed.bmp"), kept(shots / "kept.bmp");
+    ASSERT_TRUE(asked.valid() && typed.valid() && kept.valid());
+    // The name appears in the table's grid as it is typed; once it is kept
+    // the sign above the table changes from the name to the high score.
     EXPECT_GT(differing(asked, typed, 240, 145, 430, 400), 20);
-    // The entry ends in the main menu.
-    EXPECT_GT(differing(typed, menu, 0, 0, 640, 480), 50000);
+    EXPECT_GT(differing(typed, kept, 178, 49, 462, 110), 1000);
 
     // The same game again: an empty name is kept as "UNKNOWN", below the
-    // equal score of the first game; then the list from the main menu.
+    // equal score of the first game.
     const e2e::GameRun second = e2e::playLevel(std::filesystem::absolute("game"), "EDiningA",
-                                               gameOverThen(enter(63000) + enter(64000) + "65000 mouse 375 305\n"
-                                                            "65100 button 1 down\n65200 button 1 up\n" +
-                                                            shot(67000, shots / "list.bmp") + "68000 quit\n"),
-                                               options);
+                                               gameOverThen(enter(63000) + enter(64000) + "66000 quit\n"), options);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output << second.log;
-    kept = testing_support::readFile(table);
-    EXPECT_EQ(entryOf(kept, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << kept;
-    EXPECT_EQ(entryOf(kept, 10), std::make_pair(std::string("UNKNOWN"), std::string("5100"))) << kept;
-    EXPECT_EQ(kept.find("Fizbet"), std::string::npos) << kept;
-    const e2e::Shot list(shots / "list.bmp");
-    ASSERT_TRUE(list.valid());
-    EXPECT_GT(differing(menu, list, 0, 0, 640, 480), 50000);
-    EXPECT_NE(second.log.find("hscorescr.res"), std::string::npos) << second.log;
+    stored = testing_support::readFile(table);
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << stored;
+    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("UNKNOWN"), std::string("5100"))) << stored;
+    EXPECT_EQ(stored.find("Fizbet"), std::string::npos) << stored;
 }
 
 }  // namespace
