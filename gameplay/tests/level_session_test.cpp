@@ -18,6 +18,7 @@
 #include "tools/forge/writers/sample_files.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ void loseLastLife()
 class LevelSessionTest : public gameplay_testing::GameplayTest {
 protected:
     std::vector<std::string> messages;
+    const FrontEndServices savedFrontEnd = frontEndServices;
 
     void SetUp() override
     {
@@ -72,6 +74,8 @@ protected:
         for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX"})
             putProgramFile(std::string(name) + ".lvl", level);
         InstallLevelSessionHooks();
+        // As at start-up: unloading a level then also lets go of its object table.
+        InstallObjectTableHooks();
         CreateGlobalDataManagers();
         CreateSaveLoadManager();
         CreateLevelManager();
@@ -101,6 +105,9 @@ protected:
         UnloadLevel();
         CommandLineLevel[0] = 0;
         RunLevelHook = GameLoop;
+        frontEndServices = savedFrontEnd;
+        std::destroy_at(&LocalPlayer);
+        std::construct_at(&LocalPlayer);
         DestroyLevelManager();
         DestroySaveLoadManager();
         DestroyGlobalDataManagers();
@@ -308,7 +315,16 @@ TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)
 
 // The snapshot of a loaded level: objects come back at their spawn place,
 // the anvil does not, and every event cell gets back its value.
-class SnapshotTest : public LevelSessionTest {};
+class SnapshotTest : public LevelSessionTest {
+protected:
+    void TearDown() override
+    {
+        AINameTable = {};
+        ConstructGameObjectHook = savedConstruct;
+        LevelSessionTest::TearDown();
+    }
+    GameObject* (*const savedConstruct)(i32, void*) = ConstructGameObjectHook;
+};
 
 std::vector<u32> eventValues()
 {
@@ -366,8 +382,6 @@ TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
     EventMap[3][2].value = 1234;
     EXPECT_EQ(RestoreLevelSnapshot(), 0);
     EXPECT_EQ(EventMap[3][2].value, 1234u);
-    AINameTable = {};
-    ConstructGameObjectHook = [](i32, void*) -> GameObject* { return nullptr; };
 }
 
 }  // namespace

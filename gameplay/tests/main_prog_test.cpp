@@ -50,6 +50,7 @@ FrontEnd frontEnd;
 
 void installTracingServices()
 {
+    GetMPlay()->Leave();  // a session object an earlier test made gives way to a tracing one
     MakeMPlay = []() -> QMPlay* { return new TracingSession; };
     frameworkServices = {
         .AddSearchPath = [](const char* folder) { trace(std::string("AddSearchPath ") + folder); },
