@@ -2,6 +2,7 @@
 
 #include "engine/file_object.h"
 #include "gamedata/data_store.h"
+#include "gameplay/game_object.h"
 #include "gameplay/player_control.h"
 #include "gameplay/player_death.h"
 #include "gameplay/tests/player_testing.h"
@@ -248,6 +249,76 @@ TEST_F(PlayerStateTest, CheckpointIsParsedBeforeTheStoreIsCleared)
     EXPECT_EQ(store.Get("player", "checkpoint", DataValue()).AsBlob().size, static_cast<i32>(bytes.size()));
     EXPECT_EQ(LocalPlayer.m_lives, 2);
     EXPECT_EQ(LocalPlayer.m_health, 12);
+}
+
+// Pim throws an anvil with every ground attack, whatever the cooldown; in the
+// air only once the cooldown has run out, and then it lasts twice as long.
+TEST_F(PlayerStateTest, PimsAnvilFollowsTheCooldownOnlyInTheAir)
+{
+    const ObjectServices savedServices = objectServices;
+    static i32 anvils;
+    objectServices.CreatePimAnvil = [](Tplayer*, u32) {
+        ++anvils;
+        return 14;
+    };
+    struct Case {
+        const char* what;
+        u8 airborne;
+        i32 cooldown;  // before the tick, which counts it down by 1 first
+        i32 thrown;
+        i32 cooldownAfter;
+    } cases[] = {
+        {"ground, cooling down", 0, 30, 1, 14},
+        {"ground, cooled down", 0, 0, 1, 14},
+        {"air, cooling down", 1, 30, 0, 29},
+        {"air, cooled down this tick", 1, 1, 1, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerAttackCountdown = 0;
+        anvils = 0;
+        Tplayer& p = LocalPlayer;
+        p.m_character = CHARACTER_PIM;
+        p.m_airborne = c.airborne;
+        p.m_speedX = p.m_speedY = 0;
+        p.m_attackRequest = 1;
+        p.m_attackTicks = 0;  // inside the air attack's window
+        p.m_animLock = 0;
+        p.m_anvilCooldown = c.cooldown;
+        UpdatePlayerState(0);
+        EXPECT_EQ(anvils, c.thrown);
+        EXPECT_EQ(p.m_anvilCooldown, c.cooldownAfter);
+    }
+    objectServices = savedServices;
+}
+
+// The glow behind a fast player grows on odd ticks while he dashes, not
+// while a dash is still being charged.
+TEST_F(PlayerStateTest, TheMotionGlowGrowsWhileDashing)
+{
+    const u32 savedTicks = GameTicks;
+    HiddenPlayerViewport = 0;  // the glow is kept up, nothing is drawn
+    struct Case {
+        const char* what;
+        i32 dash;
+        i32 glow;
+    } cases[] = {
+        {"no dash", 0, 0},
+        {"charging", 30, 0},
+        {"dashing", -1000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tplayer& p = LocalPlayer;
+        p.m_playerNumber = 1;
+        p.m_dash = c.dash;
+        p.m_motionGlow = 0;
+        for (GameTicks = 1; GameTicks <= 4; ++GameTicks)
+            DrawPlayer(0);
+        EXPECT_EQ(p.m_motionGlow, c.glow);
+    }
+    HiddenPlayerViewport = -1;
+    GameTicks = savedTicks;
 }
 
 }  // namespace
