@@ -326,6 +326,8 @@ protected:
     GameObject* (*const savedConstruct)(i32, void*) = ConstructGameObjectHook;
 };
 
+void flyAsAnvil(i32) {}
+
 std::vector<u32> eventValues()
 {
     std::vector<u32> values;
@@ -338,19 +340,21 @@ std::vector<u32> eventValues()
 TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
 {
     AINameTable = {};
-    for (i32 code = 1; code <= 41; ++code)
+    for (i32 code = 1; code <= 40; ++code)
         AINameTable.Add(code == 1 ? "AIBox" : ("AI" + std::to_string(code)).c_str(), object_testing::recordTick);
+    AINameTable.Add("AIAnvil", flyAsAnvil);
     ConstructGameObjectHook = object_testing::buildPlainObject;
     std::strcpy(CurrentLevelName, "MBridgeA");
     ASSERT_TRUE(LoadLevelFiles());
     InitLevelObjects();
     BaseObject* crate = FindBaseObject("Sample\\Crate");
-    BaseObject* sign = FindBaseObject("Sample\\Sign");
-    ASSERT_TRUE(crate && sign);
+    ASSERT_TRUE(crate);
     ASSERT_EQ(crate->aiCode, 1u);
-    sign->aiCode = 41;  // an anvil
     i32 first = CreateObjectFromBase(100 << 16, 64 << 16, crate, kCreatedFromEventMap);
-    CreateObjectFromBase(10 << 16, 10 << 16, sign, 0);
+    // A thrown anvil is made from another base object and given the anvil's AI.
+    const i32 anvil = CreateObjectFromBase(10 << 16, 10 << 16, crate, 0);
+    ASSERT_TRUE(anvil);
+    ObjectAt(anvil)->m_aiFunction = flyAsAnvil;
     i32 second = CreateObjectFromBase(300 << 16, 32 << 16, crate, 0);
     ASSERT_TRUE(first && second);
     DeleteGameObject(first);
