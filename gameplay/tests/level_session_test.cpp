@@ -12,6 +12,7 @@
 #include "gameplay/level_snapshot.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/player_state.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "host/dialog.h"
@@ -57,6 +58,18 @@ void loseLastLife()
     QuitReason = QUIT_LEVEL_COMPLETE;
 }
 
+// The lives of the player whose turn it is, at each of his deaths.
+std::vector<std::string> Deaths;
+
+// The player whose turn it is dies, and his death plays to its end.
+void die()
+{
+    Deaths.push_back(std::to_string(CurrentPlayer) + ":" + std::to_string(LocalPlayer.m_lives));
+    LocalPlayer.m_health = 0;
+    for (i32 tick = 0; tick < 2000 && QuitReason == QUIT_PLAYING; ++tick)
+        UpdatePlayerState(0);
+}
+
 class LevelSessionTest : public gameplay_testing::GameplayTest {
 protected:
     std::vector<std::string> messages;
@@ -91,6 +104,7 @@ protected:
         Screens.clear();
         LevelScript.clear();
         Played.clear();
+        Deaths.clear();
         NextStep = 0;
         LocalPlayer.m_bonusState = LocalPlayer.m_detourState = 0;
         HotSeatChange = 0;
@@ -230,6 +244,20 @@ TEST_F(LevelSessionTest, TheTurnPassesWhenAPlayerLosesHisLastLife)
     EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeA"}));
     EXPECT_EQ(Screens, std::vector<std::string>{"final scoreboard"});
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
+// Each death passes the turn; each player goes on at his own level with his
+// own lives, and a player out of lives is not played again.
+TEST_F(LevelSessionTest, TwoPlayersTakeTurnsAtEachDeathUntilBothAreOut)
+{
+    NumLocalPlayers = 2;
+    play({die, [] { exitTo("MBridgeB"); }, die, die, die, die, die});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeA", "2:MBridgeB", "1:MBridgeA", "2:MBridgeB",
+                                                "1:MBridgeA", "2:MBridgeB"}));
+    EXPECT_EQ(Deaths, (std::vector<std::string>{"1:3", "2:3", "1:2", "2:2", "1:1", "2:1"}));
+    EXPECT_EQ(Screens, std::vector<std::string>{"final scoreboard"});
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_EQ(HotSeatChange, 0);
 }
 
 TEST_F(LevelSessionTest, ThePlayerWhoseGameGoesOnKeepsTheTurn)

@@ -44,6 +44,17 @@ protected:
         ControlPlayer(0, LocalPlayer.InputBits);
     }
 
+    // Dies and plays the death sequence to its end. The respawn chose the
+    // character of the start tag, which the tests have none of.
+    void dieOnce()
+    {
+        LocalPlayer.m_baseObject = &character.base;
+        ForceAnim(&LocalPlayer, ANIM_STAND, 0);
+        LocalPlayer.m_health = 0;
+        for (i32 tick = 0; tick < 1000 && QuitReason == QUIT_PLAYING; ++tick)
+            UpdatePlayerState(0);
+    }
+
     player_testing::PlayerBase character;
 };
 
@@ -107,15 +118,52 @@ TEST_F(PlayerStateTest, OneFrameDeathAnimationStillRespawns)
     EXPECT_EQ(QuitReason, QUIT_PLAYING);
 }
 
-TEST_F(PlayerStateTest, OutOfLivesGivesThePendingGameOver)
+bool gameOver() { return GetGlobalData()->Get("game", "over", DataValue()).AsBool(); }
+
+// A player already out of lives is not played on: alone his game ends, with
+// two players taking turns his game is over and the turn passes.
+TEST_F(PlayerStateTest, OutOfLivesEndsTheGameOrTheTurn)
 {
+    struct Case {
+        i32 localPlayers;
+        i32 quitReason;
+        u8 turnPasses;
+    } cases[] = {{1, QUIT_GAME_OVER, 0}, {2, QUIT_LEVEL_COMPLETE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localPlayers);
+        QuitReason = QUIT_PLAYING;
+        HotSeatChange = 0;
+        GetGlobalData()->Clear();
+        NumLocalPlayers = c.localPlayers;
+        LocalPlayer.m_lives = -1;
+        dieOnce();
+        EXPECT_EQ(QuitReason, c.quitReason);
+        EXPECT_EQ(HotSeatChange, c.turnPasses);
+        EXPECT_EQ(gameOver(), c.turnPasses == 1);
+        EXPECT_EQ(LocalPlayer.m_lives, -1);
+    }
+}
+
+// With two players taking turns every death outside a bonus level ends the
+// turn; the last life also ends that player's game. The request to store
+// the game is carried out at once, so the next level start sees a change of
+// turn, not a new game.
+TEST_F(PlayerStateTest, ADeathPassesTheTurnToTheOtherLocalPlayer)
+{
+    NumLocalPlayers = 2;
     Tplayer& p = LocalPlayer;
-    p.m_health = 0;
-    p.m_lives = -1;
-    for (i32 tick = 0; tick < 1000 && QuitReason == QUIT_PLAYING; ++tick)
-        UpdatePlayerState(0);
-    EXPECT_EQ(QuitReason, QUIT_PENDING | QUIT_GAME_OVER);
-    EXPECT_EQ(p.m_health, 0);
+    p.m_playerNumber = 1;
+    for (i32 lives = 2; lives >= 0; --lives) {
+        SCOPED_TRACE(lives);
+        QuitReason = QUIT_PLAYING;
+        HotSeatChange = 0;
+        dieOnce();
+        EXPECT_EQ(p.m_lives, lives);
+        EXPECT_EQ(QuitReason, QUIT_LEVEL_COMPLETE);
+        EXPECT_EQ(HotSeatChange, 1);
+        EXPECT_EQ(FirstLevelFlag, 0);
+        EXPECT_EQ(gameOver(), lives == 0);
+    }
 }
 
 TEST_F(PlayerStateTest, KnockBackFromAnObject)
