@@ -369,6 +369,7 @@ bool LoadLevelFiles()
     u32 start = winGetTimeMs();
     QuitReason = QUIT_PLAYING;
     UnloadLevel();
+    ForgetPlayerLevelData();
     if (NumLocalPlayers <= 1 || !HotSeatChange) {
         DataBlob oldLevel = playerData().Get("player", "oldLevel", DataValue()).AsBlob();
         playerData().Clear();

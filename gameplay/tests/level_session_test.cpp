@@ -6,6 +6,7 @@
 #include "gamedata/save_load_manager.h"
 #include "gameplay/command_line.h"
 #include "gameplay/event_map.h"
+#include "gameplay/event_spawner.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/level_session.h"
@@ -330,6 +331,23 @@ TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
+}
+
+// The player's base object and animation were the last level's: a Lummo
+// start must not read the name of a base object that went with it.
+TEST_F(LevelSessionTest, TheNextLevelFindsNoPointerIntoTheLastOne)
+{
+    std::strcpy(CurrentLevelName, "MBridgeA");
+    ASSERT_TRUE(LoadLevelFiles());
+    LocalPlayer.m_baseObject = FindBaseObject("Sample\\Crate");
+    ASSERT_NE(LocalPlayer.m_baseObject, nullptr);
+    ASSERT_TRUE(LocalPlayer.SetAnimation(1));
+    ASSERT_TRUE(LoadLevelFiles());
+    EXPECT_EQ(LocalPlayer.m_baseObject, nullptr);
+    EXPECT_EQ(LocalPlayer.m_animation, nullptr);
+    EXPECT_EQ(LocalPlayer.m_frame, nullptr);
+    SetPlayerCharacter(0, CHARACTER_LUMMO);
+    EXPECT_EQ(LocalPlayer.m_character, CHARACTER_LUMMO);
 }
 
 TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)

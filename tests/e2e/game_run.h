@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace e2e {
 
@@ -17,9 +18,10 @@ struct GameRun {
     std::string log;
 };
 
-// Plays `level` from the game folder `home` with the script's lines; each run
-// has its own data, settings and runtime folders.
-inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script)
+// Plays `level` from the game folder `home` with the script's lines and any
+// further options; each run has its own data, settings and runtime folders.
+inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
+                         const std::vector<std::string>& options = {})
 {
     testing_support::TempDir data, config, runtime, work;
     testing_support::writeFile(work / "script.txt", script);
@@ -34,8 +36,12 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         setenv("MIRTHWICK_INPUT_SCRIPT", (work / "script.txt").c_str(), 1);
         setenv("MIRTHWICK_FAST", "1", 1);
         alarm(120);
-        const char* argv[] = {MW_GAME_BINARY, "-windowed", level.c_str(), nullptr};
-        execv(MW_GAME_BINARY, const_cast<char**>(argv));
+        std::vector<const char*> argv = {MW_GAME_BINARY, "-windowed"};
+        for (const std::string& option : options)
+            argv.push_back(option.c_str());
+        argv.push_back(level.c_str());
+        argv.push_back(nullptr);
+        execv(MW_GAME_BINARY, const_cast<char**>(argv.data()));
         return 127;
     });
     run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
