@@ -1,10 +1,10 @@
 // The program's entry: wires the game's record and routines into the
 // platform's hooks and hands the command line to the platform's start-up.
-#include "framework/resource_manager.h"
+#include "framework/connect.h"
 #include "frontend/gui_manager.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
-#include "multiplayer/session.h"
+#include "multiplayer/qmplay.h"
 #include "objects/connect.h"
 #include "platform/startup.h"
 
@@ -24,5 +24,6 @@ int main(int argc, char** argv)
     ConnectFramework();
     ConnectFrontEnd();
     platformMainProg = MainProg;
+    platformCopyCheck = GameCopyCheck;
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -23,6 +23,7 @@ u8 HardwareAvailable = 0;
 i32 BackBufferChoice = 0;
 u8* FramePixels = nullptr;
 i32 FramePitch = 0;
+u32 FrameWidth = 0, FrameHeight = 0;
 
 namespace {
 
@@ -99,6 +100,8 @@ bool frameLocked(u8* pixels, i32 pitch)
 {
     FramePixels = pixels;
     FramePitch = pitch;
+    FrameWidth = vidGameWidth;
+    FrameHeight = vidGameHeight;
     return true;
 }
 
@@ -311,6 +314,7 @@ bool EndFrame()
 {
     FramePixels = nullptr;
     FramePitch = 0;
+    FrameWidth = FrameHeight = 0;
     if (vidRequestedMode.access == VAM_SIMPLE)
         return vidUnlock(nullptr);
     VidSurface* surface = BackBufferChoice == 1 ? vidGetSurface(1, 1)

@@ -22,6 +22,9 @@ extern i32 BackBufferChoice;
 // move vidPixels to a view); null outside a frame.
 extern u8* FramePixels;
 extern i32 FramePitch;
+// The size of that buffer, the whole screen's, while a view narrows
+// vidGameWidth and vidGameHeight to its own; 0 outside a frame.
+extern u32 FrameWidth, FrameHeight;
 
 
 // What the display needs from the game; gameplay installs them at start-up.

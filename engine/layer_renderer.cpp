@@ -97,8 +97,12 @@ void SetLayerScroll(i32 cameraX, i32 cameraY)
 void DrawLayers(i32 view, const ViewRect& rect)
 {
     // The drawn area stays inside the screen and inside the gathered grid.
-    const i32 screenWidth = static_cast<i32>(std::min<u32>(vidGameWidth, kMaxViewWidth));
-    const i32 screenHeight = static_cast<i32>(std::min<u32>(vidGameHeight, kMaxViewHeight));
+    // The rectangle is in screen pixels: it is held to the whole frame, not to
+    // the view that RenderViewport narrowed the screen globals to.
+    const u32 frameWidth = FrameWidth ? FrameWidth : vidGameWidth;
+    const u32 frameHeight = FrameHeight ? FrameHeight : vidGameHeight;
+    const i32 screenWidth = static_cast<i32>(std::min<u32>(frameWidth, kMaxViewWidth));
+    const i32 screenHeight = static_cast<i32>(std::min<u32>(frameHeight, kMaxViewHeight));
     const i32 x0 = std::clamp(rect.x0, 0, screenWidth);
     const i32 y0 = std::clamp(rect.y0, 0, screenHeight);
     const i32 x1 = std::clamp(rect.x1, x0, screenWidth);

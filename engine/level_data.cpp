@@ -133,3 +133,40 @@ void UnloadLevel()
     winSetTitle(platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "");
     ReleaseObjectTableHook();
 }
+
+namespace {
+
+// The index into TileSections of the playfield's word at a cell, or -1.
+i64 playfieldWordIndex(u32 column, u32 row)
+{
+    constexpr int layer = kPlayfieldLayer;
+    if (!LayerPresent[layer] || !LayerRows[layer] || !TileSections || column >= LayerWidth[layer] ||
+        row >= LayerHeight[layer])
+        return -1;
+    const u16 section = LayerRows[layer][row][column / 4];
+    if (section >= TileSectionCount)
+        return -1;
+    return i64{4} * section + column % 4;
+}
+
+}  // namespace
+
+bool GetPlayfieldTile(u32 column, u32 row, u16* word)
+{
+    const i64 at = playfieldWordIndex(column, row);
+    if (at < 0)
+        return false;
+    *word = TileSections[at];
+    return true;
+}
+
+bool SetPlayfieldTile(u32 column, u32 row, u16 word)
+{
+    const i64 at = playfieldWordIndex(column, row);
+    if (at < 0 || word >= kTileWordCount)
+        return false;
+    // The sections live in the level's pool block; only this writer changes them.
+    const_cast<u16*>(TileSections)[at] = word;
+    InvalidateCacheSection(static_cast<u32>(at / 4), 1u << (column % 4));
+    return true;
+}

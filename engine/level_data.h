@@ -35,6 +35,15 @@ inline u16 LayerTile(int layer, u32 column, u32 row)
     return TileSections[4u * LayerRows[layer][row][column / 4] + column % 4];
 }
 
+// Changes the tile word at a column and row of the playfield layer, in the
+// section that the layer's map names there (every place of the map that
+// shares the section changes with it), and re-renders the cached section.
+// False, changing nothing, outside the layer, for a section the tables do
+// not hold, or for a word that is no tile.
+bool SetPlayfieldTile(u32 column, u32 row, u16 word);
+// The playfield's tile word at a column and row; false outside the layer.
+bool GetPlayfieldTile(u32 column, u32 row, u16* word);
+
 // One cell per tile of the playfield layer.
 struct EventCell {
     u32 value;  // bits 5-9 pixel x, 10-14 pixel y, bit 2 lit, bit 4 spawned

@@ -4,10 +4,18 @@
 #include "gameplay/command_line.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
+#include "platform/log.h"
 #include "platform/sound.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 CGuiManager* GuiManager = nullptr;
+
+void CGuiManager::ShowMainMenu()
+{
+    m_done = 0;
+    m_backFromPlay = true;
+}
 
 namespace {
 
@@ -35,6 +43,10 @@ void startNewGame()
 
 void requestQuit()
 {
+    // With no screens to offer instead, a named level that could not be
+    // played ends the run as a failure.
+    if (!GuiManager->m_backFromPlay && CommandLineLevelNotFound())
+        winSetExitCode(kExitError);
     QuitReason = QUIT_PROGRAM;
     GuiManager->m_done = 1;
 }
@@ -61,10 +73,8 @@ void closeAtOnce()
 
 void showMainMenu()
 {
-    if (!GuiManager)
-        return;
-    GuiManager->m_done = 0;
-    GuiManager->m_backFromPlay = true;
+    if (GuiManager)
+        GuiManager->ShowMainMenu();
 }
 
 void leaveMenuVideoMode()

@@ -28,6 +28,7 @@ struct Choices {
     i32 difficulty = -1;
 };
 Choices choices;
+bool levelNotFound = false;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -69,10 +70,27 @@ void takeLevelName(const char* rest)
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     std::memcpy(CommandLineLevel, name.c_str(), name.size() + 1);
-    if (fileExists(CommandLineLevel))
+    if (fileExists(CommandLineLevel)) {
         ViewportCount = PlayerCount;
-    else if (!IsNetServer)
+    } else if (!IsNetServer) {
+        logNotice("Level file %s named on the command line not found; it is not played", CommandLineLevel);
         CommandLineLevel[0] = '\0';
+        levelNotFound = true;
+    }
+}
+
+// What is left once the options are cut is the level's name; a word in it that
+// looks like an option was not one the game knows (or a second difficulty).
+void reportLeftOverOptions(const char* rest)
+{
+    for (const char* c = rest; *c; ++c) {
+        if (*c != '-' || (c != rest && !isBlank(c[-1])))
+            continue;
+        size_t length = 1;
+        while (c[length] && !isBlank(c[length]))
+            ++length;
+        logNotice("Unknown or repeated option %.*s is read as part of the level name", static_cast<int>(length), c);
+    }
 }
 
 void parseOptions(char* line)
@@ -144,8 +162,10 @@ void parseOptions(char* line)
     GetCommandLineInt("-MAXPLAYERS", &unused);
     GetCommandLineInt("-COUNTS", &unused);
 
-    if (std::strlen(line) > 1)
+    if (std::strlen(line) > 1) {
+        reportLeftOverOptions(line);
         takeLevelName(line);
+    }
 }
 
 }  // namespace
@@ -176,6 +196,7 @@ void ParseCommandLine()
 {
     SetPlayerStartTag(START_TAG_LUMMO);
     choices = {};
+    levelNotFound = false;
     if (winCommandLine && *winCommandLine)
         parseOptions(winCommandLine);
     if (!IsNetServer)
@@ -190,4 +211,9 @@ void ApplyCommandLineChoices()
         sndEffectsOn = 0;
     if (choices.difficulty >= 0)
         Difficulty = choices.difficulty;
+}
+
+bool CommandLineLevelNotFound()
+{
+    return levelNotFound;
 }

@@ -23,7 +23,9 @@ extern i32 IsNetServer;       // "-SERVER": a dedicated server
 // exists (or for a server); empty when none.
 extern char CommandLineLevel[FILE_NAME_MAX + 1];
 
-// Reads and consumes winCommandLine, then (unless this is a server) takes the
+// Reads and consumes winCommandLine (a level named there that is no file, and
+// a word left over that looks like an option, are logged and said on standard
+// error), then (unless this is a server) takes the
 // platform's single-instance lock.
 void ParseCommandLine();
 
@@ -35,3 +37,6 @@ bool GetCommandLineInt(const char* option, i32* out);
 // Puts the music, effects and difficulty options of the last ParseCommandLine
 // back over what the configuration file gave, so that they hold for the run.
 void ApplyCommandLineChoices();
+
+// Whether the last ParseCommandLine was given a level name that names no file.
+bool CommandLineLevelNotFound();

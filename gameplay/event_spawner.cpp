@@ -6,6 +6,7 @@
 #include "gameplay/game_state.h"
 #include "gameplay/error_report.h"
 #include "gameplay/event_map.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "platform/input.h"
@@ -172,6 +173,8 @@ void SetPlayerCharacter(i32, i32 tag)
 void SpawnAroundPlayer()
 {
     Tplayer& p = LocalPlayer;
+    if (GetMPlay()->m_inSession)
+        SpawnNetPlayerSprites();
     SpawnWindow window;
     SpawnAroundPosition(p.m_x, p.m_y, window);
     p.m_spawnTileX = window.tileX;

@@ -170,10 +170,16 @@ void runPass(PassState& state)
         winSleep(kServerNap);
     }
     runTicks(count, serverAway);
-    QMPlay* session = GetMPlay();
+    MultiplayerSession* session = GetMPlay();
     if (session->m_inSession) {
         session->ReceiveMessages();
         session->SendPosition();
+    }
+    if (NetGameMode > 0) {
+        if (IsNetServer)
+            engineNetServices.ServerDo();
+        else if (IsNetClient)
+            engineNetServices.ClientDo();
     }
     drawFrame(state);
     announceHotSeatPlayer(state);
@@ -253,6 +259,8 @@ void GameTick()
     UpdateParticles();
     stepWaterLine();
     UpdateSoundChannels();
+    if (NetGameMode > 0)
+        engineNetServices.Step();
 }
 
 void TickLocalPlayer(i32 player)

@@ -9,6 +9,7 @@ char CurrentLevelName[FILE_NAME_MAX + 1] = "";
 u32 GameTicks = 0;
 u8 GamePaused = 0;
 i32 Difficulty = DIFFICULTY_MEDIUM;
+i32 SkillValue = 1;
 i32 EventFilterLevel = 0;
 u8 HotSeatChange = 0;
 

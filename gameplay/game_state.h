@@ -33,6 +33,8 @@ extern char CurrentLevelName[FILE_NAME_MAX + 1];
 extern u32 GameTicks;
 extern u8 GamePaused;
 extern i32 Difficulty;
+// The skill value that some enemies add to their speeds; always 1.
+extern i32 SkillValue;
 // 0 at start, 1 once the command line held any text.
 extern i32 EventFilterLevel;
 // CatchUpTick, set while a tick that will not be drawn runs, lives with the

@@ -29,6 +29,7 @@ u32 HudPanelOffset = 0;
 u8 HudInvincible = 0;
 i32 BossHealthObject = 0;
 float BossHealthScale = 0;
+u8 BossDefeated = 0;
 u32 LevelTimerStart = 0;
 u32 LevelTimerLength = 0;
 char LevelStartText[kLevelStartTextSize] = {};
@@ -222,7 +223,7 @@ void stepHead(i32 offset)
 
 void drawNetworkColumns(i32 offset)
 {
-    QMPlay* session = GetMPlay();
+    MultiplayerSession* session = GetMPlay();
     Tplayer& p = LocalPlayer;
     currentFont = images.smallFont;
     i32 local = session->m_localSlot;
@@ -402,7 +403,7 @@ void DrawHud(i32)
     if (NumLocalPlayers >= 2)
         drawImage(images.plates[CurrentPlayer == 1 ? 0 : 1], 324, 4 - offset);
     if (network) {
-        QMPlay* session = GetMPlay();
+        MultiplayerSession* session = GetMPlay();
         auto can = [&](i32 slot) {
             i32 colour = session->m_slots[slot].colour;
             return images.cans[colour >= 0 && colour < 4 ? colour : 0];

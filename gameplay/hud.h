@@ -12,6 +12,9 @@ extern u8 HudInvincible;
 // The slot of the object whose energy the boss meter shows; 0 none.
 extern i32 BossHealthObject;
 extern float BossHealthScale;
+// Set when a boss dies, cleared when one is built; while the meter shows, the
+// level exit waits for it.
+extern u8 BossDefeated;
 // Milliseconds; a start of 0 starts the timer at the next draw.
 extern u32 LevelTimerStart;
 extern u32 LevelTimerLength;

@@ -27,6 +27,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/player_death.h"
 #include "platform/file.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -211,17 +212,6 @@ bool enterLevel()
     return true;
 }
 
-// The level-entry snapshot and, beside it, the whole store as the checkpoint.
-void takeCheckpoint()
-{
-    GetSaveLoadManager()->StorePlayerGame();
-    MemFile file;
-    playerData().WriteBinary(file);
-    const std::vector<u8>& bytes = file.Bytes();
-    playerData().Set("player", "checkpoint",
-                     DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
-}
-
 void setLevelTotals()
 {
     const LevelManager& rules = *GetLevelManager();
@@ -272,7 +262,7 @@ void showEnding()
 
 void completeLevel()
 {
-    QMPlay& session = *GetMPlay();
+    MultiplayerSession& session = *GetMPlay();
     if (session.m_inSession) {
         if (session.m_localSlot >= 0 && session.m_localSlot < 4)
             ++session.m_slots[session.m_localSlot].levelDone;
@@ -341,7 +331,7 @@ void PlayGame()
             break;
         }
         if (!fromSlot)
-            takeCheckpoint();
+            StoreCheckpoint();
         setLevelTotals();
 
         LoadSlot = 0;

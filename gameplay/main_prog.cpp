@@ -32,22 +32,42 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr u32 VIDEO_MEMORY_KB_SHIFT = 10;
 
-// Sets the 640x480 start-up mode at the given depth; failing is fatal.
+// Set when the start-up check took "MirthwickMutex" for this run, before the
+// platform wrote its log; MainProg then finds it taken by this copy.
+bool mutexTakenAtStart = false;
+
+host::NamedMutex createGameMutex()
+{
+    return host::createNamedMutex("MirthwickMutex");
+}
+
+// Sets the 640x480 start-up mode at the given depth; failing is fatal. The
+// kind is the one the platform's switches ("-windowed", "-fullscreen",
+// "-safe") or the stored "Last VideoMode" asked for, any kind when neither
+// did: a request of any kind alone would always pick the full screen.
 void setStartMode(u8 bitsPerPixel)
 {
     VidMode mode = {};
     mode.width = 640;
     mode.height = 480;
     mode.bpp = bitsPerPixel;
-    mode.kind = VIDMODE_ANY;
+    mode.kind = vidRequestedMode.kind;
     mode.access = VAM_SIMPLE;
     LogVideoMode(&mode);
-    if (!SetVideoMode(&mode)) {
+    bool set = SetVideoMode(&mode);
+    if (!set && mode.kind != VIDMODE_ANY) {
+        // A stored kind that no mode of this machine has.
+        mode.kind = VIDMODE_ANY;
+        LogVideoMode(&mode);
+        set = SetVideoMode(&mode);
+    }
+    if (!set) {
         logPrintf("Initial video mode crashed!\n");
         SetVideoModeFatal(&mode);
     }
@@ -181,9 +201,25 @@ void runLoop()
 
 }  // namespace
 
+const char* GameCopyCheck()
+{
+    switch (createGameMutex()) {
+    case host::NamedMutex::Created:
+        mutexTakenAtStart = true;
+        return nullptr;
+    case host::NamedMutex::AlreadyExists:
+        return "Mirthwick is already running.";
+    case host::NamedMutex::Failed:
+        break;
+    }
+    return "Mirthwick cannot tell whether another copy of it is running (its lock file in XDG_RUNTIME_DIR "
+           "cannot be opened), so it does not start.";
+}
+
 int MainProg()
 {
-    if (host::createNamedMutex("MirthwickMutex") != host::NamedMutex::Created)
+    bool taken = std::exchange(mutexTakenAtStart, false) || createGameMutex() == host::NamedMutex::Created;
+    if (!taken)
         return -1;
     startUp();
     runLoop();

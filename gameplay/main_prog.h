@@ -6,3 +6,9 @@
 // -1 at once when another copy of the program is running; otherwise it does
 // not return (it ends in the platform's winShutdown).
 int MainProg();
+
+// The platform's start-up check (platformCopyCheck): takes "MirthwickMutex"
+// before the platform writes anything, so that a second copy ends without
+// touching the running copy's log or settings; the text for the player when
+// it cannot be taken.
+const char* GameCopyCheck();

@@ -1,24 +1,33 @@
-// What the game uses of the multiplayer session. The multiplayer subsystem
-// derives its session from QMPlay and installs a maker for it at start-up;
-// until then GetMPlay makes the plain QMPlay, a session that never opens.
+// What the game uses of the network session: the in-session flag, the local
+// player's slot, the four player slots and the session's four calls. The
+// multiplayer subsystem's session (QMPlay, over its wrapper Mplay) derives
+// from MultiplayerSession and installs a maker for it at start-up; until then
+// GetMPlay makes the plain one, a session that never opens.
 #pragma once
 
 #include "platform/types.h"
 
+class GameObject;
+
 // One player's record in the session.
 struct QMPlaySlot {
+    u32 id;          // the player's id in the session; 0 for none
+    i32 x, y;        // the player's position, 16.16 pixels, from his status messages
     u32 levelDone;   // raised by 1 when the player completes a level
     u32 inUse;
     u32 finished;    // the heads-up display shows the finished marker
-    u32 items;       // the player's film cans
+    u32 items;       // the player's film cans in the current level
     u32 time;        // the race time in hundredths of a second
+    u32 totalTime;   // over the match
+    u32 totalItems;  // over the match
     i32 colour;      // -1 none, 0 red, 1 green, 2 yellow, 3 blue
     char name[20];
+    u8 ready;        // pressed ready in the lobby; the host keeps it for everyone
 };
 
-class QMPlay {
+class MultiplayerSession {
 public:
-    virtual ~QMPlay() = default;
+    virtual ~MultiplayerSession() = default;
     // Acts on "-lobby" and "-host" of the command line.
     virtual void Start() {}
     // While in a session: receives and dispatches every pending message.
@@ -35,7 +44,36 @@ public:
 };
 
 // The one session object, made on first use; never null.
-QMPlay* GetMPlay();
+MultiplayerSession* GetMPlay();
 
 // Makes the session object for GetMPlay (the multiplayer subsystem's hook).
-extern QMPlay* (*MakeMPlay)();
+extern MultiplayerSession* (*MakeMPlay)();
+
+// Creates the object that shows another network player in the level, from
+// the named base object at (x, y) in 16.16 pixels; null when there is no such
+// base object or no free slot. Set by the object classes; until then it
+// creates nothing.
+extern GameObject* (*CreateRemotePlayerHook)(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
+// Tells the remote-player object which session slot it shows.
+extern void (*SetRemotePlayerSlotHook)(GameObject* object, u32 slot);
+
+// Creates a remote player for every other seated player with a colour, from
+// "internet\" + the colour letter + the character of the level's world.
+void SpawnNetPlayerSprites();
+
+// The engine's own network game (a dedicated server and its clients), apart
+// from the session above. It runs only while NetGameMode is above 0, which no
+// code sets: 1 is the server side.
+extern i32 NetGameMode;
+extern i32 IsNetClient;  // 1 by default
+extern i32 GameMode;     // the game mode word; 0 and 1 are the normal game
+
+// Its routines, set by the multiplayer subsystem; until then they do nothing.
+// The game loop runs the server or the client after each pass's network
+// session, and the step each tick, all only while NetGameMode is above 0.
+struct EngineNetServices {
+    void (*ServerDo)();
+    void (*ClientDo)();
+    void (*Step)();
+};
+extern EngineNetServices engineNetServices;

@@ -132,6 +132,8 @@ void InitPlayerForLevel(i32 index)
     p.m_idleTicks = 0;
     p.m_leftLimit = 0;
     p.m_carryDx = p.m_carryDy = 0;
+    // A step-on code or a smash does not carry over into another level.
+    p.m_smashCount = p.m_codeIndex = p.m_lastCodeDigit = p.m_landTicks = 0;
     p.m_itemCount[0] = kFirstItemCount;
     LevelExitState = LevelExitCounter = 0;
 

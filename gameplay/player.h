@@ -202,6 +202,15 @@ public:
     u8 m_hudShown = 0;
     i32 m_triggerSoundTicks = 0;
     u8 m_attackPower = 20;
+
+    // What the object classes keep on the player beyond the stored form:
+    // breakables he may still smash by facing them, his place in a debris
+    // step-on code and the digit of the debris he last landed on, and the
+    // ticks a landing on a box holds him.
+    i32 m_smashCount = 0;
+    i32 m_codeIndex = 0;
+    i32 m_lastCodeDigit = 0;
+    i32 m_landTicks = 0;
 };
 
 // The one local player record.

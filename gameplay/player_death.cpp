@@ -163,6 +163,20 @@ void endOfSequence(Tplayer& p, i32 index)
 
 }  // namespace
 
+void StoreCheckpoint()
+{
+    DataStore* store = GetGlobalData();
+    SaveLoadManager* manager = GetSaveLoadManager();
+    if (!store || !manager)
+        return;
+    manager->StorePlayerGame();
+    store->Set(kSection, "checkpoint", DataValue::FromBlob(DataBlob()));
+    MemFile file;
+    store->WriteBinary(file);
+    const std::vector<u8>& bytes = file.Bytes();
+    store->Set(kSection, "checkpoint", DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
+}
+
 bool RestoreCheckpoint(Tplayer& p)
 {
     DataStore* data = GetGlobalData();

@@ -184,7 +184,7 @@ bool bossBeaten()
     if (!HasBossHealthBar())
         return true;
     const GameObject* boss = ObjectAt(BossHealthObject);
-    return !boss || boss->m_health == 0;
+    return BossDefeated || !boss || boss->m_health == 0;
 }
 
 void teleport(Tplayer& player, const EventCell& source)

@@ -1,5 +1,7 @@
 #include "host/audio_decoder.h"
 
+#include "host/ffmpeg_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,17 +14,6 @@ extern "C" {
 #include <cstring>
 
 namespace host {
-
-namespace {
-
-std::string errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
 
 AudioDecoder::~AudioDecoder()
 {
@@ -69,7 +60,7 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
             code = AVERROR(ENOMEM);
     }
     if (code < 0) {
-        *error = errorText(code);
+        *error = ffmpegErrorText(code);
         close();
         return false;
     }

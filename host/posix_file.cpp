@@ -8,11 +8,13 @@
 
 namespace host {
 
-int openForReading(const std::string& path)
+namespace {
+
+int openExisting(const std::string& path, int access)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), access | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -25,14 +27,21 @@ int openForReading(const std::string& path)
     return fd;
 }
 
-int createForWriting(const std::string& path)
+int create(const std::string& path, int access)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
+
+}  // namespace
+
+int openForReading(const std::string& path) { return openExisting(path, O_RDONLY); }
+int createForWriting(const std::string& path) { return create(path, O_WRONLY); }
+int openForReadWrite(const std::string& path) { return openExisting(path, O_RDWR); }
+int createForReadWrite(const std::string& path) { return create(path, O_RDWR); }
 
 namespace {
 

@@ -21,6 +21,11 @@ int openForReading(const std::string& path);
 // Creates or truncates a file for writing (mode 0666 less the umask); -1 on
 // failure.
 int createForWriting(const std::string& path);
+// Opens an existing file (not a folder) for reading and writing; -1 on
+// failure.
+int openForReadWrite(const std::string& path);
+// Creates or truncates a file for reading and writing; -1 on failure.
+int createForReadWrite(const std::string& path);
 
 // Reads into buffer until at least `minimum` bytes have arrived (at most
 // `capacity`), the file ends, or an error occurs.

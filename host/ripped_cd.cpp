@@ -3,6 +3,7 @@
 #include "host/audio_decoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -62,7 +63,12 @@ int rippedTrackNumber(const std::string& fileName)
 }
 
 RippedCd::RippedCd(std::function<std::string()> folder, std::function<void(const std::string&)> log)
-    : folder_(std::move(folder)), log_(std::move(log)), buffer_(kBufferFrames * 2)
+    : folder_(std::move(folder)),
+      log_(std::move(log)),
+      clock_([] {
+          return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+      }),
+      buffer_(kBufferFrames * 2)
 {
 }
 
@@ -159,6 +165,7 @@ CdMode RippedCd::mode()
     std::lock_guard lock(mutex_);
     if (!open_)
         return CdMode::NotReady;
+    playUnheardLocked();
     return playing_ ? CdMode::Playing : CdMode::Stopped;
 }
 
@@ -167,6 +174,7 @@ bool RippedCd::position(CdPosition* position)
     std::lock_guard lock(mutex_);
     if (!open_)
         return false;
+    playUnheardLocked();
     // A range played to its end leaves the head at the start of the next track.
     if (ranOut_)
         *position = {track_ + 1, {}};
@@ -215,6 +223,7 @@ bool RippedCd::play(int track, CdTime to)
         ranOut_ = false;
         endSeconds_ = toSeconds(to);
         playing_ = true;
+        lastMix_ = clockMark_ = clock_();  // an output has a moment to start mixing
         decodeStarted_ = decodeDone_ = false;
     }
     wake_.notify_all();
@@ -233,6 +242,30 @@ void RippedCd::setVolume(std::uint32_t volume)
     volume_ = volume;
 }
 
+void RippedCd::setClock(std::function<double()> seconds)
+{
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(seconds);
+}
+
+// Without an output that mixes it (no sound device, or sound switched off)
+// the track plays on by the clock, so that it ends and is played again as
+// one that is heard; it would otherwise seem to stand at its start for good.
+void RippedCd::playUnheardLocked()
+{
+    constexpr double kOutputSilence = 0.5;  // seconds without a mix: no output
+    const double now = clock_();
+    if (!playing_ || now - lastMix_ <= kOutputSilence)
+        return;
+    playedSeconds_ += std::max(0.0, now - std::max(clockMark_, lastMix_));
+    clockMark_ = now;
+    if (playedSeconds_ >= endSeconds_) {
+        playedSeconds_ = endSeconds_;
+        stopLocked();
+        ranOut_ = true;
+    }
+}
+
 void RippedCd::mix(std::int16_t* stereo, std::size_t frames, int rate)
 {
     bool wantMore = false;
@@ -241,6 +274,7 @@ void RippedCd::mix(std::int16_t* stereo, std::size_t frames, int rate)
         if (!playing_ || rate <= 0)
             return;
         outputRate_ = rate;
+        lastMix_ = clockMark_ = clock_();
         int left = static_cast<int>(volume_ & 0xFFFF);
         int right = static_cast<int>(volume_ >> 16);
         std::size_t take = std::min(frames, bufferCount_);

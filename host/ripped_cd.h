@@ -53,6 +53,10 @@ public:
     // output; never waits for the decoder.
     void mix(std::int16_t* stereo, std::size_t frames, int rate);
 
+    // The clock, in seconds, by which a track plays on while no output mixes
+    // it (as a drive plays a disc with nothing listening); tests give their own.
+    void setClock(std::function<double()> seconds);
+
 private:
     struct Track {
         std::string path;  // empty: a data track
@@ -61,6 +65,7 @@ private:
 
     void decodeLoop();
     void stopLocked();
+    void playUnheardLocked();
 
     std::function<std::string()> folder_;
     std::function<void(const std::string&)> log_;
@@ -84,6 +89,10 @@ private:
     double endSeconds_ = 0;
     double playedSeconds_ = 0;
     bool ranOut_ = false;         // the range was played to its end
+
+    std::function<double()> clock_;
+    double clockMark_ = 0;        // up to when unheard play was counted
+    double lastMix_ = 0;          // when the output last mixed the range (or it began)
 
     std::vector<std::int16_t> buffer_;  // a ring of decoded samples
     std::size_t bufferStart_ = 0;

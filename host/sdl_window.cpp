@@ -35,9 +35,28 @@ bool spawnOpener(const char* target)
 
 bool (*shellOpen)(const char* target) = spawnOpener;
 
+namespace {
+
+// The main window's own hold on SDL's video; the splash and the spy window
+// take and release their own, so closing either leaves the main window be.
+bool mainVideoHeld = false;
+
+// SDL falls back to a driver without a screen when no display answers; the
+// game then ran unseen. Such a driver counts only when it was asked for.
+bool unseenDriverUnasked()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !asked || SDL_strcasecmp(asked, driver) != 0;
+}
+
+}  // namespace
+
 bool videoStart(const char** error)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    if (mainVideoHeld)
         return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -45,7 +64,22 @@ bool videoStart(const char** error)
             *error = SDL_GetError();
         return false;
     }
+    if (unseenDriverUnasked()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error)
+            *error = "neither DISPLAY nor WAYLAND_DISPLAY names one that answers";
+        return false;
+    }
+    mainVideoHeld = true;
     return true;
+}
+
+void videoStop()
+{
+    if (!mainVideoHeld)
+        return;
+    mainVideoHeld = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void* createWindow(const char* title, const WinRect& outer)
@@ -83,6 +117,16 @@ void destroyWindow(void* handle)
 void setWindowTitle(void* handle, const char* title)
 {
     SDL_SetWindowTitle(asWindow(handle)->sdl, title ? title : "");
+}
+
+bool setWindowIcon(void* handle, const char* bmpPath)
+{
+    SDL_Surface* icon = bmpPath ? SDL_LoadBMP(bmpPath) : nullptr;
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(asWindow(handle)->sdl, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void setFullscreen(void* handle, bool fullScreen)

@@ -10,9 +10,11 @@
 
 namespace host {
 
-// Starts SDL's video; false (with SDL's reason in `error`) when no display
-// can be opened.
+// Takes the main window's hold on SDL's video (once; later calls only say
+// whether it is held); false, with the reason in `error`, when no display can
+// be opened. videoStop lets it go again.
 bool videoStart(const char** error);
+void videoStop();
 
 // A hidden, resizable window; a left of kDefaultPosition lets the window
 // manager place it.
@@ -21,6 +23,9 @@ void* createWindow(const char* title, const WinRect& outer);
 void destroyWindow(void* window);
 
 void setWindowTitle(void* window, const char* title);
+// Gives the window the picture of a BMP file as its icon; false when the
+// file does not load.
+bool setWindowIcon(void* window, const char* bmpPath);
 void setFullscreen(void* window, bool fullScreen);
 void showWindow(void* window, bool show);
 void minimizeWindow(void* window);

@@ -2,12 +2,14 @@
 
 #include "engine/game_hooks.h"
 #include "gameplay/game_object.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
 #include "objects/mechanisms.h"
 #include "objects/object_factory.h"
 #include "objects/platforms.h"
+#include "objects/remote_player.h"
 #include "objects/scenes.h"
 #include "objects/switches.h"
 #include "objects/train_manager.h"
@@ -73,5 +75,7 @@ void ConnectObjects()
         .SaveTrains = [](DataStore* store) { return TrainManager.Save(store); },
         .LoadTrains = [](DataStore* store) { return TrainManager.Load(store); },
     };
+    CreateRemotePlayerHook = CreateRemotePlayer;
+    SetRemotePlayerSlotHook = SetRemotePlayerSlot;
     RegisterAIFunctions();
 }

@@ -4,6 +4,7 @@
 #include "objects/breakables.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
+#include "objects/gorm.h"
 #include "objects/mechanisms.h"
 #include "objects/platforms.h"
 #include "objects/remote_player.h"

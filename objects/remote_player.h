@@ -1,9 +1,25 @@
-// Another seated player of a network session, shown in the level.
+// Another network player, shown in the level where his status messages say
+// he is, with the animation and colour of his base object. It has no
+// behaviour of its own: no collision, no contact, no state.
 #pragma once
 
 #include "gameplay/game_object.h"
-#include "objects/object_class.h"
 
-MW_OBJECT_CLASS(CRemotePlayer, GameObject);
+class CRemotePlayer : public GameObject {
+public:
+    const char* GetClassName() const override { return "CRemotePlayer"; }
+
+    u32 m_slotNumber = 0;  // the session slot whose player this shows (not stored)
+};
 
 void AIRemotePlayer(i32 index);
+
+// Creates the object from the named base object at (x, y) in 16.16 pixels;
+// null, after "Cannot create RemotePlayer %s", when there is no such base
+// object, and null when the table is full.
+GameObject* CreateRemotePlayer(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
+void SetRemotePlayerSlot(GameObject* object, u32 slot);
+
+// The per-tick "RemotePlayer x=%d, y=%d" log line, off unless asked for: it
+// would fill the log with a line per remote player per tick.
+extern bool LogRemotePlayers;

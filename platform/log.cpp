@@ -72,6 +72,17 @@ void logPrintf(const char* format, ...)
     }
 }
 
+void logNotice(const char* format, ...)
+{
+    char line[kLineRoom + 1];
+    va_list args;
+    va_start(args, format);
+    formatInto(line, kLineRoom, format, args);
+    va_end(args);
+    logPrintf("%s", line);
+    std::fprintf(stderr, "%s: %s\n", winAppName(), line);
+}
+
 void logSetFile(FileHandle* file)
 {
     std::lock_guard lock(logMutex);

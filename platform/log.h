@@ -10,6 +10,10 @@ struct FileHandle;
 // never interleave.
 void logPrintf(const char* format, ...) MW_PRINTF(1, 2);
 
+// Logs one line and writes it to standard error as well: for what the player
+// must learn where nothing on screen would tell him.
+void logNotice(const char* format, ...) MW_PRINTF(1, 2);
+
 // Makes file the log file. The log takes the handle over: it puts it into
 // soft-error mode (a failing write drops that line and never ends the
 // program) and closes it when another file or null is set. Null closes the

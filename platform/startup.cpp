@@ -26,6 +26,7 @@
 
 const AppInfo* platformAppInfo = nullptr;
 int (*platformMainProg)() = nullptr;
+const char* (*platformCopyCheck)() = nullptr;
 
 u8 winIsNT = 0;
 u8 winExiting = 0;
@@ -106,6 +107,18 @@ void showUsage()
     host::showDialog(request);
 }
 
+// Another copy runs: the player hears why this one ends (standard error, and a
+// box where a display is), and nothing of the other copy's is touched.
+[[noreturn]] void endAsSecondCopy(const char* why)
+{
+    host::DialogRequest request;
+    request.title = platformAppInfo->name;
+    request.text = why;
+    request.buttons = {"OK"};
+    host::showDialog(request);
+    endProcess(1);
+}
+
 void logSystemVersion()
 {
     host::SystemVersion version = host::systemVersion();
@@ -148,7 +161,7 @@ void winTakeInstanceLock()
 {
     std::string name = std::string("Lock_") + platformAppInfo->title;
     if (host::takeInstanceLock(name.c_str()) == host::InstanceLock::Held)
-        endProcess(1);
+        endAsSecondCopy((std::string(platformAppInfo->name) + " is already running.").c_str());
 }
 
 int WinMain(void*, void*, const char* commandLine, int)
@@ -158,6 +171,8 @@ int WinMain(void*, void*, const char* commandLine, int)
 
     if (!app.severalInstances)
         winTakeInstanceLock();
+    if (const char* why = platformCopyCheck ? platformCopyCheck() : nullptr)
+        endAsSecondCopy(why);
     winShowSplash();
     std::snprintf(logFileName, sizeof logFileName, "%s", app.logFileName);
     logSwitch = app.logSwitch;

@@ -37,12 +37,17 @@ struct AppInfo {
 // Set by the program before WinMain: the game's record and main routine.
 extern const AppInfo* platformAppInfo;
 extern int (*platformMainProg)();
+// Set by a game that keeps a second copy of itself from running: asked first
+// thing at start-up, before anything is shown or written. Null lets the start
+// go on; otherwise the text that tells the player why it cannot, after which
+// the process ends with code 1, leaving every file of the running copy alone.
+extern const char* (*platformCopyCheck)();
 
 // Starts every platform service, runs the game's main routine and shuts down.
 // Returns (0) only when the main window cannot be created.
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
-// Takes the single-instance lock "Lock_<title>"; ends the process with code 1
-// when another instance holds it.
+// Takes the single-instance lock "Lock_<title>"; when another instance holds
+// it, tells the player so and ends the process with code 1.
 void winTakeInstanceLock();
 
 // The orderly end: stops every service, writes the settings and ends the

@@ -155,7 +155,11 @@ bool vidSetMode(VidMode* request)
         return abandonSwitch();
     if (winMainWnd)
         host::raiseWindow(winMainWnd);
-    if (!sameKind)
+    // The first display opens sound output. DirectSound bound its output to
+    // the window, so each later change of kind had to reopen it; the output
+    // here is bound to no window, and an open one stays open across the
+    // switch (Alt+Enter does not break the music).
+    if (!sameKind && !sndOutputOpen)
         sndStartOutput();
     vidDisplayFlags &= ~VIDF_SWITCHING;
     return true;

@@ -4,6 +4,7 @@
 #include "host/dialog.h"
 #include "host/event_source.h"
 #include "host/menu_strip.h"
+#include "host/paths.h"
 #include "host/sdl_window.h"
 #include "platform/file.h"
 #include "platform/input.h"
@@ -12,6 +13,7 @@
 #include "platform/video.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 void* winMainWnd = nullptr;
@@ -72,8 +74,8 @@ void winRegisterClasses()
     winMenu = &menuBar;
     const char* error = nullptr;
     if (!host::videoStart(&error)) {
-        logPrintf("WIN: %s", error ? error : "no display");
-        winFatalError("Could not register window class");
+        // Without a display the game would run on unseen: say so and end.
+        winFatalError("No display can be opened: %s", error ? error : "unknown reason");
     }
     winScreenBpp = host::screenBpp();
 }
@@ -92,6 +94,10 @@ bool winCreateMainWindow()
     if (!winMainWnd)
         return false;
     host::setMenuBar(winMainWnd, winMenu);
+    // The program icon: a picture named after the program in its folder.
+    std::string icon = host::programFolder() + "/" + title + ".bmp";
+    if (!host::setWindowIcon(winMainWnd, icon.c_str()))
+        logPrintf("WIN: No window icon (%s)", icon.c_str());
     winSetEventSource(nullptr);
     winMainWndProc(WM_CREATE, 0, 0);
     return true;
@@ -103,6 +109,7 @@ void winDestroyMainWindow()
         return;
     winSetEventSource(std::make_unique<host::ListEventSource>());
     host::destroyWindow(winMainWnd);
+    host::videoStop();
     winMainWnd = nullptr;
     if (winMenu)
         winMenu->items.clear();

@@ -103,6 +103,31 @@ TEST(Level, LoadsTheLayersTheirMapsAndSections)
     EXPECT_EQ(LayerMaps[3], LayerMaps[2] + 3 * 2);
 }
 
+TEST(Level, PlayfieldTilesChangeInTheirSectionWithinTheLayer)
+{
+    LevelFolder folder;
+    const forge::Level level = forge::sampleLevel();
+    ASSERT_EQ(folder.load(level), 0);
+    const u32 width = LayerWidth[kPlayfieldLayer], height = LayerHeight[kPlayfieldLayer];
+    ASSERT_GT(width, 1u);
+    u16 word = 0;
+    ASSERT_TRUE(GetPlayfieldTile(1, 0, &word));
+    EXPECT_EQ(word, LayerTile(kPlayfieldLayer, 1, 0));
+    ASSERT_TRUE(SetPlayfieldTile(1, 0, 77));
+    EXPECT_EQ(LayerTile(kPlayfieldLayer, 1, 0), 77);
+    ASSERT_TRUE(GetPlayfieldTile(1, 0, &word));
+    EXPECT_EQ(word, 77);
+
+    // Outside the layer, or a word that names no tile: nothing changes.
+    EXPECT_FALSE(SetPlayfieldTile(width, 0, 5));
+    EXPECT_FALSE(SetPlayfieldTile(0, height, 5));
+    EXPECT_FALSE(GetPlayfieldTile(0, height, &word));
+    EXPECT_FALSE(SetPlayfieldTile(1, 0, kTileWordCount));
+    EXPECT_EQ(LayerTile(kPlayfieldLayer, 1, 0), 77);
+    UnloadLevel();
+    EXPECT_FALSE(SetPlayfieldTile(0, 0, 5));
+}
+
 TEST(Level, PlacesEventsOnTheEventMap)
 {
     LevelFolder folder;

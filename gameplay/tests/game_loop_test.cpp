@@ -5,6 +5,7 @@
 
 #include "engine/level_data.h"
 #include "engine/rotated_sprite.h"
+#include "gameplay/command_line.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
 #include "gameplay/tests/object_table_fixture.h"
@@ -254,6 +255,52 @@ TEST_F(GameLoopTest, TheHotSeatPlayerIsAnnouncedOncePerTurn)
     NumLocalPlayers = 0;
     CurrentPlayer = 0;
     LocalPlayer.m_messages[1] = {};
+}
+
+}  // namespace
+}  // namespace object_testing
+
+namespace object_testing {
+namespace {
+
+struct EngineNetCalls {
+    int server = 0, client = 0, steps = 0;
+};
+EngineNetCalls NetCalls;
+
+// The engine's own network runs only while its mode word is above 0: the
+// server or else the client after each pass, its step each tick.
+TEST_F(GameLoopTest, TheEngineNetworkRunsOnlyInItsMode)
+{
+    const EngineNetServices savedServices = engineNetServices;
+    const i32 savedMode = NetGameMode, savedServer = IsNetServer, savedClient = IsNetClient;
+    engineNetServices = {[] { ++NetCalls.server; }, [] { ++NetCalls.client; }, [] { ++NetCalls.steps; }};
+    struct Case {
+        i32 mode, server, client;
+        int serverPasses, clientPasses, steps;
+    } cases[] = {
+        {0, 0, 1, 0, 0, 0},
+        {0, 1, 1, 0, 0, 0},
+        {1, 1, 1, 3, 0, 4},
+        {2, 0, 1, 0, 3, 4},
+        {1, 0, 0, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        NetCalls = {};
+        Script = {};
+        Script.steps = {3, 0};
+        NetGameMode = c.mode;
+        IsNetServer = c.server;
+        IsNetClient = c.client;
+        GameLoop();
+        EXPECT_EQ(NetCalls.server, c.serverPasses) << c.mode << c.server << c.client;
+        EXPECT_EQ(NetCalls.client, c.clientPasses) << c.mode << c.server << c.client;
+        EXPECT_EQ(NetCalls.steps, c.steps) << c.mode << c.server << c.client;
+    }
+    engineNetServices = savedServices;
+    NetGameMode = savedMode;
+    IsNetServer = savedServer;
+    IsNetClient = savedClient;
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ protected:
     {
         UnloadLevel();
         CommandLineLevel[0] = 0;
+        CurrentLevelName[0] = '\0';
         RunLevelHook = GameLoop;
         frontEndServices = savedFrontEnd;
         std::destroy_at(&LocalPlayer);

@@ -29,14 +29,14 @@ void trace(const std::string& what)
     std::fflush(stdout);
 }
 
-class TracingSession final : public QMPlay {
+class TracingSession final : public MultiplayerSession {
 public:
     void Start() override { trace("Start"); }
     void ReceiveMessages() override { trace("ReceiveMessages"); }
     void Leave() override
     {
         trace("Leave");
-        QMPlay::Leave();
+        MultiplayerSession::Leave();
     }
 };
 
@@ -50,8 +50,8 @@ FrontEnd frontEnd;
 
 void installTracingServices()
 {
-    GetMPlay()->Leave();  // a session object an earlier test made gives way to a tracing one
-    MakeMPlay = []() -> QMPlay* { return new TracingSession; };
+    GetMPlay()->Leave();  // a session an earlier test made in this process would stand in for ours
+    MakeMPlay = []() -> MultiplayerSession* { return new TracingSession; };
     frameworkServices = {
         .AddSearchPath = [](const char* folder) { trace(std::string("AddSearchPath ") + folder); },
         .CreateResourceManager = [] { trace("CreateResourceManager"); },

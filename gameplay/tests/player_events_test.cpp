@@ -149,6 +149,25 @@ TEST_F(PlayerEventsTest, TheExitTakesTheNextLevelOnceAndAReturnedBonusEntranceDo
     EXPECT_EQ(LocalPlayer.m_bonusState, 2);
 }
 
+TEST_F(PlayerEventsTest, WhileTheBossMeterShowsTheExitWaitsForTheBossToBeBeaten)
+{
+    std::strcpy(reinterpret_cast<char*>(LevelInfoBlock.bytes) + 115, "EBridgeB");
+    event(2, 2, 9);
+    standAt(2, 2);
+    InitLevelObjects();
+    const i32 boss = create(100, 100);
+    ObjectAt(boss)->m_health = 40;
+    SetBossHealthBar(boss);
+    BossDefeated = 0;
+    OnPositionEvent(0, 9);
+    EXPECT_EQ(LevelExitState, 0);
+    BossDefeated = 1;
+    OnPositionEvent(0, 9);
+    EXPECT_EQ(LevelExitState, 1);
+    BossDefeated = 0;
+    SetBossHealthBar(0);
+}
+
 TEST_F(PlayerEventsTest, WindAndSpringsPushTheMove)
 {
     event(2, 2, 5);

@@ -77,3 +77,35 @@ TEST(PosixFile, TransfersGoOnOverPiecesAndInterruptions)
     });
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
+
+// A file opened for reading and writing keeps what it held and takes
+// writes anywhere; created, it starts empty; a folder is refused.
+TEST(PosixFile, ReadWriteOpensKeepOrTruncateTheFile)
+{
+    testing_support::TempDir dir;
+    const std::string path = (dir / "rw.bin").string();
+    testing_support::writeFile(path, "abcdef");
+
+    int fd = host::openForReadWrite(path);
+    ASSERT_GE(fd, 0);
+    int error = 0;
+    EXPECT_EQ(host::seekFile(fd, 2, host::SeekFrom::Start, &error), 2);
+    EXPECT_EQ(host::writeBytes(fd, "XY", 2).done, 2u);
+    char got[6];
+    host::seekFile(fd, 0, host::SeekFrom::Start, &error);
+    EXPECT_EQ(host::readBytes(fd, got, 6, 6).done, 6u);
+    EXPECT_EQ(std::string(got, 6), "abXYef");
+    host::closeFile(fd);
+
+    fd = host::createForReadWrite(path);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(host::fileLength(fd), 0);
+    EXPECT_EQ(host::writeBytes(fd, "12", 2).done, 2u);
+    host::seekFile(fd, 0, host::SeekFrom::Start, &error);
+    EXPECT_EQ(host::readBytes(fd, got, 2, 2).done, 2u);
+    EXPECT_EQ(std::string(got, 2), "12");
+    host::closeFile(fd);
+
+    EXPECT_EQ(host::openForReadWrite(dir.path().string()), -1);
+    EXPECT_EQ(host::openForReadWrite((dir / "missing").string()), -1);
+}

@@ -57,9 +57,10 @@ double rms(const std::vector<int16_t>& samples, size_t from, size_t to)
 
 class RippedCdTest : public ::testing::Test {
 protected:
-    RippedCd cd{[this] { return dir.path().string(); }, [this](const std::string& line) { log.push_back(line); }};
+    // The drive is made last and so closed first: its decoder may still log.
     TempDir dir;
     std::vector<std::string> log;
+    RippedCd cd{[this] { return dir.path().string(); }, [this](const std::string& line) { log.push_back(line); }};
 };
 
 }  // namespace
@@ -185,4 +186,40 @@ TEST(AudioDecoder, ReportsFilesItCannotRead)
     EXPECT_FALSE(decoder.open((dir / "missing.ogg").string(), &why));
     int16_t out[8];
     EXPECT_EQ(decoder.read(out, 4, kRate), 0u);
+}
+
+// With no output mixing it (no sound device), a track plays on by the clock,
+// ends at its length and leaves the head at the next track, as a heard one.
+TEST_F(RippedCdTest, ATrackNobodyMixesPlaysOnByTheClock)
+{
+    ASSERT_TRUE(host_tests::writeTone((dir / "track02.wav").string(), kRate, 2.0, 8000, 441));
+    double now = 100;
+    cd.setClock([&now] { return now; });
+    ASSERT_TRUE(cd.open());
+    CdTime length;
+    ASSERT_TRUE(cd.trackLength(2, &length));
+    ASSERT_TRUE(cd.play(2, length));
+
+    CdPosition position;
+    now += 1.0;
+    ASSERT_TRUE(cd.position(&position));
+    EXPECT_EQ(position.track, 2);
+    EXPECT_EQ(position.time.seconds, 1);
+    EXPECT_EQ(cd.mode(), CdMode::Playing);
+
+    now += 1.5;
+    EXPECT_EQ(cd.mode(), CdMode::Stopped);
+    ASSERT_TRUE(cd.position(&position));
+    EXPECT_EQ(position.track, 3);
+    EXPECT_EQ(position.time.seconds + position.time.frames, 0);
+
+    // A track that is mixed keeps the position the output gives it.
+    ASSERT_TRUE(cd.play(2, length));
+    now += 0.3;
+    std::vector<int16_t> block(2 * 512, 0);
+    cd.mix(block.data(), 512, kRate);
+    now += 0.3;
+    ASSERT_TRUE(cd.position(&position));
+    EXPECT_EQ(position.time.seconds, 0);
+    EXPECT_EQ(cd.mode(), CdMode::Playing);
 }

@@ -45,7 +45,7 @@ TEST_F(ObjectTest, TheStoredHeadIsSixtyLittleEndianBytes)
     GameObject& object = create(10, 10);
     fillHead(object);
     MemFile file;
-    ASSERT_TRUE(object.Save("Object1", &file));
+    ASSERT_TRUE(object.GameObject::Save("Object1", &file));
     const std::vector<u8> expected = {
         0x04, 0x03, 0x02, 0x01, 0xfe, 0xff, 0xff, 0xff, 0x44, 0x33, 0x22, 0x11, 5, 0, 0, 0,
         0x00, 0x00, 0xff, 0xff, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0x00, 0x40, 0, 0,
@@ -58,7 +58,7 @@ TEST_F(ObjectTest, TheStoredHeadIsSixtyLittleEndianBytes)
     // stored animation starts again at frame 0 with a fresh delay.
     GameObject& copy = create(0, 0);
     file.Seek(0, File::Begin);
-    ASSERT_TRUE(copy.Load("Object1", &file));
+    ASSERT_TRUE(copy.GameObject::Load("Object1", &file));
     EXPECT_EQ(copy.m_x, 0x11223344);
     EXPECT_EQ(copy.m_speedX, -0x10000);
     EXPECT_EQ(copy.m_health, 0x34);
@@ -76,15 +76,15 @@ TEST_F(ObjectTest, AShortHeadIsRefusedAndChangesNothing)
     GameObject& object = create(10, 10);
     fillHead(object);
     MemFile file;
-    ASSERT_TRUE(object.Save("Object1", &file));
+    ASSERT_TRUE(object.GameObject::Save("Object1", &file));
     std::vector<u8> bytes = file.Bytes();
     bytes.pop_back();
     MemFile shortFile(bytes);
     GameObject& other = create(3, 4);
-    EXPECT_FALSE(other.Load("Object2", &shortFile));
+    EXPECT_FALSE(other.GameObject::Load("Object2", &shortFile));
     EXPECT_EQ(other.m_x, 3 * 65536);
     EXPECT_EQ(other.m_animId, ANIM_HOLD);
-    EXPECT_FALSE(other.Load("Object2", nullptr));
+    EXPECT_FALSE(other.GameObject::Load("Object2", nullptr));
 }
 
 TEST_F(ObjectTest, AStoredAnimationTheBaseLacksKeepsTheRecreatedOneAtTheStoredFrame)
@@ -93,10 +93,10 @@ TEST_F(ObjectTest, AStoredAnimationTheBaseLacksKeepsTheRecreatedOneAtTheStoredFr
     fillHead(object);
     object.m_animId = 77;
     MemFile file;
-    object.Save("Object1", &file);
+    object.GameObject::Save("Object1", &file);
     GameObject& copy = create(0, 0);  // animation 1, "Hold", three frames
     file.Seek(0, File::Begin);
-    ASSERT_TRUE(copy.Load("Object1", &file));
+    ASSERT_TRUE(copy.GameObject::Load("Object1", &file));
     EXPECT_EQ(copy.m_animId, kNoAnimation);
     EXPECT_EQ(copy.m_frameIndex, 2);
     EXPECT_EQ(copy.m_frame, FindAnimation("Anims\\Hold", 0)->frames[2]);

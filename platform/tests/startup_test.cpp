@@ -226,6 +226,8 @@ TEST(Startup, AnotherInstanceHoldingTheLockEndsTheProgramWithCode1)
     auto atStart = runProgram(home, "", {}, &single);
     EXPECT_EQ(atStart.exitCode, 1) << atStart.output;
     EXPECT_EQ(reported(atStart.output).count("mainprog"), 0u);
+    EXPECT_NE(atStart.output.find(std::string(single.name) + " is already running."), std::string::npos)
+        << atStart.output;
 
     auto fromTheGame = runProgram(home, "", [] {
         winTakeInstanceLock();

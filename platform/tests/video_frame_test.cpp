@@ -1,4 +1,6 @@
 // Headless displays: set modes, lock, draw, present and read the frame back.
+#include "platform/audio_kit.h"
+#include "platform/sound.h"
 #include "platform_fixture.h"
 
 #include <cstring>
@@ -378,3 +380,40 @@ TEST_F(Display, FrameRateCountsPresentsOfTheLastSecond)
 }
 
 }  // namespace
+
+namespace {
+
+// An output device that counts how often it is opened and closed.
+struct CountingDevice {
+    static inline int opens = 0, closes = 0;
+    static int open(u32, u8, u8, u32) { return ++opens, AUD_OK; }
+    static void close() { ++closes; }
+};
+const AudOutputDevice counting = {CountingDevice::open, CountingDevice::close};
+
+}  // namespace
+
+// The first display opens sound output; a change between window and full
+// screen (Alt+Enter) leaves the open output alone, so the music goes on.
+TEST_F(Display, SoundOutputOpensWithTheFirstDisplayAndStaysOpenAcrossASwitch)
+{
+    const u8 savedEnabled = sndEnabled;
+    CountingDevice::opens = CountingDevice::closes = 0;
+    sndEnabled = 1;
+    audSetOutputDevice(&counting);
+    sndInit();
+    audSetMemoryFuncs(nullptr, nullptr, nullptr);
+
+    setMode(640, 480, 8, VIDMODE_DIB);
+    EXPECT_EQ(CountingDevice::opens, 1);
+    setMode(640, 480, 8, VIDMODE_DDRAW);
+    setMode(640, 480, 8, VIDMODE_DIB);
+    EXPECT_EQ(CountingDevice::opens, 1);
+    EXPECT_EQ(CountingDevice::closes, 0);
+    EXPECT_TRUE(sndOutputOpen);
+
+    sndStopOutput();
+    audShutdown();
+    audSetOutputDevice(nullptr);
+    sndEnabled = savedEnabled;
+}

@@ -18,10 +18,17 @@ struct GameRun {
     std::string log;
 };
 
-// Plays `level` from the game folder `home` with the script's lines and any
-// further options; each run has its own data, settings and runtime folders.
+// How a run differs from the plain headless one.
+struct PlayOptions {
+    std::vector<std::string> arguments;  // before the level, after "-windowed"
+    std::string display;                 // an X display such as ":5": a real window instead of none
+    bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
+};
+
+// Plays `level` from the game folder `home` with the script's lines; each run
+// has its own data, settings and runtime folders.
 inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
-                         const std::vector<std::string>& options = {})
+                         const PlayOptions& options = {})
 {
     testing_support::TempDir data, config, runtime, work;
     testing_support::writeFile(work / "script.txt", script);
@@ -31,14 +38,28 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (options.display.empty()) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("DISPLAY", options.display.c_str(), 1);
+            // The desktop libraries that a real display brings in keep global
+            // state to the end, which leak checks would report; the headless
+            // runs check the game's own memory.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("MIRTHWICK_INPUT_SCRIPT", (work / "script.txt").c_str(), 1);
-        setenv("MIRTHWICK_FAST", "1", 1);
+        if (options.fast)
+            setenv("MIRTHWICK_FAST", "1", 1);
+        else
+            unsetenv("MIRTHWICK_FAST");
         alarm(120);
         std::vector<const char*> argv = {MW_GAME_BINARY, "-windowed"};
-        for (const std::string& option : options)
-            argv.push_back(option.c_str());
+        for (const std::string& argument : options.arguments)
+            argv.push_back(argument.c_str());
         argv.push_back(level.c_str());
         argv.push_back(nullptr);
         execv(MW_GAME_BINARY, const_cast<char**>(argv.data()));

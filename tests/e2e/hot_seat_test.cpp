@@ -41,7 +41,8 @@ TEST(HotSeat, TheSecondPlayerPlaysOnOnceTheFirstHasLostEveryLife)
         at += 100;
     }
     script += "90000 quit\n";
-    const e2e::GameRun run = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script, {"-PLAYER", "2"});
+    const e2e::GameRun run =
+        e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script, {.arguments = {"-PLAYER", "2"}});
     const std::string& log = run.log;
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << log;
 

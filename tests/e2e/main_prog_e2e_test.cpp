@@ -84,19 +84,84 @@ TEST_F(GameRunTest, TheConfigurationIsReadBackAndSavedAgain)
     writeFile(configFile, config);
 
     ChildResult result = run({"nosuchlevel"});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(readFile(configFile), config);
+    EXPECT_EQ(readFile(configFile), config) << result.output;
 }
 
-TEST_F(GameRunTest, ASecondCopyEndsAtOnce)
+// A window asked for is a window, and so is the next start without a switch:
+// the kind is kept from run to run until a switch asks for another.
+TEST_F(GameRunTest, TheWindowOrFullScreenAskedForIsSetAndKeptForTheNextStart)
 {
+    const struct {
+        const char* argument;
+        const char* kind;
+        const char* display;
+    } runs[] = {
+        {"", "VIDMODE_ANY", "(DirectDraw)"},
+        {"-windowed", "VIDMODE_ANYWINDOWED", "(DIBSection)"},
+        {"", "VIDMODE_ANYWINDOWED", "(DIBSection)"},
+        {"-fullscreen", "VIDMODE_ANYFULLSCREEN", "(DirectDraw)"},
+        {"", "VIDMODE_ANYFULLSCREEN", "(DirectDraw)"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.argument);
+        ChildResult result = run(*r.argument ? std::vector<std::string>{r.argument} : std::vector<std::string>{});
+        std::string log = readFile(userFolder / "Mirthwick.log");
+        EXPECT_NE(log.find(std::string("Changing video mode to: 640x480x8, VAM_SIMPLE, ") + r.kind + "\r\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find(std::string("VID: Closing display ") + r.display), std::string::npos) << log;
+    }
+}
+
+// What the player typed cannot be played: each case ends with a failure code
+// and says why on standard error and in the log, instead of nothing.
+TEST_F(GameRunTest, ALevelThatCannotBePlayedIsSaidAndEndsAsAFailure)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"nosuchlevel"}, {"Level file NOSUCHLEVEL.LVL named on the command line not found; it is not played"}},
+        {{"../../etc/passwd"}, {"Level file PASSWD.LVL named on the command line not found; it is not played"}},
+        {{"-bogus", "bridge1"},
+         {"Unknown or repeated option -BOGUS is read as part of the level name",
+          "Level file -BOGUS BRIDGE1.LVL named on the command line not found; it is not played"}},
+        {{"-HARD", "-EASY", "bridge1"}, {"Unknown or repeated option -EASY is read as part of the level name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        ChildResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        std::string log = readFile(userFolder / "Mirthwick.log");
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << log;
+            EXPECT_NE(result.output.find("Mirthwick: " + line + "\n"), std::string::npos) << result.output;
+        }
+    }
+}
+
+// The running copy holds "MirthwickMutex"; a second one must leave its log,
+// settings and configuration as they are and say why it ends.
+TEST_F(GameRunTest, ASecondCopyEndsAtOnceTouchingNothingAndSaysWhy)
+{
+    const std::filesystem::path log = userFolder / "Mirthwick.log";
+    const std::filesystem::path settings = config / "mirthwick" / "user.settings";
+    std::filesystem::create_directories(userFolder);
+    std::filesystem::create_directories(settings.parent_path());
+    writeFile(log, "the first copy's log\r\n");
+    writeFile(configFile, std::string(450, '\x01'));
+    writeFile(settings, "the first copy's settings");
+
     int fd = ::open((runtime / "MirthwickMutex").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ChildResult result = run({"bridge1"});
     ::close(fd);
-    EXPECT_EQ(result.output.find("Video mode changed ok"), std::string::npos) << result.output;
-    EXPECT_FALSE(std::filesystem::exists(configFile));
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Mirthwick is already running."), std::string::npos) << result.output;
+    EXPECT_EQ(readFile(log), "the first copy's log\r\n");
+    EXPECT_EQ(readFile(configFile), std::string(450, '\x01'));
+    EXPECT_EQ(readFile(settings), "the first copy's settings");
 }
 
 }  // namespace

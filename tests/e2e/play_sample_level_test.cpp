@@ -24,6 +24,8 @@ TEST(PlaySampleLevel, TheFirstLevelPlaysAndDrawsUntilTheWindowCloses)
     EXPECT_NE(run.log.find("***gameloop started***"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("***gameloop ended after"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("Application notified message"), std::string::npos) << run.log;
+    // The window has the sample world's icon.
+    EXPECT_EQ(run.log.find("No window icon"), std::string::npos) << run.log;
 
     const e2e::Shot frame(shot);
     ASSERT_TRUE(frame.valid());

@@ -2,6 +2,7 @@
 // the engine's own loaders (forge dump), every name a file gives is found,
 // and the levels lead from the first bridge level to the end.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,7 +56,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
         std::string ext = entry.path().extension().string();
-        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".bres" && entry.path().filename() != "levdata.ini")
+        if (ext != ".lvl" && ext != ".til" && ext != ".res" && ext != ".a" && ext != ".bres" && entry.path().filename() != "levdata.ini")
             continue;
         Dumped d = dump(entry.path());
         ASSERT_EQ(d.code, 0) << entry.path() << "\n" << d.output.substr(0, 2000);
@@ -73,10 +74,32 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
         std::string next = field(d.output, "nextLevel");
         EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
     }
-    EXPECT_EQ(levels, 15);
+    EXPECT_EQ(levels, 36);
 }
 
-TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
+TEST(SampleWorld, MoviesPlayThroughWithChangingFrames)
+{
+    struct Case {
+        const char* name;
+        int frames;
+    } cases[] = {{"Intro.smk", 60}, {"Bonus1.smk", 50}};
+    for (const Case& c : cases) {
+        Dumped d = dump(kGame / c.name);
+        ASSERT_EQ(d.code, 0) << c.name << "\n" << d.output.substr(0, 2000);
+        EXPECT_TRUE(has(d.output, "\"width\": 320") && has(d.output, "\"height\": 240")) << c.name;
+        EXPECT_TRUE(has(d.output, "\"frameCount\": " + std::to_string(c.frames))) << c.name;
+        std::smatch frames;
+        ASSERT_TRUE(std::regex_search(d.output, frames, std::regex("\"frames\": \\[([^\\]]*)\\]"))) << c.name;
+        std::set<std::string> distinct;
+        std::string list = frames[1];
+        const std::regex number("[0-9]+");
+        for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+            distinct.insert(it->str());
+        EXPECT_GT(distinct.size(), size_t(c.frames / 2)) << c.name << ": the frames hardly change";
+    }
+}
+
+TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
 {
     for (const char* letter : {"E", "M", "H"}) {
         std::vector<std::string> visited;
@@ -91,7 +114,7 @@ TEST(SampleWorld, LevelsLeadThroughBothWorldsOnEachDifficulty)
             level = field(d.output, "nextLevel");
         }
         std::string l = letter;
-        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB"}));
+        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB", l + "IceA"}));
         ASSERT_EQ(bonus, l + "DiningX");
         Dumped x = dump(kGame / (bonus + ".lvl"));
         EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");
@@ -112,4 +135,36 @@ TEST(SampleWorld, CharactersHaveEveryAnimationThePlayerAsksFor)
     Dumped counts = dump(kGame / "levdata.ini");
     for (const char* section : {"elevel0", "mlevel1", "hlevel1"})
         EXPECT_TRUE(has(counts.output, section)) << section << "\n" << counts.output.substr(0, 500);
+}
+
+namespace {
+
+// The first number after `"key": ` in the text from `from` on; -1 when none.
+int numberAfter(const std::string& json, size_t from, const std::string& key)
+{
+    size_t at = json.find("\"" + key + "\": ", from);
+    return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + key.size() + 4);
+}
+
+}  // namespace
+
+// The heads-up display puts its counters up to x 280 and the score's right
+// edge at x 619 on the panel, and the fixed messages at the head animation's
+// second word + 10: the panel must reach across, and the messages lie under it.
+TEST(SampleWorld, TheHeadsUpDisplayFitsThePlacesItIsDrawnAt)
+{
+    const std::string panel = dump(kGame / "ingamelocal.res").output;
+    size_t background = panel.find("\"name\": \"ingame_internet_bkgr\"");
+    ASSERT_NE(background, std::string::npos) << panel.substr(0, 400);
+    const int width = numberAfter(panel, background, "width"), height = numberAfter(panel, background, "height");
+    EXPECT_GE(width, 620);
+
+    const std::string shared = dump(kGame / "ingameshared.res").output;
+    for (const char* head : {"tob", "lum", "pim"}) {
+        SCOPED_TRACE(head);
+        size_t at = shared.find(std::string("\"name\": \"") + head + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const int secondWord = numberAfter(shared, at, "speed") | numberAfter(shared, at, "loopMode") << 8;
+        EXPECT_GE(secondWord + 10, height) << "the fixed messages would cover the panel";
+    }
 }

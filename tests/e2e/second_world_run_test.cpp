@@ -2,7 +2,7 @@
 // right and hops the crates, the crabs, the spikes and the gaps. Jumping
 // over the star door reaches the exit and loads the next room; running into
 // it loads the bonus room instead, whose exit leads on to the next
-// room. The last room's exit ends the game.
+// room. The last room's exit leads on to the third world, the Iceberg.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
                             "Loading Level EDiningX.lvl"},
                     RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl"},
-                    RoomRun{"DiningBToItsExitAndTheEnd", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400}, nullptr}),
+                    RoomRun{"DiningBToItsExitAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
+                            "Loading Level EIceA.lvl"}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

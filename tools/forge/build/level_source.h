@@ -10,7 +10,7 @@
 //   sound N LIBRARY\SOUND        level sound N, 1..48
 //   legend                       one line per map character:
 //     CHAR [tile NAME] [flip] [event FILE\OBJECT] [at PX PY] [lit]
-//          [start 29|30|31] [int|float|text KEY VALUE]...
+//          [start 29|30|31] [int|float|word KEY VALUE]... [text KEY WORDS...]
 //          [only LETTERS [else CHAR]]
 //   end                          ('.' is always an empty cell)
 //   layer N [speed X Y] [repeat x|y|xy]    then the map rows and "end";

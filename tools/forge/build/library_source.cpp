@@ -32,8 +32,9 @@ ImageRecord readImage(SourceCursor& cursor, const PixelKeys& keys, const ImageSe
 {
     std::vector<std::string> rows = cursor.grid();
     int w = static_cast<int>(rows[0].size()) * s.scale, h = static_cast<int>(rows.size()) * s.scale;
-    if (w > 256 || h > 256)
-        cursor.fail("an image is at most 256 pixels wide and high");
+    // The game's screen bounds an image (a panel may run across all of it).
+    if (w > 640 || h > 480)
+        cursor.fail("an image is at most 640 pixels wide and 480 high");
     SpriteImage image;
     image.width = static_cast<u16>(w);
     image.height = static_cast<u16>(h);

@@ -7,7 +7,7 @@ namespace forge {
 bool readProperty(const SourceCursor& cursor, size_t& at, std::vector<Property>& properties)
 {
     const std::string& type = cursor.word(at);
-    if (type != "int" && type != "float" && type != "text")
+    if (type != "int" && type != "float" && type != "text" && type != "word")
         return false;
     u16 key = static_cast<u16>(cursor.integer(at + 1, 0, 65535));
     for (const Property& p : properties)
@@ -21,6 +21,13 @@ bool readProperty(const SourceCursor& cursor, size_t& at, std::vector<Property>&
         u32 bits;
         std::memcpy(&bits, &v, 4);
         properties.push_back(valueProperty(key, bits, 1));
+        at += 3;
+    } else if (type == "word") {
+        // One word of text, so that more options may follow it.
+        const std::string& word = cursor.word(at + 2);
+        Bytes blob(word.begin(), word.end());
+        blob.push_back(0);
+        properties.push_back(blobProperty(key, blob));
         at += 3;
     } else {
         // Text runs to the end of the line, kept with its terminating zero.

@@ -1,6 +1,7 @@
 // The text source of a base-object file:
 //   object NAME kind N [ai AINAME]
 //     int KEY VALUE | float KEY VALUE | text KEY WORDS...    properties
+//     | word KEY WORD                                       (text of one word)
 //     anim ID LIBRARY\ANIMATION                             animations by id
 //   end
 #pragma once
@@ -12,7 +13,7 @@
 
 namespace forge {
 
-// A property line ("int", "float" or "text") of the cursor's words from
+// A property line ("int", "float", "text" or "word") of the cursor's words from
 // `at`; false when the word there is none of these.
 bool readProperty(const SourceCursor& cursor, size_t& at, std::vector<Property>& properties);
 

@@ -2,6 +2,7 @@
 // file's first bytes.
 #include "engine/ascii_case.h"
 #include "gamedata/data_store.h"
+#include "tools/forge/dump/dump_support.h"
 #include "tools/forge/registry.h"
 
 #include <cstdio>
@@ -57,17 +58,9 @@ bool looksText(const std::string& path, const std::string& shortHead)
         head.resize(static_cast<size_t>(in.gcount()));
     }
     const std::string separators = " \t\n\r,";
-    size_t i = 0;
-    for (;;) {
-        i = head.find_first_not_of(separators, i);
-        if (i == std::string::npos)
-            return false;
-        if (head.compare(i, 2, "//") != 0)
-            break;
-        i = head.find('\n', i);
-        if (i == std::string::npos)
-            return false;
-    }
+    const size_t i = forge::firstTokenAt(head);
+    if (i == std::string::npos)
+        return false;
     std::string word = lowerAscii(head.substr(i, head.find_first_of(separators, i) - i));
     return word == "section" || word == "bool" || word == "int" || word == "double" || word == "string" ||
            word == "list";

@@ -114,6 +114,19 @@ std::string soundFullName(const AudSample* sample)
     return "";
 }
 
+size_t firstTokenAt(const std::string& text)
+{
+    size_t i = 0;
+    for (;;) {
+        i = text.find_first_not_of(" \t\n\r,", i);
+        if (i == std::string::npos || text.compare(i, 2, "//") != 0)
+            return i;
+        i = text.find('\n', i);
+        if (i == std::string::npos)
+            return i;
+    }
+}
+
 int reportFailure(const std::string& loader, long code, const std::string& message)
 {
     std::fprintf(stderr, "forge: %s returns %ld: %s\n", loader.c_str(), code, message.c_str());

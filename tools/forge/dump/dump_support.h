@@ -37,6 +37,10 @@ std::string animationFullName(const Animation* animation);
 // "library\sound" of a loaded sample, or "" for none.
 std::string soundFullName(const AudSample* sample);
 
+// Where the first token of a text lies, after blanks, commas and lines of
+// "//" comments; npos when the text ends first.
+size_t firstTokenAt(const std::string& text);
+
 // Prints the loader's failure to standard error; returns the exit code 1.
 int reportFailure(const std::string& loader, long code, const std::string& message);
 

@@ -1,8 +1,12 @@
+#include "engine/little_endian.h"
 #include "tests/support/testing.h"
 #include "tools/forge/json.h"
 #include "tools/forge/registry.h"
 #include "tools/forge/writers/am_writer.h"
+#include "tools/forge/writers/anim_writer.h"
+#include "tools/forge/writers/kimg_writer.h"
 #include "tools/forge/writers/library_writer.h"
+#include "tools/forge/writers/package_writer.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@ namespace {
 struct DumpResult {
     int code;
     std::string json;
+    std::string format;  // of the dumper that recognised the file
 };
 
 // Runs the dumper that recognises the file, as "forge dump" does.
@@ -28,9 +33,9 @@ DumpResult dump(const std::filesystem::path& path)
         std::ostringstream out;
         forge::JsonWriter json(out);
         int code = dumper.dump(path.string(), json);
-        return {code, out.str()};
+        return {code, out.str(), dumper.format};
     }
-    return {-1, ""};
+    return {-1, "", ""};
 }
 
 bool has(const std::string& json, const std::string& text) { return json.find(text) != std::string::npos; }
@@ -102,6 +107,56 @@ TEST(ForgeDump, FailuresPrintTheLoadersCodeAndMessage)
         EXPECT_EQ(child.exitCode, 1) << c.file << child.output;
         EXPECT_TRUE(has(child.output, std::string("forge: ") + c.error)) << c.file << "\n" << child.output;
     }
+}
+
+// The GUI framework's formats, each told by its content whatever the file's
+// name.
+TEST(ForgeDump, ReadsTheGuiFormatsByTheirContent)
+{
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir / "anims.txt", "// two animations\nAnimation set:Aone\n  FPS 5\n  Layer 2\n    Frame 1 -1 \"set:Iarrow\"\n      Flags 4\n  End\nEnd\nAnimation set:Atwo\nEnd\n");
+    forge::Picture picture(3, 2, forge::opaque(255, 255, 255));
+    picture.at(1, 0) = 0;
+    forge::KimgImage rle = forge::rleKimg(picture, 3);
+    forge::saveFile(dir / "plain.bin", forge::writeKimg(forge::plainKimg(picture, 1)));
+    forge::saveFile(dir / "old.bin", forge::writeKimgV1(rle));
+    forge::AnimRecord anim;
+    anim.name = "Aembed";
+    anim.layers = {{1, {{0, 0, 0, 0}}}};
+    anim.embedded = {forge::writeKimg(rle)};
+    forge::saveFile(dir / "embedded.bin", forge::writeAnim(anim));
+    anim.embedded.clear();
+    anim.images = {"x:Iy"};
+    forge::saveFile(dir / "old-anim.bin", forge::writeAnimV1(anim));
+    const Bytes package = forge::writePackage({{"Iwhite", forge::writeKimg(rle)}, {"Aembed", forge::writeAnim(anim)}, {"notes", Bytes{'t'}, 3}});
+    forge::saveFile(dir / "pkg.dat", package);
+    forge::saveFile(dir / "packed.dat", forge::packPackage(package));
+    Bytes broken = package;
+    storeU32(broken.data() + 8, 99);
+    forge::saveFile(dir / "broken.dat", broken);
+
+    const struct {
+        const char* file;
+        const char* format;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"plain.bin", "gui-image", {"\"flags\": 1", "\"pixelFormat\": 1", "\"palette\": [\n    [0, 0, 0, 0],\n    [255, 255, 255, 0]", "[1, 0, 1]"}},
+        {"old.bin", "gui-image", {"\"version\": 256", "\"pixelFormat\": 3", "[65535, -1, 65535]", "[65535, 65535, 65535]"}},
+        {"embedded.bin", "gui-animation", {"\"embeddedImages\": true", "\"embedded\": [", "\"width\": 3", "[65535, -1, 65535]"}},
+        {"old-anim.bin", "gui-animation", {"\"name\": \"Aembed\"", "\"images\": [\n    \"x:Iy\"", "\"cellSize\": 10"}},
+        {"anims.txt", "gui-animation-text", {"\"id\": \"set:Aone\"", "\"id\": \"set:Atwo\"", "\"fps\": 5", "\"flags\": 4"}},
+        {"pkg.dat", "gui-package", {"\"packed\": false", "\"name\": \"Aembed\"", "\"kind\": \"image\"", "\"kind\": \"animation\"",
+                                    "\"kind\": \"other\"", "\"flags\": 3", "\"offset\": 12"}},
+        {"packed.dat", "gui-package", {"\"packed\": true", "\"unpackedSize\": ", "\"name\": \"Iwhite\""}},
+    };
+    for (const auto& c : cases) {
+        DumpResult d = dump(dir / c.file);
+        EXPECT_EQ(d.format, c.format) << c.file;
+        EXPECT_EQ(d.code, 0) << c.file;
+        for (const char* text : c.shown)
+            EXPECT_TRUE(has(d.json, text)) << c.file << ": " << text << "\n" << d.json.substr(0, 3000);
+    }
+    EXPECT_NE(dump(dir / "broken.dat").code, 0);
 }
 
 TEST(ForgeDump, LibrarySoundsShowTheHeadersTheirSamplesGot)

@@ -108,7 +108,7 @@ legend
   \ tile slope flip
   f tile flicker
   S event Objects\Start
-  g event Objects\Gem at 16 24 lit int 222 3 only mh else h
+  g event Objects\Gem at 16 24 lit int 222 3 word 194 left word 195 right only mh else h
   h event Objects\Gem only h
   w event Objects\Water
   7 event Objects\Start start 30
@@ -256,8 +256,13 @@ TEST_F(WorldSource, LevelsFollowTheirLegendOnEachDifficulty)
     EXPECT_EQ(gem.x, 2);
     EXPECT_EQ(gem.value, (16u << 5) | (24u << 10) | 4u);
     EXPECT_EQ(level.baseNames[gem.base], "Objects\\Gem");
-    ASSERT_EQ(gem.properties.size(), 1u);
+    ASSERT_EQ(gem.properties.size(), 3u);
     EXPECT_EQ(gem.properties[0].key, 222);
+    // Words are texts that other options may follow.
+    EXPECT_EQ(gem.properties[1].key, 194);
+    EXPECT_EQ(gem.properties[1].blob, (forge::Bytes{'l', 'e', 'f', 't', 0}));
+    EXPECT_EQ(gem.properties[2].key, 195);
+    EXPECT_EQ(gem.properties[2].blob, (forge::Bytes{'r', 'i', 'g', 'h', 't', 0}));
     EXPECT_EQ(level.events[2].value, 30u);
     EXPECT_EQ(easy.level.events.size(), 3u);
     EXPECT_EQ(hard.objectCounts["Gem"], 1);

@@ -1,0 +1,54 @@
+#include "framework/package_file.h"
+
+#include "engine/little_endian.h"
+#include "framework/file.h"
+#include "platform/input.h"
+
+#include <cstring>
+#include <zlib.h>
+
+std::vector<u8> KGUnpackPackage(const std::vector<u8>& file)
+{
+    constexpr size_t kHeader = 12;
+    if (file.size() < kHeader || std::memcmp(file.data(), "PACK", 4) != 0)
+        return {};
+    const u32 packed = loadU32(file.data() + 4), unpacked = loadU32(file.data() + 8);
+    if (packed > file.size() - kHeader || unpacked > KG_MAX_PACKAGE_SIZE)
+        return {};
+    std::vector<u8> out(unpacked);
+    uLongf size = unpacked;
+    if (uncompress(out.data(), &size, file.data() + kHeader, packed) != Z_OK || size != unpacked)
+        return {};
+    return out;
+}
+
+KGPackageBytes KGReadPackageFile(const std::string& path)
+{
+    KGPackageBytes result;
+    const u32 start = winGetTimeMs();
+    std::vector<u8> bytes;
+    CFile file;
+    if (file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
+        try {
+            const u64 length = file.GetLength();
+            if (length <= KG_MAX_PACKAGE_SIZE) {
+                bytes.resize(static_cast<size_t>(length));
+                if (length && file.Read(bytes.data(), static_cast<u32>(length)) != length)
+                    bytes.clear();
+            }
+        } catch (const CFileException&) {
+            bytes.clear();
+        }
+    }
+    const u32 read = winGetTimeMs();
+    result.readTime = read - start;
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "PACK", 4) == 0) {
+        result.packed = true;
+        result.packedSize = loadU32(bytes.data() + 4);
+        result.bytes = KGUnpackPackage(bytes);
+        result.unpackTime = winGetTimeMs() - read;
+    } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDRV", 4) == 0) {
+        result.bytes = std::move(bytes);
+    }
+    return result;
+}

@@ -1,0 +1,283 @@
+#include "host/net_session_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace host {
+
+using namespace session_detail;
+
+namespace {
+
+void initEnetOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { enet_initialize(); });
+}
+
+}  // namespace
+
+void NetSession::State::startIo()
+{
+    if (io.joinable())
+        return;
+    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    stopping = false;
+    io = std::thread([this] { run(); });
+}
+
+void NetSession::State::stopIo()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake();
+    if (io.joinable())
+        io.join();
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+    wakeFd = -1;
+}
+
+void NetSession::State::wake() const
+{
+    if (wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+    }
+}
+
+void NetSession::State::run()
+{
+    for (;;) {
+        pollfd fds[4];
+        nfds_t n = 0;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            if (enet)
+                fds[n++] = {enet->socket, POLLIN, 0};
+            if (answering.isOpen())
+                fds[n++] = {answering.fd(), POLLIN, 0};
+            if (asking.isOpen())
+                fds[n++] = {asking.fd(), POLLIN, 0};
+        }
+        fds[n++] = {wakeFd, POLLIN, 0};
+        ::poll(fds, n, kPollMs);
+        std::uint64_t drained = 0;
+        [[maybe_unused]] const ssize_t r = ::read(wakeFd, &drained, sizeof drained);
+        {
+            std::lock_guard lock(mutex);
+            service();
+        }
+        changed.notify_all();
+    }
+}
+
+void NetSession::State::service()
+{
+    if (enet) {
+        ENetEvent event;
+        while (enet && enet_host_service(enet, &event, 0) > 0)
+            handle(event);
+    }
+    readDiscovery();
+    const std::uint32_t now = nowMs();
+    // A peer that connects must say who it is, and a joiner must ask for
+    // its player, within the handshake time.
+    for (Link& l : links)
+        if ((l.role == Link::Role::Unknown || l.role == Link::Role::Joiner) && l.peer && !l.closing &&
+            now - l.since > settings.handshakeMs) {
+            enet_peer_disconnect(l.peer, 0);
+            l.closing = true;
+        }
+    if (enet)
+        enet_host_flush(enet);
+}
+
+NetSession::State::Link& NetSession::State::addLink(ENetPeer* peer, Link::Role role)
+{
+    links.push_back(Link{});
+    Link& l = links.back();
+    l.peer = peer;
+    l.role = role;
+    l.since = nowMs();
+    peer->data = &l;
+    enet_peer_timeout(peer, 0, settings.keepAliveMs, settings.keepAliveMs);
+    enet_peer_ping_interval(peer, settings.heartbeatMs);
+    return l;
+}
+
+void NetSession::State::forgetLink(Link* l)
+{
+    for (Member& m : members)
+        if (m.link == l)
+            m.link = nullptr;
+    if (hostLink == l)
+        hostLink = nullptr;
+    if (l->peer)
+        l->peer->data = nullptr;
+    links.remove_if([l](const Link& x) { return &x == l; });
+}
+
+void NetSession::State::dropLink(Link* l)
+{
+    if (l->peer) {
+        enet_peer_disconnect_later(l->peer, 0);
+        l->peer->data = nullptr;
+        l->peer = nullptr;
+    }
+    forgetLink(l);
+}
+
+void NetSession::State::sendRaw(ENetPeer* peer, const std::vector<std::uint8_t>& bytes, bool reliable)
+{
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (packet && enet_peer_send(peer, reliable ? kReliableChannel : kPlainChannel, packet) != 0)
+        enet_packet_destroy(packet);
+}
+
+void NetSession::State::deliver(Member& m, const std::vector<std::uint8_t>& bytes, bool reliable)
+{
+    if (m.link && m.link->connected && m.link->peer) {
+        sendRaw(m.link->peer, bytes, reliable);
+    } else if (reliable && m.backlog.size() < kBacklogLimit) {
+        m.backlog.push_back(bytes);
+    }
+}
+
+void NetSession::State::linkMember(Member& m, Link& l)
+{
+    m.link = &l;
+    l.role = Link::Role::Member;
+    l.playerId = m.info.id;
+    if (!l.connected)
+        return;
+    while (!m.backlog.empty()) {
+        sendRaw(l.peer, m.backlog.front(), true);
+        m.backlog.pop_front();
+    }
+}
+
+NetSession::State::Member* NetSession::State::member(std::uint32_t id)
+{
+    for (Member& m : members)
+        if (m.info.id == id)
+            return &m;
+    return nullptr;
+}
+
+std::uint32_t NetSession::State::newPlayerId()
+{
+    for (;;) {
+        const auto id = static_cast<std::uint32_t>(randomWord());
+        if (id != 0 && !member(id))
+            return id;
+    }
+}
+
+void NetSession::State::queue(std::uint32_t from, std::vector<std::uint8_t> bytes)
+{
+    if (inbox.size() >= kInboxLimit)
+        return;
+    inbox.push_back(Message{from, localId, std::move(bytes)});
+}
+
+void NetSession::State::queueSystem(std::uint32_t type, const Member* about)
+{
+    std::vector<std::uint8_t> bytes(about ? kSystemPlayerMessageSize : 4, 0);
+    std::memcpy(bytes.data(), &type, 4);
+    if (about) {
+        std::memcpy(bytes.data() + 4, &about->info.id, 4);
+        std::memcpy(bytes.data() + 8, about->info.name.data(), std::min<std::size_t>(about->info.name.size(), 63));
+    }
+    queue(DPID_SYSMSG, std::move(bytes));
+}
+
+void NetSession::State::readDiscovery()
+{
+    std::uint8_t buffer[kMaxFrame];
+    std::size_t size = 0;
+    std::uint32_t from = 0;
+    std::uint16_t port = 0;
+    while (answering.receive(buffer, sizeof buffer, &size, &from, &port)) {
+        const std::optional<NetGuid> asked = decodeDiscoveryRequest(buffer, size);
+        if (!asked || *asked != application || !isHost || phase != Phase::Playing || !enet)
+            continue;
+        DiscoveryReply reply;
+        reply.application = application;
+        reply.instance = instance;
+        reply.players = static_cast<std::uint32_t>(members.size());
+        reply.maxPlayers = maxPlayers;
+        reply.port = enet->address.port;
+        reply.name = sessionName;
+        const std::vector<std::uint8_t> bytes = encodeDiscoveryReply(reply);
+        answering.sendTo(from, port, bytes.data(), bytes.size());
+    }
+    while (asking.receive(buffer, sizeof buffer, &size, &from, &port)) {
+        const std::optional<DiscoveryReply> reply = decodeDiscoveryReply(buffer, size);
+        if (!reply || reply->application != searchApplication)
+            continue;
+        Found& entry = found[reply->instance];
+        entry.application = reply->application;
+        entry.info = NetSessionInfo{reply->instance, reply->name, reply->players, reply->maxPlayers, from, reply->port};
+        entry.heard = nowMs();
+    }
+}
+
+void NetSession::State::ask(const NetGuid& app)
+{
+    if (!asking.isOpen())
+        asking.openForAsking(settings.bindAddress);
+    searchApplication = app;
+    const std::vector<std::uint8_t> request = encodeDiscoveryRequest(app);
+    for (std::uint32_t target : searchTargets)
+        asking.sendTo(target, searchPort, request.data(), request.size());
+    wake();
+}
+
+bool NetSession::State::openEnet()
+{
+    if (enet)
+        return true;
+    initEnetOnce();
+    ENetAddress address{ENET_HOST_TO_NET_32(settings.bindAddress), 0};
+    enet = enet_host_create(&address, kMaxMembers + 8, 2, 0, 0);
+    if (!enet)
+        return false;
+    enet->maximumPacketSize = kMaxFrame;
+    enet->maximumWaitingData = kMaxFrame * 64;
+    return true;
+}
+
+void NetSession::State::reset()
+{
+    if (enet) {
+        for (ENetPeer* p = enet->peers; p < enet->peers + enet->peerCount; ++p)
+            if (p->state != ENET_PEER_STATE_DISCONNECTED) {
+                enet_peer_disconnect(p, 0);
+                p->data = nullptr;
+            }
+        enet_host_flush(enet);
+        enet_host_destroy(enet);
+        enet = nullptr;
+    }
+    answering.close();
+    links.clear();
+    members.clear();
+    inbox.clear();
+    phase = Phase::Idle;
+    isHost = false;
+    localId = hostId = 0;
+    nextOrder = 0;
+    hostLink = nullptr;
+    accepted = refused = welcomed = false;
+    refusal = DP_OK;
+}
+
+}  // namespace host

@@ -1,0 +1,206 @@
+// The inside of a network session, shared by the files that make it up: the
+// I/O thread with its links, discovery and opening (net_session_io.cpp), the
+// frames from peers and the players coming and going (net_session_peers.cpp),
+// and the operations the game calls (net_session.cpp). Every member function
+// of the state runs under its mutex.
+#pragma once
+
+#include "host/net_discovery.h"
+#include "host/net_session.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+namespace session_detail {
+
+constexpr std::uint8_t kReliableChannel = 0;
+constexpr std::uint8_t kPlainChannel = 1;
+constexpr std::size_t kInboxLimit = 4096;   // messages waiting for the game
+constexpr std::size_t kBacklogLimit = 256;  // guaranteed frames for a player not linked yet
+constexpr std::size_t kHeldLimit = 64;      // frames of a link that has not been vouched for yet
+constexpr int kPollMs = 10;
+// A session that has not answered a search for this long is forgotten.
+constexpr std::uint32_t kFoundLifetimeMs = 30000;
+// A socket bound to one address hears no broadcast, so the host listens for
+// searches on every interface; it answers only the one who asked.
+constexpr std::uint32_t kAnyAddress = 0;
+
+inline std::uint32_t nowMs()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+inline std::uint32_t peerAddress(const ENetPeer* peer) { return ENET_NET_TO_HOST_32(peer->address.host); }
+
+// Ids, keys and instances of every session in the program come from one
+// generator.
+std::uint64_t randomWord();
+
+inline WireFrame frameOf(FrameKind kind)
+{
+    WireFrame f;
+    f.kind = kind;
+    return f;
+}
+
+inline WireFrame leftFrame(std::uint32_t id)
+{
+    WireFrame f = frameOf(FrameKind::Left);
+    f.id = id;
+    return f;
+}
+
+}  // namespace session_detail
+
+struct NetSession::State {
+    struct Link;
+
+    struct Member {
+        WireMember info;
+        bool local = false;
+        Link* link = nullptr;  // the live link to this player
+        std::deque<std::vector<std::uint8_t>> backlog;  // guaranteed frames waiting for the link
+    };
+
+    struct Link {
+        enum class Role { Unknown, Joiner, Member, ToHost };
+        ENetPeer* peer = nullptr;
+        Role role = Role::Unknown;
+        bool connected = false;
+        bool closing = false;  // refused or timed out: nothing more is heard from it
+        std::uint32_t playerId = 0;
+        std::uint32_t since = 0;
+        std::optional<WireFrame> hello;                // a Hello that waits for the host's Announce
+        std::vector<std::vector<std::uint8_t>> held;   // what came behind it
+    };
+
+    struct Message {
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    struct Found {
+        NetGuid application{};
+        NetSessionInfo info;
+        std::uint32_t heard = 0;
+    };
+
+    enum class Phase { Idle, Joining, Joined, Playing, Lost };
+
+    explicit State(NetSettings s) : settings(std::move(s)) {}
+
+    NetSettings settings;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::thread io;
+    int wakeFd = -1;
+    bool stopping = false;
+
+    bool connectionReady = false;
+    std::vector<std::uint32_t> searchTargets;
+    std::uint16_t searchPort = 0;
+
+    ENetHost* enet = nullptr;
+    DiscoverySocket answering;
+    DiscoverySocket asking;
+    NetGuid searchApplication{};
+    std::map<NetGuid, Found> found;
+
+    Phase phase = Phase::Idle;
+    bool isHost = false;
+    NetGuid application{};
+    NetGuid instance{};
+    std::string sessionName;
+    std::uint32_t maxPlayers = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t localId = 0;
+    std::uint32_t hostId = 0;
+    std::uint32_t nextOrder = 0;
+    std::list<Link> links;
+    std::vector<Member> members;
+    std::deque<Message> inbox;
+    Link* hostLink = nullptr;
+    bool accepted = false;   // the host opened its session to us
+    bool refused = false;    // the host said no, or the link to it went
+    NetResult refusal = DP_OK;
+    bool welcomed = false;   // the host created our player
+    std::string pendingName;  // the name our player is to have
+    std::uint32_t dropped = 0;
+
+    // The I/O thread.
+    void startIo();
+    void stopIo();
+    void wake() const;
+    void run();
+    void service();
+
+    // Links.
+    Link& addLink(ENetPeer* peer, Link::Role role);
+    void forgetLink(Link* l);
+    void dropLink(Link* l);
+    void sendRaw(ENetPeer* peer, const std::vector<std::uint8_t>& bytes, bool reliable);
+    void sendFrame(Link& l, const WireFrame& f) { sendRaw(l.peer, encodeFrame(f), true); }
+    void deliver(Member& m, const std::vector<std::uint8_t>& bytes, bool reliable);
+    void linkMember(Member& m, Link& l);
+    static Member memberOf(const WireMember& info)
+    {
+        Member m;
+        m.info = info;
+        return m;
+    }
+    Member* member(std::uint32_t id);
+    Member* localMember() { return localId ? member(localId) : nullptr; }
+    std::uint32_t newPlayerId();
+
+    // Messages for the game.
+    void queue(std::uint32_t from, std::vector<std::uint8_t> bytes);
+    void queueSystem(std::uint32_t type, const Member* about);
+
+    // Players coming and going.
+    void addAnnounced(const WireMember& info);
+    void removePlayer(std::uint32_t id);
+    void takeOverFrom(std::uint32_t oldHost);
+    void broadcastFrame(const WireFrame& f);
+
+    // Frames from peers.
+    void handle(const ENetEvent& event);
+    void linkLost(Link* l);
+    void refuse(Link& l);
+    void receiveFrame(Link& l, const std::uint8_t* data, std::size_t size);
+    void fromUnknown(Link& l, WireFrame& f, const std::uint8_t* data, std::size_t size);
+    void acceptHello(Link& l, const WireFrame& hello);
+    bool full() const;
+    void fromJoiner(Link& l, const WireFrame& f);
+    void fromHostBeforeWelcome(Link& l, const WireFrame& f);
+    void fromMember(Link& l, const WireFrame& f);
+
+    // Discovery.
+    void readDiscovery();
+    void ask(const NetGuid& app);
+
+    // Opening and closing.
+    bool openEnet();
+    void reset();
+    template <class Done>
+    bool waitFor(std::unique_lock<std::mutex>& lock, std::uint32_t ms, Done done)
+    {
+        wake();
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), done);
+    }
+};
+
+}  // namespace host

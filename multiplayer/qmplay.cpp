@@ -1,0 +1,536 @@
+#include "multiplayer/qmplay.h"
+
+#include "engine/ascii_case.h"
+#include "engine/little_endian.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_state.h"
+#include "gameplay/hud.h"
+#include "gameplay/player.h"
+#include "host/launch_settings.h"
+#include "multiplayer/qmplay_messages.h"
+#include "multiplayer/session_notify.h"
+#include "multiplayer/text_fields.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/startup.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+const char* const kNetworkLevels[kNetLevelSlots] = {"ndininga", "ndomesa", "nkitcha", "nbowelsa", "nshipa"};
+
+u32 (*SessionClock)() = winGetTimeMs;
+u32 LastStatusSend = 0;
+
+namespace {
+
+constexpr u32 kSlotNameSize = 20;
+constexpr u32 kEnumCapacity = 10;
+
+bool commandLineHas(const char* option)
+{
+    if (!winCommandLine)
+        return false;
+    return lowerAscii(winCommandLine).find(option) != std::string::npos;
+}
+
+bool validSlot(u32 slot) { return slot < 4; }
+
+}  // namespace
+
+const char* FindNetworkLevel(const char* name)
+{
+    for (const char* level : kNetworkLevels)
+        if (equalsIgnoringCase(level, name))
+            return level;
+    return nullptr;
+}
+
+QMPlay::QMPlay() { ResetSlots(); }
+
+QMPlay::~QMPlay() = default;
+
+void QMPlay::ResetSlots()
+{
+    for (QMPlaySlot& s : m_slots) {
+        s.id = 0;
+        s.x = s.y = 0;
+        s.levelDone = 0;
+        s.inUse = 0;
+        s.finished = 1;
+        s.items = 0;
+        s.time = 0;
+        s.colour = -1;
+        s.ready = 0;
+    }
+    m_hostId = m_localId = 0;
+    m_localSlot = -1;
+    const std::string user = host::userName();
+    CopyTextField(m_localName, sizeof m_localName, user.empty() ? "UNKNOWN PLAYER" : user.c_str());
+}
+
+void QMPlay::sendToAll(const std::vector<u8>& message, bool guaranteed)
+{
+    if (m_inSession)
+        Send(m_localId, DPID_ALLPLAYERS, guaranteed ? u32{DPSEND_GUARANTEED} : 0u, message.data(),
+             static_cast<u32>(message.size()));
+}
+
+void QMPlay::sendTo(DPID to, const std::vector<u8>& message)
+{
+    if (m_inSession)
+        Send(m_localId, to, DPSEND_GUARANTEED, message.data(), static_cast<u32>(message.size()));
+}
+
+void QMPlay::chat(const char* line)
+{
+    if (sessionNotifications.ChatText)
+        sessionNotifications.ChatText(line);
+}
+
+// The slot's name is the player's short name cut to 19 characters; a longer
+// name no longer leaves the slot with the name it had before.
+void QMPlay::fetchSlotName(i32 slot, DPID id)
+{
+    char name[64] = {};
+    u32 size = sizeof name;
+    if (GetPlayerName(id, name, &size) == DP_OK)
+        CopyTextField(m_slots[slot].name, kSlotNameSize, PrintableField(name, sizeof name).c_str());
+}
+
+void QMPlay::Start()
+{
+    ResetSlots();
+    if (!commandLineHas("-lobby"))
+        return;
+    sessionNotifications.ClearIntroMovie();
+    HRESULT r = ConnectFromLobby(&m_localId, m_localName, sizeof m_localName);
+    if (r == DPERR_NOTLOBBIED) {
+        char address[2] = {};
+        CreateDirectPlay();
+        InitConnection(host::NetProvider::TcpIp, address);
+        if (commandLineHas("-host")) {
+            if (HostSession("testsession", m_localName, &m_localId, 4) == DP_OK)
+                SessionDebugOutput("host session OK\n");
+        } else {
+            SessionListEntry list[kEnumCapacity] = {};
+            EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
+            r = JoinSession(list[0].instance, m_localName, &m_localId);
+            SessionDebugOutput(r == DP_OK ? "join session OK\n" : "join session FAILED\n");
+        }
+    }
+    if (m_host && m_inSession) {
+        m_localSlot = 0;
+        QMPlaySlot& s = m_slots[0];
+        s.id = m_localId;
+        s.x = s.y = 0;
+        s.levelDone = 0;
+        s.inUse = 1;
+        s.finished = 0;
+        s.colour = -1;
+        CopyTextField(s.name, kSlotNameSize, m_localName);
+        m_hostId = m_localId;
+    }
+}
+
+void QMPlay::Leave()
+{
+    SetLobbyProperty(2);
+    if (LeaveSession(m_localId) == DP_OK)
+        SessionDebugOutput("Leave session OK\n");
+    ReleaseDirectPlay();
+    MultiplayerSession::Leave();
+}
+
+void QMPlay::ReceiveMessages()
+{
+    if (!m_inSession)
+        return;
+    u32 n = 0;
+    if (GetMessageCount(m_localId, &n) != DP_OK)
+        return;
+    while (n > 0) {
+        DPID from = 0, to = 0;
+        const u8* data = nullptr;
+        u32 size = 0;
+        const HRESULT r = Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
+        if (r == DPERR_BUFFERTOOSMALL)
+            continue;
+        if (r != DP_OK)
+            return;
+        if (from == DPID_SYSMSG)
+            HandleSystemMessage(data, size, from, to);
+        else
+            HandleAppMessage(data, size, from, to);
+        --n;
+    }
+}
+
+void QMPlay::SendPosition()
+{
+    const u32 now = SessionClock();
+    if (now - LastStatusSend < kStatusInterval)
+        return;
+    LastStatusSend = now;
+    if (!validSlot(static_cast<u32>(m_localSlot)))
+        return;
+    const QMPlaySlot& s = m_slots[m_localSlot];
+    PlayerStatus status{LocalPlayer.m_x, LocalPlayer.m_y, static_cast<u32>(m_localSlot),
+                        static_cast<u32>(LocalPlayer.m_visitItems), s.time, s.levelDone, s.finished,
+                        s.totalTime, s.totalItems};
+    sendToAll(EncodeMessage(status), false);
+}
+
+void QMPlay::sendColourTable()
+{
+    ColourTable table{};
+    std::memcpy(table.levelToggles, m_levelToggles, sizeof m_levelToggles);
+    for (int i = 0; i < 4; ++i)
+        table.colours[i] = m_slots[i].colour;
+    sendToAll(EncodeMessage(table), false);
+}
+
+void QMPlay::SendSlots() { sendColourTable(); }
+
+void QMPlay::RequestColour(i32 colour)
+{
+    if (!validSlot(static_cast<u32>(m_localSlot)) || m_slots[m_localSlot].colour != -1 || colour < 0 || colour > 3)
+        return;
+    if (!m_host) {
+        sendToAll(EncodeMessage(ColourRequest{static_cast<u32>(m_localSlot), static_cast<u32>(colour)}), true);
+        return;
+    }
+    bool taken = false;
+    for (const QMPlaySlot& s : m_slots)
+        taken = taken || s.colour == colour;
+    if (!taken)
+        m_slots[m_localSlot].colour = colour;
+    sendColourTable();
+    sessionNotifications.SlotsChanged();
+}
+
+bool QMPlay::everyoneReady() const
+{
+    for (const QMPlaySlot& s : m_slots)
+        if (s.inUse && !s.ready)
+            return false;
+    return true;
+}
+
+void QMPlay::startGame()
+{
+    StartNextLevel();
+    LoadSlot = 0;
+    CurrentPlayer = 1;
+    NumLocalPlayers = 1;
+    sessionNotifications.SetGuiDone();
+}
+
+void QMPlay::SetReady(u8 ready)
+{
+    if (m_host && validSlot(static_cast<u32>(m_localSlot)))
+        m_slots[m_localSlot].ready = ready;
+    if (!everyoneReady())
+        chat("Waiting for other players...");
+    if (m_host && everyoneReady())
+        startGame();
+    sendToAll(EncodeMessage(ReadyMessage{static_cast<u32>(m_localSlot), ready}), true);
+}
+
+void QMPlay::resetLocalSlotForLevel()
+{
+    if (!validSlot(static_cast<u32>(m_localSlot)))
+        return;
+    QMPlaySlot& s = m_slots[m_localSlot];
+    s.time = 0;
+    s.finished = 0;
+    s.items = 0;
+    s.inUse = 1;
+    s.levelDone = 0;
+}
+
+void QMPlay::StartNextLevel()
+{
+    for (QMPlaySlot& s : m_slots)
+        s.ready = 0;
+    for (QMPlaySlot& s : m_slots) {
+        if (s.colour == -1) {
+            for (i32 c = 0; c < 4; ++c) {
+                bool held = false;
+                for (const QMPlaySlot& other : m_slots)
+                    held = held || (other.inUse && other.colour == c);
+                if (!held) {
+                    s.colour = c;
+                    break;
+                }
+            }
+        }
+        sendColourTable();
+    }
+    ResetLevelTimer();
+    resetLocalSlotForLevel();
+    ++m_levelIndex;
+    if (m_levelList && m_levelIndex >= 0 && m_levelIndex < m_levelList->count && m_levelIndex < kNetLevelSlots) {
+        CopyTextField(CurrentLevelName, kNetLevelNameSize, m_levelList->names[m_levelIndex]);
+    } else {
+        QuitReason = QUIT_GAME_OVER;
+        m_levelList.reset();
+        CurrentLevelName[0] = '\0';
+    }
+    StartLevel start{};
+    CopyTextField(start.levelName, kNetLevelNameSize, CurrentLevelName);
+    sendToAll(EncodeMessage(start), true);
+}
+
+void QMPlay::SetLevelList(NetLevelList* list)
+{
+    m_levelList.reset(list);
+    for (QMPlaySlot& s : m_slots)
+        s.totalTime = s.totalItems = 0;
+}
+
+void QMPlay::SendChat(const char* text)
+{
+    ChatMessage message{};
+    std::snprintf(message.text, 256, "%s", text ? text : "");
+    sendToAll(EncodeMessage(message), false);
+}
+
+void QMPlay::AddPlayer(const u8* message, u32 size)
+{
+    const DPID id = SystemMessagePlayerId(message, size);
+    i32 slot = -1;
+    for (i32 i = 0; i < 4 && slot < 0; ++i)
+        if (!m_slots[i].inUse)
+            slot = i;
+    if (slot < 0 || id == 0)
+        return;
+    QMPlaySlot& s = m_slots[slot];
+    s.id = id;
+    s.x = s.y = 0;
+    s.inUse = 1;
+    s.finished = 0;
+    s.items = 0;
+    s.time = 0;
+    fetchSlotName(slot, id);
+    sendToAll(EncodeMessage(SlotAssignment{m_localId, id, slot, 1}), true);
+    for (i32 i = 0; i < 4; ++i)
+        if (i != slot && m_slots[i].inUse)
+            sendTo(id, EncodeMessage(SlotAssignment{m_localId, m_slots[i].id, i, 1}));
+    sessionNotifications.PlayersChanged();
+    sendColourTable();
+}
+
+void QMPlay::RemovePlayer(const u8* message, u32 size)
+{
+    const DPID id = SystemMessagePlayerId(message, size);
+    for (QMPlaySlot& s : m_slots)
+        if (s.inUse && s.id == id) {
+            s.id = 0;
+            s.x = s.y = 0;
+            s.inUse = 0;
+            s.finished = 1;
+        }
+    sendToAll(EncodeMessage(SlotAssignment{m_localId, id, -1, 0}), true);
+    sessionNotifications.PlayersChanged();
+}
+
+void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
+{
+    if (size < 4)
+        return;
+    char text[160];
+    switch (loadU32(message)) {
+    case DPSYS_CREATEPLAYERORGROUP:
+        std::snprintf(text, sizeof text, "\"%s\" has joined\r\n", SystemMessagePlayerName(message, size).c_str());
+        break;
+    case DPSYS_DESTROYPLAYERORGROUP:
+        std::snprintf(text, sizeof text, "\"%s\" has left\r\n", SystemMessagePlayerName(message, size).c_str());
+        break;
+    case DPSYS_SESSIONLOST: std::snprintf(text, sizeof text, "%s\n", "You have been dropped from the session"); break;
+    case DPSYS_HOST: std::snprintf(text, sizeof text, "You have become the host\r\n"); break;
+    default: return;
+    }
+    char line[176];
+    std::snprintf(line, sizeof line, "%s\n", text);
+    SessionDebugOutput(line);
+    chat(line);
+    switch (loadU32(message)) {
+    case DPSYS_CREATEPLAYERORGROUP:
+        if (m_host)
+            AddPlayer(message, size);
+        break;
+    case DPSYS_DESTROYPLAYERORGROUP:
+        if (m_host)
+            RemovePlayer(message, size);
+        break;
+    case DPSYS_HOST: {
+        const DPID oldHost = m_hostId;
+        for (QMPlaySlot& s : m_slots)
+            if (s.id == oldHost && oldHost != 0) {
+                s.id = 0;
+                s.x = s.y = 0;
+                s.inUse = 0;
+                s.finished = 1;
+                s.colour = -1;
+            }
+        sendToAll(EncodeMessage(SlotAssignment{m_localId, oldHost, -1, 0}), true);
+        m_host = 1;
+        m_hostId = m_localId;
+        sessionNotifications.PlayersChanged();
+        break;
+    }
+    default: break;
+    }
+}
+
+void QMPlay::HandleAppMessage(const u8* message, u32 size, DPID from, DPID)
+{
+    const std::optional<u32> type = MessageType(message, size);
+    if (!type || from == DPID_SYSMSG || from == m_localId)
+        return;
+    switch (*type) {
+    case QMSG_CHAT: return onChat(message, from);
+    case QMSG_SLOT: return onSlotAssignment(message, from);
+    case QMSG_COLOUR_REQUEST: return onColourRequest(message, from);
+    case QMSG_COLOUR_TABLE: return onColourTable(message);
+    case QMSG_START_LEVEL: return onStartLevel(message, from);
+    case QMSG_STATUS: return onStatus(message, from);
+    case QMSG_READY: return onReady(message, from);
+    default: return;
+    }
+}
+
+void QMPlay::onChat(const u8* message, DPID from)
+{
+    const ChatMessage chatMessage = DecodeChat(message);
+    char name[256] = {};
+    u32 size = sizeof name;
+    if (GetPlayerName(from, name, &size) != DP_OK)
+        name[0] = '\0';
+    const std::string text = PrintableField(chatMessage.text, 256);
+    const std::string who = PrintableField(name, sizeof name);
+    char line[540];
+    std::snprintf(line, sizeof line, "<%s> %s\n ", who.c_str(), text.c_str());
+    SessionDebugOutput(line);
+    chat(line);
+}
+
+// Seats come only from the session's host, whose own id the message carries.
+void QMPlay::onSlotAssignment(const u8* message, DPID from)
+{
+    const SlotAssignment a = DecodeSlotAssignment(message);
+    if (from != SessionHostId() || a.hostId != from || a.playerId == 0 || a.inUse > 1)
+        return;
+    if (a.inUse == 1 && !validSlot(static_cast<u32>(a.slot)))
+        return;
+    for (i32 i = 0; i < 4; ++i) {
+        QMPlaySlot& s = m_slots[i];
+        if (a.inUse == 1 && a.slot == i) {
+            if (a.playerId == m_localId)
+                m_localSlot = i;
+            s.id = a.playerId;
+            s.inUse = 1;
+            s.finished = 0;
+            m_hostId = a.hostId;
+            fetchSlotName(i, a.playerId);
+        } else if (a.inUse == 0) {
+            if (s.id == a.playerId) {
+                s.inUse = 0;
+                s.colour = -1;
+                sessionNotifications.SlotsChanged();
+            }
+            m_hostId = a.hostId;
+        }
+    }
+    sessionNotifications.PlayersChanged();
+}
+
+void QMPlay::onColourRequest(const u8* message, DPID from)
+{
+    if (!m_host)
+        return;
+    const ColourRequest r = DecodeColourRequest(message);
+    if (!validSlot(r.slot) || r.colour > 3 || m_slots[r.slot].id != from)
+        return;
+    bool held = false;
+    for (const QMPlaySlot& s : m_slots)
+        held = held || s.colour == static_cast<i32>(r.colour);
+    if (m_slots[r.slot].colour == -1 && !held) {
+        m_slots[r.slot].colour = static_cast<i32>(r.colour);
+        fetchSlotName(static_cast<i32>(r.slot), from);
+    }
+    sendColourTable();
+    sessionNotifications.SlotsChanged();
+}
+
+void QMPlay::onColourTable(const u8* message)
+{
+    const ColourTable t = DecodeColourTable(message);
+    for (i32 c : t.colours)
+        if (c < -1 || c > 3)
+            return;
+    for (int i = 0; i < 4; ++i)
+        m_slots[i].colour = t.colours[i];
+    for (int i = 0; i < kNetLevelSlots; ++i)
+        m_levelToggles[i] = t.levelToggles[i] ? 1 : 0;
+    sessionNotifications.SlotsChanged();
+}
+
+// A level starts only at the host's word, and only as one of the local
+// network levels (or "" for the end of the match): a name from a peer never
+// names a file itself.
+void QMPlay::onStartLevel(const u8* message, DPID from)
+{
+    if (from != SessionHostId())
+        return;
+    const StartLevel s = DecodeStartLevel(message);
+    const char* level = s.levelName[0] ? FindNetworkLevel(s.levelName) : "";
+    if (!level || std::strlen(s.levelName) >= kNetLevelNameSize)
+        return;
+    ResetLevelTimer();
+    ++m_levelIndex;
+    resetLocalSlotForLevel();
+    if (!*level)
+        QuitReason = QUIT_GAME_OVER;
+    sessionNotifications.StartGame(level);
+}
+
+void QMPlay::onStatus(const u8* message, DPID from)
+{
+    const PlayerStatus p = DecodePlayerStatus(message);
+    if (!validSlot(p.slot) || m_slots[p.slot].id != from)
+        return;
+    QMPlaySlot& s = m_slots[p.slot];
+    s.x = p.x;
+    s.y = p.y;
+    s.items = p.items;
+    s.time = p.time;
+    s.levelDone = p.levelDone;
+    s.finished = p.finished;
+    s.totalTime = p.totalTime;
+    s.totalItems = p.totalItems;
+    logPrintf("Slot=%d,finished=%d\n", static_cast<i32>(p.slot), static_cast<i32>(p.finished));
+}
+
+void QMPlay::onReady(const u8* message, DPID from)
+{
+    const ReadyMessage r = DecodeReady(message);
+    if (!validSlot(r.slot) || m_slots[r.slot].id != from)
+        return;
+    char name[kSlotNameSize + 1] = {};
+    std::memcpy(name, m_slots[r.slot].name, kSlotNameSize);
+    char line[64];
+    std::snprintf(line, sizeof line, r.ready == 1 ? "%s is ready." : "%s is NOT ready.", name);
+    chat(line);
+    if (!m_host)
+        return;
+    m_slots[r.slot].ready = r.ready;
+    if (everyoneReady())
+        startGame();
+}

@@ -1,0 +1,92 @@
+// The game's network session: four player slots, the players' colours and
+// ready states, the host's list of levels with five level toggles, the
+// hand-over of the host role, and the seven application messages through
+// which up to four copies of the game keep one picture of the match.
+//
+// The host decides: it seats joining players, hands out colours, holds the
+// ready states, chooses the levels and starts each one. What a peer sends is
+// checked before it is used: seats and level starts count only from the
+// host, a slot, colour or level out of range is dropped, and a status or a
+// ready press only from the player who holds that slot.
+#pragma once
+
+#include "multiplayer/mplay.h"
+
+#include <memory>
+
+constexpr i32 kNetLevelSlots = 5;
+constexpr u32 kNetLevelNameSize = 32;
+
+// The network levels, in the lobby's order.
+extern const char* const kNetworkLevels[kNetLevelSlots];
+// The local network level of that name (letter case aside), or null: a level
+// name from a peer becomes the current level only as one of these.
+const char* FindNetworkLevel(const char* name);
+
+// The host's chosen levels, in the lobby's order.
+struct NetLevelList {
+    char names[kNetLevelSlots][kNetLevelNameSize];
+    i32 count;
+};
+
+// Milliseconds of the clock that spaces the status messages; tests replace it.
+extern u32 (*SessionClock)();
+// When the last status message went out; it lives for the whole run.
+extern u32 LastStatusSend;
+// How long a status message waits for the next: one per 121 ms at most.
+constexpr u32 kStatusInterval = 121;
+
+class QMPlay : public Mplay {
+public:
+    QMPlay();
+    ~QMPlay() override;
+
+    void ResetSlots();
+    void Start() override;
+    void Leave() override;
+    void ReceiveMessages() override;
+    void SendPosition() override;
+    void RequestColour(i32 colour);
+    void SetReady(u8 ready);
+    void StartNextLevel();
+    // Takes the list (replacing any earlier one) and clears every slot's totals.
+    void SetLevelList(NetLevelList* list);
+    void SendSlots();
+    void SendChat(const char* text);
+    void AddPlayer(const u8* message, u32 size);
+    void RemovePlayer(const u8* message, u32 size);
+    virtual void HandleSystemMessage(const u8* message, u32 size, DPID from, DPID to);
+    virtual void HandleAppMessage(const u8* message, u32 size, DPID from, DPID to);
+
+    std::unique_ptr<NetLevelList> m_levelList;
+    i32 m_levelIndex = 0;
+    DPID m_hostId = 0;
+    DPID m_localId = 0;
+    char m_localName[64] = {};
+    u8 m_levelToggles[kNetLevelSlots] = {};
+
+private:
+    void sendToAll(const std::vector<u8>& message, bool guaranteed);
+    void sendTo(DPID to, const std::vector<u8>& message);
+    void fetchSlotName(i32 slot, DPID id);
+    void sendColourTable();
+    bool everyoneReady() const;
+    void startGame();
+    void resetLocalSlotForLevel();
+    void chat(const char* line);
+    void onChat(const u8* message, DPID from);
+    void onSlotAssignment(const u8* message, DPID from);
+    void onColourRequest(const u8* message, DPID from);
+    void onColourTable(const u8* message);
+    void onStartLevel(const u8* message, DPID from);
+    void onStatus(const u8* message, DPID from);
+    void onReady(const u8* message, DPID from);
+};
+
+// GetMPlay's object as the game's session; null when it is not one (a test's
+// stand-in).
+QMPlay* GetQMPlay();
+
+// Makes GetMPlay create this subsystem's session, and hands the game loop
+// the engine's own network routines.
+void ConnectMultiplayer();

@@ -1,0 +1,184 @@
+// Copies of the game's session in one process, meeting on loopback: each
+// test names its own discovery port, and everything the session sets or
+// reads of the rest of the game is put back after the test.
+#pragma once
+
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_state.h"
+#include "gameplay/player.h"
+#include "host/tests/net_testing.h"
+#include "multiplayer/qmplay.h"
+#include "multiplayer/session_notify.h"
+#include "platform/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace session_testing {
+
+// What the screens were told.
+struct Told {
+    std::vector<std::string> chat;
+    std::vector<std::string> starts;
+    int playersChanged = 0;
+    int slotsChanged = 0;
+    int guiDone = 0;
+    int introCleared = 0;
+};
+
+inline Told told;
+inline std::uint16_t discoveryPort = 0;
+inline std::string commandLine;
+
+class SessionTest : public ::testing::Test {
+protected:
+    // port: this test's own discovery port (40200 and up).
+    void useDiscoveryPort(std::uint16_t port) { discoveryPort = port; }
+
+    void SetUp() override
+    {
+        savedSettings_ = MplayNetSettings;
+        savedNotifications_ = sessionNotifications;
+        savedDebug_ = SessionDebugOutput;
+        savedClock_ = SessionClock;
+        savedLastSend_ = LastStatusSend;
+        savedCommandLine_ = winCommandLine;
+        savedQuit_ = QuitReason;
+        savedLoadSlot_ = LoadSlot;
+        savedCurrentPlayer_ = CurrentPlayer;
+        savedLocalPlayers_ = NumLocalPlayers;
+        std::memcpy(savedLevel_, CurrentLevelName, sizeof savedLevel_);
+        savedX_ = LocalPlayer.m_x;
+        savedY_ = LocalPlayer.m_y;
+        savedItems_ = LocalPlayer.m_visitItems;
+
+        told = Told{};
+        MplayNetSettings = [] { return host::testing::loopbackSettings(discoveryPort); };
+        sessionNotifications = {
+            [](const char* line) { told.chat.push_back(line); },
+            [] { ++told.playersChanged; },
+            [](const char* level) { told.starts.push_back(level); },
+            [] { ++told.slotsChanged; },
+            [] { ++told.guiDone; },
+            [] { ++told.introCleared; },
+        };
+        SessionDebugOutput = [](const char*) {};
+        SessionClock = [] { return clockMs; };
+        clockMs = 100000;
+        LastStatusSend = 0;
+        QuitReason = QUIT_PLAYING;
+        CurrentLevelName[0] = '\0';
+    }
+
+    void TearDown() override
+    {
+        sessions_.clear();
+        MplayNetSettings = savedSettings_;
+        sessionNotifications = savedNotifications_;
+        SessionDebugOutput = savedDebug_;
+        SessionClock = savedClock_;
+        LastStatusSend = savedLastSend_;
+        winCommandLine = savedCommandLine_;
+        QuitReason = savedQuit_;
+        LoadSlot = savedLoadSlot_;
+        CurrentPlayer = savedCurrentPlayer_;
+        NumLocalPlayers = savedLocalPlayers_;
+        std::memcpy(CurrentLevelName, savedLevel_, sizeof savedLevel_);
+        LocalPlayer.m_x = savedX_;
+        LocalPlayer.m_y = savedY_;
+        LocalPlayer.m_visitItems = savedItems_;
+    }
+
+    static void setCommandLine(const std::string& line)
+    {
+        commandLine = line;
+        winCommandLine = commandLine.data();
+    }
+
+    // A copy of the game hosting "testsession" as "-lobby -host" makes it.
+    QMPlay& host(const char* name)
+    {
+        QMPlay& s = connected(name);
+        EXPECT_EQ(s.HostSession("testsession", name, &s.m_localId, 4), DP_OK);
+        s.m_localSlot = 0;
+        s.m_hostId = s.m_localId;
+        s.m_slots[0].id = s.m_localId;
+        s.m_slots[0].inUse = 1;
+        s.m_slots[0].finished = 0;
+        std::snprintf(s.m_slots[0].name, sizeof s.m_slots[0].name, "%s", name);
+        return s;
+    }
+
+    // A copy of the game joining the first session it finds, as "-lobby"
+    // does, without its pause between the two searches.
+    QMPlay& join(const char* name)
+    {
+        QMPlay& s = connected(name);
+        SessionListEntry list[10] = {};
+        host::testing::eventually([&] {
+            s.EnumSessions(list, 10, DPENUMSESSIONS_ASYNC);
+            return list[0].instance != host::NetGuid{};
+        }, 3000);
+        EXPECT_EQ(s.JoinSession(list[0].instance, name, &s.m_localId), DP_OK);
+        return s;
+    }
+
+    // A new copy with the session layer made and connected for searches.
+    QMPlay& connected(const char* name)
+    {
+        QMPlay& s = add();
+        std::snprintf(s.m_localName, sizeof s.m_localName, "%s", name);
+        s.CreateDirectPlay();
+        char address[2];
+        s.InitConnection(host::NetProvider::TcpIp, address);
+        return s;
+    }
+
+    QMPlay& add()
+    {
+        sessions_.push_back(std::make_unique<QMPlay>());
+        return *sessions_.back();
+    }
+
+    // Lets every session take its messages until done() holds.
+    bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+    {
+        return host::testing::eventually([&] {
+            for (auto& s : sessions_)
+                if (s)
+                    s->ReceiveMessages();
+            return done();
+        }, ms);
+    }
+
+    // The session leaves as the program does at exit, without deleting itself.
+    void leave(QMPlay& s)
+    {
+        s.LeaveSession(s.m_localId);
+        s.ReleaseDirectPlay();
+        for (auto& p : sessions_)
+            if (p.get() == &s)
+                p.reset();
+    }
+
+    static inline u32 clockMs = 0;
+    std::vector<std::unique_ptr<QMPlay>> sessions_;
+
+private:
+    host::NetSettings (*savedSettings_)() = nullptr;
+    SessionNotifications savedNotifications_{};
+    void (*savedDebug_)(const char*) = nullptr;
+    u32 (*savedClock_)() = nullptr;
+    u32 savedLastSend_ = 0;
+    char* savedCommandLine_ = nullptr;
+    i32 savedQuit_ = 0, savedLoadSlot_ = 0, savedCurrentPlayer_ = 0, savedLocalPlayers_ = 0;
+    char savedLevel_[sizeof CurrentLevelName] = {};
+    i32 savedX_ = 0, savedY_ = 0, savedItems_ = 0;
+};
+
+}  // namespace session_testing
