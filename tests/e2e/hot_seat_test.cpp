@@ -22,14 +22,6 @@ std::vector<int> turns(const std::string& log)
     return players;
 }
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(HotSeat, TheSecondPlayerPlaysOnOnceTheFirstHasLostEveryLife)
 {
     // Running right from the start falls into the first gap in the deck. The
@@ -53,8 +45,8 @@ TEST(HotSeat, TheSecondPlayerPlaysOnOnceTheFirstHasLostEveryLife)
     for (size_t i = 6; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], 2) << "turn " << i << ": the first player is out of lives\n" << log;
     // Every turn but the last ended with a death; none was a game over.
-    EXPECT_EQ(count(log, "Warping to beginning"), seen.size() - 1) << log;
-    EXPECT_EQ(count(log, "quit reason 6"), seen.size() - 1) << log;
+    EXPECT_EQ(e2e::countOf(log, "Warping to beginning"), seen.size() - 1) << log;
+    EXPECT_EQ(e2e::countOf(log, "quit reason 6"), seen.size() - 1) << log;
     EXPECT_EQ(log.find("quit reason 5"), std::string::npos) << log;
 }
 
