@@ -126,6 +126,12 @@ private:
         case SDL_QUIT:
             post(WM_CLOSE);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture may have lost the rows it held: the next frame is
+            // uploaded whole.
+            window_->shown.clear();
+            break;
         case SDL_WINDOWEVENT:
             if (ours(event.window.windowID))
                 convertWindowEvent(event.window);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,10 @@ inline void start()
     startEnginePool();
     folder() = "/tmp/mw-fuzz-" + std::to_string(getpid());
     std::filesystem::create_directories(folder());
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder(), ignored);
+    });
     forge::writeSampleFiles(folder());
     FindDataFileHook = findInFolder;
 }

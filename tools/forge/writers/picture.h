@@ -33,8 +33,9 @@ Picture surroundPicture(u32 width, u32 height, u32 holeX, u32 holeY, u32 holeW, 
 // Horizontal bands of the colours, one after the other, each rows high.
 Picture stripesPicture(u32 width, u32 rows, const std::vector<u32>& colours);
 
-// Draws the picture's opaque pixels onto another with its top-left corner at
-// (x, y); what falls outside is cut off.
+// Lays the picture over another with its top-left corner at (x, y), by its
+// pixels' alpha (transparent pixels leave what is there); what falls outside
+// is cut off.
 void drawPicture(Picture& onto, const Picture& picture, int x, int y);
 // Draws text in the menu strip's font, each of its pixels `scale` pixels
 // square, from (x, y) at the top of the line; returns the width drawn.
