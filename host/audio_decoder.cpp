@@ -15,6 +15,13 @@ extern "C" {
 
 namespace host {
 
+namespace {
+
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
+
+}  // namespace
+
 AudioDecoder::~AudioDecoder()
 {
     close();
@@ -51,6 +58,10 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
         codec_ = avcodec_alloc_context3(decoder);
         code = codec_ ? avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) : AVERROR(ENOMEM);
     }
+    // A rate no audio file has would make the resampler's filter take
+    // gigabytes.
+    if (code >= 0 && (codec_->sample_rate < kMinRate || codec_->sample_rate > kMaxRate))
+        code = AVERROR_INVALIDDATA;
     if (code >= 0)
         code = avcodec_open2(codec_, decoder, nullptr);
     if (code >= 0) {
