@@ -103,4 +103,14 @@ private:
     std::string bytes_;
 };
 
+// How many pixels differ between two frames inside [left, right) x [top, bottom).
+inline int differingPixels(const Shot& a, const Shot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
 }  // namespace e2e

@@ -49,15 +49,6 @@ std::pair<std::string, std::string> entryOf(std::string table, int rank)
     return {value("highscorename"), value("highscore")};
 }
 
-int differing(const e2e::Shot& a, const e2e::Shot& b, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
-}
-
 TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
 {
     testing_support::TempDir user, shots;
@@ -85,8 +76,8 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     ASSERT_TRUE(asked.valid() && typed.valid() && kept.valid());
     // The name appears in the table's grid as it is typed; once it is kept
     // the sign above the table changes from the name to the high score.
-    EXPECT_GT(differing(asked, typed, 240, 145, 430, 400), 20);
-    EXPECT_GT(differing(typed, kept, 178, 49, 462, 110), 1000);
+    EXPECT_GT(e2e::differingPixels(asked, typed, 240, 145, 430, 400), 20);
+    EXPECT_GT(e2e::differingPixels(typed, kept, 178, 49, 462, 110), 1000);
 
     // The same game again: an empty name is kept as "UNKNOWN", below the
     // equal score of the first game.

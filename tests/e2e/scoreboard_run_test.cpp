@@ -56,24 +56,12 @@ constexpr Area kScorePlaces{149, 165, 429, 205}, kItemPlaces{257, 240, 463, 380}
 
 int differing(const e2e::Shot& a, const e2e::Shot& b, const Area& area)
 {
-    int count = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
+    return e2e::differingPixels(a, b, area.left, area.top, area.right, area.bottom);
 }
 
 bool numbersAlike(const e2e::Shot& a, const e2e::Shot& b)
 {
     return differing(a, b, kScorePlaces) == 0 && differing(a, b, kItemPlaces) == 0;
-}
-
-size_t count(const std::string& text, const std::string& part)
-{
-    size_t found = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++found;
-    return found;
 }
 
 // The run that lets the count-up finish by itself, points at Continue and
@@ -158,7 +146,7 @@ TEST(ScoreboardRun, ReplayListsThePlayedWorldComesBackWithTheNumbersStandingAndP
     const size_t again = log.find("Loading Level edininga.lvl", complete);
     EXPECT_NE(again, std::string::npos) << log;
     // Skipping and coming back from the replay screen both show the numbers.
-    EXPECT_EQ(count(log, "SCORE=500"), 2u) << log;
+    EXPECT_EQ(e2e::countOf(log, "SCORE=500"), 2u) << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
 
     const e2e::Shot skipped(shots / "skipped.bmp"), replay(shots / "replay.bmp"), back(shots / "back.bmp"),
