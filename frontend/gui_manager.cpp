@@ -99,5 +99,7 @@ void ConnectFrontEnd()
         .ShowEnding = closeAtOnce,
         .ShowFinalScoreboard = [](i32) { closeAtOnce(); },
         .IsHighScoreScreen = [] { return false; },
+        // No movie window exists yet.
+        .PlayMovie = [](const char*, bool, bool) { return false; },
     };
 }

@@ -2,8 +2,8 @@
 // hooks that the front end sets at start-up.
 //
 // Until it does there is no front end: its done flag reads as set, so nothing
-// waits for a screen, and a front-end frame asks the program to end, since
-// there is no menu to go back to.
+// waits for a screen, a front-end frame asks the program to end, since there
+// is no menu to go back to, and no movie can be played.
 #pragma once
 
 #include "platform/types.h"
@@ -33,6 +33,10 @@ struct FrontEndServices {
     void (*ShowEnding)();
     void (*ShowFinalScoreboard)(i32 finalMode);
     bool (*IsHighScoreScreen)();
+    // Plays a movie file in a movie window as the current screen: fromGame
+    // hands control back to the game (the done flag) at its end, bonus
+    // shows it in the bonus frame. False when it cannot be played.
+    bool (*PlayMovie)(const char* file, bool fromGame, bool bonus);
 };
 
 extern FrontEndServices frontEndServices;
