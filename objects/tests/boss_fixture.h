@@ -176,6 +176,14 @@ protected:
         return *b;
     }
 
+    // The player standing at (x, y) px, looking that way.
+    static void stand(i32 xPixels, i32 yPixels, i8 facing = 1)
+    {
+        LocalPlayer.m_x = xPixels * kOne;
+        LocalPlayer.m_y = yPixels * kOne;
+        LocalPlayer.m_facing = facing;
+    }
+
     // The player as the hero, whose frames have masks, standing at (x, y) px.
     void hero(i32 xPixels, i32 yPixels, i8 facing = 1)
     {
@@ -210,7 +218,8 @@ protected:
     }
 
     // Stores the object and builds a second one of the same base object from
-    // the record; the copy stores the same bytes.
+    // the record; the copy stores the same bytes. (The head's load selects
+    // the animation at its first frame, so the object should show it.)
     template <class T>
     T& rebuild(T& object)
     {

@@ -28,17 +28,12 @@ protected:
     }
 
     // The player stands on the floor at x px, looking that way.
-    static void stand(i32 xPixels, i8 facing = 1)
-    {
-        LocalPlayer.m_x = xPixels * kOne;
-        LocalPlayer.m_y = 128 * kOne;
-        LocalPlayer.m_facing = facing;
-    }
+    static void onFloor(i32 xPixels, i8 facing = 1) { stand(xPixels, 128, facing); }
 
     CBlorvin& swallowingBlorvin()
     {
         auto& b = boss<CBlorvin>("Blorvin", 6, 3);
-        stand(150);
+        onFloor(150);
         b.OnTouchPlayer(&LocalPlayer);
         EXPECT_EQ(b.m_state, ENEMY_ATTACKING);
         return b;
@@ -74,7 +69,7 @@ TEST_F(BossesTest, ADinosaurWalkingAwayFromThePlayerStopsAndWaitsThenTurnsToHim)
 {
     auto& b = boss<CBlorvin>("Blorvin", 6, 3);
     ASSERT_EQ(b.m_facing, 1);
-    stand(100);
+    onFloor(100);
     tick(b);
     EXPECT_EQ(b.m_state, 31);
     EXPECT_EQ(b.m_animId, BOSS_GLOAT);
@@ -99,7 +94,7 @@ TEST_F(BossesTest, ABlowCountsOnlyInTheDinosaursBackWhileItWaits)
     };
     for (const Case& c : cases) {
         auto& b = boss<CBlorvin>("Blorvin", 6, 3);
-        stand(b.m_x / kOne - 20);
+        onFloor(b.m_x / kOne - 20);
         b.m_state = c.state;
         b.SetAnimation(c.state == 31 ? BOSS_GLOAT : FOE_WALK);
         b.m_waitTimer = c.waitTimer;
@@ -152,7 +147,7 @@ TEST_F(BossesTest, TheMadDrovelTakesBlowsOnlyBetweenItsAttacks)
     };
     for (const Case& c : cases) {
         auto& b = boss<CMadDrovel>("MadDrovel", 20, 3);
-        stand(100, -1);
+        onFloor(100, -1);
         b.m_state = c.state;
         b.SetAnimation(c.anim);
         tick(b);
@@ -189,7 +184,7 @@ TEST_F(BossesTest, TheMadDrovelWindsUpChargesStrikesAndBacksOff)
 TEST_F(BossesTest, WhileThePlayerHoldsAnAnvilAndFacesItTheMadDrovelKeepsItsDistance)
 {
     auto& b = boss<CMadDrovel>("MadDrovel", 10, 3);  // x 336
-    stand(200, 1);
+    onFloor(200, 1);
     LocalPlayer.m_anvilCooldown = 1000;
     tick(b, 200);
     const i32 away = PixelsAcrossToPlayer(b);
@@ -208,7 +203,7 @@ TEST_F(BossesTest, WhileThePlayerHoldsAnAnvilAndFacesItTheMadDrovelKeepsItsDista
 TEST_F(BossesTest, TheMadDrovelLogsItsVulnerabilityWhenItChangesAndItsChaseTimerAtMostOnceASecond)
 {
     auto& b = boss<CMadDrovel>("MadDrovel", 30, 3);
-    stand(100);
+    onFloor(100);
     tick(b, 100);
     std::string lines = log();
     EXPECT_EQ(count(lines, "NOT VULNERABLE"), 0) << lines;
@@ -227,7 +222,7 @@ TEST_F(BossesTest, TheParkaDrovelThrowsAtThePlayerInRangeAndShowsNoHealthBar)
 {
     auto& b = boss<CParkaDrovel>("ParkaDrovel", 6, 3);
     EXPECT_EQ(BossHealthObject, 0);
-    stand(150);
+    onFloor(150);
     tick(b);
     ASSERT_EQ(b.m_state, ENEMY_ATTACKING);
     EXPECT_EQ(b.m_target, 0);

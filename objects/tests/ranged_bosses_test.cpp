@@ -37,13 +37,6 @@ protected:
         LocalPlayer.m_animId = 26;
     }
 
-    static void stand(i32 xPixels, i32 yPixels, i8 facing = 1)
-    {
-        LocalPlayer.m_x = xPixels * kOne;
-        LocalPlayer.m_y = yPixels * kOne;
-        LocalPlayer.m_facing = facing;
-    }
-
     // The crane hung from the ceiling at x 656, y 17; the player on the
     // floor far to its left, so that it faces right.
     CSpaceGorm& crane()
