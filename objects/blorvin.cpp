@@ -147,11 +147,11 @@ void CBlorvin::Hit()
     SetAnimation(m_hitCount == 1 ? ANIM_FIRST_HURT : ANIM_HURT);
 }
 
-void CBlorvin::Deactivate(i32 index)
+void CBlorvin::Remove()
 {
     if (m_holdsPlayer)
         ReleasePlayer();
-    CVillian::Deactivate(index);
+    CBoss::Remove();
 }
 
 void CBlorvin::Die(i32 index)

@@ -12,6 +12,9 @@ public:
     const char* GetClassName() const override { return "CBlorvin"; }
     bool Load(const std::string& recordName, File* file) override;
     bool Save(const std::string& recordName, File* file) override;
+    // However it goes (beaten, left behind or cleared with the level), it
+    // lets a player it holds go.
+    void Remove() override;
     void DoState(i32 index) override;
 
     // Protected while it swallows (animations 16 and 2).
@@ -22,8 +25,7 @@ public:
     void Init(i32 index) override;
     void Wait(i32 index) override;
     void Walk(i32 index) override;
-    // A boss that goes while it holds the player lets him go first.
-    void Deactivate(i32 index) override;
+    // A dying boss lets the player go at once.
     void Die(i32 index) override;
 
     i32 m_hitCount = 0;

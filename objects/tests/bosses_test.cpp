@@ -118,19 +118,28 @@ TEST_F(BossesTest, ABlowCountsOnlyInTheDinosaursBackWhileItWaits)
 
 TEST_F(BossesTest, ADinosaurThatDiesOrGoesWhileItHoldsThePlayerLetsHimGo)
 {
-    for (const u8 end : {u8{ENEMY_DYING}, u8{4}}) {
+    enum End { BEATEN, LEFT_BEHIND, CLEARED };
+    for (const End end : {BEATEN, LEFT_BEHIND, CLEARED}) {
         CBlorvin& b = swallowingBlorvin();
-        b.m_health = 0;
-        b.m_state = end;
-        b.SetAnimation(FOE_DEATH);
-        tick(b, 5);
-        EXPECT_EQ(b.m_aiFunction, nullptr) << int{end};
-        EXPECT_EQ(HiddenPlayerViewport, -1) << int{end};
-        EXPECT_EQ(LocalPlayer.m_pushTicks, 0) << int{end};
-        EXPECT_EQ(BossDefeated, end == ENEMY_DYING) << int{end};
-        EXPECT_EQ(BossHealthObject, end == ENEMY_DYING ? 0 : b.m_index) << int{end};
+        if (end == CLEARED) {
+            ResetLevelObjects();
+        } else {
+            b.m_health = 0;
+            b.m_state = end == BEATEN ? ENEMY_DYING : 4;
+            b.SetAnimation(FOE_DEATH);
+            tick(b);
+            // A dying one lets him go at once.
+            EXPECT_EQ(HiddenPlayerViewport, -1) << end;
+            tick(b, 4);
+        }
+        EXPECT_EQ(b.m_aiFunction, nullptr) << end;
+        EXPECT_EQ(HiddenPlayerViewport, -1) << end;
+        EXPECT_EQ(LocalPlayer.m_pushTicks, 0) << end;
+        EXPECT_EQ(BossDefeated, end == BEATEN) << end;
         // Beaten, its cell never spawns it again; gone, it may come back.
-        EXPECT_EQ((EventMap[3][6].value & kEventSpawnedBit) != 0, end == ENEMY_DYING) << int{end};
+        EXPECT_EQ((EventMap[3][6].value & kEventSpawnedBit) != 0, end == BEATEN) << end;
+        if (end != CLEARED)
+            EXPECT_EQ(BossHealthObject, end == BEATEN ? 0 : b.m_index) << end;
         BossDefeated = 0;
     }
 }
