@@ -178,16 +178,10 @@ void CBlorvin::DoState(i32 index)
         Swallow();
         break;
     case ENEMY_STOMPED:
-        if (AnimationEnded(Animate())) {
-            m_state = STATE_WAIT;
-            SetAnimation(ANIM_WAIT);
-        }
+        AtAnimationEnd(*this, STATE_WAIT, ANIM_WAIT);
         break;
     case STATE_RECOVER:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK);
         break;
     case ENEMY_HIT:
         Hit();

@@ -26,6 +26,20 @@ bool TouchesPlayer(const GameObject& object)
     return PlayerInPlay() && ObjectsOverlap(object, LocalPlayer) > 0;
 }
 
+i32 GaitTimes(const GameObject& object, i32 factor)
+{
+    return Wrapped(i64{GaitSpeed(object.m_frameIndex)} * factor * object.m_facing);
+}
+
+bool AtAnimationEnd(CEnemy& boss, u8 state, u16 animation)
+{
+    if (!AnimationEnded(boss.Animate()))
+        return false;
+    boss.m_state = state;
+    boss.SetAnimation(animation);
+    return true;
+}
+
 i32 PlayerEnergy()
 {
     return LocalPlayer.m_health;

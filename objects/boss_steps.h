@@ -1,5 +1,5 @@
 // What the bosses share beyond CBoss: reading their flashing threshold,
-// meeting the player, and the stored records that begin with the damage.
+// the gait's speed, meeting the player, and the stored records that begin with the damage.
 #pragma once
 
 #include "objects/enemy.h"
@@ -16,6 +16,11 @@ void ReadBlinkHealth(CBoss& boss);
 void PushOrHurt(CEnemy& boss, Tplayer* player);
 // Whether the object's frame and the local player's overlap.
 bool TouchesPlayer(const GameObject& object);
+// The walking gait's speed times a factor, in the object's facing.
+i32 GaitTimes(const GameObject& object, i32 factor);
+// One tick of the boss's animation; when it has ended the boss goes on in
+// `state` with `animation`, and true is returned.
+bool AtAnimationEnd(CEnemy& boss, u8 state, u16 animation);
 // The local player's energy.
 i32 PlayerEnergy();
 

@@ -28,11 +28,6 @@ enum : u8 {
 
 enum : u16 { ANIM_GLOAT = 6, ANIM_LUNGE = 15, ANIM_LEAP = 16, ANIM_LAND = 17 };
 
-i32 gaitTimes(const GameObject& object, i32 factor)
-{
-    return Wrapped(i64{GaitSpeed(object.m_frameIndex)} * factor * object.m_facing);
-}
-
 }  // namespace
 
 bool CDirector::Save(const std::string& recordName, File* file)
@@ -84,7 +79,7 @@ void CDirector::StartAttack(u16 animation)
 {
     FacePlayer(*this);
     m_state = ENEMY_ATTACKING;
-    m_speedX = gaitTimes(*this, m_speedFactor);
+    m_speedX = GaitTimes(*this, m_speedFactor);
     m_energyAtAttack = PlayerEnergy();
     SetAnimation(animation);
 }
@@ -97,7 +92,7 @@ void CDirector::Walk(i32)
     if (!p.m_airborne) {
         if (std::abs(PixelsAcrossToPlayer(*this)) >= kNearDistance) {
             FacePlayer(*this);
-            m_speedX = gaitTimes(*this, 1);
+            m_speedX = GaitTimes(*this, 1);
             MoveAndFall();
         } else if (forward < kStandingSpeed) {
             StartAttack(ENEMY_ANIM_ATTACK);
@@ -105,7 +100,7 @@ void CDirector::Walk(i32)
             FacePlayer(*this);
             m_speedY = kJumpSpeed;
             m_state = STATE_JUMP;
-            m_speedX = gaitTimes(*this, m_speedFactor);
+            m_speedX = GaitTimes(*this, m_speedFactor);
             SetAnimation(ANIM_LEAP);
         }
         return;
@@ -114,12 +109,12 @@ void CDirector::Walk(i32)
     if (coming) {
         FacePlayer(*this);
         m_facing = static_cast<i8>(-m_facing);
-        m_speedX = gaitTimes(*this, m_speedFactor);
+        m_speedX = GaitTimes(*this, m_speedFactor);
         if (forward > std::abs(i64{m_speedX}))
             StartAttack(ANIM_LUNGE);
     } else {
         FacePlayer(*this);
-        m_speedX = gaitTimes(*this, 1);
+        m_speedX = GaitTimes(*this, 1);
     }
     MoveAndFall();
 }
@@ -220,26 +215,17 @@ void CDirector::DoState(i32 index)
         Jump();
         break;
     case STATE_LANDED:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK);
         break;
     case ENEMY_ATTACKING:
         Attack();
         break;
     case ENEMY_STOMPED:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_ATTACKING;
-            SetAnimation(ENEMY_ANIM_ATTACK);
-        }
+        AtAnimationEnd(*this, ENEMY_ATTACKING, ENEMY_ANIM_ATTACK);
         break;
     case STATE_GLOAT:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
+        if (AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK))
             m_target = -1;
-        }
         break;
     case STATE_WAIT:
         Wait(index);

@@ -46,12 +46,6 @@ void face(GameObject& object, i32 direction)
     object.m_facing = static_cast<i8>(direction);
 }
 
-// A speed of the gait times a factor, in the facing's direction.
-i32 gaitTimes(const GameObject& object, i32 factor)
-{
-    return Wrapped(i64{GaitSpeed(object.m_frameIndex)} * factor * object.m_facing);
-}
-
 void move(GameObject& object)
 {
     object.m_x += object.m_speedX;
@@ -95,7 +89,7 @@ void CMadDrovel::Deactivate(i32 index)
 void CMadDrovel::RunAway()
 {
     face(*this, PixelsAcrossToPlayer(*this) > 0 ? -1 : 1);
-    m_speedX = gaitTimes(*this, m_speedFactor);
+    m_speedX = GaitTimes(*this, m_speedFactor);
     move(*this);
 }
 
@@ -110,7 +104,7 @@ void CMadDrovel::Walk(i32)
             m_fleeAnchor = p.m_x;
         if (std::abs(across) < kFleeDistance) {
             face(*this, across > 0 ? -1 : 1);
-            m_speedX = gaitTimes(*this, m_speedFactor);
+            m_speedX = GaitTimes(*this, m_speedFactor);
         } else {
             // Far enough: it stands and watches.
             FacePlayer(*this);
@@ -123,7 +117,7 @@ void CMadDrovel::Walk(i32)
         SetAnimation(ANIM_WIND_UP);
     } else {
         FacePlayer(*this);
-        m_speedX = gaitTimes(*this, 1);
+        m_speedX = GaitTimes(*this, 1);
     }
     move(*this);
 }
@@ -154,7 +148,7 @@ void CMadDrovel::Chase()
         logPrintf("timer=%d\n", m_chaseTimer);
     if (m_chaseTimer > 0) {
         FacePlayer(*this);
-        m_speedX = gaitTimes(*this, m_speedFactor);
+        m_speedX = GaitTimes(*this, m_speedFactor);
         move(*this);
     } else if (std::abs(PixelsAcrossToPlayer(*this)) < kBackOffDistance) {
         RunAway();
@@ -224,20 +218,14 @@ void CMadDrovel::DoState(i32 index)
         BackOff();
         break;
     case STATE_RECOVER:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
+        if (AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK))
             m_target = -1;
-        }
         break;
     case ENEMY_HIT:
         Hit();
         break;
     case ENEMY_STOMPED:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK);
         break;
     case STATE_TURN:
     case STATE_WAIT:
@@ -322,11 +310,8 @@ void CParkaDrovel::DoState(i32 index)
         Throw(index);
         break;
     case STATE_RECOVER:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
+        if (AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK))
             m_target = -1;
-        }
         break;
     case ENEMY_HIT:
         if (AnimationEnded(Animate()) && LoseHealth(LocalPlayer.m_attackPower)) {
@@ -335,10 +320,7 @@ void CParkaDrovel::DoState(i32 index)
         }
         break;
     case ENEMY_STOMPED:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ANIM_START);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ANIM_START);
         break;
     case ENEMY_DYING:
         Die(index);

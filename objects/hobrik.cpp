@@ -230,7 +230,7 @@ void CHobrik::HitWall(i32 x, i32 ticks)
 
 void CHobrik::Charge()
 {
-    m_speedX = Wrapped(i64{GaitSpeed(m_frameIndex)} * m_shotSpeed * m_facing);
+    m_speedX = GaitTimes(*this, m_shotSpeed);
     Animate();
     if (TouchesPlayer(*this)) {
         m_speedX = 0;
@@ -339,10 +339,7 @@ void CHobrik::DoState(i32 index)
         break;
     case STATE_CHARGED:
     case STATE_GLOAT:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK);
         break;
     case ENEMY_STOMPED:
         Stunned();

@@ -207,10 +207,7 @@ void CSpaceGorm::DoState(i32 index)
         Hit();
         break;
     case ENEMY_STOMPED:
-        if (AnimationEnded(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ANIM_HOVER);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ANIM_HOVER);
         break;
     case ENEMY_DYING:
         Die(index);
