@@ -156,14 +156,7 @@ protected:
     GameObject& place(const char* name, u32 column, u32 row, std::vector<forge::Property> properties = {},
                       i32 dx = 16, i32 dy = 31)
     {
-        EventCell& cell = EventMap[row][column];
-        cell.base = bossBase(name);
-        cell.value |= kEventSpawnedBit;
-        setProperties(cell.properties, std::move(properties));
-        const i32 slot = CreateObjectFromBase(static_cast<i32>(column * 32 + dx) * kOne,
-                                              static_cast<i32>(row * 32 + dy) * kOne, cell.base, kCreatedFromEventMap);
-        EXPECT_GT(slot, 0);
-        return *ObjectAt(slot);
+        return spawnFromCell(bossBase(name), column, row, std::move(properties), dx, dy);
     }
 
     // A boss placed and set up by its first tick.

@@ -62,16 +62,6 @@ std::string scriptOf(const BossRun& run, const std::filesystem::path& shots)
     return script;
 }
 
-// Pixels that differ in the heads-up display's score, at the top right.
-int scoreChanges(const e2e::Shot& a, const e2e::Shot& b)
-{
-    int count = 0;
-    for (int y = 0; y < 28; ++y)
-        for (int x = 560; x < e2e::Shot::kWidth; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
-}
-
 const BossRun kRuns[] = {
     {"Drovel in his parka", "MSetsB",
      {hold("Right", 500, 3200), hold("Left Ctrl", 1400, 1650), taps("Space", 3300, 14000, 1000, 100),
@@ -106,7 +96,7 @@ TEST_P(BossRunTest, TheBossIsBeatenScoresAndLetsThePlayerOutOfItsLevel)
     const e2e::Shot before(shots / "before.bmp"), after(shots / "after.bmp");
     ASSERT_TRUE(before.valid() && after.valid());
     if (run.scores) {
-        EXPECT_GT(scoreChanges(before, after), 10) << "the boss did not score";
+        EXPECT_GT(e2e::scoreChanges(before, after), 10) << "the boss did not score";
     }
 }
 
@@ -120,16 +110,6 @@ TEST(BossRuns, TheExitStaysShutWhileTheBossLives)
     const e2e::GameRun game = e2e::playLevel(std::filesystem::absolute("game"), "MSetsA", "500 keydown Right\n25000 quit\n");
     ASSERT_EQ(game.result.exitCode, 0) << game.result.output << game.log;
     EXPECT_EQ(game.log.find("quit reason 6"), std::string::npos) << game.log;
-}
-
-// Pixels that differ along the floor between the sick bay's two doors.
-int floorChanges(const e2e::Shot& a, const e2e::Shot& b)
-{
-    int count = 0;
-    for (int y = 360; y < 384; ++y)
-        for (int x = 170; x < 350; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
 }
 
 TEST(BossRuns, TheNurseDropsHeartsAndTheTelevisionLetsThePlayerOn)
@@ -146,7 +126,8 @@ TEST(BossRuns, TheNurseDropsHeartsAndTheTelevisionLetsThePlayerOn)
     EXPECT_EQ(game.log.find("Application notified message"), std::string::npos) << game.log;
     const e2e::Shot before(shots / "before.bmp"), after(shots / "after.bmp");
     ASSERT_TRUE(before.valid() && after.valid());
-    EXPECT_GT(floorChanges(before, after), 20) << "no hearts lie on the floor";
+    // The floor between the sick bay's two doors.
+    EXPECT_GT(e2e::differingIn(before, after, 170, 360, 350, 384), 20) << "no hearts lie on the floor";
 }
 
 }  // namespace

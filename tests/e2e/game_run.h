@@ -92,4 +92,21 @@ private:
     std::string bytes_;
 };
 
+// Pixels that differ between two frames inside the box from (left, top) to
+// (right, bottom), the far edges left out.
+inline int differingIn(const Shot& a, const Shot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
+// Pixels that differ in the heads-up display's score, at the top right.
+inline int scoreChanges(const Shot& a, const Shot& b)
+{
+    return differingIn(a, b, 560, 0, Shot::kWidth, 28);
+}
+
 }  // namespace e2e
