@@ -186,7 +186,7 @@ inline constexpr u32 CBN_SELENDOK = 9;
 inline constexpr u32 CBN_SELENDCANCEL = 10;
 
 // The slider's trackbar messages, numbered from 0x10000, and its codes.
-inline constexpr u32 TBS_VERT = 0x0004;
+inline constexpr u32 TBS_VERT = 0x0002;  // the style bit with value 2, as the dialog script sets it
 inline constexpr u32 TBM_BASE = 0x10000;
 inline constexpr u32 TBM_GETPOS = TBM_BASE + 0x00;
 inline constexpr u32 TBM_GETRANGEMIN = TBM_BASE + 0x01;

@@ -2,6 +2,7 @@
 
 #include "tools/forge/build/text_source.h"
 #include "tools/forge/registry.h"
+#include "tools/forge/writers/painter.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,36 +15,15 @@ namespace forge {
 
 namespace {
 
-struct FontSettings {
-    std::filesystem::path face;
-    u32 size = 0;
-    u32 colour = opaque(255, 255, 255);
-    i32 shadowX = 0, shadowY = 0;
-    u32 shadow = 0;
-};
-
-std::filesystem::path findFace(const std::string& name)
-{
-    if (std::filesystem::path(name).is_absolute())
-        return name;
-    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-        std::error_code error;
-        for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-            if (it->path().filename() == name)
-                return it->path();
-    }
-    return {};
-}
-
 u32 colourAt(const SourceCursor& cursor, size_t at)
 {
     return opaque(static_cast<u8>(cursor.integer(at, 0, 255)), static_cast<u8>(cursor.integer(at + 1, 0, 255)),
                   static_cast<u8>(cursor.integer(at + 2, 0, 255)));
 }
 
-FontSettings readSettings(const std::filesystem::path& source)
+GlyphStyle readSettings(const std::filesystem::path& source)
 {
-    FontSettings s;
+    GlyphStyle s;
     SourceCursor cursor(readSource(source));
     while (cursor.next()) {
         const std::string& what = cursor.word(0);
@@ -80,33 +60,45 @@ struct Library {
     }
 };
 
-// A rendered glyph: its one-bit pixels, where they lie from the pen and
-// the baseline, and the pen's advance.
+// A rendered glyph: how much of each pixel its outline covers (0..255),
+// where the pixels lie from the pen and the baseline, and the pen's advance.
 struct Rendered {
     u8 code = 0;
     u32 width = 0, rows = 0;
     i32 left = 0, top = 0;
     u32 advance = 0;
-    std::vector<bool> ink;
+    std::vector<u8> ink;
 };
 
 }  // namespace
 
-FontPackages readFontSource(const std::filesystem::path& source, const std::string& stem)
+std::filesystem::path findFace(const std::string& name)
 {
-    const FontSettings s = readSettings(source);
+    if (std::filesystem::path(name).is_absolute())
+        return name;
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+            if (it->path().filename() == name)
+                return it->path();
+    }
+    return {};
+}
+
+RasterFont rasteriseFont(const GlyphStyle& s, const std::string& source)
+{
     Library ft;
     if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, s.face.string().c_str(), 0, &ft.face) != 0 ||
         FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
-        throw SourceError(source.string() + ": cannot open " + s.face.string());
+        throw SourceError(source + ": cannot open " + s.face.string());
 
+    const FT_Int32 flags = s.smooth ? FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL : FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
     std::vector<Rendered> rendered;
     i32 ascent = 0, descent = 0;
     for (u32 code = 32; code < 256; ++code) {
         if (code >= 127 && code < 160)
             continue;
-        if (FT_Get_Char_Index(ft.face, code) == 0 ||
-            FT_Load_Char(ft.face, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        if (FT_Get_Char_Index(ft.face, code) == 0 || FT_Load_Char(ft.face, code, flags) != 0)
             continue;
         const FT_GlyphSlot g = ft.face->glyph;
         Rendered r;
@@ -120,8 +112,9 @@ FontPackages readFontSource(const std::filesystem::path& source, const std::stri
         for (u32 y = 0; y < r.rows; ++y)
             for (u32 x = 0; x < r.width; ++x) {
                 const u8* row = g->bitmap.buffer + static_cast<std::ptrdiff_t>(y) * g->bitmap.pitch;
-                r.ink[size_t{y} * r.width + x] = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                                                            : row[x] >= 128;
+                const bool mono = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+                const u8 share = mono ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
+                r.ink[size_t{y} * r.width + x] = s.smooth ? share : share >= 128 ? 255 : 0;
             }
         if (r.rows > 0 && code != ' ') {
             ascent = std::max(ascent, r.top);
@@ -129,16 +122,16 @@ FontPackages readFontSource(const std::filesystem::path& source, const std::stri
         }
         rendered.push_back(std::move(r));
     }
-    const u32 lineHeight = static_cast<u32>(ascent + descent + s.shadowY);
+    RasterFont font;
+    font.lineHeight = static_cast<u32>(ascent + descent + s.shadowY);
 
-    std::vector<FontGlyph> glyphs;
     for (const Rendered& r : rendered) {
         FontGlyph glyph;
         glyph.code = r.code;
         if (r.code == ' ' || r.rows == 0) {
             glyph.picture = Picture(1, 1);
             glyph.advance = r.advance;
-            glyphs.push_back(std::move(glyph));
+            font.glyphs.push_back(std::move(glyph));
             continue;
         }
         // The picture spans the advance and whatever ink lies past it; ink
@@ -149,17 +142,25 @@ FontPackages readFontSource(const std::filesystem::path& source, const std::stri
         auto paint = [&](i32 dx, i32 dy, u32 colour) {
             for (u32 y = 0; y < r.rows; ++y)
                 for (u32 x = 0; x < r.width; ++x)
-                    if (r.ink[size_t{y} * r.width + x])
-                        glyph.picture.at(static_cast<u32>(left + dx) + x, y + static_cast<u32>(dy)) = colour;
+                    if (const u8 share = r.ink[size_t{y} * r.width + x]) {
+                        u32& pixel = glyph.picture.at(static_cast<u32>(left + dx) + x, y + static_cast<u32>(dy));
+                        pixel = over(pixel, colour, share / 255.0);
+                    }
         };
         if (s.shadow)
             paint(s.shadowX, s.shadowY, s.shadow);
         paint(0, 0, s.colour);
         glyph.advance = width;
         glyph.top = ascent - r.top;
-        glyphs.push_back(std::move(glyph));
+        font.glyphs.push_back(std::move(glyph));
     }
-    return writeBitmapFont(stem, lineHeight, glyphs);
+    return font;
+}
+
+FontPackages readFontSource(const std::filesystem::path& source, const std::string& stem)
+{
+    const RasterFont font = rasteriseFont(readSettings(source), source.string());
+    return writeBitmapFont(stem, font.lineHeight, font.glyphs);
 }
 
 namespace {
