@@ -96,7 +96,7 @@ TEST_F(BossesTest, ABlowCountsOnlyInTheDinosaursBackWhileItWaits)
         auto& b = boss<CBlorvin>("Blorvin", 6, 3);
         onFloor(b.m_x / kOne - 20);
         b.m_state = c.state;
-        b.SetAnimation(c.state == 31 ? BOSS_GLOAT : FOE_WALK);
+        b.SetAnimation(c.state == 31 ? u16{BOSS_GLOAT} : u16{FOE_WALK});
         b.m_waitTimer = c.waitTimer;
         b.m_facing = c.facing;
         strike(b);
@@ -138,8 +138,9 @@ TEST_F(BossesTest, ADinosaurThatDiesOrGoesWhileItHoldsThePlayerLetsHimGo)
         EXPECT_EQ(BossDefeated, end == BEATEN) << end;
         // Beaten, its cell never spawns it again; gone, it may come back.
         EXPECT_EQ((EventMap[3][6].value & kEventSpawnedBit) != 0, end == BEATEN) << end;
-        if (end != CLEARED)
+        if (end != CLEARED) {
             EXPECT_EQ(BossHealthObject, end == BEATEN ? 0 : b.m_index) << end;
+        }
         BossDefeated = 0;
     }
 }
@@ -165,7 +166,7 @@ TEST_F(BossesTest, TheMadDrovelTakesBlowsOnlyBetweenItsAttacks)
         tick(b);
         EXPECT_EQ(b.m_health, c.counts ? 40 : 60) << int{c.state};
         // An ignored blow sends it back to the state it was in.
-        EXPECT_EQ(b.m_state, c.counts ? ENEMY_STOMPED : c.state) << int{c.state};
+        EXPECT_EQ(b.m_state, c.counts ? u8{ENEMY_STOMPED} : c.state) << int{c.state};
         DeleteGameObject(b.m_index);
     }
 }

@@ -178,7 +178,7 @@ TEST_F(RangedBossTest, TheDirectorIsHurtOnlyInTheAirBetweenItsAttacks)
         ASSERT_EQ(d.m_state, ENEMY_HIT) << c.what;
         tick(d);
         EXPECT_EQ(d.m_health, c.counts ? 40 : 60) << c.what;
-        EXPECT_EQ(d.m_state, c.counts ? ENEMY_STOMPED : c.state) << c.what;
+        EXPECT_EQ(d.m_state, c.counts ? u8{ENEMY_STOMPED} : c.state) << c.what;
         DeleteGameObject(d.m_index);
     }
 }

@@ -113,8 +113,9 @@ TEST_F(SceneTest, ANurseSevenTilesAcrossComesOutDropsFiveHeartsATileApartAndLeav
     std::vector<i32> dropX;
     for (i32 ticks = 0; nurse.m_state != 6 && ticks < 1000; ++ticks) {
         sceneTick();
-        if (nurse.m_state == 5)
+        if (nurse.m_state == 5) {
             EXPECT_GE(LocalPlayer.m_scriptTicks, 140);
+        }
         const std::vector<CFloating*> now = hearts();
         if (now.size() > dropX.size()) {
             ASSERT_EQ(now.size(), dropX.size() + 1);
