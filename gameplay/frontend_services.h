@@ -2,8 +2,8 @@
 // hooks that the front end sets at start-up.
 //
 // Until it does there is no front end: its done flag reads as set, so nothing
-// waits for a screen, a front-end frame asks the program to end, since there
-// is no menu to go back to, and no movie can be played.
+// waits for a screen, and a front-end frame asks the program to end, since
+// there is no menu to go back to.
 #pragma once
 
 #include "platform/types.h"
@@ -16,6 +16,11 @@ enum : i32 {
     GAME_MENU_START_OVER = 4,
     GAME_MENU_EXIT = 5,
 };
+
+// The CD tracks of the screens (tracks 28 and 29 of the disc): the high-score
+// screen's and every other menu's.
+constexpr i32 TRACK_HIGH_SCORES = 27;
+constexpr i32 TRACK_MENUS = 28;
 
 struct FrontEndServices {
     void (*StartGuiManager)();          // creates the one GUI manager
@@ -33,9 +38,7 @@ struct FrontEndServices {
     void (*ShowEnding)();
     void (*ShowFinalScoreboard)(i32 finalMode);
     bool (*IsHighScoreScreen)();
-    // Plays a movie file in a movie window as the current screen: fromGame
-    // hands control back to the game (the done flag) at its end, bonus
-    // shows it in the bonus frame. False when it cannot be played.
+    // A movie through the front end; true while its window plays it.
     bool (*PlayMovie)(const char* file, bool fromGame, bool bonus);
 };
 
