@@ -115,14 +115,21 @@ TEST(BossRuns, TheExitStaysShutWhileTheBossLives)
 TEST(BossRuns, TheNurseDropsHeartsAndTheTelevisionLetsThePlayerOn)
 {
     // Pim walks into the middle of the sick bay and watches the nurse cross
-    // it; he collects her hearts, walks into the television (which plays
-    // the bonus movie where the front end can) and out by the exit.
+    // it; he collects her hearts and walks into the television, which plays
+    // the bonus movie until he lets go of the key; then he walks out by the
+    // exit.
     testing_support::TempDir shots;
-    const BossRun run = {"the nurse", "MDiningN", {hold("Right", 500, 1400), hold("Right", 6500, 20000)}, 6000, 16000};
+    const BossRun run = {"the nurse",
+                         "MDiningN",
+                         {hold("Right", 500, 1400), hold("Right", 6500, 12500), hold("Right", 13000, 30000)},
+                         6000,
+                         24000};
     const e2e::GameRun game = e2e::playLevel(std::filesystem::absolute("game"), run.level, scriptOf(run, shots.path()));
     ASSERT_EQ(game.result.exitCode, 0) << game.result.output << game.log;
     EXPECT_NE(game.log.find("quit reason 6"), std::string::npos) << game.log;
     EXPECT_EQ(game.log.find("Failed to find nurse doors"), std::string::npos) << game.log;
+    EXPECT_EQ(game.log.find("TV:"), std::string::npos) << "the movie did not play\n" << game.log;
+    EXPECT_EQ(game.log.find("MOVIE:"), std::string::npos) << game.log;
     EXPECT_EQ(game.log.find("Application notified message"), std::string::npos) << game.log;
     const e2e::Shot before(shots / "before.bmp"), after(shots / "after.bmp");
     ASSERT_TRUE(before.valid() && after.valid());
