@@ -294,16 +294,10 @@ void CNurse::DoState(i32 index)
     case STATE_LEAVING:
         Leave();
         break;
-    case STATE_GONE: {
-        // She never comes back: her event cell is emptied.
-        EventCell* cell = GetEventCell();
-        DeleteGameObject(index);
-        if (cell) {
-            cell->value = 0;
-            cell->base = nullptr;
-        }
+    case STATE_GONE:
+        // She never comes back.
+        DeleteAndEmptyCell(index);
         break;
-    }
     case STATE_DEACTIVATE:
         RemoveObject(index);
         break;

@@ -154,6 +154,16 @@ i32 PixelsAcrossToPlayer(const GameObject& object)
     return static_cast<i32>((i64{LocalPlayer.m_x} - object.m_x) / kPixel);
 }
 
+void DeleteAndEmptyCell(i32 index)
+{
+    EventCell* cell = ObjectAt(index)->GetEventCell();
+    DeleteGameObject(index);
+    if (cell) {
+        cell->value = 0;
+        cell->base = nullptr;
+    }
+}
+
 bool IsObjectSlot(i32 index)
 {
     return ObjectCapacity > 0 && index > 0 && index < ObjectCapacity;

@@ -79,6 +79,9 @@ inline bool AnimationEnded(i32 step) { return step >= ANIM_HELD; }
 // object), toward zero.
 i32 PixelsAcrossToPlayer(const GameObject& object);
 
+// Deletes the object of a slot and empties its event cell (no value, no
+// base object), so that it never comes back in the level.
+void DeleteAndEmptyCell(i32 index);
 // Whether the index names a slot of the object table.
 bool IsObjectSlot(i32 index);
 // The AI function of the classes whose behaviour is their DoState: runs
