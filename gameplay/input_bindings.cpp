@@ -24,9 +24,11 @@ u8 direction(i32 value)
     return static_cast<u8>(value & 0xf);
 }
 
+// The entry of the player whose turn it is (CurrentPlayer counts from 1;
+// outside play it may be 0, which reads player 1's).
 const ControlEntry& currentControls()
 {
-    const i32 player = CurrentPlayer >= 0 && CurrentPlayer < PLAYER_SLOTS ? CurrentPlayer : 0;
+    const i32 player = CurrentPlayer >= 1 && CurrentPlayer <= PLAYER_SLOTS ? CurrentPlayer - 1 : 0;
     return ControlTable[player];
 }
 

@@ -29,6 +29,7 @@ protected:
         for (int action = 0; action < BINDING_ACTIONS; ++action)
             ControlBindings[1][action][1] = joystick[action];
         ControlTable[0] = {0, 1, 0};
+        savedCurrentPlayer = CurrentPlayer;
         CurrentPlayer = 0;
         GamePaused = 0;
         GameTicks = 100;
@@ -44,6 +45,7 @@ protected:
         std::memset(winKeyDown, 0, sizeof winKeyDown);
         std::memset(JoystickTable, 0, sizeof JoystickTable);
         GamePaused = 0;
+        CurrentPlayer = savedCurrentPlayer;
     }
 
     // Joystick 1 as the only device, read at this tick so that no poll runs.
@@ -62,6 +64,7 @@ protected:
         return player;
     }
 
+    i32 savedCurrentPlayer = 0;
     ControlEntry savedTable[PLAYER_SLOTS];
     u32 savedBindings[BINDING_SETS][BINDING_ACTIONS][BINDING_CODES];
 };
@@ -86,6 +89,27 @@ TEST_F(InputBindingsTest, KeyboardBindingsGiveDirectionsAndActions)
         const PlayerInput player = read(0x01 | 0x40 | 0x80 | 0x20 | kInputJump);
         EXPECT_EQ(player.bits[0], c.direction);
         EXPECT_EQ(player.bits[1], c.actions | 0xc1) << "bits of others kept, the rest read anew";
+    }
+}
+
+// Whose keys are read: the entry of the player on turn, counted from 1.
+TEST_F(InputBindingsTest, EachPlayerReadsTheKeysOfHisOwnEntry)
+{
+    for (int action = 0; action < BINDING_ACTIONS; ++action)
+        ControlBindings[3][action][0] = 'A' + action;
+    ControlTable[1] = {1, 4, 0};  // player 2 on the keyboard, with set 3
+    const struct {
+        i32 currentPlayer;
+        u32 key;
+    } cases[] = {{0, kSpace}, {1, kSpace}, {2, 'A' + kActionJump}};
+    for (const auto& c : cases) {
+        CurrentPlayer = c.currentPlayer;
+        std::memset(winKeyDown, 0, sizeof winKeyDown);
+        winKeyDown[c.key] = 1;
+        EXPECT_TRUE(read().bits[1] & kInputJump) << c.currentPlayer;
+        std::memset(winKeyDown, 0, sizeof winKeyDown);
+        winKeyDown[c.key == kSpace ? 'A' + kActionJump : kSpace] = 1;
+        EXPECT_FALSE(read().bits[1] & kInputJump) << c.currentPlayer;
     }
 }
 
