@@ -53,6 +53,7 @@ protected:
         CreateGlobalDataManagers();
         CreateSaveLoadManager();
         GetPlayerGlobalData(1)->Set("player", "score", DataValue::FromInt(4321));
+        WriteAnimation("mreel", "mreel", 16, 200, 100);
     }
     ~LoadGameScrTest() override
     {
@@ -166,7 +167,7 @@ TEST_F(LoadGameScrTest, ALastSavedSlotOutOfRangeOpensOnSlotTwelve)
 TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNeverReachesTheIndex)
 {
     GetSaveLoadManager()->Index().Set("app", "Game3", DataValue::FromString("An old name"));
-    GetSaveLoadManager()->Index().Set("app", "lastSavedSlot", DataValue::FromInt(2));
+    GetSaveLoadManager()->Index().Set("app", "lastSavedSlot", DataValue::FromInt(3));
     CLoadGameScr* screen = Open(true);
     ASSERT_NE(screen, nullptr);
     MirthwickEdit* edit = reel->m_nameEdit;
@@ -180,7 +181,7 @@ TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNev
     // Scrolling drops what was typed; the next slot's name comes back.
     Type("xyz");
     Scroll(1);
-    EXPECT_EQ(reel->GetCurrentSlot(), 2);
+    EXPECT_EQ(reel->GetCurrentSlot(), 3);
     EXPECT_EQ(edit->Text(), "");
     EXPECT_EQ(desktop->GetFocus(), edit);
 
@@ -191,15 +192,16 @@ TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNev
     EXPECT_EQ(snapshots, 1);
     // The screen went back to the menu.
     EXPECT_NE(CurrentAs<StandInMainMenu>(), nullptr);
-    EXPECT_NE(log.text().find("Saved My deck SLOT 2"), std::string::npos);
+    EXPECT_NE(log.text().find("Saved My deck SLOT 3"), std::string::npos);
 
     const std::string index = IndexFile();
     EXPECT_NE(index.find("My deck"), std::string::npos) << index;
     DestroySaveLoadManager();
     CreateSaveLoadManager();
-    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(3), "My deck");
-    EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(3), "MIceB");
-    EXPECT_EQ(GetSaveLoadManager()->GetLastSavedSlot(), 3);
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(4), "My deck");
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(4), "MIceB");
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(3), "An old name");
+    EXPECT_EQ(GetSaveLoadManager()->GetLastSavedSlot(), 4);
 }
 
 TEST_F(LoadGameScrTest, ASaveThatFailsStaysOnTheScreenWithTheTypedName)

@@ -14,6 +14,9 @@
 #include "gameplay/tests/gameplay_testing.h"
 #include "platform/sound.h"
 #include "platform/video.h"
+#include "tools/forge/writers/anim_writer.h"
+#include "tools/forge/writers/kimg_writer.h"
+#include "tools/forge/writers/package_writer.h"
 
 #include <cstring>
 #include <memory>
@@ -117,6 +120,26 @@ protected:
         desktop->SetFocus(button);
         Key(VK_RETURN);
         Frames(2);
+    }
+    // The animation "stem:Aname" of frames plain pictures, w x h, each of
+    // its own colour, in stem.a with its pictures in stem.res.
+    void WriteAnimation(const std::string& stem, const std::string& name, int frames, u16 w, u16 h) const
+    {
+        forge::AnimRecord animation;
+        animation.name = "a" + name;
+        animation.width = w;
+        animation.height = h;
+        animation.layers.push_back({0, std::vector<forge::AnimCell>(static_cast<size_t>(frames))});
+        std::vector<forge::PackageEntry> pictures;
+        for (int f = 0; f < frames; ++f) {
+            const std::string picture = "i" + name + std::to_string(f);
+            const u32 colour = forge::opaque(static_cast<u8>(16 * f), 128, static_cast<u8>(255 - 16 * f));
+            pictures.push_back({picture, forge::writeKimg(forge::plainKimg(forge::Picture(w, h, colour), 3))});
+            animation.layers[0].cells[static_cast<size_t>(f)].image = static_cast<u16>(f);
+            animation.images.push_back(stem + ":" + picture);
+        }
+        WriteProgramFile(stem + ".a", forge::writePackage({{animation.name, forge::writeAnim(animation)}}));
+        WriteProgramFile(stem + ".res", forge::writePackage(pictures));
     }
     std::filesystem::path ConfigFile() const { return UserFolder() / "mirthwick" / CONFIG_FILE_NAME; }
 

@@ -265,6 +265,7 @@ TEST_F(KeyScreenTest, AChangedKeyIsSavedWithTheScreenAndWorksInPlay)
     ASSERT_EQ(ApplyConfigBytes(file, file.size(), &problem), ConfigRead::Whole) << problem;
     ControlTable[0] = {0, 1, 0};
     PlayerInput input{};
+    input.health = 12;
     winKeyDown['J'] = 1;
     ReadPlayerInput(input);
     EXPECT_TRUE(input.bits[1] & kInputJump);

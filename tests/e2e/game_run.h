@@ -25,8 +25,9 @@ struct PlayOptions {
     bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
 };
 
-// Plays `level` from the game folder `home` with the script's lines; each run
-// has its own data, settings and runtime folders.
+// Plays `level` from the game folder `home` with the script's lines (an
+// empty level: the front end); each run has its own data, settings and
+// runtime folders.
 inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
                          const PlayOptions& options = {})
 {
@@ -60,7 +61,8 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         std::vector<const char*> argv = {MW_GAME_BINARY, "-windowed"};
         for (const std::string& argument : options.arguments)
             argv.push_back(argument.c_str());
-        argv.push_back(level.c_str());
+        if (!level.empty())
+            argv.push_back(level.c_str());
         argv.push_back(nullptr);
         execv(MW_GAME_BINARY, const_cast<char**>(argv.data()));
         return 127;
