@@ -112,6 +112,19 @@ TEST_F(SettingsScreenTest, TheDifficultyChosenIsDisabledSavedAtOnceAndTheDoneIte
     EXPECT_TRUE(OptionsMenuShown());
 }
 
+// A network game's difficulty is none of the three.
+TEST_F(SettingsScreenTest, TheDifficultyScreenOpensWithTheCurrentChoiceDisabled)
+{
+    for (i32 difficulty : {DIFFICULTY_EASY, DIFFICULTY_MEDIUM, DIFFICULTY_HARD, DIFFICULTY_NETWORK}) {
+        Difficulty = difficulty;
+        guiManager->ShowDiffScr();
+        auto* screen = CurrentAs<CDiffScr>();
+        ASSERT_NE(screen, nullptr);
+        for (i32 id = 0; id < 3; ++id)
+            EXPECT_EQ(screen->m_choices[id]->IsDisabled(), id == difficulty) << difficulty << " " << id;
+    }
+}
+
 TEST(SoundLevels, VolumesAndLevelsConvertBothWays)
 {
     struct Case {
@@ -186,6 +199,16 @@ TEST_F(KeyScreenTest, AKeyIsBoundAsTheKeyCodeItArrivesWithAndShowsItsName)
         EXPECT_EQ(screen->m_captureRow, -1);
         EXPECT_EQ(desktop->GetFocus(), Item(c.row));
     }
+
+    // The GUI manager steps the focus with the cursor keys, but no sibling
+    // of the screen takes it: the key reaches the capture and is bound.
+    Press(Item(kDuck));
+    guiManager->m_vertical = 1;
+    guiManager->ProcessInput(0x126);
+    EXPECT_EQ(ControlBindings[0][1][0], 0x126u);
+    EXPECT_EQ(NameShown(kDuck), "ARROW UP");
+    // Up was the operate row's key; that row now has the duck row's old key.
+    EXPECT_EQ(ControlBindings[0][0][0], 0x70u);
 }
 
 TEST_F(KeyScreenTest, AKeyThatAnotherActionHeldTakesTheRowsOldKeyAndEscOrLeavingEndsACaptureWithoutBinding)

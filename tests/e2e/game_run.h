@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -23,6 +24,8 @@ struct PlayOptions {
     std::vector<std::string> arguments;  // before the level, after "-windowed"
     std::string display;                 // an X display such as ":5": a real window instead of none
     bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
+    // Files (name, bytes) put into the run's user folder before it starts.
+    std::vector<std::pair<std::string, std::string>> userFiles;
 };
 
 // Plays `level` from the game folder `home` with the script's lines (an
@@ -33,6 +36,10 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
 {
     testing_support::TempDir data, config, runtime, work;
     testing_support::writeFile(work / "script.txt", script);
+    for (const auto& [name, bytes] : options.userFiles) {
+        std::filesystem::create_directories(data / "mirthwick");
+        testing_support::writeFile(data / "mirthwick" / name, bytes);
+    }
     GameRun run;
     run.result = testing_support::runInChild([&] {
         setenv("MIRTHWICK_HOME", home.c_str(), 1);

@@ -47,6 +47,11 @@ TEST(LoadScreenE2E, TheMainMenuOpensTheLoadScreenWhoseReelTurnsAndEscGoesBack)
                                "9100 quit\n";
     e2e::PlayOptions options;
     options.arguments = {"-NOINTRO"};
+    // Every slot named, so that the rows show which slots stand where.
+    std::string index = "section app\n\n";
+    for (int slot = 1; slot <= 12; ++slot)
+        index += "string Game" + std::to_string(slot) + " \"GAME " + std::to_string(slot) + "\"\n";
+    options.userFiles = {{"savegame.log", index}};
     const e2e::GameRun run = e2e::playLevel(kGame, "", script, options);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
     EXPECT_EQ(run.log.find("CLoadGameScr (1008) is not built"), std::string::npos) << run.log;
