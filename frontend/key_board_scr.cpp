@@ -64,7 +64,7 @@ int CKeyBoardScr::OnCreate(KGuiCreateParams* params)
     m_player1 = playerButton(this, kPlayer1Id, 394, 89, "gamekey:Ip1n", "gamekey:Ip1h", "gamekey:Ip1d");
     m_player2 = playerButton(this, kPlayer2Id, 444, 65, "gamekey:Ip2n", "gamekey:Ip2h", "gamekey:Ip2d");
     for (int row = 0; row < kRows; ++row)
-        m_rows[row] = CreateTextButton(this, row, kRowX, kRowY[row], "");
+        m_rows[row] = CreateTextButton(this, row, kRowX, kRowY[row], kRowLabels[row]);
     SetLabels();
     KGfxFont* normal = GuiManager ? GuiManager->GetFont15Up() : nullptr;
     KGfxFont* lit = GuiManager ? GuiManager->GetFont15Down() : nullptr;
