@@ -101,4 +101,15 @@ private:
     std::string bytes_;
 };
 
+// How many pixels of the rectangle (right and bottom excluded) differ
+// between two frames.
+inline int differingIn(const Shot& a, const Shot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
 }  // namespace e2e

@@ -11,16 +11,6 @@ namespace {
 
 const std::filesystem::path kGame = std::filesystem::absolute("game");
 
-// How many pixels of a rectangle differ between two frames.
-int changed(const e2e::Shot& a, const e2e::Shot& b, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
-}
-
 }  // namespace
 
 TEST(LoadScreenE2E, TheMainMenuOpensTheLoadScreenWhoseReelTurnsAndEscGoesBack)
@@ -61,11 +51,11 @@ TEST(LoadScreenE2E, TheMainMenuOpensTheLoadScreenWhoseReelTurnsAndEscGoesBack)
     const e2e::Shot a(menu), b(opened), c(turned), d(back);
     ASSERT_TRUE(a.valid() && b.valid() && c.valid() && d.valid()) << run.log;
     // The screen is another picture than the menu.
-    EXPECT_GT(changed(a, b, 0, 0, 640, 480), 640 * 480 / 4);
+    EXPECT_GT(e2e::differingIn(a, b, 0, 0, 640, 480), 640 * 480 / 4);
     // The reel's rows show other slots after the turn, and the rest of the
     // screen stays.
-    EXPECT_GT(changed(b, c, 306 + 70, 15 + 100, 306 + 190, 15 + 360), 0);
-    EXPECT_LT(changed(b, c, 0, 0, 300, 200), 300 * 200 / 20);
+    EXPECT_GT(e2e::differingIn(b, c, 306 + 70, 15 + 100, 306 + 190, 15 + 360), 0);
+    EXPECT_LT(e2e::differingIn(b, c, 0, 0, 300, 200), 300 * 200 / 20);
     // Back on the menu.
-    EXPECT_LT(changed(a, d, 0, 0, 640, 480), 640 * 480 / 10);
+    EXPECT_LT(e2e::differingIn(a, d, 0, 0, 640, 480), 640 * 480 / 10);
 }
