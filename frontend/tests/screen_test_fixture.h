@@ -4,6 +4,7 @@
 // user folder.
 #pragma once
 
+#include "framework/dialog_store.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
 #include "framework/tests/gui_fixture.h"
@@ -49,6 +50,21 @@ protected:
         theKGuiDesktop = desktop.get();
         GuiManager = guiManager.get();
         screen = &Screen(640, 480);
+        // The screens made from templates have one each (the manager ends
+        // the store when it goes).
+        const std::string script = "ENUM Fonts { FONT_TEST = 1 };\n"
+                                   "FONT FONT_TEST font:Afont 1 0\n"
+                                   "DEFAULTFONT FONT_TEST\n"
+                                   "ENUM Screens { SOUND = 1007, LOAD, REEL, DIFFICULTY = 1011, PAD, KEYS };\n"
+                                   "DIALOG SOUND 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG LOAD 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG REEL 306 15 TRANSPARENT BEGIN END\n"
+                                   "DIALOG DIFFICULTY 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG PAD 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG KEYS 0 0 SIZE 640 480 BEGIN END\n";
+        WriteProgramFile("screens.ini", forge::Bytes(script.begin(), script.end()));
+        KGuiDialogStore::Create();
+        KGuiDialogStore::LoadScript("screens.ini");
     }
 
     ~ScreenTest() override
@@ -57,6 +73,7 @@ protected:
         desktop.reset();
         theKGuiDesktop = nullptr;
         guiManager.reset();
+        KGuiDialogStore::Destroy();
         theKGuiDesktop = savedDesktop_;
         KGuiTickCount = savedTicks_;
         vidGameWidth = savedWidth_;

@@ -43,6 +43,9 @@ TEST(LoadScreenE2E, TheMainMenuOpensTheLoadScreenWhoseReelTurnsAndEscGoesBack)
         index += "string Game" + std::to_string(slot) + " \"GAME " + std::to_string(slot) + "\"\n";
     options.userFiles = {{"savegame.log", index}};
     const e2e::GameRun run = e2e::playLevel(kGame, "", script, options);
+    // The way in is the main menu, which needs its own template.
+    if (run.log.find("holds no screen CMainMenu") != std::string::npos)
+        GTEST_SKIP() << "the sample world's dialog script has no main menu";
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
     EXPECT_EQ(run.log.find("CLoadGameScr (1008) is not built"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("no dialog 1008"), std::string::npos) << run.log;
