@@ -202,6 +202,10 @@ TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNev
     EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(4), "MIceB");
     EXPECT_EQ(GetSaveLoadManager()->GetSlotName(3), "An old name");
     EXPECT_EQ(GetSaveLoadManager()->GetLastSavedSlot(), 4);
+    // The slot holds the player's game.
+    GetPlayerGlobalData(1)->Clear();
+    ASSERT_EQ(GetSaveLoadManager()->LoadGame(4), 1);
+    EXPECT_EQ(GetPlayerGlobalData(1)->Get("player", "score", DataValue()).AsInt(), 4321);
 }
 
 TEST_F(LoadGameScrTest, ASaveThatFailsStaysOnTheScreenWithTheTypedName)
