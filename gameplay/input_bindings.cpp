@@ -24,8 +24,8 @@ u8 direction(i32 value)
     return static_cast<u8>(value & 0xf);
 }
 
-// The entry of the player whose turn it is (CurrentPlayer counts from 1;
-// outside play it may be 0, which reads player 1's).
+// The entry of the player whose turn it is: players 1 and 2 have entries 0
+// and 1; outside a game (player 0) the first entry counts.
 const ControlEntry& currentControls()
 {
     const i32 player = CurrentPlayer >= 1 && CurrentPlayer <= PLAYER_SLOTS ? CurrentPlayer - 1 : 0;

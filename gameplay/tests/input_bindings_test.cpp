@@ -29,7 +29,6 @@ protected:
         for (int action = 0; action < BINDING_ACTIONS; ++action)
             ControlBindings[1][action][1] = joystick[action];
         ControlTable[0] = {0, 1, 0};
-        savedCurrentPlayer = CurrentPlayer;
         CurrentPlayer = 0;
         GamePaused = 0;
         GameTicks = 100;
@@ -45,7 +44,7 @@ protected:
         std::memset(winKeyDown, 0, sizeof winKeyDown);
         std::memset(JoystickTable, 0, sizeof JoystickTable);
         GamePaused = 0;
-        CurrentPlayer = savedCurrentPlayer;
+        CurrentPlayer = savedPlayer;
     }
 
     // Joystick 1 as the only device, read at this tick so that no poll runs.
@@ -64,7 +63,7 @@ protected:
         return player;
     }
 
-    i32 savedCurrentPlayer = 0;
+    const i32 savedPlayer = CurrentPlayer;
     ControlEntry savedTable[PLAYER_SLOTS];
     u32 savedBindings[BINDING_SETS][BINDING_ACTIONS][BINDING_CODES];
 };
@@ -92,24 +91,24 @@ TEST_F(InputBindingsTest, KeyboardBindingsGiveDirectionsAndActions)
     }
 }
 
-// Whose keys are read: the entry of the player on turn, counted from 1.
-TEST_F(InputBindingsTest, EachPlayerReadsTheKeysOfHisOwnEntry)
+// Two players taking turns play with their own entries: player 1 with the
+// first, player 2 with the second.
+TEST_F(InputBindingsTest, EachPlayerTakingTurnsReadsHisOwnKeys)
 {
-    for (int action = 0; action < BINDING_ACTIONS; ++action)
-        ControlBindings[3][action][0] = 'A' + action;
-    ControlTable[1] = {1, 4, 0};  // player 2 on the keyboard, with set 3
+    constexpr u32 kD = 0x44;
+    ControlTable[1] = {1, 2, 0};
+    ControlBindings[1][kActionRight][0] = kD;
     const struct {
-        i32 currentPlayer;
-        u32 key;
-    } cases[] = {{0, kSpace}, {1, kSpace}, {2, 'A' + kActionJump}};
+        i32 player;
+        u32 held;
+        u8 direction;
+    } cases[] = {{1, kRight, 0x01}, {1, kD, 0x00}, {2, kD, 0x01}, {2, kRight, 0x00}};
     for (const auto& c : cases) {
-        CurrentPlayer = c.currentPlayer;
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " key " << c.held);
+        CurrentPlayer = c.player;
         std::memset(winKeyDown, 0, sizeof winKeyDown);
-        winKeyDown[c.key] = 1;
-        EXPECT_TRUE(read().bits[1] & kInputJump) << c.currentPlayer;
-        std::memset(winKeyDown, 0, sizeof winKeyDown);
-        winKeyDown[c.key == kSpace ? 'A' + kActionJump : kSpace] = 1;
-        EXPECT_FALSE(read().bits[1] & kInputJump) << c.currentPlayer;
+        winKeyDown[c.held] = 1;
+        EXPECT_EQ(read().bits[0], c.direction);
     }
 }
 
