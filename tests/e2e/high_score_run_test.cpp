@@ -76,8 +76,8 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     ASSERT_TRUE(asked.valid() && typed.valid() && kept.valid());
     // The name appears in the table's grid as it is typed; once it is kept
     // the sign above the table changes from the name to the high score.
-    EXPECT_GT(e2e::differingPixels(asked, typed, 240, 145, 430, 400), 20);
-    EXPECT_GT(e2e::differingPixels(typed, kept, 178, 49, 462, 110), 1000);
+    EXPECT_GT(e2e::differingIn(asked, typed, 240, 145, 430, 400), 20);
+    EXPECT_GT(e2e::differingIn(typed, kept, 178, 49, 462, 110), 1000);
 
     // The same game again: an empty name is kept as "UNKNOWN", below the
     // equal score of the first game.

@@ -56,7 +56,7 @@ constexpr Area kScorePlaces{149, 165, 429, 205}, kItemPlaces{257, 240, 463, 380}
 
 int differing(const e2e::Shot& a, const e2e::Shot& b, const Area& area)
 {
-    return e2e::differingPixels(a, b, area.left, area.top, area.right, area.bottom);
+    return e2e::differingIn(a, b, area.left, area.top, area.right, area.bottom);
 }
 
 bool numbersAlike(const e2e::Shot& a, const e2e::Shot& b)
