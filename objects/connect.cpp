@@ -14,6 +14,8 @@
 #include "objects/switches.h"
 #include "objects/train_manager.h"
 
+#include <cstdlib>
+
 namespace {
 
 bool touchEnemy(GameObject* object, Tplayer* player)
@@ -77,5 +79,7 @@ void ConnectObjects()
     };
     CreateRemotePlayerHook = CreateRemotePlayer;
     SetRemotePlayerSlotHook = SetRemotePlayerSlot;
+    // Where others' positions are to be followed (a test of network play).
+    LogRemotePlayers = std::getenv("MIRTHWICK_LOG_REMOTE_PLAYERS") != nullptr;
     RegisterAIFunctions();
 }
