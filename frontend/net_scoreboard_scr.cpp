@@ -103,8 +103,10 @@ int CNetScoreboardScr::OnCreate(KGuiCreateParams* params)
     m_continue = makeItem(this, kContinueId, 491, 29, "Continue");
     m_exit = makeItem(this, kExitId, 10, 29, "Exit");
     if (theKGuiDesktop) {
-        if (m_continue)
+        if (m_continue) {
+            theKGuiDesktop->ShowWindow(m_continue, 0);
             theKGuiDesktop->BringToTop(m_continue);
+        }
         if (m_exit) {
             theKGuiDesktop->ShowWindow(m_exit, 1);
             theKGuiDesktop->BringToTop(m_exit);
