@@ -7,6 +7,7 @@
 #include "frontend/create_window.h"
 #include "frontend/gui_manager.h"
 #include "frontend/mirthwick_text_btn.h"
+#include "frontend/net_level_name.h"
 #include "frontend/net_ranking.h"
 #include "frontend/screen_ids.h"
 #include "frontend/screen_parts.h"
@@ -222,9 +223,8 @@ LRESULT CNetScoreboardScr::WindowProc(u32 msg, WPARAM wParam, LPARAM lParam)
             GuiManager->ShowExitScr();
         return 1;
     case kMsgStartGame: {
-        const char* name = reinterpret_cast<const char*>(lParam);
-        const size_t length = name ? strnlen(name, kNetLevelNameSize) : 0;
-        const char* level = length == 0 ? "" : length < kNetLevelNameSize ? FindNetworkLevel(std::string(name, length).c_str()) : nullptr;
+        // An empty name ends the match.
+        const char* level = LocalNetworkLevel(reinterpret_cast<const char*>(lParam), true);
         if (!level) {
             logPrintf("GUI: a start of a level that is not one of the network levels is ignored\n");
             return 1;

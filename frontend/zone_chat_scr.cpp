@@ -10,6 +10,7 @@
 #include "framework/resource_manager.h"
 #include "frontend/mirthwick_edit.h"
 #include "frontend/mirthwick_text_btn.h"
+#include "frontend/net_level_name.h"
 #include "frontend/screen_ids.h"
 #include "frontend/screen_parts.h"
 #include "gameplay/frontend_services.h"
@@ -311,9 +312,8 @@ void CZoneChatScr::SendEntry()
 
 void CZoneChatScr::StartFromHost(const char* levelName)
 {
-    const char* level = levelName ? FindNetworkLevel(std::string(levelName, strnlen(levelName, kNetLevelNameSize)).c_str())
-                                  : nullptr;
-    if (!level || !levelName || strnlen(levelName, kNetLevelNameSize) >= kNetLevelNameSize) {
+    const char* level = LocalNetworkLevel(levelName, false);
+    if (!level) {
         logPrintf("GUI: a start of a level that is not one of the network levels is ignored\n");
         return;
     }
