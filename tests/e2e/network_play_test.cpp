@@ -1,11 +1,11 @@
-// Three copies of the game play one network match on loopback, each with its
+// Four copies of the game play one network match on loopback, each with its
 // own user folders, headless and in real time (the network does not wait
-// for a script's clock). Alice hosts, Bob and Carol join: they take seats,
-// choose colours, chat, Alice chooses two levels, everyone presses play,
-// the first level starts everywhere, each copy sees the others' players
-// move, and every board ranks the three. Then Alice leaves: Bob becomes the
-// host, continues from his board, and the second level starts for Bob and
-// Carol.
+// for a script's clock). Alice hosts; Bob, Carol and Dave join. They take
+// seats, choose colours, chat, Alice chooses two levels, everyone presses
+// play, the first level starts everywhere, each copy sees the others'
+// players move, and every board ranks the four. Then Alice leaves: Bob
+// becomes the host, continues from his board, and the second level starts
+// for the three who stayed.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -170,7 +170,7 @@ bool differ(const fs::path& a, const fs::path& b, int pixels)
     return different >= pixels;
 }
 
-TEST(NetworkPlay, ThreeCopiesPlayAMatchAndTheSessionOutlivesItsHost)
+TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
 {
     const int port = 41000 + static_cast<int>(getpid() % 900);
     const std::map<std::string, std::string> net = {
@@ -186,10 +186,10 @@ TEST(NetworkPlay, ThreeCopiesPlayAMatchAndTheSessionOutlivesItsHost)
 
     // Lobby controls: the colour seats, the first two level rows, the chat
     // entry, play; on the board, Continue.
-    constexpr int kRed[2] = {30, 80}, kGreen[2] = {30, 132}, kYellow[2] = {30, 186};
+    constexpr int kRed[2] = {30, 80}, kGreen[2] = {30, 132}, kYellow[2] = {30, 186}, kBlue[2] = {35, 240};
     // Scripts run on each copy's own clock; the joining copies start about
     // a second after the host, Carol a little after Bob.
-    Copy alice("Alice"), bob("Bob"), carol("Carol");
+    Copy alice("Alice"), bob("Bob"), carol("Carol"), dave("Dave");
     alice.Script(
         click(2500, kRed[0], kRed[1]) + click(3000, 40, 315) + click(3300, 40, 340) + click(3600, 400, 344) +
             "3900 text hello from alice\n4000 keydown Return\n4100 keyup Return\n" + shot(5000, alice, "lobby") +
@@ -200,6 +200,7 @@ TEST(NetworkPlay, ThreeCopiesPlayAMatchAndTheSessionOutlivesItsHost)
                                    shot(27000, bob, "second") + "27500 quit\n");
     carol.Script(click(2500, kYellow[0], kYellow[1]) + click(5000, 300, 400) + run(9000, 19000) +
                                    "28000 quit\n");
+    dave.Script(click(2500, kBlue[0], kBlue[1]) + click(4500, 300, 400) + run(8500, 18500) + "27500 quit\n");
 
     alice.Start(with({{"MIRTHWICK_LOBBY", "host"}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -208,19 +209,21 @@ TEST(NetworkPlay, ThreeCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     // Bob joins first, so that he is the host's successor.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     carol.Start(with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}}));
+    dave.Start(with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}}));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
-    for (Copy* copy : {&alice, &bob, &carol})
+    for (Copy* copy : {&alice, &bob, &carol, &dave})
         EXPECT_EQ(copy->Wait(deadline), 0) << copy->Name() << ":\n" << copy->Output();
 
-    const std::string a = alice.Log(), b = bob.Log(), c = carol.Log();
+    const std::string a = alice.Log(), b = bob.Log(), c = carol.Log(), d = dave.Log();
     EXPECT_NE(a.find("\"Bob\" has joined"), std::string::npos) << a;
     EXPECT_NE(a.find("\"Carol\" has joined"), std::string::npos) << a;
-    for (const std::string* log : {&b, &c})
+    EXPECT_NE(a.find("\"Dave\" has joined"), std::string::npos) << a;
+    for (const std::string* log : {&b, &c, &d})
         EXPECT_NE(log->find("<Alice> hello from alice"), std::string::npos) << *log;
     // Everyone played the first level, saw the others move and reached a
     // board that ranked the three.
-    for (const std::string* log : {&a, &b, &c}) {
+    for (const std::string* log : {&a, &b, &c, &d}) {
         EXPECT_NE(log->find("Loading Level ndininga.lvl"), std::string::npos);
         EXPECT_GE(remoteXs(*log).size(), 3u) << "the others' players did not move";
         EXPECT_EQ(count(*log, "campaigntime="), 1u);
@@ -233,6 +236,7 @@ TEST(NetworkPlay, ThreeCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     EXPECT_TRUE(differ(bob.Shot("board"), bob.Shot("host"), 50)) << "Bob's board did not offer Continue";
     EXPECT_NE(b.find("Loading Level ndomesa.lvl"), std::string::npos) << b;
     EXPECT_NE(c.find("Loading Level ndomesa.lvl"), std::string::npos) << c;
+    EXPECT_NE(d.find("Loading Level ndomesa.lvl"), std::string::npos) << d;
     EXPECT_EQ(a.find("Loading Level ndomesa.lvl"), std::string::npos);
 }
 
