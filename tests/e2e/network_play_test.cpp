@@ -149,14 +149,6 @@ std::set<int> remoteXs(const std::string& log)
     return xs;
 }
 
-size_t count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
-
 // Two frames differ in at least `pixels` pixels below the heads-up panel.
 bool differ(const fs::path& a, const fs::path& b, int pixels)
 {
@@ -226,7 +218,7 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     for (const std::string* log : {&a, &b, &c, &d}) {
         EXPECT_NE(log->find("Loading Level ndininga.lvl"), std::string::npos);
         EXPECT_GE(remoteXs(*log).size(), 3u) << "the others' players did not move";
-        EXPECT_EQ(count(*log, "campaigntime="), 1u);
+        EXPECT_EQ(e2e::countOf(*log, "campaigntime="), 1u);
     }
     EXPECT_TRUE(differ(bob.Shot("standing"), bob.Shot("watching"), 20)) << "Bob stood still and saw nothing move";
     EXPECT_TRUE(differ(alice.Shot("lobby"), alice.Shot("board"), 10000));
