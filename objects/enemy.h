@@ -156,12 +156,6 @@ MW_OBJECT_CLASS(cSeaGull, CEnemy);
 MW_OBJECT_CLASS(CMonkey, CVillian);
 MW_OBJECT_CLASS(CEnemyAttack, CEnemy);
 MW_OBJECT_CLASS(CShipSlide, CEnemyAttack);
-class CBlorvin : public CBoss {};
-class CMadDrovel : public CBoss {};
-class CParkaDrovel : public CBoss {};
-class CDirector : public CBoss {};
-class CHobrik : public CBoss {};
-class CSpaceGorm : public CBoss {};
 
 // The grinder, a trap that pulls the player in, answers as a plain object.
 class CGrinder : public GameObject {};

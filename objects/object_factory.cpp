@@ -1,16 +1,22 @@
 #include "objects/object_factory.h"
 
 #include "gameplay/object_table.h"
+#include "objects/blorvin.h"
 #include "objects/breakables.h"
 #include "objects/debris.h"
+#include "objects/director.h"
+#include "objects/drovel.h"
 #include "objects/enemy.h"
 #include "objects/gorm.h"
+#include "objects/hobrik.h"
 #include "objects/mechanisms.h"
+#include "objects/nurse.h"
 #include "objects/platforms.h"
 #include "objects/remote_player.h"
-#include "objects/scenes.h"
 #include "objects/sfx_anim_tile.h"
+#include "objects/space_gorm.h"
 #include "objects/switches.h"
+#include "objects/television.h"
 
 #include <cstring>
 #include <iterator>
