@@ -4,12 +4,18 @@
 #include "objects/breakables.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
+#include "objects/enemy_attack.h"
 #include "objects/gorm.h"
+#include "objects/grinder.h"
 #include "objects/mechanisms.h"
+#include "objects/monkey.h"
 #include "objects/platforms.h"
+#include "objects/rat.h"
 #include "objects/remote_player.h"
 #include "objects/scenes.h"
+#include "objects/sea_gull.h"
 #include "objects/sfx_anim_tile.h"
+#include "objects/ship_slide.h"
 #include "objects/switches.h"
 
 #include <cstring>
