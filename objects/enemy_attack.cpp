@@ -304,7 +304,8 @@ void CEnemyAttack::Attack(i32 index)
     }
     Tplayer& player = LocalPlayer;
     if (m_mode == ATTACK_SHOOTER) {
-        if (m_frameIndex == m_fireFrame)
+        // Once: a held last frame does not count again.
+        if (step != ANIM_HELD && m_frameIndex == m_fireFrame)
             Fire(index);
         if (step >= ANIM_HELD) {
             m_state = STATE_WATCH;

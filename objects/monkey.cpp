@@ -74,7 +74,7 @@ void CMonkey::Throw(i32 index)
     if (step < ANIM_STEPPED)
         return;
     m_facing = FacingToward(m_x, LocalPlayer.m_x, m_facing);
-    if (m_frameIndex == m_fireFrame)
+    if (step != ANIM_HELD && m_frameIndex == m_fireFrame)
         FireProjectile(index);
     if (step >= ANIM_HELD) {
         m_state = ENEMY_LANDED;
