@@ -3,6 +3,7 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/player_contacts.h"
+#include "objects/breakables.h"
 #include "objects/debris.h"
 #include "objects/grinder.h"
 #include "objects/monkey.h"
@@ -233,6 +234,26 @@ TEST_F(CritterBehaviour, ARatStyleTooLongForItsRoomIsCut)
 {
     CRat& r = rat(4, {textProperty(85, std::string(40, 'A'))});
     EXPECT_EQ(std::string(r.m_style), std::string(kRatStyleSize - 1, 'A'));
+}
+
+TEST_F(CritterBehaviour, AVillainLeftByASmashedBoxSetsItselfUpAtOnce)
+{
+    const struct {
+        const char* goodie;
+        u8 state;  // at once, before its first tick
+    } cases[] = {{"Critters\\Monkey", 31}, {"Critters\\Rat", 0}};
+    for (const auto& c : cases) {
+        CBox& box = place<CBox>("Crate", 4, 2, {forge::valueProperty(28, 0), textProperty(29, c.goodie)});
+        tick(box);
+        const i32 slot = box.m_index;
+        box.m_state = 14;
+        tick(box);
+        GameObject* left = ObjectAt(slot);
+        ASSERT_NE(left->m_aiFunction, nullptr) << c.goodie;
+        EXPECT_EQ(left->m_baseObject, FindBaseObject(c.goodie));
+        EXPECT_EQ(left->m_state, c.state) << c.goodie;
+        DeleteGameObject(slot);
+    }
 }
 
 class GullBehaviour : public CritterBehaviour {
