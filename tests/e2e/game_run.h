@@ -92,4 +92,15 @@ private:
     std::string bytes_;
 };
 
+// Pixels that differ between two frames in the heads-up display's score, at
+// the top right.
+inline int scoreChanges(const Shot& a, const Shot& b)
+{
+    int count = 0;
+    for (int y = 0; y < 28; ++y)
+        for (int x = 560; x < Shot::kWidth; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
 }  // namespace e2e
