@@ -15,9 +15,12 @@
 
 class Tplayer;
 
-// States the framework gives a meaning to.
+// States the framework gives a meaning to, beside the set-up (0) and the
+// object's leaving the active area (4) that every object answers.
 enum : u8 {
+    ENEMY_SET_UP = 0,
     ENEMY_DYING = 3,      // animation 5
+    ENEMY_LEFT_AREA = 4,
     ENEMY_LANDED = 5,     // animation 28
     ENEMY_HIT = 14,       // animation 12
     ENEMY_ATTACKING = 22, // animation 2

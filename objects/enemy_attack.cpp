@@ -34,12 +34,7 @@ constexpr i32 kCloseCooldown = 70;
 constexpr u16 kPlayerCrouchAnimation = 17;  // jumpers ignore a player who shows it
 
 enum : u8 {
-    STATE_INIT = 0,
-    STATE_DESTROYED = 3,
-    STATE_GONE = 4,
-    STATE_HIT = 14,
     STATE_WATCH = 16,
-    STATE_ATTACK = 22,
 };
 
 enum : u16 { ANIM_IDLE = 1, ANIM_SHOOT = 2 };
@@ -151,7 +146,7 @@ bool CEnemyAttack::Load(const std::string& recordName, File* file)
 
 void CEnemyAttack::OnHit(Tplayer*)
 {
-    m_state = STATE_HIT;
+    m_state = ENEMY_HIT;
 }
 
 bool CEnemyAttack::PlayerInRange() const
@@ -170,7 +165,7 @@ bool CEnemyAttack::StruckByAttack()
 {
     if (!m_vulnerable || !touchesPlayer(*this) || !Player::IsAttacking(&LocalPlayer))
         return false;
-    m_state = STATE_DESTROYED;
+    m_state = ENEMY_DYING;
     return true;
 }
 
@@ -198,7 +193,7 @@ void CEnemyAttack::Watch(i32 index)
     if (!PlayerInRange())
         return;
     m_target = 0;
-    m_state = STATE_ATTACK;
+    m_state = ENEMY_ATTACKING;
     if (m_mode != ATTACK_SHOOTER || !SetAnimation(ANIM_SHOOT))
         SetFrame(0);
     m_facing = LocalPlayer.m_x <= m_x ? -1 : 1;
@@ -213,7 +208,7 @@ bool CEnemyAttack::Smash(i32 index)
     --player.m_smashCount;
     PlayLevelSound(m_sound, m_x, m_y, m_volume);
     ParticlePixelExplosion(index, 0);
-    m_state = STATE_GONE;
+    m_state = ENEMY_LEFT_AREA;
     RemoveObject(index);
     return true;
 }
@@ -321,27 +316,27 @@ void CEnemyAttack::Attack(i32 index)
 void CEnemyAttack::Step(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
+    case ENEMY_SET_UP:
         Init();
         break;
     case STATE_WATCH:
         Watch(index);
         break;
-    case STATE_ATTACK:
+    case ENEMY_ATTACKING:
         Attack(index);
         break;
-    case STATE_HIT:
+    case ENEMY_HIT:
         if (m_vulnerable) {
             m_health = static_cast<i16>(m_health - LocalPlayer.m_attackPower);
             if (m_health < 1) {
-                m_state = STATE_DESTROYED;
+                m_state = ENEMY_DYING;
                 break;
             }
         }
         m_state = STATE_WATCH;
         DrawObject(index);
         break;
-    case STATE_DESTROYED: {
+    case ENEMY_DYING: {
         // The explosion reads the live slot; the cell keeps it from coming back.
         ParticlePixelExplosion(index, 2);
         if (EventCell* cell = GetEventCell())
@@ -350,7 +345,7 @@ void CEnemyAttack::Step(i32 index)
         DeleteGameObject(index);
         break;
     }
-    case STATE_GONE:
+    case ENEMY_LEFT_AREA:
         RemoveObject(index);
         break;
     default:
@@ -362,7 +357,5 @@ void CEnemyAttack::Step(i32 index)
 
 void AIEnemyAttack(i32 index)
 {
-    if (IsObjectSlot(index))
-        if (auto* attacker = dynamic_cast<CEnemyAttack*>(ObjectAt(index)))
-            attacker->Step(index);
+    RunDoState(index);
 }

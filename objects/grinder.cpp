@@ -144,7 +144,5 @@ void CGrinder::DoState(i32 index)
 
 void AIGrinder(i32 index)
 {
-    if (IsObjectSlot(index))
-        if (auto* grinder = dynamic_cast<CGrinder*>(ObjectAt(index)))
-            grinder->DoState(index);
+    RunDoState(index);
 }

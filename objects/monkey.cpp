@@ -13,8 +13,6 @@ constexpr u32 kStoredFields = 5 * 4;
 constexpr i32 kLandingReach = 20;  // pixels between his feet and its top
 
 enum : u8 {
-    STATE_INIT = 0,
-    STATE_GONE = 4,
     STATE_FALL = 19,
     STATE_PERCHED = 31,
 };
@@ -85,7 +83,7 @@ void CMonkey::Throw(i32 index)
 void CMonkey::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
+    case ENEMY_SET_UP:
         Init(index);
         break;
     case STATE_PERCHED:
@@ -103,7 +101,7 @@ void CMonkey::DoState(i32 index)
     case ENEMY_HIT:
         Explode(index, 2);
         break;
-    case STATE_GONE:
+    case ENEMY_LEFT_AREA:
         Deactivate(index);
         break;
     default:

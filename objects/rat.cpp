@@ -33,11 +33,7 @@ constexpr i32 kRest = 50;
 constexpr i32 kRestAbove = 75;
 
 enum : u8 {
-    STATE_INIT = 0,
-    STATE_GONE = 4,
-    STATE_STRUCK = 14,
     STATE_ROAM = 16,
-    STATE_LEAP = 22,
     STATE_REST = 32,
     STATE_BUMPED = 36,
 };
@@ -103,7 +99,7 @@ void CRat::OnHit(Tplayer*)
     ParticlePixelExplosion(m_index, 2);
     AwardScore(kScoreCode, m_index);
     EventCell* cell = GetEventCell();
-    m_state = STATE_GONE;
+    m_state = ENEMY_LEFT_AREA;
     RemoveObject(m_index);
     if (cell)
         cell->value |= kEventSpawned;
@@ -150,7 +146,7 @@ void CRat::Roam(i32)
         player.m_invulnerableTicks >= 0 && player.m_health >= 1) {
         m_facing = FacingToward(m_x, player.m_x, m_facing);
         m_leapStep = 1;
-        m_state = STATE_LEAP;
+        m_state = ENEMY_ATTACKING;
     }
     Animate();
 }
@@ -260,7 +256,7 @@ void CRat::Struck(i32 index)
         AwardScore(kScoreCode, index);
     PlayLevelSound(m_sound, m_x, m_y, m_volume);
     ParticlePixelExplosion(index, 2);
-    m_state = STATE_GONE;
+    m_state = ENEMY_LEFT_AREA;
 }
 
 void CRat::RatMove()
@@ -330,13 +326,13 @@ void CRat::RatMove()
 void CRat::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
+    case ENEMY_SET_UP:
         Init(index);
         break;
     case STATE_ROAM:
         Roam(index);
         break;
-    case STATE_LEAP:
+    case ENEMY_ATTACKING:
         if (PlayerInPlay())
             Leap(index);
         else
@@ -348,10 +344,10 @@ void CRat::DoState(i32 index)
     case STATE_BUMPED:
         Bumped(index);
         break;
-    case STATE_STRUCK:
+    case ENEMY_HIT:
         Struck(index);
         break;
-    case STATE_GONE:
+    case ENEMY_LEFT_AREA:
         RemoveObject(index);
         break;
     default:
@@ -363,7 +359,5 @@ void CRat::DoState(i32 index)
 
 void AIRat(i32 index)
 {
-    if (IsObjectSlot(index))
-        if (auto* rat = dynamic_cast<CRat*>(ObjectAt(index)))
-            rat->DoState(index);
+    RunDoState(index);
 }

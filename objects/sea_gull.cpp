@@ -29,12 +29,7 @@ constexpr i32 kTurnSpeed = kPixel / 4;  // slower moves keep the facing
 constexpr i32 kHomeReach = 2;           // sixteenths of a pixel
 
 enum : u8 {
-    STATE_INIT = 0,
-    STATE_DYING = 3,
-    STATE_GONE = 4,
     STATE_CIRCLE = 13,
-    STATE_HIT = 14,
-    STATE_DIVE = 22,
     STATE_HOVER = 28,
     STATE_RETURN = 30,
 };
@@ -64,6 +59,15 @@ i32 sine(i64 angle)
     return SineTable[static_cast<u64>(angle) & 0x3ff];
 }
 
+// Faces the way it moves, when it moves more than a quarter pixel across.
+void faceAlong(i8& facing, i32 step)
+{
+    if (step < -kTurnSpeed)
+        facing = -1;
+    else if (step > kTurnSpeed)
+        facing = 1;
+}
+
 RateLimitedLog badState;
 
 }  // namespace
@@ -89,7 +93,7 @@ bool cSeaGull::Load(const std::string& recordName, File* file)
 
 void cSeaGull::OnHit(Tplayer*)
 {
-    m_state = STATE_DYING;
+    m_state = ENEMY_DYING;
 }
 
 void cSeaGull::Hover(i32 index)
@@ -118,7 +122,7 @@ void cSeaGull::Circle()
         m_timer = kDiveTicks;
         m_diveDX = Wrapped(i64{player.m_x} - m_x);
         SetAnimation(ANIM_DIVE);
-        m_state = STATE_DIVE;
+        m_state = ENEMY_ATTACKING;
     } else {
         m_targetX = Wrapped(i64{player.m_x} + i64{kCircleRadius} * sine(m_angle));
         m_targetY = Wrapped(i64{player.m_y} - Fixed(kCircleHeight));
@@ -126,10 +130,7 @@ void cSeaGull::Circle()
         m_stepY = clampTo(i64{m_targetY} - m_y, slowStep());
         m_x = Wrapped(i64{m_x} + m_stepX);
         m_y = Wrapped(i64{m_y} + m_stepY / 4);
-        if (m_stepX < -kTurnSpeed)
-            m_facing = -1;
-        else if (m_stepX > kTurnSpeed)
-            m_facing = 1;
+        faceAlong(m_facing, m_stepX);
     }
     m_y = Wrapped(i64{m_y} + sine(i64{4} * GameTicks));
     Animate();
@@ -143,10 +144,7 @@ void cSeaGull::Dive()
     m_speedY = kDiveSpeedY;
     m_x = Wrapped(i64{m_x} + m_speedX);
     m_y = Wrapped(i64{m_y} + m_speedY);
-    if (m_speedX < -kTurnSpeed)
-        m_facing = -1;
-    else if (m_speedX > kTurnSpeed)
-        m_facing = 1;
+    faceAlong(m_facing, m_speedX);
     Animate();
     --m_timer;
     const i64 above = i64{player.m_y} - m_y;
@@ -172,10 +170,7 @@ void cSeaGull::Return()
     m_speedY = static_cast<i32>((i64{dy} + m_speedY) / 2);
     m_x = Wrapped(i64{m_x} + m_speedX);
     m_y = Wrapped(i64{m_y} + m_speedY);
-    if (m_speedX < -kTurnSpeed)
-        m_facing = -1;
-    else if (m_speedX > kTurnSpeed)
-        m_facing = 1;
+    faceAlong(m_facing, m_speedX);
     Animate();
     // Home when within two sixteenths of a pixel on both axes.
     const auto near = [](i32 a, i32 b) { return std::abs((i64{a} >> 12) - (i64{b} >> 12)) < kHomeReach; };
@@ -199,7 +194,7 @@ void cSeaGull::Dying(i32 index)
 void cSeaGull::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
+    case ENEMY_SET_UP:
         if (EventCell* cell = GetEventCell())
             cell->value |= kEventSpawned;
         ReadProperties();
@@ -212,19 +207,19 @@ void cSeaGull::DoState(i32 index)
     case STATE_CIRCLE:
         Circle();
         break;
-    case STATE_DIVE:
+    case ENEMY_ATTACKING:
         Dive();
         break;
     case STATE_RETURN:
         Return();
         break;
-    case STATE_HIT:
-        m_state = STATE_DYING;
+    case ENEMY_HIT:
+        m_state = ENEMY_DYING;
         [[fallthrough]];
-    case STATE_DYING:
+    case ENEMY_DYING:
         Dying(index);
         break;
-    case STATE_GONE:
+    case ENEMY_LEFT_AREA:
         RemoveObject(index);
         break;
     default:
@@ -236,7 +231,5 @@ void cSeaGull::DoState(i32 index)
 
 void AISeaGull(i32 index)
 {
-    if (IsObjectSlot(index))
-        if (auto* gull = dynamic_cast<cSeaGull*>(ObjectAt(index)))
-            gull->DoState(index);
+    RunDoState(index);
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr u16 kPropertySlideSpeed = 211;
 constexpr u16 kPropertyDamage = 79;
 
-enum : u8 { STATE_INIT = 0, STATE_SLIDE = 16, STATE_FALL = 19 };
+enum : u8 { STATE_SLIDE = 16, STATE_FALL = 19 };
 
 }  // namespace
 
@@ -69,7 +69,7 @@ void CShipSlide::Slide(i32 index)
 void CShipSlide::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
+    case ENEMY_SET_UP:
         InitSlide();
         break;
     case STATE_SLIDE:
@@ -84,7 +84,5 @@ void CShipSlide::DoState(i32 index)
 
 void AIShipSlide(i32 index)
 {
-    if (IsObjectSlot(index))
-        if (auto* slide = dynamic_cast<CShipSlide*>(ObjectAt(index)))
-            slide->DoState(index);
+    RunDoState(index);
 }
