@@ -75,10 +75,7 @@ TEST_P(Deck, TheRoomsEnemiesAndRidesDecideHowTheRunEnds)
                                             script(room.steps, room.throws, shots.path(), 600, last, room.end));
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
-    std::string loaded = room.level;
-    for (char& c : loaded)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_NE(log.find("Loading Level " + loaded + ".lvl"), std::string::npos) << log;
+    ASSERT_NE(log.find(e2e::loadingLine(room.level)), std::string::npos) << log;
     EXPECT_EQ(log.find("quit reason 6") != std::string::npos, room.completes) << log;
     EXPECT_EQ(log.find("Warping to beginning") != std::string::npos, room.dies) << log;
     // Every enemy was made and ran in the states it knows.

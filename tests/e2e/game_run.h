@@ -4,6 +4,7 @@
 
 #include "tests/support/testing.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,15 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     });
     run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
     return run;
+}
+
+// The log line of a level named on the command line, which is loaded by its
+// name in capitals.
+inline std::string loadingLine(std::string level)
+{
+    for (char& c : level)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "Loading Level " + level + ".lvl";
 }
 
 // A saved 640 x 480 frame: rgb(x, y) is the pixel at column x of row y from
