@@ -1,11 +1,6 @@
 // The program's entry: wires the game's record and routines into the
 // platform's hooks and hands the command line to the platform's start-up.
-#include "framework/connect.h"
-#include "frontend/gui_manager.h"
-#include "gameplay/app_info.h"
-#include "gameplay/main_prog.h"
-#include "multiplayer/qmplay.h"
-#include "objects/connect.h"
+#include "frontend/connect_game.h"
 #include "platform/startup.h"
 
 #include <string>
@@ -18,12 +13,6 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-    platformAppInfo = &GameAppInfo;
-    ConnectObjects();
-    ConnectMultiplayer();
-    ConnectFramework();
-    ConnectFrontEnd();
-    platformMainProg = MainProg;
-    platformCopyCheck = GameCopyCheck;
+    ConnectGame();
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -1,7 +1,9 @@
-// A full 640x480 view of a busy level (eight layers, half of them of
-// transparent tiles, animated tiles) at 8 and 16 bits, beside the painter's
-// algorithm on the same drawers (every tile of every layer drawn, back to
-// front) and beside a plain copy of one screen.
+// The tile layers of a full 640x480 view of a busy level (eight layers, half
+// of them of transparent tiles, animated tiles, translucent tiles) at 8 and
+// 16 bits, beside the painter's algorithm done naively (every layer drawn
+// back to front, pixel by pixel, without occlusion), the renderer's own
+// drawers without its occlusion, and a plain copy of one screen. The whole
+// frame of a sample level is in mw_frame_bench.
 #include "engine/animated_tiles.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
@@ -10,6 +12,7 @@
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 #include "engine/palette.h"
+#include "engine/tests/naive_painter.h"
 #include "engine/tile_set.h"
 #include "platform/file.h"
 #include "platform/video.h"
@@ -58,6 +61,9 @@ void writeBusyLevel()
 
     forge::Level level;
     level.tileSet = "Busy";
+    level.tileTypes.assign(8192, 0);
+    for (u32 t = 180; t < kTiles; ++t)  // the last transparent tiles are translucent
+        level.tileTypes[t] = random_world::kTranslucent;
     level.firstAnimatedTile = kFirstAnimated;
     for (u32 i = 0; i < 16; ++i)
         level.animatedTiles.push_back({0, 0, 0, 0, 10, {static_cast<u16>(1 + i), static_cast<u16>(101 + i)}});
@@ -98,23 +104,13 @@ void setUp()
     vidGameHeight = kHeight;
 }
 
-VidPixelFormat format565()
-{
-    VidPixelFormat f = {};
-    f.code = 0x565;
-    f.blueBits = 5, f.blueMask = 0x001F;
-    f.greenShift = 5, f.greenBits = 6, f.greenMask = 0x07E0;
-    f.redShift = 11, f.redBits = 5, f.redMask = 0xF800;
-    return f;
-}
-
 // Sets the depth of the screen and a frame buffer of that depth.
 std::vector<u8>& useDepth(u32 bpp)
 {
     static std::vector<u8> screen;
     setUp();
     vidBitsPerPixel = bpp;
-    vidPixelFormat = format565();
+    vidPixelFormat = random_world::format565();
     ClearTileWorkTable();
     ApplyPalette();
     screen.assign(size_t(kWidth) * kHeight * bpp / 8, 0);
@@ -136,8 +132,20 @@ void BM_DrawLayers(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * state.range(0) / 8);
 }
 
-// The same drawers with every row of every gathered tile left visible.
-void BM_PaintersAlgorithm(benchmark::State& state)
+void BM_NaivePainter(benchmark::State& state)
+{
+    const u32 bpp = static_cast<u32>(state.range(0));
+    std::vector<u8>& screen = useDepth(bpp);
+    for (auto _ : state) {
+        naive_painter::Painter(screen.data(), FramePitch, bpp / 8, kScreen, false).paint();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * bpp / 8);
+}
+
+// The renderer's drawers with every row of every gathered tile left
+// visible: what the occlusion pass saves.
+void BM_DrawLayersWithoutOcclusion(benchmark::State& state)
 {
     const u32 bpp = static_cast<u32>(state.range(0));
     std::vector<u8>& screen = useDepth(bpp);
@@ -164,8 +172,9 @@ void BM_CopyOneScreen(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * i64(bytes));
 }
 
-BENCHMARK(BM_DrawLayers)->Arg(8)->Arg(16);
-BENCHMARK(BM_PaintersAlgorithm)->Arg(8)->Arg(16);
 BENCHMARK(BM_CopyOneScreen)->Arg(8)->Arg(16);
+BENCHMARK(BM_NaivePainter)->Arg(8)->Arg(16);
+BENCHMARK(BM_DrawLayersWithoutOcclusion)->Arg(8)->Arg(16);
+BENCHMARK(BM_DrawLayers)->Arg(8)->Arg(16);
 
 }  // namespace

@@ -1,17 +1,20 @@
 // Loading a large level with its tile set, library and base objects (8
-// layers of 256x64 tiles, 4000 tiles, 200 animations), beside reading the
-// same files and inflating their streams with zlib alone.
+// layers of 256x64 tiles, 4000 tiles, 200 animations) in the palette of the
+// sample world, beside reading the same files and inflating their streams
+// with zlib alone. A level whose tile set has the palette of the level
+// before reuses its colour tables, as the game's next level mostly does;
+// one with a palette not seen lately makes them.
+#include "bench/bench_pool.h"
+#include "bench/inflate_only.h"
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
-#include "engine/little_endian.h"
 #include "engine/tile_set.h"
 #include "platform/file.h"
-#include "bench/bench_pool.h"
+#include "tools/forge/build/tile_set_source.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,9 @@ namespace {
 
 constexpr u32 kTiles = 4000;
 constexpr u32 kAnimations = 200;
+// Tile sets "Big0".."Big4": the sample palette with one entry changed each;
+// more palettes than the game keeps the tables of.
+constexpr int kPalettes = 5;
 
 std::string folder;
 
@@ -59,6 +65,7 @@ void writeLargeFiles()
     forge::saveFile(folder + "/Big.bres", forge::writeBaseObjects(objects));
 
     forge::TileSetFile set;
+    set.palette = forge::readTileSetSource(MW_DATA_FOLDER "/tiles/bridge.txt").file.palette;
     for (u32 t = 0; t < kTiles; ++t) {
         forge::Tile tile;
         u32 edge = random() % 40;
@@ -66,10 +73,13 @@ void writeLargeFiles()
             tile.pixels[i] = (i % 32) + (i / 32) >= edge ? static_cast<u8>(1 + (t + i) % 255) : 0;
         set.tiles.push_back(tile);
     }
-    forge::saveFile(folder + "/Big.til", forge::writeTileSet(set));
+    for (int p = 0; p < kPalettes; ++p) {
+        set.palette[4 * 200] = static_cast<u8>(p);
+        forge::saveFile(folder + "/Big" + std::to_string(p) + ".til", forge::writeTileSet(set));
+    }
 
     forge::Level level;
-    level.tileSet = "Big";
+    level.tileSet = "Big0";
     for (u32 i = 0; i < 48; ++i)
         level.sounds[i] = "Big\\Sound" + std::to_string(i % 40);
     for (forge::LevelLayer& layer : level.layers) {
@@ -106,79 +116,55 @@ void setUp()
     std::freopen("/dev/null", "w", stderr);  // the loaders' log lines
 }
 
+std::vector<std::string> filesRead;
+
+i32 findAndRecord(const char* name, std::string& path)
+{
+    const i32 found = findInFolder(name, path);
+    if (found)
+        filesRead.push_back(path);
+    return found;
+}
+
+bool loadLargeLevel(int palette)
+{
+    const bool ok = LoadLevel((folder + "/Big").c_str()) == 0 && LoadTileSet(("Big" + std::to_string(palette)).c_str()) == 0;
+    UnloadLevel();
+    return ok;
+}
+
 void BM_LoadLargeLevel(benchmark::State& state)
 {
     setUp();
+    const bool newPalette = state.range(0) != 0;
+    int palette = 0;
     for (auto _ : state) {
-        if (LoadLevel((folder + "/Big").c_str()) != 0 || LoadTileSet("Big") != 0)
+        if (newPalette)
+            palette = (palette + 1) % kPalettes;
+        if (!loadLargeLevel(palette))
             state.SkipWithError("the large level does not load");
-        UnloadLevel();
     }
+    state.SetLabel(newPalette ? "a palette not seen lately" : "the palette of the level before");
 }
 
-// The same files read whole and their streams inflated into buffers made
-// once: the work that no loader can avoid.
 void BM_ReadAndInflateOnly(benchmark::State& state)
 {
     setUp();
-    struct Stream {
-        size_t at;
-        u32 packed, unpacked;
-    };
-    std::vector<std::pair<std::string, std::vector<Stream>>> files;
-    for (const char* name : {"Big.lvl", "Big.til"}) {
-        std::string path = folder + "/" + name;
-        forge::Bytes bytes(std::filesystem::file_size(path));
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::fread(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        std::vector<Stream> streams;
-        size_t at = 82;
-        for (int s = 0; s < 4; ++s) {
-            u32 packed = loadU32(bytes.data() + 50 + 8 * s), unpacked = loadU32(bytes.data() + 54 + 8 * s);
-            streams.push_back({at, packed, unpacked});
-            at += packed;
-        }
-        files.emplace_back(path, streams);
-    }
-    {
-        std::string path = folder + "/Big.res";
-        forge::Bytes bytes(std::filesystem::file_size(path));
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::fread(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        std::vector<Stream> streams;
-        size_t at = 69;
-        for (int s = 0; s < 6; ++s) {
-            u32 packed = loadU32(bytes.data() + 21 + 8 * s), unpacked = loadU32(bytes.data() + 25 + 8 * s);
-            streams.push_back({at, packed, unpacked});
-            at += packed;
-        }
-        files.emplace_back(path, streams);
-    }
-    std::vector<forge::Bytes> outputs;
-    for (const auto& [path, streams] : files)
-        for (const Stream& s : streams)
-            outputs.emplace_back(s.unpacked + 1);
-    forge::Bytes bytes;
-    for (auto _ : state) {
-        size_t out = 0;
-        for (const auto& [path, streams] : files) {
-            bytes.resize(std::filesystem::file_size(path));
-            std::FILE* f = std::fopen(path.c_str(), "rb");
-            std::fread(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-            for (const Stream& s : streams) {
-                uLongf length = s.unpacked;
-                uncompress(outputs[out++].data(), &length, bytes.data() + s.at, s.packed);
-            }
-        }
-        benchmark::DoNotOptimize(outputs.data());
-    }
+    filesRead.clear();
+    FindDataFileHook = findAndRecord;
+    const bool loaded = loadLargeLevel(0);
+    FindDataFileHook = findInFolder;
+    InflateOnly baseline(filesRead);
+    if (!loaded || !baseline.run())
+        state.SkipWithError("the large level does not load");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(baseline.run());
+    state.SetLabel("baseline: the same files read and inflated");
 }
 
 // The placeholder pool cannot free a level's memory, so the runs are few.
-BENCHMARK(BM_LoadLargeLevel)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReadAndInflateOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadLargeLevel)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadLargeLevel)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

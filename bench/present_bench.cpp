@@ -1,8 +1,9 @@
-// Present of a 640x480 frame at 8 bits (palette lookup and upload) and at 16
-// bits (upload), each beside a plain copy of the same bytes.
-#include "platform/input.h"
-#include "platform/startup.h"
-#include "platform/video.h"
+// The present of a 640x480 frame at 8 bits (through the palette) and at 16
+// bits, beside a plain copy of the same bytes: its upload alone, with every
+// row changed since the last frame (a scrolling view) and with none changed
+// (a still one), and the whole present into the window of the dummy video
+// driver.
+#include "host/sdl_present.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
@@ -13,65 +14,100 @@
 
 namespace {
 
-bool openDisplay(u8 bpp)
+constexpr int kWidth = 640, kHeight = 480;
+
+void* openWindow()
 {
-    static bool windowOpen = false;
-    if (!windowOpen) {
+    static bool open = false;
+    if (!open) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         winRegisterClasses();
-        if (!winCreateMainWindow())
-            return false;
-        vidInit();
-        windowOpen = true;
+        open = winCreateMainWindow();
     }
-    VidMode mode{};
-    mode.width = 640;
-    mode.height = 480;
-    mode.bpp = bpp;
-    mode.kind = VIDMODE_DIB;
-    if (!vidSetMode(&mode))
-        return false;
-    u8 palette[1024];
-    for (int i = 0; i < 1024; ++i)
-        palette[i] = static_cast<u8>(i * 7);
-    vidSetPalette(palette, 0);
-    if (!vidLock(nullptr))
-        return false;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < vidPitch; ++x)
-            vidPixels[y * vidPitch + x] = static_cast<u8>(x ^ y);
-    return vidUnlock(nullptr);
+    return open ? winMainWnd : nullptr;
 }
 
-void presentFrame(benchmark::State& state, u8 bpp)
+// Two frames of the depth that differ in every row.
+struct Frames {
+    std::vector<u8> first, second;
+    std::uint32_t palette[256];
+    int bpp;
+
+    explicit Frames(int depth) : bpp(depth)
+    {
+        const int pitch = kWidth * bpp / 8;
+        first.resize(size_t(pitch) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < pitch; ++x)
+                first[size_t(y) * pitch + x] = static_cast<u8>(x ^ y);
+        second = first;
+        for (u8& byte : second)
+            ++byte;
+        for (int i = 0; i < 256; ++i)
+            palette[i] = static_cast<std::uint32_t>(i) * 0x010307u;
+    }
+    host::FrameDesc frame(bool other) const
+    {
+        host::FrameDesc f;
+        f.pixels = (other ? second : first).data();
+        f.pitch = kWidth * bpp / 8;
+        f.width = kWidth;
+        f.height = kHeight;
+        f.bpp = bpp;
+        f.palette = palette;
+        return f;
+    }
+};
+
+void upload(benchmark::State& state, int bpp, bool changed)
 {
-    if (!openDisplay(bpp)) {
-        state.SkipWithError("no display");
+    void* window = openWindow();
+    const Frames frames(bpp);
+    if (!window || !host::uploadFrame(window, frames.frame(false))) {
+        state.SkipWithError("no window");
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vidPresent(nullptr));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * (bpp / 8));
+    bool other = false;
+    for (auto _ : state) {
+        other = changed && !other;
+        benchmark::DoNotOptimize(host::uploadFrame(window, frames.frame(other)));
+    }
+    state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
-void copyFrame(benchmark::State& state, int bytesPerPixel)
+void present(benchmark::State& state, int bpp)
 {
-    std::vector<u8> source(640 * 480 * bytesPerPixel, 1), target(source.size());
+    void* window = openWindow();
+    const Frames frames(bpp);
+    if (!window || !host::presentFrame(window, frames.frame(false))) {
+        state.SkipWithError("no window");
+        return;
+    }
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
+    }
+    state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
+}
+
+void copyFrame(benchmark::State& state, int bpp)
+{
+    std::vector<u8> source(size_t(kWidth) * kHeight * bpp / 8, 1), target(source.size());
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), source.size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
+    state.SetBytesProcessed(i64(state.iterations()) * i64(source.size()));
 }
-
-void BM_Present8(benchmark::State& state) { presentFrame(state, 8); }
-void BM_Copy8(benchmark::State& state) { copyFrame(state, 1); }
-void BM_Present16(benchmark::State& state) { presentFrame(state, 16); }
-void BM_Copy16(benchmark::State& state) { copyFrame(state, 2); }
 
 }  // namespace
 
-BENCHMARK(BM_Copy8);
-BENCHMARK(BM_Present8);
-BENCHMARK(BM_Copy16);
-BENCHMARK(BM_Present16);
+BENCHMARK_CAPTURE(copyFrame, 8 (baseline), 8);
+BENCHMARK_CAPTURE(upload, 8 every row changed, 8, true);
+BENCHMARK_CAPTURE(upload, 8 unchanged, 8, false);
+BENCHMARK_CAPTURE(present, 8 every row changed, 8);
+BENCHMARK_CAPTURE(copyFrame, 16 (baseline), 16);
+BENCHMARK_CAPTURE(upload, 16 every row changed, 16, true);
+BENCHMARK_CAPTURE(upload, 16 unchanged, 16, false);
+BENCHMARK_CAPTURE(present, 16 every row changed, 16);

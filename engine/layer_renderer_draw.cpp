@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace layer_renderer;
 
@@ -51,16 +54,61 @@ struct Target {
 
 constexpr bool rowVisible(u32 mask, i32 r) { return mask & (0x80000000u >> r); }
 
-// Opaque tiles: whole rows copied from the tile's pixels.
+template <class Pixel>
+Pixel* nextRow(Pixel* row, i32 pitch)
+{
+    return reinterpret_cast<Pixel*>(reinterpret_cast<u8*>(row) + pitch);
+}
+
+// Opaque tiles: whole rows copied from the tile's pixels. A row of all 32
+// columns, the common case, is one copy of a fixed size.
 template <class Depth>
 void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
 {
     using Pixel = typename Depth::Pixel;
-    const Pixel* source = Depth::source(word);
+    const Pixel* source = Depth::source(word) + 32 * rows.first + columns.first;
+    Pixel* out = target.at<Pixel>(x + columns.first, y + rows.first);
+    if (columns.first == 0 && columns.end == 32) {
+        for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
+            if (rowVisible(mask, r))
+                std::memcpy(out, source, 32 * sizeof(Pixel));
+        return;
+    }
     const size_t bytes = size_t(columns.end - columns.first) * sizeof(Pixel);
-    for (i32 r = rows.first; r < rows.end; ++r)
+    for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
         if (rowVisible(mask, r))
-            std::memcpy(target.at<Pixel>(x + columns.first, y + r), source + 32 * r + columns.first, bytes);
+            std::memcpy(out, source, bytes);
+}
+
+// Blends n pixels of a tile row over the background.
+inline void blendRun(u8* out, const u8* drawn, i32 n)
+{
+    const u8* table = &BlendTable[0][0];
+#ifdef __SSE2__
+    // Eight at a time: the drawn and the background bytes interleaved make
+    // the eight table offsets (drawn x 256 + background) in one step.
+    for (; n >= 8; n -= 8, out += 8, drawn += 8) {
+        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
+        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+        const __m128i at = _mm_unpacklo_epi8(under, top);
+        out[0] = table[_mm_extract_epi16(at, 0)];
+        out[1] = table[_mm_extract_epi16(at, 1)];
+        out[2] = table[_mm_extract_epi16(at, 2)];
+        out[3] = table[_mm_extract_epi16(at, 3)];
+        out[4] = table[_mm_extract_epi16(at, 4)];
+        out[5] = table[_mm_extract_epi16(at, 5)];
+        out[6] = table[_mm_extract_epi16(at, 6)];
+        out[7] = table[_mm_extract_epi16(at, 7)];
+    }
+#endif
+    for (i32 k = 0; k < n; ++k)
+        out[k] = table[drawn[k] << 8 | out[k]];
+}
+
+inline void blendRun(u16* out, const u8* drawn, i32 n)
+{
+    for (i32 k = 0; k < n; ++k)
+        out[k] = Pixels16::blend(drawn[k], out[k]);
 }
 
 // Transparent and translucent tiles: each row follows its run list, cut to
@@ -72,11 +120,13 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
     const u8* indices = TileSet.data[word];
     const Pixel* source = Blended ? nullptr : Depth::source(word);
     const u8* list = TileSet.code[word] + kRunListsAt;
-    for (i32 r = 0; r < rows.end; list += 1 + 2 * list[0], ++r) {
-        if (r < rows.first || !rowVisible(mask, r))
+    for (i32 r = 0; r < rows.first; ++r)
+        list += 1 + 2 * list[0];
+    // Pixel k of tile row r is row[k - columns.first].
+    Pixel* row = target.at<Pixel>(x + columns.first, y + rows.first);
+    for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch)) {
+        if (!rowVisible(mask, r))
             continue;
-        // Pixel k of the tile row is row[k - columns.first].
-        Pixel* row = target.at<Pixel>(x + columns.first, y + r);
         i32 at = 0;
         for (u32 pair = 0, pairs = list[0]; pair < pairs && at < columns.end; ++pair) {
             const u8 run = list[2 + 2 * pair];
@@ -88,12 +138,10 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
             at += run;
             if (first >= end)
                 continue;
-            if constexpr (Blended) {
-                for (i32 k = first; k < end; ++k)
-                    row[k - columns.first] = Depth::blend(indices[32 * r + k], row[k - columns.first]);
-            } else {
+            if constexpr (Blended)
+                blendRun(row + (first - columns.first), indices + 32 * r + first, end - first);
+            else
                 std::memcpy(row + (first - columns.first), source + 32 * r + first, size_t(end - first) * sizeof(Pixel));
-            }
         }
     }
 }

@@ -2,22 +2,23 @@
 // coverage bitmap of the view, one strip of 32 screen rows at a time, and
 // keeps for every tile the rows that still have a pixel to show.
 #include "engine/layer_renderer_internal.h"
-#include "engine/little_endian.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace layer_renderer;
 
 namespace {
 
-// A bitmap row: bit k of word w stands for view column 32 w + k - kLeft (set
-// while that pixel is uncovered). The margin takes tiles that start left of
-// the view, down to -31.
+// The bitmap, one column of words at a time: bit k of bitmap[w][j] stands
+// for view column 32 w + k - kLeft of the strip's row j (set while that
+// pixel is uncovered), so that the 32 rows under a tile lie side by side.
+// The margin takes tiles that start left of the view, down to -31.
 constexpr int kWords = 32;
 constexpr i32 kLeft = 128;
 
-u32 bitmap[32][kWords];
+u32 bitmap[kWords][32];
 u32 templateRow[kWords];
 // A column's bit clears once opaque tiles cover it for the whole strip.
 u32 summary[kWords];
@@ -39,26 +40,65 @@ bool cover(u32* row, u32 w, u32 shift, u32 pixels)
     return visible;
 }
 
-bool covers(TileClass c) { return c == TileClass::Opaque || c == TileClass::Transparent; }
-
-u32 coverageRow(u16 word, TileClass c, u32 row)
-{
-    return c == TileClass::Opaque ? ~0u : loadU32(TileSet.code[word] + 4 * row);
-}
-
 // Bit 31 - r stands for tile row r.
 constexpr u32 rowBit(u32 r) { return 0x80000000u >> r; }
+
+// Covers tile rows from..from+n-1, whose covering pixels are given row by
+// row, in strip rows at..at+n-1; returns the tile's rows that still showed
+// one of their pixels. Each step is the same for every row, so the loops
+// run several rows at once.
+u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
+{
+    static constexpr auto kRowBits = [] {
+        std::array<u32, 32> bits{};
+        for (u32 r = 0; r < 32; ++r)
+            bits[r] = rowBit(r);
+        return bits;
+    }();
+    u32* left = bitmap[w] + at;
+    u32* right = bitmap[w + 1] + at;
+    const u32* bits = kRowBits.data() + from;
+    u32 visible = 0;
+    if (shift == 0) {
+        for (u32 i = 0; i < n; ++i) {
+            const u32 shown = left[i] & pixels[i];
+            left[i] &= ~pixels[i];
+            visible |= bits[i] & (0u - u32{shown != 0});
+        }
+        return visible;
+    }
+    const u32 back = 32 - shift;
+    for (u32 i = 0; i < n; ++i) {
+        const u32 first = pixels[i] << shift;
+        const u32 second = pixels[i] >> back;
+        const u32 shown = (left[i] & first) | (right[i] & second);
+        left[i] &= ~first;
+        right[i] &= ~second;
+        visible |= bits[i] & (0u - u32{shown != 0});
+    }
+    return visible;
+}
+
+bool covers(TileClass c) { return c == TileClass::Opaque || c == TileClass::Transparent; }
+
+// The covering pixels of a tile's 32 rows.
+const u32* coverage(u16 word, TileClass c, u32 (&rows)[32])
+{
+    static const u32 kOpaque[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                                    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    if (c == TileClass::Opaque)
+        return kOpaque;
+    std::memcpy(rows, TileSet.code[word], sizeof rows);
+    return rows;
+}
 
 void occludeStrip(i32 strip)
 {
     const i32 width = ViewDrawWidth;
     const i32 rowsInView = std::min(32, ViewDrawHeight - 32 * strip);
-    for (i32 j = 0; j < 32; ++j) {
-        if (j < rowsInView)
-            std::memcpy(bitmap[j], templateRow, sizeof templateRow);
-        else
-            std::memset(bitmap[j], 0, sizeof bitmap[j]);
-    }
+    std::memset(bitmap, 0, sizeof bitmap);
+    for (i32 w = 0; w < kWords; ++w)
+        std::fill_n(bitmap[w], rowsInView, templateRow[w]);
     std::memcpy(summary, templateRow, sizeof summary);
 
     for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -102,20 +142,11 @@ void occludeStrip(i32 strip)
                 const u32 shift = bit & 31;
                 if (readWindow(summary, w, shift) == 0)
                     continue;
-                if (upperCovers) {
-                    u32 visible = 0;
-                    for (u32 j = 0; j < t; ++j)
-                        if (cover(bitmap[j], w, shift, coverageRow(upper, upperClass, j + skipped)))
-                            visible |= rowBit(j + skipped);
-                    masks[strip][c][k] |= visible;
-                }
-                if (lowerCovers) {
-                    u32 visible = 0;
-                    for (u32 j = t; j < 32; ++j)
-                        if (cover(bitmap[j], w, shift, coverageRow(lower, lowerClass, j - t)))
-                            visible |= rowBit(j - t);
-                    masks[strip + 1][c][k] |= visible;
-                }
+                u32 rows[32];
+                if (upperCovers)
+                    masks[strip][c][k] |= coverRows(w, shift, coverage(upper, upperClass, rows) + skipped, 0, skipped, t);
+                if (lowerCovers)
+                    masks[strip + 1][c][k] |= coverRows(w, shift, coverage(lower, lowerClass, rows), t, 0, 32 - t);
                 if (upperClass == TileClass::Opaque && (!skipped || lowerClass == TileClass::Opaque))
                     cover(summary, w, shift, ~0u);
             }

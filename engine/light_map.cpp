@@ -63,6 +63,8 @@ void touch(i32 column, i32 row, auto apply)
         apply(column, row);
 }
 
+i64 floorDiv(i64 a, i64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 i32 viewPixel(i32 world, i32 camera) { return static_cast<i32>((i64{world} - camera + 16 * kPixel) / kPixel); }
 
 void buildSmoothTable()
@@ -73,16 +75,40 @@ void buildSmoothTable()
     }
 }
 
+// Each cell becomes the smoothed sum of itself and its four neighbours, in
+// row order, so that the cells above and to the left are already smoothed
+// when a cell reads them. Rows are taken a few at a time, each one cell
+// behind the row above it: every cell still reads its neighbours as the
+// plain row order leaves them, and the rows' chains of lookups do not wait
+// for one another.
 void smooth()
 {
     if (smoothTable[0] == 0xFF)
         buildSmoothTable();
-    for (i32 j = 1; j <= window.lastRow - 1; ++j)
-        for (i32 i = 1; i <= window.lastColumn - 2; ++i) {
-            u8& c = window.cell(i, j);
-            c = smoothTable[window.cell(i, j - 1) + window.cell(i, j + 1) + window.cell(i - 1, j) + c +
-                            window.cell(i + 1, j)];
-        }
+    constexpr i32 kChains = 4;
+    const i32 lastRow = window.lastRow - 1;
+    const i32 lastColumn = window.lastColumn - 2;
+    if (lastColumn < 1)
+        return;
+    for (i32 top = 1; top <= lastRow; top += kChains) {
+        const i32 chains = std::min(kChains, lastRow - top + 1);
+        u8* row[kChains + 2];
+        for (i32 k = 0; k < chains + 2; ++k)
+            row[k] = &window.cell(0, top - 1 + k);
+        u8 left[kChains];
+        for (i32 k = 0; k < chains; ++k)
+            left[k] = row[k + 1][0];
+        for (i32 step = 1; step < lastColumn + chains; ++step)
+            for (i32 k = 0; k < chains; ++k) {
+                const i32 i = step - k;
+                if (i < 1 || i > lastColumn)
+                    continue;
+                u8* c = row[k + 1] + i;
+                const u8 v = smoothTable[row[k][i] + row[k + 2][i] + left[k] + c[0] + c[1]];
+                c[0] = v;
+                left[k] = v;
+            }
+    }
 }
 
 void fillWindow(i32 lastColumn, i32 lastRow, u8 level)
@@ -142,14 +168,15 @@ void addTrail(u32 tick)
 void playerPool(i32 px, i32 py)
 {
     const i32 m = *effectsPlayer.lightLevel;
+    // The columns whose distance dx = 8 i - 16 - px lies within 63.
+    const i32 firstColumn = std::max(0, static_cast<i32>(floorDiv(i64{px} + 16 - 63 + 7, 8)));
+    const i32 lastColumn = std::min(window.lastColumn, static_cast<i32>(floorDiv(i64{px} + 16 + 63, 8)));
     for (i32 j = 0; j <= window.lastRow; ++j) {
         const i32 dy = 8 * j - 16 - py;
         if (std::abs(dy) >= 255)
             continue;
-        for (i32 i = 0; i <= window.lastColumn; ++i) {
+        for (i32 i = firstColumn; i <= lastColumn; ++i) {
             const i32 dx = 8 * i - 16 - px;
-            if (std::abs(dx) > 63)
-                continue;
             const i32 d = (dx * dx + dy * dy) / 64;
             if (d > 49)
                 continue;
@@ -161,6 +188,11 @@ void playerPool(i32 px, i32 py)
                 c = static_cast<u8>(std::min(v, kNeutral));
         }
     }
+}
+
+bool allNeutral(const u8* cells, i32 count)
+{
+    return std::all_of(cells, cells + count, [](u8 c) { return c == kNeutral; });
 }
 
 // One 8x8 block (or the part of it inside the view) at its top-left pixel.
@@ -406,7 +438,11 @@ void ApplyLightMap()
     const bool wide = vidBitsPerPixel == 16;
     const bool green6 = vidPixelFormat.code == 0x565;
     const i32 bytes = wide ? 2 : 1;
+    const i32 blocks = (w + 7) / 8;
     for (i32 y = 0, j = 2; y < h; y += 8, ++j) {
+        // A row of blocks whose corners are all neutral is left as it is.
+        if (allNeutral(&window.cell(2, j), blocks + 1) && allNeutral(&window.cell(2, j + 1), blocks + 1))
+            continue;
         const i32 rows = std::min(8, h - y);
         for (i32 x = 0, i = 2; x < w; x += 8, ++i) {
             i32 c00 = window.cell(i, j), c01 = window.cell(i + 1, j);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 u8 CurrentPalette[1024];
 u16* TileCopies16[8192];
@@ -127,12 +128,17 @@ void build16BitTables()
     }
 }
 
+void fixReservedEntries()
+{
+    std::memset(CurrentPalette, 0, 4);
+    std::memset(CurrentPalette + 4 * 255, 0xFF, 4);
+}
+
 }  // namespace
 
 void BuildColourTables()
 {
-    std::memset(CurrentPalette, 0, 4);
-    std::memset(CurrentPalette + 4 * 255, 0xFF, 4);
+    fixReservedEntries();
     buildLuminance();
     std::memset(ColourCache, EMPTY_CACHE, sizeof ColourCache);
 
@@ -209,19 +215,72 @@ void BuildLightTables()
         std::memcpy(LightTables8[j], LightTables8[127], 256);
 }
 
-void BuildPaletteTables()
+namespace {
+
+// What BuildPaletteTables makes from a palette, kept for the last few
+// palettes seen: the levels of a tile set share its palette, and making the
+// tables is most of the cost of loading a level.
+struct Table {
+    void* at;
+    size_t bytes;
+};
+const Table kKeptTables[] = {
+    {LuminanceTable, sizeof LuminanceTable}, {LuminanceQuarter, sizeof LuminanceQuarter},
+    {LuminanceEighth, sizeof LuminanceEighth}, {sortedColours, sizeof sortedColours},
+    {bucketStart, sizeof bucketStart},       {bucketCount, sizeof bucketCount},
+    {ColourCache, sizeof ColourCache},       {TintTables, sizeof TintTables},
+    {LightTables8, sizeof LightTables8},     {BlendTable, sizeof BlendTable},
+    {LumaRampRemap, sizeof LumaRampRemap},   {ShadeIndexTable, sizeof ShadeIndexTable},
+};
+struct PaletteTables {
+    u8 palette[sizeof CurrentPalette];
+    std::vector<u8> tables;  // kKeptTables one after the other
+};
+constexpr size_t kKeptPalettes = 4;
+std::vector<PaletteTables> keptTables;  // the latest first
+
+void keepTables()
 {
-    BuildColourTables();
-    winUpdate();
+    if (keptTables.size() == kKeptPalettes)
+        keptTables.pop_back();
+    PaletteTables kept;
+    std::memcpy(kept.palette, CurrentPalette, sizeof CurrentPalette);
+    for (const Table& table : kKeptTables) {
+        const u8* bytes = static_cast<const u8*>(table.at);
+        kept.tables.insert(kept.tables.end(), bytes, bytes + table.bytes);
+    }
+    keptTables.insert(keptTables.begin(), std::move(kept));
+}
+
+// Puts back the tables of the current palette when they were kept.
+bool restoreTables()
+{
+    auto found = std::find_if(keptTables.begin(), keptTables.end(), [](const PaletteTables& kept) {
+        return std::memcmp(kept.palette, CurrentPalette, sizeof CurrentPalette) == 0;
+    });
+    if (found == keptTables.end())
+        return false;
+    const u8* from = found->tables.data();
+    for (const Table& table : kKeptTables) {
+        std::memcpy(table.at, from, table.bytes);
+        from += table.bytes;
+    }
+    std::rotate(keptTables.begin(), found, found + 1);
+    return true;
+}
+
+void buildTintTables()
+{
     for (u32 s = 0; s < TINT_LEVELS; ++s) {
         u32 f = s + 16;
         for (u32 i = 0; i < 256; ++i)
             TintTables[s][i] = CachedNearestColour((red(i) * f) >> 5, clampByte((green(i) * f) >> 4),
                                                    clampByte((blue(i) * f) >> 4));
     }
-    winUpdate();
-    BuildLightTables();
+}
 
+void buildBlendIdentity()
+{
     std::memset(BlendTable, 0, sizeof BlendTable);
     for (u32 j = 0; j < 256; ++j) {
         BlendTable[0][j] = static_cast<u8>(j);
@@ -229,12 +288,18 @@ void BuildPaletteTables()
         BlendTable[j][0] = static_cast<u8>(j);
     }
     std::memset(BlendTable[15], 15, 256);
-    winUpdate();
+}
+
+void buildBlendRows()
+{
     for (u32 p = 16; p < 256; ++p)
         for (u32 j = 0; j < 256; ++j)
             BlendTable[p][j] = CachedNearestColour((red(j) + 2 * red(p)) / 3, (green(j) + 2 * green(p)) / 3,
                                                    (blue(j) + 2 * blue(p)) / 3);
-    winUpdate();
+}
+
+void buildBrighteningRowsAndRamps()
+{
     for (u32 m = 0; m < 8; ++m) {
         auto bright = [m](u32 c) { return clampByte((7 * c + 256 + 32 * m) / 8); };
         for (u32 j = 0; j < 256; ++j)
@@ -244,7 +309,32 @@ void BuildPaletteTables()
         LumaRampRemap[i] = static_cast<u8>(std::clamp(42 - (LuminanceTable[i] >> 4), 32, 39));
         ShadeIndexTable[i] = static_cast<u8>(std::clamp(40 - int(i >> 4), 32, 39));
     }
+}
+
+}  // namespace
+
+void BuildPaletteTables()
+{
+    // The messages are pumped as often either way, so that a load takes as
+    // many passes of the pump whether the tables were kept or not.
+    fixReservedEntries();
+    if (restoreTables()) {
+        for (int pump = 0; pump < 5; ++pump)
+            winUpdate();
+        return;
+    }
+    BuildColourTables();
     winUpdate();
+    buildTintTables();
+    winUpdate();
+    BuildLightTables();
+    buildBlendIdentity();
+    winUpdate();
+    buildBlendRows();
+    winUpdate();
+    buildBrighteningRowsAndRamps();
+    winUpdate();
+    keepTables();
 }
 
 void MakePlayerRemap(i32, u32 colours)

@@ -222,22 +222,13 @@ i32 ReadTileSetFile(FileHandle* file, u32 size)
     return code;
 }
 
-i32 LoadTileSet(const char* name)
+i32 LoadTileSetFrom(FileHandle* file)
 {
-    const u32 start = winGetTimeMs();
-    std::string fileName = WithExtension(name, ".til");
-    std::string path;
-    if (FindDataFile(fileName, path) == 0) {
-        ShowLoadFailure("File not found: %s", fileName.c_str());
-        return 1;
-    }
-    FileHandle* file = fileOpen(path.c_str());
     if (!file) {
         LogLoadFailure("TILESET: %s", PackedFileErrorText(kFileNotFound));
         return kFileNotFound;
     }
     i32 code = ReadTileSetFile(file, fileSize(file));
-    fileClose(file);
     if (code == 0) {
         BuildTrueColourTiles();
         BuildPaletteTables();
@@ -248,6 +239,21 @@ i32 LoadTileSet(const char* name)
     } else {
         LogLoadFailure("TILESET: %s", PackedFileErrorText(code));
     }
+    return code;
+}
+
+i32 LoadTileSet(const char* name)
+{
+    const u32 start = winGetTimeMs();
+    std::string fileName = WithExtension(name, ".til");
+    std::string path;
+    if (FindDataFile(fileName, path) == 0) {
+        ShowLoadFailure("File not found: %s", fileName.c_str());
+        return 1;
+    }
+    FileHandle* file = fileOpen(path.c_str());
+    i32 code = LoadTileSetFrom(file);
+    fileClose(file);
     logPrintf("Time for loading tile set: %d msec", static_cast<int>(winGetTimeMs() - start));
     return code;
 }

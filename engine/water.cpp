@@ -56,17 +56,27 @@ Pixel* rowOf(i32 y)
     return reinterpret_cast<Pixel*>(vidPixels + static_cast<ptrdiff_t>(y) * vidPitch);
 }
 
-// Calls put(x, source pixel) across a row from its displaced source row,
-// repeating the last pixel copied where the source passes the right edge.
-template <class Pixel, class Put>
-void displacedRow(i32 y, i32 width, i32 lastRow, Waves waves, Put put)
+// Calls put(x, source pixel, wc, wr) across a row from its displaced source
+// row, repeating the last pixel copied where the source passes the right
+// edge. A group of four whose source lies wholly inside another row goes to
+// putFour(x, its first source pixel, wc, wr) instead.
+template <class Pixel, class Put, class PutFour>
+void displacedRow(i32 y, i32 width, i32 lastRow, Waves waves, Put put, PutFour putFour)
 {
-    const Pixel* source = nullptr;
+    const Pixel* const out = rowOf<Pixel>(y);
     Pixel last = 0;
     for (i32 x = 0, group = 0; x < width; ++group) {
         const i32 wr = wave(waves.row + group);
         const i32 wc = wave(waves.column + 4 * group);
-        source = rowOf<Pixel>(std::min(y + kSourceRowsBelow + (wr >> 8), lastRow));
+        const Pixel* source = rowOf<Pixel>(std::min(y + kSourceRowsBelow + (wr >> 8), lastRow));
+        const i32 from = x + (wc >> 8);
+        // The last row may read itself, where the order of the pixels counts.
+        if (source != out && x + 4 <= width && from >= 0 && from + 4 <= width) {
+            putFour(x, source + from, wc, wr);
+            last = source[from + 3];
+            x += 4;
+            continue;
+        }
         for (i32 k = 0; k < 4 && x < width; ++k, ++x) {
             const i32 sx = x + (wc >> 8);
             if (sx < width)
@@ -205,17 +215,36 @@ void DrawWater(i32)
                 surfaceRow8(y, w, width, band, phase, waves);
             } else if (copyOddRows) {
                 u8* out = rowOf<u8>(y);
-                displacedRow<u8>(y, width, lastRow, waves, [out](i32 x, u8 p, i32, i32) { out[x] = p; });
+                displacedRow<u8>(
+                    y, width, lastRow, waves, [out](i32 x, u8 p, i32, i32) { out[x] = p; },
+                    [out](i32 x, const u8* from, i32, i32) { std::memcpy(out + x, from, 4); });
             }
             continue;
         }
         u16* out = rowOf<u16>(y);
         const i32 glow = band - (y - w);
         const u32 halfMask = HalfMask;
-        displacedRow<u16>(y, width, lastRow, waves, [&](i32 x, u16 p, i32 wc, i32 wr) {
-            const i32 entry = std::clamp((wc + 0x800 + wr) >> 7, 0, 63);
-            u32 v = ((p >> 1) & halfMask) + (WaterGradient16[entry] & 0xFFFF);
-            out[x] = glow > 0 ? brighten(v, glow) : static_cast<u16>(v);
-        });
+        auto tint = [glow, halfMask](u16 p, u32 gradient) {
+            const u32 v = ((p >> 1) & halfMask) + gradient;
+            return glow > 0 ? brighten(v, glow) : static_cast<u16>(v);
+        };
+        auto gradientOf = [](i32 wc, i32 wr) { return WaterGradient16[std::clamp((wc + 0x800 + wr) >> 7, 0, 63)] & 0xFFFF; };
+        displacedRow<u16>(
+            y, width, lastRow, waves, [&](i32 x, u16 p, i32 wc, i32 wr) { out[x] = tint(p, gradientOf(wc, wr)); },
+            [&](i32 x, const u16* from, i32 wc, i32 wr) {
+                const u32 gradient = gradientOf(wc, wr);
+                if (glow > 0) {
+                    for (i32 k = 0; k < 4; ++k)
+                        out[x + k] = tint(from[k], gradient);
+                    return;
+                }
+                // Four pixels in one word: each half pixel keeps the top bit
+                // of its channels clear, so no sum carries into the next.
+                constexpr u64 kLanes = 0x0001000100010001u;
+                u64 pixels;
+                std::memcpy(&pixels, from, 8);
+                pixels = ((pixels >> 1) & (halfMask & 0xFFFF) * kLanes) + gradient * kLanes;
+                std::memcpy(out + x, &pixels, 8);
+            });
     }
 }

@@ -132,7 +132,9 @@ int KGfxParseImageRecord(u8* record, u64 length, bool headerOnly, bool withPalet
         return KGFX_IMAGE_DAMAGED;
     u8* data = record + dataOffset;
     if (h.flags & KGFX_IMAGE_PLAIN) {
-        if (u64{h.pitch} < u64{h.width} * bytes || u64{h.dataSize} < u64{h.height} * h.pitch)
+        // Rows of no bytes would let a claimed height walk without end.
+        if (u64{h.pitch} < u64{h.width} * bytes || u64{h.dataSize} < u64{h.height} * h.pitch ||
+            (h.height && !h.pitch))
             return KGFX_IMAGE_DAMAGED;
     } else if (h.flags & KGFX_IMAGE_RLE) {
         const u8 end = version == KIMG_VERSION_2 ? KGFX_RLE_END : KGFX_RLE_V1_END;

@@ -38,6 +38,7 @@ void KGTokenizer::Start(CFile& file)
 {
     m_file = &file;
     m_line = 1;
+    m_afterCR = false;
     m_pushedBack.clear();
     m_position = 0;
     m_start = file.GetPosition();
@@ -76,8 +77,13 @@ std::optional<char> KGTokenizer::Next()
 
 char KGTokenizer::MapChar(char c)
 {
+    // A CR LF pair ends one line, so that reports name the line an editor
+    // shows.
+    const bool afterCR = m_afterCR;
+    m_afterCR = c == '\r';
     if (c == '\r' || c == '\n') {
-        ++m_line;
+        if (!(c == '\n' && afterCR))
+            ++m_line;
         return ' ';
     }
     return c == '\t' ? ' ' : c;
@@ -89,6 +95,7 @@ void KGTokenizer::SkipLine()
         if (*c == '\n')
             break;
     ++m_line;
+    m_afterCR = false;
 }
 
 void KGTokenizer::SkipBlanks()
@@ -117,6 +124,12 @@ bool KGTokenizer::ReadToken(std::string& token)
             token += c;
     };
     while (auto raw = Next()) {
+        // A line end after a token is left for the next one, so that the
+        // line count names the line the token stands on.
+        if (!quoted && (*raw == '\r' || *raw == '\n')) {
+            StepBack();
+            break;
+        }
         const char c = MapChar(*raw);
         if (c == '"') {
             if (quoted)
@@ -158,7 +171,8 @@ i32 KGTokenizer::ReadNumber()
     ReadToken(token);
     for (char c : token)
         if (!(c >= '0' && c <= '9') && c != '-' && theKGManager)
-            theKGManager->Fatal("Line %d:  Expecting number, found [%s].\n", static_cast<int>(m_line), token.c_str());
+            theKGManager->Fatal("%sLine %d:  Expecting number, found [%s].\n", m_reportPrefix.c_str(), static_cast<int>(m_line),
+                                token.c_str());
     // As atoi: an optional sign and the leading digits; out-of-range values
     // stop at the nearest limit.
     size_t i = 0;

@@ -50,10 +50,14 @@ public:
     void SkipLine();
     // Skips blanks and commas and stops before the next other character.
     void SkipBlanks();
-    // Counts line ends and turns line ends and tabs into spaces.
+    // Counts line ends (CR, LF, or the pair CR LF) and turns them and tabs
+    // into spaces.
     char MapChar(char c);
 
     u32 Line() const { return m_line; }
+    // Put in front of the tokenizer's own reports, to name the text they
+    // are about ("menu.ini: ").
+    void SetReportPrefix(std::string prefix) { m_reportPrefix = std::move(prefix); }
 
 private:
     void Start(CFile& file);
@@ -63,10 +67,12 @@ private:
     void StepBack() { --m_position; }
 
     u32 m_line = 1;
+    bool m_afterCR = false;  // the last character mapped was a CR
     CFile* m_file = nullptr;
     std::unique_ptr<CFile> m_ownFile;
     u64 m_start = 0;  // the file's position when reading started
     std::vector<char> m_text;
     size_t m_position = 0;
     std::vector<std::string> m_pushedBack;
+    std::string m_reportPrefix;
 };

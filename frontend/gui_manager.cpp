@@ -11,6 +11,12 @@
 
 CGuiManager* GuiManager = nullptr;
 
+void CGuiManager::ShowMainMenu()
+{
+    m_done = 0;
+    m_backFromPlay = true;
+}
+
 namespace {
 
 void startGuiManager()
@@ -67,10 +73,8 @@ void closeAtOnce()
 
 void showMainMenu()
 {
-    if (!GuiManager)
-        return;
-    GuiManager->m_done = 0;
-    GuiManager->m_backFromPlay = true;
+    if (GuiManager)
+        GuiManager->ShowMainMenu();
 }
 
 void leaveMenuVideoMode()

@@ -9,7 +9,15 @@
 
 class CGuiManager {
 public:
+    void ShowCursor() { m_cursorShown = 1; }
+    void HideCursor() { m_cursorShown = 0; }
+    void ShowMainMenu();
+
     u8 m_done = 0;                // a screen handed control to the game
+    u8 m_cursorShown = 1;
+    // Set when a movie starts: at its end the movie goes back to the game
+    // (done) instead of to the main menu.
+    u8 m_movieReturnsToGame = 0;
     bool m_backFromPlay = false;  // the main menu was asked for after a game
 };
 

@@ -1,17 +1,32 @@
 #include "gamedata/save_load_manager.h"
 
 #include "gamedata/global_data.h"
+#include "gamedata/stored_file.h"
 #include "platform/log.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 
 i32 noSnapshot() { return 0; }
 
 std::unique_ptr<SaveLoadManager> manager;
+
+// The index section that names a save while it is being written.
+constexpr const char* kSaving = "saving";
+
+u32 checksum(const std::string& bytes)
+{
+    return static_cast<u32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+u32 checksum(const std::vector<u8>& bytes)
+{
+    return static_cast<u32>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+}
 
 std::string numbered(const char* format, i32 n)
 {
@@ -74,13 +89,50 @@ i32 SaveLoadManager::SaveGame(i32 slot, std::string_view name)
         slotStore.Set("app", numbered("Player%dData", p),
                       DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size()))));
     }
-    if (!slotStore.SaveBinary())
-        return 0;
 
-    index_.Set("app", numbered("Level%d", slot), DataValue::FromString(gameDataWords.levelName));
-    index_.Set("app", numbered("Game%d", slot), DataValue::FromString(name));
-    index_.Set("app", "lastSavedSlot", DataValue::FromInt(slot));
-    return index_.SaveText() ? 1 : 0;
+    // The slot and its index entry are two files, and a run may end between
+    // their writes. The index names the save first, with the checksum of
+    // the slot file to come; the entry is made final once the slot is
+    // written, and at the next start when the run ended before that
+    // (RepairIndex). The pair then agrees after an end at any moment.
+    MemFile form;
+    slotStore.WriteBinary(form);
+    index_.Set(kSaving, "Slot", DataValue::FromInt(slot));
+    index_.Set(kSaving, "Level", DataValue::FromString(gameDataWords.levelName));
+    index_.Set(kSaving, "Game", DataValue::FromString(name));
+    index_.Set(kSaving, "Check", DataValue::FromInt(static_cast<i32>(checksum(form.Bytes()))));
+    if (!index_.SaveText()) {
+        index_.RemoveSection(kSaving);
+        return 0;
+    }
+    bool written = slotStore.SaveBinary();
+    // Whether the slot was written is told by the file itself, also when
+    // only the flush of its folder failed.
+    RepairIndex();
+    return written && index_.SaveText() ? 1 : 0;
+}
+
+bool SaveLoadManager::RepairIndex()
+{
+    if (!index_.FindSection(kSaving))
+        return false;
+    const DataValue none;
+    const DataValue& slotValue = index_.Get(kSaving, "Slot", none);
+    if (slotValue.Type() == DataType::Int) {
+        i32 slot = slotValue.AsInt();
+        std::string bytes;
+        std::string path = DataStore(".", SlotFileName(slot)).Path();
+        const u32 check = static_cast<u32>(index_.Get(kSaving, "Check", none).AsInt());
+        if (readWholeFile(path, bytes) && checksum(bytes) == check) {
+            index_.Set("app", numbered("Level%d", slot), DataValue::FromString(index_.Get(kSaving, "Level", none).AsString()));
+            index_.Set("app", numbered("Game%d", slot), DataValue::FromString(index_.Get(kSaving, "Game", none).AsString()));
+            index_.Set("app", "lastSavedSlot", DataValue::FromInt(slot));
+        } else {
+            logPrintf("Saved game %d was not written; its old entry stands", slot);
+        }
+    }
+    index_.RemoveSection(kSaving);
+    return true;
 }
 
 i32 SaveLoadManager::LoadGame(i32 slot)
@@ -126,6 +178,9 @@ void CreateSaveLoadManager()
     std::fputs("Starting SaveLoadManager\n", stderr);
     manager = std::make_unique<SaveLoadManager>();
     manager->Index().LoadText(true);
+    // A save cut short by the end of a run is finished or undone.
+    if (manager->RepairIndex() && !manager->Index().SaveText())
+        logPrintf("Warning: savegame.log could not be repaired");
 }
 
 void DestroySaveLoadManager() { manager.reset(); }

@@ -8,7 +8,8 @@
 //
 // A save game is one binary-form file per slot, "savegame.N", holding every
 // local player's store, and the text-form index "savegame.log" with each
-// slot's level and name.
+// slot's level and name. While a save is written, the index also names it in
+// section "saving" (slot, level, name and the slot file's CRC-32).
 #pragma once
 
 #include "engine/property_list.h"
@@ -32,7 +33,8 @@ public:
     i32 StorePlayerGame();
     i32 RestorePlayerGame();
     // Writes the slot file and the index, each through a temporary file;
-    // 0 when either cannot be written (the slot's old file then stays).
+    // 0 when either cannot be written (the slot's old file then stays). The
+    // slot and its entry in the index agree whenever the run ends.
     i32 SaveGame(i32 slot, std::string_view name);
     // Replaces every local player's store with the slot's and sets the
     // player count and the current player. 0, with a message and nothing
@@ -43,6 +45,11 @@ public:
     i32 GetLastSavedSlot() const;
 
     DataStore& Index() { return index_; }
+    // Finishes or undoes a save that the index names as under way (section
+    // "saving"): its entry becomes the slot's when the slot file holds what
+    // was saved, else the old entry stands. True when there was one; the
+    // index is then changed in memory only.
+    bool RepairIndex();
 
 private:
     DataStore index_;

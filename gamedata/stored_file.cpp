@@ -2,6 +2,7 @@
 
 #include "host/paths.h"
 #include "platform/file.h"
+#include "platform/log.h"
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
@@ -18,5 +19,9 @@ bool readWholeFile(const std::string& path, std::string& bytes)
 bool writeStoredFile(const std::string& path, std::string_view bytes)
 {
     // The file layer refuses longer names, so such a file could not be read back.
-    return path.size() <= FILE_NAME_MAX && host::writeFileAtomically(path, bytes);
+    std::string why = "its name is too long";
+    if (path.size() <= FILE_NAME_MAX && host::writeFileAtomically(path, bytes, &why))
+        return true;
+    logPrintf("Warning: %s could not be saved (%s)", path.c_str(), why.c_str());
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "gameplay/config_file.h"
 
+#include "engine/little_endian.h"
 #include "gameplay/command_line.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/game_state.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 ControlEntry ControlTable[PLAYER_SLOTS];
@@ -34,7 +36,6 @@ constexpr u32 JOYSTICK_DEFAULTS[BINDING_ACTIONS][BINDING_CODES] = {
 };
 
 constexpr u32 OFFSET_CONTROLS = 4;
-constexpr u32 OFFSET_BINDINGS = 52;
 constexpr u32 OFFSET_EFFECTS_ON = 436;
 constexpr u32 OFFSET_MUSIC_ON = 437;
 constexpr u32 OFFSET_EFFECTS_VOLUME = 438;
@@ -43,19 +44,10 @@ constexpr u32 OFFSET_DIFFICULTY = 446;
 
 using ConfigBytes = std::array<u8, CONFIG_FILE_SIZE>;
 
-u32 getU32(const ConfigBytes& bytes, u32 offset)
-{
-    return u32(bytes[offset]) | u32(bytes[offset + 1]) << 8 | u32(bytes[offset + 2]) << 16 |
-           u32(bytes[offset + 3]) << 24;
-}
-
 void putU32(ConfigBytes& bytes, u32 offset, u32 value)
 {
-    for (u32 i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<u8>(value >> (8 * i));
+    storeU32(bytes.data() + offset, value);
 }
-
-bool validCode(u32 code) { return code < KEY_CODE_LIMIT || code > 0x3FF; }
 
 ConfigBytes encode()
 {
@@ -83,50 +75,95 @@ ConfigBytes encode()
     return bytes;
 }
 
-// Takes the file's fields over the defaults already in place. A value out of
-// range keeps the default (indices, key codes) or is clamped (volumes,
-// difficulty), so that nothing read here can index past a table.
-void decode(const ConfigBytes& bytes)
-{
-    u32 offset = OFFSET_CONTROLS;
-    for (ControlEntry& entry : ControlTable) {
-        u32 bindingSet = getU32(bytes, offset);
-        u32 keyboardSet = getU32(bytes, offset + 4);
-        u32 device = getU32(bytes, offset + 8);
-        if (bindingSet < BINDING_SETS)
-            entry.bindingSet = bindingSet;
-        if (keyboardSet <= BINDING_SETS)
-            entry.keyboardSet = keyboardSet;
-        if (device <= DEVICE_LIMIT)
-            entry.device = device;
-        offset += 12;
+// Notes the fields that were out of range and took their defaults.
+struct Resets {
+    int count = 0;
+    std::string first;
+
+    // Takes stored into field when ok; otherwise the field keeps its default.
+    template <class T, class S>
+    void take(T& field, S stored, bool ok, const std::string& name)
+    {
+        if (ok) {
+            field = static_cast<T>(stored);
+            return;
+        }
+        if (count++ == 0)
+            first = name + " " + std::to_string(stored);
     }
-    for (auto& set : ControlBindings)
-        for (auto& action : set)
-            for (u32& code : action) {
-                u32 stored = getU32(bytes, offset);
-                if (validCode(stored))
-                    code = stored;
-                offset += 4;
-            }
-    sndEffectsOn = bytes[OFFSET_EFFECTS_ON] ? 1 : 0;
-    sndMusicOn = bytes[OFFSET_MUSIC_ON] ? 1 : 0;
-    sndEffectsVolume = std::clamp(static_cast<i32>(getU32(bytes, OFFSET_EFFECTS_VOLUME)), 0, VOLUME_MAX);
-    sndMusicVolume = std::clamp(static_cast<i32>(getU32(bytes, OFFSET_MUSIC_VOLUME)), 0, VOLUME_MAX);
-    Difficulty = std::clamp<i32>(static_cast<i32>(getU32(bytes, OFFSET_DIFFICULTY)), DIFFICULTY_EASY, DIFFICULTY_NETWORK);
+};
+
+std::string indexed(const char* name, std::initializer_list<int> indices)
+{
+    std::string text = name;
+    for (int index : indices)
+        text += "[" + std::to_string(index) + "]";
+    return text;
 }
 
-// The file's bytes when it is complete and of this version.
-bool readConfigFile(ConfigBytes& bytes)
+// Takes the file's fields over the defaults already in place; a field out of
+// its range keeps its default, so that nothing read here can index past a
+// table or reach the sound layer unchecked.
+Resets decode(const u8* bytes)
 {
+    Resets resets;
+    u32 offset = OFFSET_CONTROLS;
+    for (int player = 0; player < PLAYER_SLOTS; ++player) {
+        ControlEntry& entry = ControlTable[player];
+        u32 bindingSet = loadU32(bytes + offset);
+        u32 keyboardSet = loadU32(bytes + offset + 4);
+        u32 device = loadU32(bytes + offset + 8);
+        resets.take(entry.bindingSet, bindingSet, bindingSet < BINDING_SETS, indexed("binding set", {player}));
+        resets.take(entry.keyboardSet, keyboardSet, keyboardSet <= BINDING_SETS, indexed("keyboard set", {player}));
+        resets.take(entry.device, device, device <= DEVICE_LIMIT, indexed("input device", {player}));
+        offset += 12;
+    }
+    for (int set = 0; set < BINDING_SETS; ++set)
+        for (int action = 0; action < BINDING_ACTIONS; ++action)
+            for (int code = 0; code < BINDING_CODES; ++code) {
+                u32 stored = loadU32(bytes + offset);
+                resets.take(ControlBindings[set][action][code], stored, IsValidBindingCode(stored),
+                            indexed("binding", {set, action, code}));
+                offset += 4;
+            }
+    resets.take(sndEffectsOn, bytes[OFFSET_EFFECTS_ON], bytes[OFFSET_EFFECTS_ON] <= 1, "effects switch");
+    resets.take(sndMusicOn, bytes[OFFSET_MUSIC_ON], bytes[OFFSET_MUSIC_ON] <= 1, "music switch");
+    auto volume = [](i32 v) { return v >= 0 && v <= VOLUME_MAX; };
+    i32 effectsVolume = static_cast<i32>(loadU32(bytes + OFFSET_EFFECTS_VOLUME));
+    i32 musicVolume = static_cast<i32>(loadU32(bytes + OFFSET_MUSIC_VOLUME));
+    i32 difficulty = static_cast<i32>(loadU32(bytes + OFFSET_DIFFICULTY));
+    resets.take(sndEffectsVolume, effectsVolume, volume(effectsVolume), "effects volume");
+    resets.take(sndMusicVolume, musicVolume, volume(musicVolume), "music volume");
+    resets.take(Difficulty, difficulty, difficulty >= DIFFICULTY_EASY && difficulty <= DIFFICULTY_NETWORK, "difficulty");
+    return resets;
+}
+
+// Where the file that LoadConfig found damaged lies; it is kept aside before
+// the next save writes over it. Empty when the file read well.
+std::string damagedFile;
+
+// The file's bytes over the defaults; what was wrong with it goes to the log.
+void readConfigFile()
+{
+    damagedFile.clear();
     FileHandle* file = fileOpen(CONFIG_FILE_NAME);
     if (!file)
-        return false;
+        return;
     fileSetSoftErrors(file);
-    bool ok = fileSize(file) == CONFIG_FILE_SIZE && fileRead(file, bytes.data(), CONFIG_FILE_SIZE);
+    // One byte more than a whole file shows a file that is too long.
+    std::string bytes(std::min(fileSize(file), CONFIG_FILE_SIZE + 1), '\0');
+    bool read = fileRead(file, bytes.data(), static_cast<u32>(bytes.size()));
+    u32 size = fileSize(file);
     fileClose(file);
-    std::array<char, 4> tag = ConfigVersionTag();
-    return ok && std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
+    if (!read) {
+        logPrintf("Warning: %s cannot be read; the defaults are used", CONFIG_FILE_NAME);
+        return;
+    }
+    std::string problem;
+    if (ApplyConfigBytes(bytes, size, &problem) != ConfigRead::Whole) {
+        logPrintf("Warning: %s %s", CONFIG_FILE_NAME, problem.c_str());
+        damagedFile = host::findPath(CONFIG_FILE_NAME);
+    }
 }
 
 }  // namespace
@@ -138,6 +175,38 @@ std::array<char, 4> ConfigVersionTag()
     if (version && std::strlen(version) > 2)
         std::memcpy(tag.data(), version + 2, std::min<size_t>(tag.size(), std::strlen(version + 2)));
     return tag;
+}
+
+std::array<u8, CONFIG_FILE_SIZE> ConfigFileBytes()
+{
+    return encode();
+}
+
+bool IsValidBindingCode(u32 code)
+{
+    return code < KEY_CODE_LIMIT || (code >= JOY_LEFT && code <= JOY_DOWN) ||
+           (code > JOY_BUTTONS && code <= (JOY_BUTTONS | JOY_BUTTON_MASK));
+}
+
+ConfigRead ApplyConfigBytes(std::string_view bytes, u64 fileSize, std::string* problem)
+{
+    if (fileSize != CONFIG_FILE_SIZE || bytes.size() != CONFIG_FILE_SIZE) {
+        *problem = "is damaged (" + std::to_string(fileSize) + " bytes, " + std::to_string(CONFIG_FILE_SIZE) +
+                   " expected); the defaults are used";
+        return ConfigRead::Unusable;
+    }
+    std::array<char, 4> tag = ConfigVersionTag();
+    if (std::memcmp(bytes.data(), tag.data(), tag.size()) != 0) {
+        *problem = "is of another version or damaged (it does not begin with \"" + std::string(tag.data(), 4) +
+                   "\"); the defaults are used";
+        return ConfigRead::Unusable;
+    }
+    Resets resets = decode(reinterpret_cast<const u8*>(bytes.data()));
+    if (resets.count == 0)
+        return ConfigRead::Whole;
+    *problem = "holds " + std::to_string(resets.count) + " value" + (resets.count > 1 ? "s" : "") +
+               " out of range, which take their defaults (the first: " + resets.first + ")";
+    return ConfigRead::SomeReset;
 }
 
 void SetDefaultConfig()
@@ -166,9 +235,7 @@ void SetDefaultConfig()
 void LoadConfig()
 {
     SetDefaultConfig();
-    ConfigBytes bytes;
-    if (readConfigFile(bytes))
-        decode(bytes);
+    readConfigFile();
     ApplyCommandLineChoices();
 
     // A joystick that is there is what players 1 and 2 play with.
@@ -183,7 +250,17 @@ void LoadConfig()
 void SaveConfig()
 {
     ConfigBytes bytes = encode();
-    if (!host::writeFileAtomically(CONFIG_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        logPrintf("Warning: Could not save config!");
+    std::string why;
+    // A damaged file in the user folder is kept aside before it is replaced.
+    if (!damagedFile.empty() && damagedFile == host::pathForWriting(CONFIG_FILE_NAME)) {
+        if (host::keepDamagedCopy(damagedFile, &why))
+            logPrintf("Damaged %s kept as %s.damaged", CONFIG_FILE_NAME, CONFIG_FILE_NAME);
+        else
+            logPrintf("Warning: the damaged %s could not be kept (%s)", CONFIG_FILE_NAME, why.c_str());
+    }
+    if (host::writeFileAtomically(CONFIG_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
+        damagedFile.clear();
+    else
+        logPrintf("Warning: Could not save config! (%s: %s)", CONFIG_FILE_NAME, why.c_str());
     SaveDisplaySwitches();
 }

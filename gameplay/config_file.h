@@ -11,13 +11,17 @@
 //   438  4  sndEffectsVolume (i32)
 //   442  4  sndMusicVolume (i32)
 //   446  4  Difficulty (i32)
-// A file of another size or version gives the defaults; it is left as it is
-// until the configuration is next saved.
+// A file of another size or version gives the defaults, and a field out of
+// its range takes its default; either is logged, and such a file in the user
+// folder is kept as "Mirthwick.cfg.damaged" when the configuration is next
+// saved over it.
 #pragma once
 
 #include "platform/types.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 constexpr const char* CONFIG_FILE_NAME = "Mirthwick.cfg";
 constexpr u32 CONFIG_FILE_SIZE = 450;
@@ -31,7 +35,11 @@ constexpr int BINDING_CODES = 2;    // either code held holds the action
 // key-down table's size; joystick directions; joystick button masks; 0 none.
 constexpr u32 KEY_CODE_LIMIT = 0x200;
 constexpr u32 JOY_LEFT = 0x401, JOY_RIGHT = 0x402, JOY_UP = 0x403, JOY_DOWN = 0x404;
-constexpr u32 JOY_BUTTONS = 0x800;
+constexpr u32 JOY_BUTTONS = 0x800;       // with a mask of the buttons held together
+constexpr u32 JOY_BUTTON_MASK = 0x7FF;
+
+// A code of one of the kinds above (0 included).
+bool IsValidBindingCode(u32 code);
 
 // A player's controls.
 struct ControlEntry {
@@ -48,6 +56,19 @@ constexpr i32 VOLUME_MAX = 128;
 
 // The four characters that open the file.
 std::array<char, 4> ConfigVersionTag();
+
+// What a configuration file's bytes gave.
+enum class ConfigRead {
+    Whole,      // every field was taken
+    SomeReset,  // the fields out of range kept their defaults
+    Unusable,   // another size or version: nothing was taken
+};
+// Takes the fields of a file of fileSize bytes (of which bytes holds the
+// first ones) over the values in place; *problem says what was wrong.
+ConfigRead ApplyConfigBytes(std::string_view bytes, u64 fileSize, std::string* problem);
+
+// The file's bytes of the configuration in place, as SaveConfig writes them.
+std::array<u8, CONFIG_FILE_SIZE> ConfigFileBytes();
 
 // Puts every configuration field to its default.
 void SetDefaultConfig();

@@ -153,7 +153,8 @@ void announceHotSeatPlayer(PassState& state)
     state.announcedPlayer = CurrentPlayer;
 }
 
-// One pass: the ticks that are due, the network, one frame.
+// One pass: the ticks that are due, the network, and the frame when a tick
+// was due.
 void runPass(PassState& state)
 {
     const u32 now = gameLoopPlatform.ticks();
@@ -181,7 +182,10 @@ void runPass(PassState& state)
         else if (IsNetClient)
             engineNetServices.ClientDo();
     }
-    drawFrame(state);
+    // A pass that ran no tick would draw the same frame again: it waits for
+    // the next tick instead.
+    if (count > 0)
+        drawFrame(state);
     announceHotSeatPlayer(state);
     if (count == 0 && !serverAway)
         gameLoopPlatform.waitForTick(LastTickTime + 1);

@@ -1,6 +1,6 @@
 // The game loop: one level from its first tick until a quit reason ends it.
 // Logic runs in fixed ticks of the 70 Hz tick clock; the screen is drawn
-// once a pass, however many ticks the pass ran.
+// once a pass that had ticks due, however many it ran.
 #pragma once
 
 #include "platform/types.h"

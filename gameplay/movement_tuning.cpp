@@ -1,10 +1,10 @@
 #include "gameplay/movement_tuning.h"
 
 #include "platform/file.h"
+#include "platform/log.h"
 
 #include <cctype>
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -83,13 +83,14 @@ void ApplyMovementTuning(std::string_view text)
         i64 value = 0;
         if (!scanner.number(value) || word != pair.name)
             continue;
-        if (!pair.jump) {
-            *pair.constant = static_cast<i32>(value);
-            continue;
-        }
-        const double speed = -static_cast<double>(value) * 65536.0;
-        if (speed >= INT32_MIN && speed <= INT32_MAX)
-            *pair.constant = static_cast<i32>(speed);
+        // Beyond these the 16.16 movement arithmetic would overflow.
+        const i64 limit = pair.jump ? kMaxJumpSpeed / 65536 : kMaxAcceleration;
+        const i64 used = std::clamp(value, -limit, limit);
+        if (used != value)
+            logPrintf("Warning: Brondt.ini: %s %lld is out of range (%lld to %lld); %lld is used", pair.name,
+                      static_cast<long long>(value), static_cast<long long>(-limit), static_cast<long long>(limit),
+                      static_cast<long long>(used));
+        *pair.constant = static_cast<i32>(pair.jump ? -used * 65536 : used);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "host/audio_decoder.h"
 
+#include "host/ffmpeg_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,12 +17,8 @@ namespace host {
 
 namespace {
 
-std::string errorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 384000;
 
 }  // namespace
 
@@ -60,6 +58,10 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
         codec_ = avcodec_alloc_context3(decoder);
         code = codec_ ? avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) : AVERROR(ENOMEM);
     }
+    // A rate no audio file has would make the resampler's filter take
+    // gigabytes.
+    if (code >= 0 && (codec_->sample_rate < kMinRate || codec_->sample_rate > kMaxRate))
+        code = AVERROR_INVALIDDATA;
     if (code >= 0)
         code = avcodec_open2(codec_, decoder, nullptr);
     if (code >= 0) {
@@ -69,7 +71,7 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
             code = AVERROR(ENOMEM);
     }
     if (code < 0) {
-        *error = errorText(code);
+        *error = ffmpegErrorText(code);
         close();
         return false;
     }

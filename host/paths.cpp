@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -151,6 +152,11 @@ bool makeFolders(const std::string& path)
     return isFolder(path);
 }
 
+bool hasDriveLetter(std::string_view name)
+{
+    return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+}
+
 // Lexically resolves "..": nullopt when it climbs above the first part.
 std::optional<Components> resolveParents(const Components& parts)
 {
@@ -166,14 +172,59 @@ std::optional<Components> resolveParents(const Components& parts)
     return kept;
 }
 
-void syncFolder(const std::string& folder)
+// Flushes a folder's entries (a rename in it) to the disk; false with errno
+// set when it cannot be opened or flushed.
+bool syncFolder(const std::string& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        syncFile(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    bool synced = syncFile(fd);
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced;
 }
+
+void (*writeStepHook)(WriteStep) = nullptr;
+
+void reached(WriteStep step)
+{
+    if (writeStepHook)
+        writeStepHook(step);
+}
+
+void setError(std::string* error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+constexpr std::string_view kTemporaryPrefix = ".mw-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The process id in a temporary file's name ".mw-PID-N.tmp", or 0 when the
+// name is not one.
+pid_t temporaryFileOwner(std::string_view name)
+{
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+        return 0;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 || dash + 1 == name.size())
+        return 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != dash && !std::isdigit(static_cast<unsigned char>(name[i])))
+            return 0;
+    pid_t pid = 0;
+    for (size_t i = 0; i < dash; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    return pid;
+}
+
+// Largest stored file kept aside by keepDamagedCopy.
+constexpr std::size_t kMaxDamagedCopy = 64u << 20;
 
 }  // namespace
 
@@ -260,37 +311,125 @@ std::string pathForWriting(std::string_view name)
     return existing.empty() ? join(folder, last) : existing;
 }
 
-bool writeFileAtomically(std::string_view name, std::string_view bytes)
+bool writeFileAtomically(std::string_view name, std::string_view bytes, std::string* error)
 {
     static std::atomic<unsigned> counter{0};
     std::string target = pathForWriting(name);
-    if (target.empty())
+    if (target.empty()) {
+        setError(error, "its folder is missing or cannot be made");
         return false;
+    }
     std::string folder = target.substr(0, target.rfind('/') + 1);
+
+    std::string old;
+    if (readRegularFile(target, old, bytes.size()) && old == bytes)
+        return true;
 
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + ".mw-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        temp = folder + std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++) + std::string(kTemporarySuffix);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        if (fd < 0 && errno != EEXIST) {
+            setError(error, "cannot create a file in " + folder + ": " + errorText(errno));
             return false;
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        setError(error, "no free temporary name in " + folder);
         return false;
+    }
+    reached(WriteStep::Created);
 
     // The new file keeps the old one's permissions.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = writeBytes(fd, bytes.data(), bytes.size()).done == bytes.size() && syncFile(fd);
-    ok = closeFile(fd) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    struct stat oldStat;
+    if (::stat(target.c_str(), &oldStat) == 0)
+        ::fchmod(fd, oldStat.st_mode & 07777);
+    Transfer written = writeBytes(fd, bytes.data(), bytes.size());
+    std::string why;
+    if (written.done != bytes.size())
+        why = "cannot write it: " + errorText(written.error ? written.error : EIO);
+    else
+        reached(WriteStep::Written);
+    if (why.empty()) {
+        if (syncFile(fd))
+            reached(WriteStep::Flushed);
+        else
+            why = "cannot flush it to the disk: " + errorText(errno);
+    }
+    if (!closeFile(fd) && why.empty())
+        why = "cannot close it: " + errorText(errno);
+    if (why.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
+        why = "cannot rename it over the old file: " + errorText(errno);
+    if (!why.empty()) {
         ::unlink(temp.c_str());
+        setError(error, why);
         return false;
     }
-    syncFolder(folder);
+    reached(WriteStep::Renamed);
+    if (!syncFolder(folder)) {
+        setError(error, "written, but its folder cannot be flushed to the disk: " + errorText(errno));
+        return false;
+    }
+    reached(WriteStep::FolderFlushed);
+    return true;
+}
+
+void setWriteStepHook(void (*hook)(WriteStep step))
+{
+    writeStepHook = hook;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder)
+{
+    int removed = 0;
+    std::error_code ec;
+    auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end; it.increment(ec)) {
+        pid_t owner = temporaryFileOwner(it->path().filename().native());
+        if (owner <= 0 || owner == ::getpid() || !it->is_regular_file(ec))
+            continue;
+        // Signal 0 only asks whether the process exists.
+        if (::kill(owner, 0) != 0 && errno == ESRCH && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool keepDamagedCopy(const std::string& path, std::string* error)
+{
+    std::string bytes;
+    std::string why;
+    if (!readRegularFile(path, bytes, kMaxDamagedCopy, &why)) {
+        if (!exists(path))
+            return true;
+        setError(error, why);
+        return false;
+    }
+    return writeFileAtomically(path + ".damaged", bytes, error);
+}
+
+bool userFolderWritable(std::string* error)
+{
+    std::string folder = userFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!isFolder(folder)) {
+        setError(error, "cannot be made: " + (ec ? ec.message() : errorText(ENOTDIR)));
+        return false;
+    }
+    // A file made and removed again tells more than the permission bits
+    // (a read-only mount, a full quota of files).
+    std::string probe = join(folder, std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-probe");
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) {
+        setError(error, "cannot be written: " + errorText(errno));
+        return false;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 
@@ -298,7 +437,7 @@ std::optional<std::string> confineToFolder(std::string_view name)
 {
     if (name.find('\0') != std::string_view::npos)
         return std::nullopt;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+    if (hasDriveLetter(name))
         return std::nullopt;
 
     std::optional<Components> parts = resolveParents(split(name));
@@ -315,7 +454,8 @@ std::optional<std::string> confineToFolder(std::string_view name)
                 return std::nullopt;
         parts->erase(parts->begin(), parts->begin() + static_cast<std::ptrdiff_t>(rootParts->size()));
     }
-    if (parts->empty())
+    // ".." steps can bring a drive letter to the front ("a/../C:x").
+    if (parts->empty() || hasDriveLetter(parts->front()))
         return std::nullopt;
 
     std::string confined;

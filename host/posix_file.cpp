@@ -1,8 +1,10 @@
 #include "host/posix_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,40 +12,39 @@ namespace host {
 
 namespace {
 
-int openExisting(const std::string& path, int access)
+// Opens without waiting (a FIFO would otherwise block the open until a peer
+// comes), checks what was opened, and then makes the descriptor blocking
+// again for the transfers. An existing file must be a regular one; a file
+// created may also be a device or a FIFO that has a reader, but never a
+// folder.
+int openChecked(const std::string& path, int flags, mode_t mode, bool regularOnly)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), access | O_CLOEXEC);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (regularOnly && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    else if (S_ISREG(st.st_mode) && (flags & O_CREAT) && ::ftruncate(fd, 0) != 0)
+        error = errno;  // a created file is truncated once it is known to be a regular one
+    int status = error ? 0 : ::fcntl(fd, F_GETFL);
+    if (!error && (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0))
+        error = errno;
+    if (error) {
         ::close(fd);
-        errno = EISDIR;
+        errno = error;
         return -1;
     }
     return fd;
 }
-
-int create(const std::string& path, int access)
-{
-    int fd;
-    do
-        fd = ::open(path.c_str(), access | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-}  // namespace
-
-int openForReading(const std::string& path) { return openExisting(path, O_RDONLY); }
-int createForWriting(const std::string& path) { return create(path, O_WRONLY); }
-int openForReadWrite(const std::string& path) { return openExisting(path, O_RDWR); }
-int createForReadWrite(const std::string& path) { return create(path, O_RDWR); }
-
-namespace {
 
 // Calls step(offset, room) until at least minimum bytes of capacity moved, an
 // end (a zero step) or an error other than EINTR.
@@ -66,6 +67,70 @@ Transfer transferBytes(std::size_t minimum, std::size_t capacity, Step step)
 }
 
 }  // namespace
+
+int openForReading(const std::string& path)
+{
+    return openChecked(path, O_RDONLY, 0, true);
+}
+
+int createForWriting(const std::string& path)
+{
+    return openChecked(path, O_WRONLY | O_CREAT, 0666, false);
+}
+
+int openForReadWrite(const std::string& path)
+{
+    return openChecked(path, O_RDWR, 0, true);
+}
+
+int createForReadWrite(const std::string& path)
+{
+    return openChecked(path, O_RDWR | O_CREAT, 0666, false);
+}
+
+int openMemoryFile(const void* bytes, std::size_t size)
+{
+    int fd = ::memfd_create("mirthwick", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (writeBytes(fd, bytes, size).done != size || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error)
+{
+    out.clear();
+    int fd = openForReading(path);
+    if (fd < 0) {
+        if (error)
+            *error = errno == EINVAL ? "not a regular file" : errorText(errno);
+        return false;
+    }
+    std::int64_t length = fileLength(fd);
+    if (length < 0 || static_cast<std::uint64_t>(length) > maxSize) {
+        if (error)
+            *error = length < 0 ? errorText(errno) : "larger than " + std::to_string(maxSize) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    // One byte more than the length is asked for, so that a file that grew
+    // past the limit since fstat is seen.
+    out.resize(std::min(static_cast<std::size_t>(length), maxSize) + 1);
+    Transfer t = readBytes(fd, out.data(), out.size(), out.size());
+    ::close(fd);
+    if (t.error != 0 || t.done > maxSize) {
+        if (error)
+            *error = t.error ? errorText(t.error) : "larger than " + std::to_string(maxSize) + " bytes";
+        out.clear();
+        return false;
+    }
+    out.resize(t.done);
+    return true;
+}
+
 
 Transfer readBytes(int fd, void* buffer, std::size_t minimum, std::size_t capacity)
 {
@@ -114,6 +179,12 @@ bool isFolder(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string errorText(int error)

@@ -16,16 +16,27 @@ struct Transfer {
     int error = 0;
 };
 
-// Opens an existing file (not a folder) for reading; -1 on failure.
+// Opens an existing regular file for reading; -1 on failure. A folder, FIFO,
+// socket or device is refused (errno EISDIR or EINVAL) without blocking: the
+// file is opened without waiting and checked before anything is read.
 int openForReading(const std::string& path);
 // Creates or truncates a file for writing (mode 0666 less the umask); -1 on
-// failure.
+// failure. It never waits on a FIFO that has no reader (ENXIO) and refuses a
+// folder; a device is opened as it is.
 int createForWriting(const std::string& path);
-// Opens an existing file (not a folder) for reading and writing; -1 on
-// failure.
+// Opens an existing regular file for reading and writing, as openForReading
+// does; -1 on failure.
 int openForReadWrite(const std::string& path);
-// Creates or truncates a file for reading and writing; -1 on failure.
+// Creates or truncates a file for reading and writing, as createForWriting
+// does; -1 on failure.
 int createForReadWrite(const std::string& path);
+// Reads a whole regular file of at most maxSize bytes into out; false with
+// *error (when given) naming the reason otherwise.
+bool readRegularFile(const std::string& path, std::string& out, std::size_t maxSize, std::string* error = nullptr);
+
+// A descriptor, open for reading at position 0, of an unnamed file in memory
+// that holds a copy of the bytes; -1 on failure. It reads as a regular file.
+int openMemoryFile(const void* bytes, std::size_t size);
 
 // Reads into buffer until at least `minimum` bytes have arrived (at most
 // `capacity`), the file ends, or an error occurs.
@@ -44,6 +55,8 @@ bool closeFile(int fd);
 
 // True when path names a folder (after following links).
 bool isFolder(const std::string& path);
+// True when path names a regular file (after following links).
+bool isRegularFile(const std::string& path);
 
 // The system's text for an error number.
 std::string errorText(int error);

@@ -2,15 +2,16 @@
 #include "host/event_source.h"
 #include "host/input_script.h"
 #include "host/key_map.h"
+#include "host/posix_file.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_present.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace host {
 
 namespace {
+
+// A script is a few hundred lines; anything far larger is not one.
+constexpr std::size_t kMaxInputScript = 16u << 20;
 
 std::uint32_t mouseButtons(Uint32 state)
 {
@@ -126,6 +127,12 @@ private:
         case SDL_QUIT:
             post(WM_CLOSE);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture may have lost the rows it held: the next frame is
+            // uploaded whole.
+            window_->shown.clear();
+            break;
         case SDL_WINDOWEVENT:
             if (ours(event.window.windowID))
                 convertWindowEvent(event.window);
@@ -238,14 +245,12 @@ std::unique_ptr<EventSource> openEventSources(void* window, std::function<std::u
     auto merged = std::make_unique<MergedEventSource>();
     merged->add(std::make_unique<SdlEventSource>(asWindow(window)));
     if (const char* path = inputScriptPath()) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            report(std::string("cannot read the input script ") + path);
+        std::string text, why;
+        if (!readRegularFile(path, text, kMaxInputScript, &why)) {
+            report(std::string("cannot read the input script ") + path + " (" + why + ")");
         } else {
-            std::ostringstream text;
-            text << file.rdbuf();
             std::vector<std::string> errors;
-            auto events = parseInputScript(text.str(), errors);
+            auto events = parseInputScript(text, errors);
             for (const std::string& error : errors)
                 report(std::string("input script ") + path + ", " + error);
             merged->add(std::make_unique<ScriptEventSource>(std::move(events), std::move(nowMs)));

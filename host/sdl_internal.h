@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,23 @@ struct Window {
     SDL_Texture* frame = nullptr;          // the game's frame at its own size
     Uint32 frameFormat = 0;
     int frameWidth = 0, frameHeight = 0;
-    SDL_Texture* scaled = nullptr;         // whole multiple of the frame
-    int scaledWidth = 0, scaledHeight = 0;
+    std::vector<std::uint8_t> shown;       // the frame's rows as the texture holds them
+    std::uint32_t shownPalette[256] = {};  // and the palette of an 8-bit frame
     SDL_Texture* glyphs = nullptr;
     SDL_Rect frameRect{};                  // where the frame is drawn
     bool fullScreen = false;
     bool frameCursorVisible = true;
     MenuStrip strip;
 };
+
+// Window surfaces (the splash's, and the software renderer's) are the
+// display's own: SDL would otherwise back them with an OpenGL texture, which
+// on a display without a graphics chip costs far more than it saves. Set
+// before any window surface is made.
+inline void useNativeWindowSurfaces()
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 inline Window* asWindow(void* handle)
 {

@@ -1,5 +1,6 @@
 #include "host/sdl_present.h"
 
+#include "host/input_script.h"
 #include "host/sdl_internal.h"
 
 #include <algorithm>
@@ -15,29 +16,59 @@ bool captureOn = false;
 CapturedImage lastFrame;
 CapturedImage lastWindow;
 
-Uint32 textureFormat(const FrameDesc& frame)
+// The display's refresh paces the presents where it has one; the dummy
+// driver has none, and scripted clocks want every frame at once.
+bool vsyncWanted()
 {
-    if (frame.bpp == 16)
-        return frame.format16 == 0x555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-    return SDL_PIXELFORMAT_RGB888;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && !scriptedTimeRequested();
+}
+
+// Whether the renderer draws through OpenGL done in software, as on a
+// display without a graphics chip (a virtual frame buffer): there SDL's own
+// software renderer, drawing straight into the window, costs a fraction.
+bool drawsThroughSoftwareGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name)
+        return false;
+    const std::string text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (text.find(software) != std::string::npos)
+            return true;
+    return false;
 }
 
 bool ensureRenderer(Window& window)
 {
     if (window.renderer)
         return true;
-    window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_TARGETTEXTURE);
+    window.renderer = SDL_CreateRenderer(window.sdl, -1, 0);
+    if (window.renderer && drawsThroughSoftwareGl(window.renderer)) {
+        SDL_DestroyRenderer(window.renderer);
+        window.renderer = nullptr;
+    }
     if (!window.renderer)
         window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (window.renderer && vsyncWanted())
+        SDL_RenderSetVSync(window.renderer, 1);
     return window.renderer != nullptr;
 }
 
-bool ensureFrameTexture(Window& window, Uint32 format, int width, int height)
+bool ensureFrameTexture(Window& window, int width, int height)
 {
+    const Uint32 format = SDL_PIXELFORMAT_RGB888;
     if (window.frame && window.frameFormat == format && window.frameWidth == width && window.frameHeight == height)
         return true;
     if (window.frame)
         SDL_DestroyTexture(window.frame);
+    window.shown.clear();
     window.frame = SDL_CreateTexture(window.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!window.frame)
         return false;
@@ -50,75 +81,154 @@ bool ensureFrameTexture(Window& window, Uint32 format, int width, int height)
 
 void convertRow8(const std::uint8_t* source, std::uint32_t* target, int width, const std::uint32_t* palette)
 {
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+    // Eight indices a load.
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t indices;
+        std::memcpy(&indices, source + x, 8);
+        for (int k = 0; k < 8; ++k)
+            target[x + k] = palette[(indices >> (8 * k)) & 0xFF];
+    }
+    for (; x < width; ++x)
         target[x] = palette[source[x]];
 }
 
-bool uploadFrame(Window& window, const FrameDesc& frame)
+// A 16-bit pixel widened channel by channel, each channel's top bits
+// repeated below it; green of 5-5-5 first becomes six bits the same way.
+std::uint32_t widen16(std::uint32_t v, bool is555)
 {
-    if (!ensureFrameTexture(window, textureFormat(frame), frame.width, frame.height))
+    const std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
+    const std::uint32_t g = is555 ? ((v >> 5) & 31) << 1 | ((v >> 9) & 1) : (v >> 5) & 63;
+    const std::uint32_t b = v & 31;
+    return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// Every bit of a widened pixel comes from one byte of the 16-bit pixel, so
+// the widened pixel is the OR of what its two bytes give alone.
+struct WideningTables {
+    std::uint32_t low[256], high[256];
+    explicit WideningTables(bool is555)
+    {
+        for (std::uint32_t byte = 0; byte < 256; ++byte) {
+            low[byte] = widen16(byte, is555);
+            high[byte] = widen16(byte << 8, is555);
+        }
+    }
+};
+
+void convertRow16(const std::uint8_t* source, std::uint32_t* target, int width, bool is555)
+{
+    static const WideningTables tables565(false), tables555(true);
+    const WideningTables& t = is555 ? tables555 : tables565;
+    for (int x = 0; x < width; ++x)
+        target[x] = t.low[source[2 * x]] | t.high[source[2 * x + 1]];
+}
+
+// Row y of the frame as 0x00RRGGBB pixels: what the window shows and what
+// the captures and shots keep.
+void convertRow(const FrameDesc& frame, int y, std::uint32_t* target)
+{
+    const std::uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
+    if (frame.bpp == 8) {
+        convertRow8(row, target, frame.width, frame.palette);
+    } else if (frame.bpp == 16) {
+        convertRow16(row, target, frame.width, frame.format16 == 0x555);
+    } else {
+        std::memcpy(target, row, static_cast<size_t>(frame.width) * 4);
+        for (int x = 0; x < frame.width; ++x)
+            target[x] &= 0xFFFFFF;
+    }
+}
+
+// The rows first..last of the frame that differ from what the texture
+// shows, which then become what it shows; false when none does.
+bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
+{
+    const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
+    const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
+    const bool paletteChanged =
+        frame.bpp == 8 && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
+    if (window.shown.size() != bytes || paletteChanged) {
+        window.shown.resize(bytes);
+        if (frame.bpp == 8)
+            std::memcpy(window.shownPalette, frame.palette, sizeof window.shownPalette);
+        first = 0;
+        last = frame.height - 1;
+    } else {
+        auto differs = [&](int y) {
+            return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                               frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
+        };
+        first = 0;
+        while (first < frame.height && !differs(first))
+            ++first;
+        if (first == frame.height)
+            return false;
+        last = frame.height - 1;
+        while (!differs(last))
+            --last;
+    }
+    for (int y = first; y <= last; ++y)
+        std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    return true;
+}
+
+// Uploads the rows that changed since the last frame.
+bool uploadChangedRows(Window& window, const FrameDesc& frame)
+{
+    if (!ensureFrameTexture(window, frame.width, frame.height))
         return false;
-    if (frame.bpp != 8)
-        return SDL_UpdateTexture(window.frame, nullptr, frame.pixels, frame.pitch) == 0;
+    int first = 0, last = 0;
+    if (!changedRows(window, frame, first, last))
+        return true;
+    const SDL_Rect rows{0, first, frame.width, last - first + 1};
     void* target = nullptr;
     int targetPitch = 0;
-    if (SDL_LockTexture(window.frame, nullptr, &target, &targetPitch) != 0)
+    if (SDL_LockTexture(window.frame, &rows, &target, &targetPitch) != 0) {
+        window.shown.clear();
         return false;
-    for (int y = 0; y < frame.height; ++y)
-        convertRow8(frame.pixels + static_cast<size_t>(y) * frame.pitch,
-                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) +
-                                                     static_cast<size_t>(y) * targetPitch),
-                    frame.width, frame.palette);
+    }
+    for (int y = 0; y < rows.h; ++y)
+        convertRow(frame, first + y,
+                   reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * targetPitch));
     SDL_UnlockTexture(window.frame);
     return true;
 }
 
 // Where the frame goes in the area: centred at the largest whole multiple
-// that fits, or, when the area is not a whole multiple, at the largest size
-// of the frame's shape that fits.
-void layoutFrame(Window& window, int& wholeScale)
+// that fits, or, in an area smaller than the frame, at the largest size of
+// the frame's shape that fits.
+void layoutFrame(Window& window)
 {
     SDL_Rect area = frameArea(window);
     int fw = window.frameWidth, fh = window.frameHeight;
-    wholeScale = std::max(1, std::min(area.w / fw, area.h / fh));
-    int w = wholeScale * fw, h = wholeScale * fh;
-    if (w > area.w || h > area.h || (w < area.w && h < area.h)) {
-        double scale = std::min(static_cast<double>(area.w) / fw, static_cast<double>(area.h) / fh);
-        w = std::max(1, static_cast<int>(fw * scale + 0.5));
-        h = std::max(1, static_cast<int>(fh * scale + 0.5));
+    int scale = std::min(area.w / fw, area.h / fh);
+    int w = scale * fw, h = scale * fh;
+    if (scale < 1) {
+        double fit = std::min(static_cast<double>(area.w) / fw, static_cast<double>(area.h) / fh);
+        w = std::max(1, static_cast<int>(fw * fit + 0.5));
+        h = std::max(1, static_cast<int>(fh * fit + 0.5));
     }
     window.frameRect = SDL_Rect{area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
 
-bool ensureScaledTexture(Window& window, int width, int height)
-{
-    if (window.scaled && window.scaledWidth == width && window.scaledHeight == height)
-        return true;
-    if (window.scaled)
-        SDL_DestroyTexture(window.scaled);
-    window.scaled = SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!window.scaled)
-        return false;
-    SDL_SetTextureScaleMode(window.scaled, SDL_ScaleModeLinear);
-    window.scaledWidth = width;
-    window.scaledHeight = height;
-    return true;
-}
-
+// Black around the frame, then the frame scaled straight into the window.
 void drawFrame(Window& window)
 {
-    int wholeScale = 1;
-    layoutFrame(window, wholeScale);
-    const SDL_Rect& rect = window.frameRect;
-    bool whole = rect.w == wholeScale * window.frameWidth && rect.h == wholeScale * window.frameHeight;
-    if (whole || !ensureScaledTexture(window, wholeScale * window.frameWidth, wholeScale * window.frameHeight)) {
-        SDL_RenderCopy(window.renderer, window.frame, nullptr, &rect);
-        return;
-    }
-    SDL_SetRenderTarget(window.renderer, window.scaled);
-    SDL_RenderCopy(window.renderer, window.frame, nullptr, nullptr);
-    SDL_SetRenderTarget(window.renderer, nullptr);
-    SDL_RenderCopy(window.renderer, window.scaled, nullptr, &rect);
+    layoutFrame(window);
+    const SDL_Rect& f = window.frameRect;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(window.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(window.sdl, &w, &h);
+    const SDL_Rect borders[4] = {{0, 0, w, f.y},
+                                 {0, f.y + f.h, w, h - (f.y + f.h)},
+                                 {0, f.y, f.x, f.h},
+                                 {f.x + f.w, f.y, w - (f.x + f.w), f.h}};
+    for (const SDL_Rect& border : borders)
+        if (border.w > 0 && border.h > 0)
+            SDL_RenderFillRect(window.renderer, &border);
+    SDL_RenderCopy(window.renderer, window.frame, nullptr, &f);
 }
 
 void captureWindow(Window& window)
@@ -160,9 +270,10 @@ bool windowToFrame(const Window& window, int x, int y, int& frameX, int& frameY)
 void renderWindow(Window& window)
 {
     SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window.renderer);
     if (window.frame)
         drawFrame(window);
+    else
+        SDL_RenderClear(window.renderer);
     if (!window.fullScreen && window.strip.visible()) {
         SDL_Rect area = frameArea(window);
         int w = area.w;
@@ -175,14 +286,20 @@ void renderWindow(Window& window)
     SDL_RenderPresent(window.renderer);
 }
 
-bool presentFrame(void* handle, const FrameDesc& frame)
+bool uploadFrame(void* handle, const FrameDesc& frame)
 {
     Window* window = asWindow(handle);
     if (!window || !frame.pixels || frame.width <= 0 || frame.height <= 0 || !ensureRenderer(*window))
         return false;
     if (frame.bpp == 8 && !frame.palette)
         return false;
-    if (!uploadFrame(*window, frame))
+    return uploadChangedRows(*window, frame);
+}
+
+bool presentFrame(void* handle, const FrameDesc& frame)
+{
+    Window* window = asWindow(handle);
+    if (!uploadFrame(handle, frame))
         return false;
     if (captureOn || !pendingShot.empty()) {
         lastFrame.width = frame.width;
@@ -207,6 +324,7 @@ void presentBlack(void* handle)
         SDL_DestroyTexture(window->frame);
         window->frame = nullptr;
         window->frameWidth = window->frameHeight = 0;
+        window->shown.clear();
     }
     renderWindow(*window);
 }
@@ -241,26 +359,8 @@ const CapturedImage& capturedWindow()
 void convertFrame(const FrameDesc& frame, std::vector<std::uint32_t>& out)
 {
     out.resize(static_cast<size_t>(frame.width) * frame.height);
-    for (int y = 0; y < frame.height; ++y) {
-        const std::uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        std::uint32_t* target = out.data() + static_cast<size_t>(y) * frame.width;
-        if (frame.bpp == 8) {
-            convertRow8(row, target, frame.width, frame.palette);
-        } else if (frame.bpp == 16) {
-            bool is555 = frame.format16 == 0x555;
-            for (int x = 0; x < frame.width; ++x) {
-                std::uint32_t v = static_cast<std::uint32_t>(row[2 * x]) | static_cast<std::uint32_t>(row[2 * x + 1]) << 8;
-                std::uint32_t r = is555 ? (v >> 10) & 31 : (v >> 11) & 31;
-                std::uint32_t g = is555 ? ((v >> 5) & 31) << 1 | ((v >> 9) & 1) : (v >> 5) & 63;
-                std::uint32_t b = v & 31;
-                target[x] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
-            }
-        } else {
-            std::memcpy(target, row, static_cast<size_t>(frame.width) * 4);
-            for (int x = 0; x < frame.width; ++x)
-                target[x] &= 0xFFFFFF;
-        }
-    }
+    for (int y = 0; y < frame.height; ++y)
+        convertRow(frame, y, out.data() + static_cast<size_t>(y) * frame.width);
 }
 
 bool writeBmp24(const std::string& path, const std::uint32_t* pixels, int width, int height)

@@ -1,7 +1,10 @@
-// Shows the game's frame in the main window: the frame is uploaded into an
-// SDL streaming texture (8-bit pixels through the palette, 16-bit as 5-6-5
-// or 5-5-5) and scaled to the area below the menu strip by the largest whole
-// multiple that fits, nearest neighbour, with any last fraction smoothed.
+// Shows the game's frame in the main window: the rows that changed since
+// the last frame are converted to 0x00RRGGBB pixels (8-bit through the
+// palette, 16-bit from 5-6-5 or 5-5-5) into an SDL streaming texture of the
+// window's own format, so that no driver converts them again, drawn into the
+// area below the menu strip at the largest whole multiple that fits, nearest
+// neighbour, centred with black around it. Where the display has a refresh,
+// the present waits for it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,9 @@ struct FrameDesc {
 
 // Uploads and shows one frame; false when the window cannot draw.
 bool presentFrame(void* window, const FrameDesc& frame);
+// The upload of presentFrame alone: the rows that changed since the last
+// frame go into the window's texture, which is not shown yet.
+bool uploadFrame(void* window, const FrameDesc& frame);
 // Shows the window without a frame: black below the strip.
 void presentBlack(void* window);
 // Draws the last frame and the strip again (after the strip changed).

@@ -59,6 +59,7 @@ bool videoStart(const char** error)
     if (mainVideoHeld)
         return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    useNativeWindowSurfaces();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error)
             *error = SDL_GetError();
@@ -104,8 +105,6 @@ void destroyWindow(void* handle)
         return;
     if (window->glyphs)
         SDL_DestroyTexture(window->glyphs);
-    if (window->scaled)
-        SDL_DestroyTexture(window->scaled);
     if (window->frame)
         SDL_DestroyTexture(window->frame);
     if (window->renderer)

@@ -1,16 +1,12 @@
 #include "host/settings_store.h"
 
 #include "host/paths.h"
+#include "host/posix_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace host {
 
@@ -192,56 +188,24 @@ std::uint32_t dwordOf(const std::string& data)
     return value;
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& out, std::string& error)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > kMaxFileSize) {
-        error = "not a settings file (not a regular file or too large)";
-        ::close(fd);
-        return false;
-    }
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<size_t>(n));
-        if (out.size() > kMaxFileSize) {
-            error = "too large";
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file, bool readOnly)
     : file_(std::move(file)), readOnly_(readOnly)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec))
+    if (!std::filesystem::exists(file_, ec) && !std::filesystem::is_symlink(file_, ec))
         return;
     std::string text;
     std::string error;
-    if (!readWholeFile(file_, text, error) || !loadText(text, &error)) {
+    if (!readRegularFile(file_.string(), text, kMaxFileSize, &error)) {
         keys_.clear();
         damaged_ = true;
-        logLine("Settings file \"" + file_.string() + "\" is damaged (" + error + "); using the defaults");
+        logLine("Settings file \"" + file_.string() + "\" cannot be read (" + error + "); using the defaults");
+    } else if (!loadText(text, &error)) {
+        damaged_ = true;
+        logLine("Settings file \"" + file_.string() + "\" is damaged (" + error +
+                "); the values that read are kept, the others take their defaults");
     }
 }
 
@@ -373,13 +337,14 @@ bool SettingsStore::loadText(std::string_view text, std::string* error)
     bool sawHeader = false;
     bool sawEnd = false;
     size_t lineNumber = 0;
-    size_t pos = 0;
-    auto fail = [&](const char* what) {
-        keys_.clear();
-        if (error)
-            *error = "line " + std::to_string(lineNumber) + ": " + what;
-        return false;
+    size_t faults = 0;
+    std::string firstFault;
+    // A line that does not read is left out; the lines around it still count.
+    auto fault = [&](const char* what) {
+        if (faults++ == 0)
+            firstFault = "line " + std::to_string(lineNumber) + ": " + what;
     };
+    size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos)
@@ -389,37 +354,49 @@ bool SettingsStore::loadText(std::string_view text, std::string* error)
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (!sawHeader) {
-            if (line != kHeader)
-                return fail("not a settings file");
-            sawHeader = true;
-            continue;
+        if (lineNumber == 1) {
+            sawHeader = line == kHeader;
+            if (sawHeader)
+                continue;
+            fault("not a settings file");
         }
         if (line.empty())
             continue;
-        if (sawEnd)
-            return fail("text after END");
         if (line == kEnd) {
+            if (sawEnd)
+                fault("a second END");
             sawEnd = true;
             continue;
         }
+        if (sawEnd)
+            fault("text after END");
         if (line.front() == '[') {
-            if (line.size() < 2 || line.back() != ']')
-                return fail("bad key line");
-            std::optional<std::string> path = normalisePath(line.substr(1, line.size() - 2));
-            if (!path)
-                return fail("bad key path");
+            std::optional<std::string> path;
+            if (line.size() >= 2 && line.back() == ']')
+                path = normalisePath(line.substr(1, line.size() - 2));
+            if (!path) {
+                // The values below a key that does not read have no key.
+                current = nullptr;
+                fault("bad key line");
+                continue;
+            }
             current = &addKey(std::move(*path));
             continue;
         }
-        if (line.front() != '"')
-            return fail("unknown line");
-        if (!current)
-            return fail("value before any key");
+        if (line.front() != '"') {
+            fault("unknown line");
+            continue;
+        }
+        if (!current) {
+            fault("value without a key");
+            continue;
+        }
         size_t at = 0;
         std::string name;
-        if (!parseQuoted(line, at, name))
-            return fail("bad value name");
+        if (!parseQuoted(line, at, name)) {
+            fault("bad value name");
+            continue;
+        }
         std::string_view rest = line.substr(at);
         SettingValue value;
         bool ok = false;
@@ -437,8 +414,10 @@ bool SettingsStore::loadText(std::string_view text, std::string* error)
             ok = parseDword(rest.substr(7), value.data);
             value.type = SETTING_DWORD;
         }
-        if (!ok)
-            return fail("bad value");
+        if (!ok) {
+            fault("bad value");
+            continue;
+        }
         bool replaced = false;
         for (Value& existing : current->values) {
             if (sameName(existing.name, name)) {
@@ -449,36 +428,14 @@ bool SettingsStore::loadText(std::string_view text, std::string* error)
         if (!replaced)
             current->values.push_back({std::move(name), std::move(value)});
     }
-    if (!sawHeader)
-        return fail("empty file");
-    if (!sawEnd)
-        return fail("cut short (no END line)");
-    return true;
-}
-
-// Links the damaged file to a free "<name>.damaged[.N]" so that the next write
-// does not lose it.
-bool SettingsStore::keepDamagedFile()
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec))
+    if (lineNumber == 0)
+        fault("empty file");
+    else if (!sawEnd)
+        fault("cut short (no END line)");
+    if (faults == 0)
         return true;
-    for (int n = 1; n <= 100; ++n) {
-        std::string kept = file_.string() + ".damaged" + (n == 1 ? "" : "." + std::to_string(n));
-        bool done = ::link(file_.c_str(), kept.c_str()) == 0;
-        if (!done && errno == EEXIST)
-            continue;
-        // A folder without hard links: keep a copy instead.
-        if (!done)
-            done = std::filesystem::copy_file(file_, kept, std::filesystem::copy_options::none, ec);
-        if (done) {
-            logLine("Damaged settings file kept as \"" + kept + "\"");
-            return true;
-        }
-        if (ec != std::errc::file_exists)
-            break;
-    }
-    logLine("Could not keep the damaged settings file \"" + file_.string() + "\"; not writing over it");
+    if (error)
+        *error = faults == 1 ? firstFault : firstFault + ", and " + std::to_string(faults - 1) + " more";
     return false;
 }
 
@@ -489,17 +446,31 @@ bool SettingsStore::flush()
     std::error_code ec;
     std::filesystem::path folder = file_.parent_path();
     std::filesystem::create_directories(folder, ec);
+    std::string error;
     if (damaged_) {
-        if (!keepDamagedFile())
+        if (!keepDamagedCopy(file_.string(), &error)) {
+            logOnce("Could not keep the damaged settings file \"" + file_.string() + "\" (" + error +
+                    "); not writing over it");
             return false;
+        }
+        logLine("Damaged settings file kept as \"" + file_.string() + ".damaged\"");
         damaged_ = false;
     }
-    if (!writeFileAtomically(file_.string(), toText())) {
-        logLine("Could not write the settings file \"" + file_.string() + "\": " + std::strerror(errno));
+    if (!writeFileAtomically(file_.string(), toText(), &error)) {
+        logOnce("Could not write the settings file \"" + file_.string() + "\": " + error);
         return false;
     }
     dirty_ = false;
     return true;
+}
+
+// A write that fails once fails at every flush of the run: it is said once.
+void SettingsStore::logOnce(const std::string& line)
+{
+    if (writeFailureLogged_)
+        return;
+    writeFailureLogged_ = true;
+    logLine(line);
 }
 
 std::filesystem::path settingsFolder()

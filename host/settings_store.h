@@ -6,9 +6,10 @@
 // Each root is one text file under $XDG_CONFIG_HOME/mirthwick (by default
 // ~/.config/mirthwick): "user.settings" and "machine.settings". The machine
 // root is only read; writes to it do nothing. A file is rewritten atomically
-// (temporary file, fsync, rename). A file that does not parse gives an empty
-// root and a log line, and is kept: before the first write over it, it is
-// linked to "<name>.damaged" (or "<name>.damaged.N").
+// (temporary file, fsync, rename), and only when its text changes. In a file
+// that is damaged, the lines that read are kept and the others left out, with
+// a log line; the damaged file itself is kept: before the first write over
+// it, it is copied to "<name>.damaged" (one copy, replacing an older one).
 //
 // The file:
 //
@@ -65,8 +66,9 @@ public:
 
     // The file's text form of the current contents.
     std::string toText() const;
-    // Replaces the contents by the text's; on a parse error the store is
-    // emptied, *error names the line and the fault, and false is returned.
+    // Replaces the contents by the text's. Lines that do not read are left
+    // out, the others kept; then *error names the first fault (and how many
+    // more there were) and false is returned.
     bool loadText(std::string_view text, std::string* error);
 
     const std::filesystem::path& file() const { return file_; }
@@ -85,12 +87,13 @@ private:
     Key* findKey(std::string_view normalisedPath);
     const Key* findKey(std::string_view normalisedPath) const;
     Key& addKey(std::string path);
-    bool keepDamagedFile();
+    void logOnce(const std::string& line);
 
     std::filesystem::path file_;
     bool readOnly_;
     bool dirty_ = false;
     bool damaged_ = false;  // the file on disk did not parse and is not yet kept aside
+    bool writeFailureLogged_ = false;
     std::vector<Key> keys_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/spy_window.h"
 
+#include "host/sdl_internal.h"
 #include "host/text.h"
 
 #include <SDL.h>
@@ -42,6 +43,7 @@ void drawPushButton(std::vector<std::uint32_t>& frame, int pitch, int x, int y, 
 
 int initVideo()
 {
+    useNativeWindowSurfaces();
     return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 

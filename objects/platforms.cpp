@@ -1,5 +1,7 @@
 #include "objects/platforms.h"
 
+#include <cstdint>
+
 #include "engine/base_object.h"
 #include "engine/file_object.h"
 #include "engine/level_data.h"
@@ -631,9 +633,13 @@ void CRotating::Init()
 void CRotating::Turn()
 {
     // A period of 0 or below steps every tick, as a period of 1 does.
-    if (++m_timer >= m_period) {
+    if (m_timer < INT32_MAX)
+        ++m_timer;
+    if (m_timer >= m_period) {
         m_timer = 0;
-        m_angle += m_direction;
+        // A stored angle may lie at the end of its range.
+        if (m_direction > 0 ? m_angle < INT32_MAX : m_angle > INT32_MIN)
+            m_angle += m_direction;
         if (m_swing) {
             if (m_angle > m_maxAngle)
                 m_direction = -1;

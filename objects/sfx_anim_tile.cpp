@@ -1,5 +1,7 @@
 #include "objects/sfx_anim_tile.h"
 
+#include <cstdint>
+
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "engine/property_list.h"
@@ -45,7 +47,10 @@ void CSFXAnimTile::DoState(i32 index)
         Init();
         [[fallthrough]];
     case kStateCounting:
-        if (--m_countdown < 1)
+        // A stored countdown may start at the bottom of its range.
+        if (m_countdown > INT32_MIN)
+            --m_countdown;
+        if (m_countdown < 1)
             m_state = kStatePlaying;
         break;
     case kStatePlaying:

@@ -65,6 +65,16 @@ public:
         kit().seek(file_, static_cast<i32>(count), 1);
         return true;
     }
+    u64 remaining() override
+    {
+        if (!kit().seek || !kit().tell)
+            return kUnknownSize;
+        u32 here = kit().tell(file_);
+        kit().seek(file_, 0, 2);
+        u32 end = kit().tell(file_);
+        kit().seek(file_, static_cast<i32>(here), 0);
+        return end > here ? end - here : 0;
+    }
 
 private:
     void* file_;

@@ -96,6 +96,14 @@ FileHandle* fileCreate(const char* path)
     return fd < 0 ? nullptr : makeHandle(path, FILE_MODE_WRITE, fd);
 }
 
+FileHandle* fileOpenBytes(const char* name, const void* bytes, u32 size)
+{
+    if (!nameFits(name))
+        return nullptr;
+    int fd = host::openMemoryFile(bytes, size);
+    return fd < 0 ? nullptr : makeHandle(name, FILE_MODE_READ, fd);
+}
+
 void fileSetSoftErrors(FileHandle* h)
 {
     if (h)
@@ -208,7 +216,7 @@ bool fileExists(const char* path)
     if (!nameFits(path))
         return false;
     std::string found = host::findPath(path);
-    return !found.empty() && !host::isFolder(found);
+    return !found.empty() && host::isRegularFile(found);
 }
 
 // The descriptor behind a handle, for the crash report that writes to the

@@ -38,10 +38,15 @@ struct FileHandle {
     u8 buffer[FILE_BUFFER_SIZE];
 };
 
-// Opens an existing file (not a folder) for reading; null when it cannot.
+// Opens an existing regular file for reading; null when it cannot. A folder,
+// FIFO or device counts as missing, and opening one never waits.
 FileHandle* fileOpen(const char* path);
-// Creates or truncates a file for writing; null when it cannot.
+// Creates or truncates a file for writing; null when it cannot (a folder, or
+// a FIFO that nobody reads: the call never waits).
 FileHandle* fileCreate(const char* path);
+// A read handle over a copy of bytes held in memory, named name in messages,
+// so that a loader can be fed without a file; null when it cannot be made.
+FileHandle* fileOpenBytes(const char* name, const void* bytes, u32 size);
 void fileSetSoftErrors(FileHandle* handle);
 // Returns the error flag and clears it together with soft-error mode.
 bool fileClearError(FileHandle* handle);
@@ -61,7 +66,8 @@ void fileSeekEnd(FileHandle* handle, i32 offset);
 void fileSeekCur(FileHandle* handle, i32 offset);
 // The file's length; the position does not move.
 u32 fileSize(FileHandle* handle);
-// True when the name is an existing file, not a folder.
+// True when the name is an existing regular file (not a folder, FIFO or
+// device).
 bool fileExists(const char* path);
 // The system's descriptor of an open file (for the crash report); -1 for null.
 int fileSystemHandle(FileHandle* handle);

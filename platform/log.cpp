@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ constexpr std::size_t kMessageRoom = 511;   // characters of a message or error 
 // while a line is being written, for one).
 std::recursive_mutex logMutex;
 FileHandle* logFile = nullptr;
+bool logWriteFailed = false;  // said once on standard error
 
 // The thread that runs the first fatal error; no id while none has happened.
 std::atomic<std::thread::id> fatalThread{};
@@ -62,14 +64,33 @@ void logPrintf(const char* format, ...)
         return;
     std::size_t length = std::strlen(line);
     std::memcpy(line + length, "\r\n", 2);
+    errno = 0;
     if (fileWrite(logFile, line, static_cast<u32>(length + 2))) {
         if (logFlushEachLine)
             fileFlush(logFile);
     } else {
-        // The line is lost; keep the handle writable for the next one.
+        // The line is lost; keep the handle writable for the next one. The
+        // player hears of it once, where he can see it.
+        int error = errno;
         fileClearError(logFile);
         fileSetSoftErrors(logFile);
+        if (!logWriteFailed) {
+            logWriteFailed = true;
+            std::fprintf(stderr, "%s: the log file \"%s\" cannot be written (%s); lines are lost\n", winAppName(),
+                         logFile->name, error ? std::strerror(error) : "the disk is full");
+        }
     }
+}
+
+FileHandle* logCreateFile(const char* name, bool sayWhy)
+{
+    errno = 0;
+    FileHandle* file = fileCreate(name);
+    if (!file && sayWhy)
+        std::fprintf(stderr, "%s: the log file \"%s\" cannot be created%s%s; no log is kept\n", winAppName(), name,
+                     errno ? ": " : "", errno ? std::strerror(errno) : "");
+    logSetFile(file);
+    return file;
 }
 
 void logNotice(const char* format, ...)
@@ -90,6 +111,7 @@ void logSetFile(FileHandle* file)
     if (logFile && logFile != file)
         fileClose(logFile);
     logFile = file;
+    logWriteFailed = false;
     if (file) {
         fileSetSoftErrors(file);
         host::setCrashLogFd(fileSystemHandle(file));

@@ -20,6 +20,12 @@ void logNotice(const char* format, ...) MW_PRINTF(1, 2);
 // current file; lines then reach the spy window only.
 void logSetFile(FileHandle* file);
 
+// Creates the log file and makes it the log (logSetFile). When it cannot be
+// created, the log reaches the spy window only, and, with sayWhy, standard
+// error says so with the reason. A line that cannot be written is said on
+// standard error too, once per log file. Returns the handle or null.
+FileHandle* logCreateFile(const char* name, bool sayWhy);
+
 // Logs and shows an "Information" box; returns when the user closes it.
 void winMessage(const char* format, ...) MW_PRINTF(1, 2);
 

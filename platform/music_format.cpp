@@ -67,6 +67,8 @@ public:
         return true;
     }
     u64 left() const { return left_; }
+    // What is left of the chunk that the source really holds.
+    u64 remaining() override { return std::min(left_, parent_.remaining()); }
 
 private:
     AudSource& parent_;
@@ -111,6 +113,7 @@ void parseEnvelopeBlock(const u8* p, AudEnvelopeBlock& b)
     parseEnvelope(p + 110, b.pan);
 }
 
+// A sample without its data is an empty one: nothing may read past it.
 void freeSampleParts(AudSample& s)
 {
     if (s.data)
@@ -118,6 +121,8 @@ void freeSampleParts(AudSample& s)
     delete s.envelope;
     s.data = nullptr;
     s.envelope = nullptr;
+    s.length = s.elements = s.loopStart = s.loopEnd = 0;
+    s.flags &= static_cast<u16>(~(SAMPLE_LOOP | SAMPLE_BIDI));
 }
 
 void deleteInstrument(AudInstrument* inst)
@@ -155,12 +160,14 @@ int loadSampChunk(AudSample& rec, Bounded& in)
     bool hasEnvelope = le32(head + 56) != 0;
     if (hasEnvelope) {
         u8 block[kEnvelopeBlockBytes];
-        if (!in.bytes(block, sizeof block))
+        if (!in.bytes(block, sizeof block)) {
+            freeSampleParts(rec);
             return AUD_DAMAGED;
+        }
         rec.envelope = new AudEnvelopeBlock{};
         parseEnvelopeBlock(block, *rec.envelope);
     }
-    int code = kitConvertSample(rec, in, in.left());
+    int code = kitConvertSample(rec, in, in.remaining());
     if (code != AUD_OK)
         freeSampleParts(rec);
     return code;
@@ -244,7 +251,7 @@ int loadInstrumentChunk(AudModule& m, int number, Bounded& in)
     if (bank > 1 || program > 127)
         return AUD_OK;  // no such slot: the instrument is left out
     u16 count = le16(body + 318);
-    if (static_cast<u64>(count) * 12 > in.left())
+    if (static_cast<u64>(count) * 12 > in.remaining())
         return AUD_DAMAGED;
 
     auto inst = std::make_unique<AudInstrument>();
@@ -330,7 +337,7 @@ int loadPattern(AudModule& m, Bounded& in)
 {
     u8 number;
     u32 n;
-    if (!readU8(in, number) || !readU32(in, n) || n > in.left())
+    if (!readU8(in, number) || !readU32(in, n) || n > in.remaining())
         return AUD_DAMAGED;
     u8* data = static_cast<u8*>(memoryFuncs.alloc(n));
     if (!data)
@@ -366,6 +373,11 @@ u32 AudMemorySource::read(void* buffer, u32 size, u32 count)
     std::memcpy(buffer, stream_.data + stream_.position, static_cast<size_t>(items) * size);
     stream_.position += items * size;
     return items;
+}
+
+u64 AudMemorySource::remaining()
+{
+    return stream_.dataSize - std::min(stream_.position, stream_.dataSize);
 }
 
 bool AudMemorySource::skip(u32 count)

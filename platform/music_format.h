@@ -145,6 +145,10 @@ public:
     virtual u32 read(void* buffer, u32 size, u32 count) = 0;
     // Moves the position forward by count bytes; false when it cannot.
     virtual bool skip(u32 count) = 0;
+    // The bytes it can still give, so that a size read from the data is
+    // checked before memory is taken for it; kUnknownSize when it cannot tell.
+    static constexpr u64 kUnknownSize = ~u64{0};
+    virtual u64 remaining() { return kUnknownSize; }
 };
 
 // "MEMO" descriptor of a sample or song in memory.
@@ -161,6 +165,7 @@ public:
     explicit AudMemorySource(AudMemStream& stream) : stream_(stream) {}
     u32 read(void* buffer, u32 size, u32 count) override;
     bool skip(u32 count) override;
+    u64 remaining() override;
 
 private:
     AudMemStream& stream_;

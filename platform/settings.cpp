@@ -185,6 +185,17 @@ bool isMixRate(u32 rate)
     return rate == 11025 || rate == 22050 || rate == 44100;
 }
 
+// The values no check of the registry load looks at are brought into range:
+// the video mode kind and the volumes (the placement was checked as it was
+// read).
+void keepCheckedValues(bool readKind)
+{
+    if (readKind && vidRequestedMode.kind >= VIDMODES)
+        vidRequestedMode.kind = VIDMODE_ANY;
+    sndMusicVolume = clampVolume(sndMusicVolume);
+    sndEffectsVolume = clampVolume(sndEffectsVolume);
+}
+
 void showRegistryError()
 {
     host::DialogRequest request;
@@ -294,33 +305,28 @@ void regLoadSettings()
     readPlacement();
 
     if (winFreeScale > 1 || sndMusicOn > 1 || !isMixRate(sndMixRate)) {
-        // Every value read goes back to its default, so that the dialog's
-        // "restored" is true; settings the switches gave are kept.
+        // The four settings the dialog restores, and the values that failed
+        // the check (a mixing rate the sound layer cannot use would stay
+        // otherwise); the other values stored by the player stand, each
+        // after its own check below. Settings the switches gave are kept.
         showRegistryError();
-        if (readKind)
-            vidRequestedMode.kind = VIDMODE_ANY;
         if (readSpy)
             winUseSpy = 0;
-        winFreeScale = 0;
-        sndMusicOn = 1;
-        sndMusicVolume = kDefaultMusicVolume;
         sndEffectsOn = 1;
-        sndEffectsVolume = kDefaultEffectsVolume;
-        sndMixRate = kDefaultMixRate;
+        sndMusicOn = 1;
         if (sndUseDirectSound == -1)
             sndUseDirectSound = 1;
-        winResetPlacement();
+        if (winFreeScale > 1)
+            winFreeScale = 0;
+        if (!isMixRate(sndMixRate))
+            sndMixRate = kDefaultMixRate;
+        keepCheckedValues(readKind);
         regCloseSection();
         return;
     }
 
-    // The values no check looks at are brought into range.
-    if (readKind && vidRequestedMode.kind >= VIDMODES)
-        vidRequestedMode.kind = VIDMODE_ANY;
     sndEffectsOn = sndEffectsOn ? 1 : 0;
-    sndMusicVolume = clampVolume(sndMusicVolume);
-    sndEffectsVolume = clampVolume(sndEffectsVolume);
-
+    keepCheckedValues(readKind);
     readSnapPresets();
     sndMixOptions = mixOptions & 7;  // stereo, 16 bits, interpolation
     if (sndUseDirectSound == -1)

@@ -236,18 +236,23 @@ bool sndLoadMusic(const char* name)
     std::string path = musicFileName(name);
     if (path.empty())
         return false;
-    MusicFile music{fileOpen(path.c_str()), 0};
-    if (!music.file)
+    FileHandle* file = fileOpen(path.c_str());
+    if (!file)
         return false;
-    music.size = fileSize(music.file);
-    audStopMusic();
-    audFreeModule();
-    audSetFileFuncs(musicRead, musicSeek, musicTell, musicWrite);
-    int code = audLoadModule(&music, AUD_STREAM_FILE);
-    fileClose(music.file);
+    int code = sndReadMusic(file);
+    fileClose(file);
     if (code != AUD_OK)
         winFatalError("Could not load music - %s", audResultText(code));
     return true;
+}
+
+int sndReadMusic(FileHandle* file)
+{
+    MusicFile music{file, fileSize(file)};
+    audStopMusic();
+    audFreeModule();
+    audSetFileFuncs(musicRead, musicSeek, musicTell, musicWrite);
+    return audLoadModule(&music, AUD_STREAM_FILE);
 }
 
 bool sndStartMusic()

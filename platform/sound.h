@@ -7,6 +7,8 @@
 #include "platform/audio_kit.h"
 #include "platform/types.h"
 
+struct FileHandle;
+
 #include <functional>
 
 extern u8 sndEnabled;
@@ -27,6 +29,10 @@ bool sndStartOutput();
 void sndStopOutput();
 
 bool sndLoadMusic(const char* name);
+// Reads a song from an open file into the audio kit in place of the one
+// loaded; the kit's code, AUD_OK when it loaded (sndLoadMusic ends the
+// program on any other). The caller closes the file.
+int sndReadMusic(FileHandle* file);
 bool sndStartMusic();
 void sndStopMusic();
 void sndRestartMusic();

@@ -4,6 +4,7 @@
 
 #include "host/dialog.h"
 #include "host/instance_lock.h"
+#include "host/paths.h"
 #include "host/settings_store.h"
 #include "host/system_info.h"
 #include "platform/file.h"
@@ -186,15 +187,28 @@ int WinMain(void*, void*, const char* commandLine, int)
         endProcess(0);
     }
 
-    if (logSwitch) {
-        logFileHandle = fileCreate(logFileName);
-        logSetFile(logFileHandle);
-    }
+    // Nothing can be saved into a user folder that cannot be written: said
+    // once, on standard error and in the log.
+    std::string userFolderProblem;
+    bool userFolderUsable = host::userFolderWritable(&userFolderProblem);
+    if (!userFolderUsable)
+        std::fprintf(stderr, "%s: the user folder %s %s; nothing can be saved%s\n", app.name,
+                     host::userFolder().c_str(), userFolderProblem.c_str(), logSwitch ? " and no log is kept" : "");
+    int staleFiles = userFolderUsable ? host::removeStaleTemporaryFiles(host::userFolder()) : 0;
+    staleFiles += host::removeStaleTemporaryFiles(host::settingsFolder().string());
+
+    if (logSwitch)
+        logFileHandle = logCreateFile(logFileName, userFolderUsable);
     logPrintf("LOG: ZANTH (Build 1.21W), Executable: %s", host::programPath().c_str());
     logPrintf("LOG: %s version %s", app.name, app.version);
     logPrintf("%s", "");
-    if (winLogNameTooLong)
-        logPrintf("LOG: The name after \"-log=\" is too long; logging to %s", logFileName);
+    if (const char* refusal = winLogNameRefusal())
+        logPrintf("LOG: The name after \"-log=\" %s; logging to %s", refusal, logFileName);
+    if (!userFolderUsable)
+        logPrintf("WIN: The user folder %s %s; nothing can be saved", host::userFolder().c_str(),
+                  userFolderProblem.c_str());
+    if (staleFiles > 0)
+        logPrintf("WIN: Removed %d temporary files left by a run that ended early", staleFiles);
 
     if (winUseErrorTrap)
         winInstallCrashHandler();

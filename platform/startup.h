@@ -37,6 +37,10 @@ struct AppInfo {
 // Set by the program before WinMain: the game's record and main routine.
 extern const AppInfo* platformAppInfo;
 extern int (*platformMainProg)();
+// Set by the program before WinMain: whether a plain file name is one of the
+// files the game keeps (configuration, saves, high scores, macros), which
+// "-log=" may not name. Null: none is.
+extern bool (*winIsStoredFileName)(const char* name);
 // Set by a game that keeps a second copy of itself from running: asked first
 // thing at start-up, before anything is shown or written. Null lets the start
 // go on; otherwise the text that tells the player why it cannot, after which
@@ -104,6 +108,10 @@ extern u8 winSafeMode;
 extern u8 logSwitch;  // write a log file: the record's log switch, "-log", "-nolog"
 extern char logFileName[260];
 extern u8 winLogNameTooLong;  // "-log=" named a file too long for logFileName
+// Why the name after "-log=" was refused (too long, outside the user folder,
+// a file the game keeps or one of its data files), or null when it was taken
+// or none was given. A refusal is also said on standard error at once.
+const char* winLogNameRefusal();
 extern u8 logFlushEachLine;
 extern i32 winUseSpy;
 extern u8 winUseNetwork;

@@ -1,6 +1,7 @@
 // The platform's command-line switches: found as whole words in a lower-cased
 // working copy of the command line and cut out of `winCommandLine`, so that the
 // game's own parser never sees them.
+#include "host/paths.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/sound.h"
@@ -8,7 +9,9 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 u8 winSafeMode = 0;
@@ -26,8 +29,12 @@ u8 winUseJoystick = 1;
 u8 winUseErrorTrap = 1;
 u8 winUseCpuCheck = 1;
 char* winCommandLine = nullptr;
+bool (*winIsStoredFileName)(const char* name) = nullptr;
 
 namespace {
+
+// Why the name after "-log=" was not taken, for the log; empty when it was.
+std::string logNameRefusal;
 
 // Longer command lines are cut here (the system's own limit).
 constexpr size_t kMaxCommandLine = 32767;
@@ -53,8 +60,25 @@ bool isWordEnd(char c)
     return c == ' ' || c == '\t' || c == '\0';
 }
 
-// "-log=NAME": the name keeps its letter case as typed. An empty or over-long
-// name leaves the record's name in place; the switch is cut all the same.
+// Why "-log=" may not name a file: it is a plain file name of the user
+// folder, not one of the files the game keeps, nor one of the program
+// folder's data files, which a log of that name in the user folder would
+// hide from later runs. Null when the name will do.
+const char* logNameProblem(const std::string& name)
+{
+    std::optional<std::string> confined = host::confineToFolder(name);
+    if (!confined || name.front() == '/' || name.front() == '\\' || confined->find('/') != std::string::npos)
+        return "names a place outside the user folder";
+    if (winIsStoredFileName && winIsStoredFileName(confined->c_str()))
+        return "names a file the game keeps";
+    if (!host::findPath(host::programFolder() + "/" + *confined).empty())
+        return "names one of the game's data files";
+    return nullptr;
+}
+
+// "-log=NAME": the name keeps its letter case as typed. An empty, over-long
+// or refused name leaves the record's name in place; the switch is cut all
+// the same.
 void takeLogName(char* working)
 {
     const char* found = std::strstr(working, "-log=");
@@ -67,10 +91,17 @@ void takeLogName(char* working)
         ++nameEnd;
     size_t nameLength = nameEnd - nameAt;
     winLogNameTooLong = nameLength >= sizeof logFileName;
+    if (winLogNameTooLong)
+        logNameRefusal = "is too long";
     if (nameLength > 0 && !winLogNameTooLong) {
         const char* typed = (winCommandLine && std::strlen(winCommandLine) == std::strlen(working)) ? winCommandLine : working;
-        std::memcpy(logFileName, typed + nameAt, nameLength);
-        logFileName[nameLength] = '\0';
+        std::string name(typed + nameAt, nameLength);
+        if (const char* problem = logNameProblem(name)) {
+            logNameRefusal = std::string("\"") + name + "\" " + problem;
+            std::fprintf(stderr, "%s: \"-log=%s\" %s; logging to %s\n", winAppName(), name.c_str(), problem, logFileName);
+        } else {
+            std::memcpy(logFileName, name.c_str(), nameLength + 1);
+        }
     }
     size_t cut = nameEnd - at + (working[nameEnd] == ' ' ? 1 : 0);
     cutBoth(working, at, cut);
@@ -128,8 +159,14 @@ bool winFindSwitch(char* text, const char* switchText, bool cut)
     return false;
 }
 
+const char* winLogNameRefusal()
+{
+    return logNameRefusal.empty() ? nullptr : logNameRefusal.c_str();
+}
+
 void winReadSwitches(const char* commandLine)
 {
+    logNameRefusal.clear();
     if (!commandLine)
         commandLine = "";
     size_t length = std::min(std::strlen(commandLine), kMaxCommandLine);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,60 @@ TEST(Palette, TablesFollowTheirFormulas)
     EXPECT_EQ(BlendTable[p][j], CachedNearestColour((CurrentPalette[4 * j] + 2 * CurrentPalette[4 * p]) / 3,
                                                     (CurrentPalette[4 * j + 1] + 2 * CurrentPalette[4 * p + 1]) / 3,
                                                     (CurrentPalette[4 * j + 2] + 2 * CurrentPalette[4 * p + 2]) / 3));
+}
+
+// Everything BuildPaletteTables leaves behind.
+std::vector<u8> paletteTables()
+{
+    std::vector<u8> all;
+    auto add = [&all](const void* table, size_t bytes) {
+        const u8* p = static_cast<const u8*>(table);
+        all.insert(all.end(), p, p + bytes);
+    };
+    add(CurrentPalette, sizeof CurrentPalette);
+    add(ColourCache, sizeof ColourCache);
+    add(TintTables, sizeof TintTables);
+    add(LightTables8, sizeof LightTables8);
+    add(BlendTable, sizeof BlendTable);
+    add(LumaRampRemap, sizeof LumaRampRemap);
+    add(ShadeIndexTable, sizeof ShadeIndexTable);
+    add(LuminanceTable, sizeof LuminanceTable);
+    add(LuminanceQuarter, sizeof LuminanceQuarter);
+    add(LuminanceEighth, sizeof LuminanceEighth);
+    // And the searches that later callers make.
+    for (u32 c = 0; c < 64; ++c)
+        all.push_back(NearestColour(c * 4, 255 - c * 4, (c * 37) % 256));
+    return all;
+}
+
+std::vector<u8> tablesOf(u32 seed, int changedEntry = -1)
+{
+    randomPalette(seed);
+    if (changedEntry >= 0)
+        setEntry(static_cast<u32>(changedEntry), 255, 0, 255);
+    BuildPaletteTables();
+    return paletteTables();
+}
+
+// Levels of one tile set share a palette, so its tables are kept and reused:
+// reused or built afresh, they are the same; a palette that differs in one
+// entry gets its own.
+TEST(Palette, APaletteSeenBeforeGetsTheSameTablesAsAFreshBuild)
+{
+    const std::vector<u8> first = tablesOf(21);
+    for (u32 other = 30; other < 38; ++other)  // more palettes than are kept
+        tablesOf(other);
+    const std::vector<u8> fresh = tablesOf(21);
+    EXPECT_TRUE(first == fresh);
+    tablesOf(22);
+    EXPECT_TRUE(tablesOf(21) == fresh);
+
+    const std::vector<u8> changed = tablesOf(21, 100);
+    EXPECT_FALSE(changed == fresh);
+    for (u32 other = 30; other < 38; ++other)
+        tablesOf(other);
+    EXPECT_TRUE(tablesOf(21, 100) == changed);
+    EXPECT_TRUE(tablesOf(21) == fresh);
 }
 
 TEST(Palette, PlayerRemapMovesTheFourRangesAndAZeroWordIsTheIdentity)

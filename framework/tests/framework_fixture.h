@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -80,18 +82,19 @@ private:
     KGManager* manager_;
 };
 
-// Keeps the reports that the framework code makes while it lives.
-class ReportKeeper : public KGManager {
+// A framework manager of the kind Base (KGManager, or the game's resource
+// manager) that keeps the reports it is given.
+template <typename Base>
+class ReportKeeping : public Base {
 public:
-    ~ReportKeeper() override = default;
-    void Warning(const char* format, ...) override
+    void Warning(const char* format, ...) override MW_PRINTF(2, 3)
     {
         va_list args;
         va_start(args, format);
         Keep(format, args);
         va_end(args);
     }
-    void Fatal(const char* format, ...) override
+    void Fatal(const char* format, ...) override MW_PRINTF(2, 3)
     {
         va_list args;
         va_start(args, format);
@@ -108,5 +111,8 @@ private:
         reports.push_back(text);
     }
 };
+
+// Keeps the reports that the framework code makes while it lives.
+using ReportKeeper = ReportKeeping<KGManager>;
 
 }  // namespace framework_testing

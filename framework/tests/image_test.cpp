@@ -66,6 +66,7 @@ TEST(ImageRecord, RefusesRecordsWhoseFieldsDoNotFit)
         {"data past the record", with(plain, 53, 4000), KGFX_IMAGE_DAMAGED},
         {"pitch shorter than a row", with(plain, 25, 6), KGFX_IMAGE_DAMAGED},
         {"rows past the data", with(plain, 20, 4), KGFX_IMAGE_DAMAGED},
+        {"endless empty rows", with(with(with(plain, 16, 0), 25, 0), 20, 0x7FFFFFFF), KGFX_IMAGE_DAMAGED},
         {"no such format", withByte(plain, 24, 10), KGFX_IMAGE_DAMAGED},
         {"a format without pixels", withByte(plain, 24, 0), KGFX_IMAGE_DAMAGED},
         {"neither plain nor run-length", with(plain, 12, 0), KGFX_IMAGE_DAMAGED},

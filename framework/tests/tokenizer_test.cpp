@@ -48,7 +48,8 @@ TEST_F(Tokenizer, SplitsQuotesCommentsAndOperators)
     } cases[] = {
         {"one,two\tthree", {"one", "two", "three"}, 1},
         {"x+1 +y", {"x", "+", "1", "+", "y"}, 1},
-        {"a\r\nb", {"a", "b"}, 3},                    // CR and LF each count a line
+        {"a\r\nb", {"a", "b"}, 2},                    // CR LF ends one line
+        {"a\r\rb\n\nc", {"a", "b", "c"}, 5},          // CR and LF alone each end one
         {"a/b", {"ab"}, 1},                           // a single slash is dropped
         {"\"in , quotes\" out", {"in , quotes", "out"}, 1},
         {"ab\"cd\"ef", {"abcd", "ef"}, 1},            // a closing quote ends the token
@@ -59,6 +60,16 @@ TEST_F(Tokenizer, SplitsQuotesCommentsAndOperators)
         Text t(c.text);
         EXPECT_EQ(t.all(), c.tokens) << c.text;
         EXPECT_EQ(t.tokenizer.Line(), c.lines) << c.text;
+    }
+}
+
+TEST_F(Tokenizer, TheLineCountNamesTheLineOfTheLastToken)
+{
+    Text text("first\r\nsecond\n\nthird");
+    std::string t;
+    for (u32 line : {1u, 2u, 4u}) {
+        ASSERT_TRUE(text.tokenizer.ReadToken(t));
+        EXPECT_EQ(text.tokenizer.Line(), line) << t;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "gamedata/data_store.h"
 #include "gamedata/tests/describe_store.h"
+#include "platform/tests/platform_testing.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -153,6 +155,22 @@ TEST_F(DataStoreFiles, AFailedSaveLeavesTheOldFileWhole)
     store.Set("new", "b", DataValue::FromInt(2));
     EXPECT_TRUE(store.SaveText());
     EXPECT_EQ(readFile(folder / "hscore.log"), "section new\r\n\r\nint b 2\r\n\r\n");
+}
+
+TEST_F(DataStoreFiles, AFailedSaveLogsWhy)
+{
+    testing_support::TempDir data;
+    writeFile(data / "file", "");
+    testing_support::ScopedEnv blocked("XDG_DATA_HOME", (data / "file").string());
+    LogCapture log;
+    DataStore store(".", "hscore.log");
+    store.Set("new", "b", DataValue::FromInt(2));
+    EXPECT_FALSE(store.SaveText());
+    std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Warning: .\\hscore.log could not be saved (its folder is missing or cannot be made)"),
+              lines.end())
+        << log.text();
 }
 
 TEST_F(DataStoreFiles, LoadingAMissingOrEmptyFileFailsAndClearsOnlyWhenAsked)

@@ -2,12 +2,14 @@
 #include "gamedata/save_load_manager.h"
 #include "gamedata/tests/describe_store.h"
 #include "host/dialog.h"
+#include "host/paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/data_store_file.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +105,58 @@ TEST_F(SaveSlotTest, ASaveThatCannotBeWrittenFailsAndKeepsTheOldFile)
     }
     EXPECT_EQ(testing_support::readFile(slotFile(2)), old);
     EXPECT_EQ(GetSaveLoadManager()->GetSlotName(2), "Old");
+}
+
+namespace {
+
+int stepsToKill = 0;
+
+void killAtStep(host::WriteStep)
+{
+    if (--stepsToKill == 0)
+        std::raise(SIGKILL);
+}
+
+}  // namespace
+
+TEST_F(SaveSlotTest, ASaveKilledAtAnyStepLeavesTheSlotAndItsIndexEntryInAgreement)
+{
+    players = 1;
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(1, "Old"), 1);
+    // Three files are written (the index naming the save, the slot, the
+    // final index), five steps each; the slot's rename is step 9.
+    for (int step = 1; step <= 16; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(GetSaveLoadManager()->SaveGame(1, "Old"), 1);
+        stepsToKill = step;
+        auto result = testing_support::runInChild([] {
+            GetPlayerGlobalData(1)->Set("player", "lives", DataValue::FromInt(7));
+            std::strcpy(level, "MIceC.lvl");
+            host::setWriteStepHook(killAtStep);
+            return GetSaveLoadManager()->SaveGame(1, "New") == 1 ? 0 : 1;
+        });
+        const bool killed = step <= 15;
+        EXPECT_EQ(result.signal, killed ? SIGKILL : 0) << result.output;
+
+        // The next start repairs the index; nothing of the save is left.
+        DestroySaveLoadManager();
+        EXPECT_EQ(host::removeStaleTemporaryFiles((data / "mirthwick").string()), killed && step % 5 != 4 && step % 5 != 0);
+        CreateSaveLoadManager();
+        SaveLoadManager& slots = *GetSaveLoadManager();
+        const bool newGame = step >= 9;
+        EXPECT_EQ(slots.GetSlotName(1), newGame ? "New" : "Old");
+        EXPECT_EQ(slots.GetSlotLevel(1), newGame ? "MIceC.lvl" : "MIceB.lvl");
+        EXPECT_EQ(slots.Index().FindSection("saving"), nullptr);
+        ASSERT_EQ(slots.LoadGame(1), 1);
+        EXPECT_EQ(GetPlayerGlobalData(1)->Get("player", "lives", DataValue()).AsInt(), newGame ? 7 : 3);
+        GetPlayerGlobalData(1)->Set("player", "lives", DataValue::FromInt(3));
+        std::strcpy(level, "MIceB.lvl");
+        // The repair was written: a second start finds nothing to do.
+        DestroySaveLoadManager();
+        CreateSaveLoadManager();
+        EXPECT_FALSE(GetSaveLoadManager()->RepairIndex());
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotName(1), newGame ? "New" : "Old");
+    }
 }
 
 TEST_F(SaveSlotTest, DamagedSlotFilesAreRefusedAndTheGameStaysAsItWas)

@@ -5,6 +5,7 @@
 #include "gameplay/player_state.h"
 #include "gameplay/tests/gameplay_testing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,22 @@ size_t bindingOffset(int set, int action, int code) { return 52 + ((set * 8 + ac
 class ConfigFileTest : public GameplayTest {
 protected:
     std::filesystem::path file = userFolder / "Mirthwick.cfg";
+
+    // The tables start from zero (the program's start) and are put back.
+    void SetUp() override
+    {
+        std::memcpy(savedControls, ControlTable, sizeof ControlTable);
+        std::memcpy(savedBindings, ControlBindings, sizeof ControlBindings);
+        std::memset(ControlTable, 0, sizeof ControlTable);
+    }
+    void TearDown() override
+    {
+        std::memcpy(ControlTable, savedControls, sizeof ControlTable);
+        std::memcpy(ControlBindings, savedBindings, sizeof ControlBindings);
+        GameplayTest::TearDown();
+    }
+    ControlEntry savedControls[PLAYER_SLOTS];
+    u32 savedBindings[BINDING_SETS][BINDING_ACTIONS][BINDING_CODES];
 
     std::string saved()
     {
@@ -156,20 +173,29 @@ TEST_F(ConfigFileTest, EveryFieldRoundTrips)
     EXPECT_EQ(saved(), bytes);
 }
 
-TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsAndIsKept)
+TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsIsLoggedAndKeptOnceAtTheNextSave)
 {
     std::string good = defaultBytes();
     std::string otherVersion = good;
     otherVersion.replace(0, 4, "12  ");
+    std::string noise(450, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>(i * 131 + 7);
     struct BadFile {
         const char* what;
         std::string bytes;
+        const char* logged;
     } badFiles[] = {
-        {"empty", ""},
-        {"only the tag", good.substr(0, 4)},
-        {"one byte short", good.substr(0, 449)},
-        {"one byte long", good + '\0'},
-        {"another version", otherVersion},
+        {"empty", "", "Warning: Mirthwick.cfg is damaged (0 bytes, 450 expected); the defaults are used"},
+        {"only the tag", good.substr(0, 4), "Warning: Mirthwick.cfg is damaged (4 bytes, 450 expected); the defaults are used"},
+        {"one byte short", good.substr(0, 449),
+         "Warning: Mirthwick.cfg is damaged (449 bytes, 450 expected); the defaults are used"},
+        {"one byte long", good + '\0',
+         "Warning: Mirthwick.cfg is damaged (451 bytes, 450 expected); the defaults are used"},
+        {"another version", otherVersion,
+         "Warning: Mirthwick.cfg is of another version or damaged (it does not begin with \"13  \"); the defaults are used"},
+        {"random bytes", noise,
+         "Warning: Mirthwick.cfg is of another version or damaged (it does not begin with \"13  \"); the defaults are used"},
     };
     for (const BadFile& bad : badFiles) {
         SCOPED_TRACE(bad.what);
@@ -178,10 +204,26 @@ TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsAndIsKept)
             putU32At(bytes, 438, 7);  // a value that would show if it were read
         put(bytes);
         scramble();
+        LogCapture log;
         LoadConfig();
         expectDefaults();
-        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_EQ(readFile(file), bytes) << "kept until the next save";
+        std::vector<std::string> lines = log.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), bad.logged), lines.end()) << log.text();
+
+        // The save keeps it aside, replacing an earlier copy.
+        std::string written = saved();
+        EXPECT_EQ(readFile(file.string() + ".damaged"), bytes);
+        EXPECT_EQ(written.size(), 450u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(userFolder), {}), 2);
     }
+
+    // A good file is not copied at its save.
+    std::filesystem::remove(file.string() + ".damaged");
+    put(good);
+    LoadConfig();
+    saved();
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged"));
 
     std::filesystem::remove(file);
     scramble();
@@ -189,7 +231,7 @@ TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsAndIsKept)
     expectDefaults();
 }
 
-TEST_F(ConfigFileTest, ValuesOutOfRangeGiveTheDefaultOrAreClamped)
+TEST_F(ConfigFileTest, ValuesOutOfRangeTakeTheirDefaultsAndTheOthersAreKept)
 {
     std::string bytes = defaultBytes();
     putU32At(bytes, 4, 6);                            // binding set past the six
@@ -201,7 +243,11 @@ TEST_F(ConfigFileTest, ValuesOutOfRangeGiveTheDefaultOrAreClamped)
     putU32At(bytes, bindingOffset(0, 0, 0), 0x200);   // past the key-down table
     putU32At(bytes, bindingOffset(0, 1, 0), 0x3FF);
     putU32At(bytes, bindingOffset(0, 2, 0), 0x1FF);   // the last key: fine
+    putU32At(bytes, bindingOffset(0, 3, 0), 0x405);   // no such joystick direction
+    putU32At(bytes, bindingOffset(0, 4, 0), 0x800);   // a button code without buttons
+    putU32At(bytes, bindingOffset(0, 5, 0), 0x1000);
     putU32At(bytes, bindingOffset(2, 0, 0), 0x404);   // joystick down: fine
+    putU32At(bytes, bindingOffset(2, 1, 0), 0xFFF);   // every button: fine
     bytes[436] = 7;
     bytes[437] = 0;
     putU32At(bytes, 438, 0xFFFFFFFB);                 // -5
@@ -210,6 +256,7 @@ TEST_F(ConfigFileTest, ValuesOutOfRangeGiveTheDefaultOrAreClamped)
     put(bytes);
 
     scramble();
+    LogCapture log;
     LoadConfig();
     EXPECT_EQ(ControlTable[0].bindingSet, 0u);
     EXPECT_NE(ControlTable[0].keyboardSet, 7u);
@@ -220,12 +267,23 @@ TEST_F(ConfigFileTest, ValuesOutOfRangeGiveTheDefaultOrAreClamped)
     EXPECT_EQ(ControlBindings[0][0][0], 0x126u);
     EXPECT_EQ(ControlBindings[0][1][0], 0x128u);
     EXPECT_EQ(ControlBindings[0][2][0], 0x1FFu);
+    EXPECT_EQ(ControlBindings[0][3][0], 0x127u);
+    EXPECT_EQ(ControlBindings[0][4][0], 0x20u);
+    EXPECT_EQ(ControlBindings[0][5][0], 0u);
     EXPECT_EQ(ControlBindings[2][0][0], 0x404u);
+    EXPECT_EQ(ControlBindings[2][1][0], 0xFFFu);
     EXPECT_EQ(sndEffectsOn, 1);
     EXPECT_EQ(sndMusicOn, 0);
-    EXPECT_EQ(sndEffectsVolume, 0);
-    EXPECT_EQ(sndMusicVolume, 128);
-    EXPECT_EQ(Difficulty, DIFFICULTY_NETWORK);
+    EXPECT_EQ(sndEffectsVolume, 128);
+    EXPECT_EQ(sndMusicVolume, 64);
+    EXPECT_EQ(Difficulty, DIFFICULTY_MEDIUM);
+    std::vector<std::string> lines = log.lines();
+    const std::string logged =
+        "Warning: Mirthwick.cfg holds 12 values out of range, which take their defaults (the first: binding set[0] 6)";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), logged), lines.end()) << log.text();
+
+    saved();
+    EXPECT_EQ(readFile(file.string() + ".damaged"), bytes);
 }
 
 TEST_F(ConfigFileTest, DisplaySwitchesStartFromTheirDefaults)

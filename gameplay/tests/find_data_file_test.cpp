@@ -3,6 +3,7 @@
 #include "gameplay/tests/gameplay_testing.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 
 using gameplay_testing::GameplayTest;
@@ -22,6 +23,7 @@ protected:
         testing_support::writeFile(root / "prog" / "Data" / "Tiles.til", "tiles");
         testing_support::writeFile(root / "outside.til", "x");
         testing_support::writeFile(fallback / "intro.smk", "movie");
+        mkfifo((root / "prog" / "Data" / "Fifo.lvl").c_str(), 0600);
         FallbackDataFolder[0] = '\0';
     }
     ~FindDataFileTest() override { FallbackDataFolder[0] = '\0'; }
@@ -44,6 +46,9 @@ TEST_F(FindDataFileTest, FindsNamesInsideTheFoldersOnly)
         {".\\Data\\x\\..\\Tiles.til", DATA_FILE_FOUND, "Data/Tiles.til"},
         {"missing.til", DATA_FILE_MISSING, "missing.til"},
         {"..\\outside.til", DATA_FILE_MISSING, "..\\outside.til"},
+        {"a\\..\\C:x", DATA_FILE_MISSING, "a\\..\\C:x"},
+        // A FIFO (or any file that is not a regular one) is missing.
+        {"data\\fifo.lvl", DATA_FILE_MISSING, "data\\fifo.lvl"},
         {"", DATA_FILE_MISSING, ""},
     };
     for (const Case& c : cases) {

@@ -90,21 +90,22 @@ protected:
     }
 };
 
-TEST_F(GameLoopTest, TicksRunInBatchesAndOnlyTheLastOfABatchIsDrawn)
+TEST_F(GameLoopTest, TicksRunInBatchesAndAPassWithoutTicksDrawsNothing)
 {
     Script.steps = {3, 0, 35};
     GameLoop();
-    // The first pass runs one tick, the next three, then none, then 35.
-    ASSERT_EQ(Script.ticks.size(), 1u + 3u + 35u);
-    EXPECT_EQ(GameTicks, 39u);
+    // The first pass runs one tick, the next three, then none: that pass
+    // draws nothing and waits for the next tick, which the pass after it
+    // runs alone; then 35.
+    ASSERT_EQ(Script.ticks.size(), 1u + 3u + 1u + 35u);
+    EXPECT_EQ(GameTicks, 40u);
     EXPECT_EQ(Script.frames, 4);
-    std::vector<u8> expected = {0, 1, 1, 0};
+    std::vector<u8> expected = {0, 1, 1, 0, 0};
     expected.insert(expected.end(), 34, 1);
     expected.push_back(0);
     EXPECT_EQ(catchUpFlags(), expected);
     for (size_t i = 0; i < Script.ticks.size(); ++i)
         EXPECT_EQ(Script.ticks[i].gameTick, i + 1);
-    // The pass that ran no tick waited for the next one.
     EXPECT_EQ(Script.waits, std::vector<u32>{1004});
 }
 
@@ -281,13 +282,15 @@ TEST_F(GameLoopTest, TheEngineNetworkRunsOnlyInItsMode)
     } cases[] = {
         {0, 0, 1, 0, 0, 0},
         {0, 1, 1, 0, 0, 0},
-        {1, 1, 1, 3, 0, 4},
-        {2, 0, 1, 0, 3, 4},
-        {1, 0, 0, 0, 0, 4},
+        {1, 1, 1, 4, 0, 5},
+        {2, 0, 1, 0, 4, 5},
+        {1, 0, 0, 0, 0, 5},
     };
     for (const Case& c : cases) {
         NetCalls = {};
         Script = {};
+        // Passes of 1 and 3 ticks, one of none that waits for the next
+        // tick (and still runs the network), then one of 1.
         Script.steps = {3, 0};
         NetGameMode = c.mode;
         IsNetServer = c.server;

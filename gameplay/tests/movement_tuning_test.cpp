@@ -1,5 +1,7 @@
 #include "gameplay/movement_tuning.h"
 
+#include "platform/tests/platform_testing.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +20,10 @@ TEST(MovementTuning, PairsApplyOnlyInTheirPlace)
         // A number that does not read leaves the constant; the next read goes on from there.
         {"JumpSpeed fast WalkSpeed 5", kDefaultJumpSpeed, kDefaultWalkSpeed, kDefaultRunSpeed},
         {"JumpSpeed 99999999999 WalkSpeed -5", kDefaultJumpSpeed, -5, kDefaultRunSpeed},
-        // A jump that does not fit in 16.16 is refused.
-        {"JumpSpeed 40000 WalkSpeed 7", kDefaultJumpSpeed, 7, kDefaultRunSpeed},
+        // Values beyond what the movement arithmetic takes are clamped.
+        {"JumpSpeed 40000 WalkSpeed 7", -32 * 65536, 7, kDefaultRunSpeed},
+        {"JumpSpeed 32767 WalkSpeed 2147483647 RunSpeed -2147483648", -32 * 65536, 16 * 65536, -16 * 65536},
+        {"JumpSpeed -33 WalkSpeed 1048576 RunSpeed -1048577", 32 * 65536, 1048576, -1048576},
         // A word longer than 31 characters is read in two parts.
         {"JumpSpeedJumpSpeedJumpSpeedJumpSpeed 3", kDefaultJumpSpeed, kDefaultWalkSpeed, kDefaultRunSpeed},
     };
@@ -31,6 +35,16 @@ TEST(MovementTuning, PairsApplyOnlyInTheirPlace)
         EXPECT_EQ(RunSpeed, c.run) << c.text;
     }
     JumpSpeed = kDefaultJumpSpeed, WalkSpeed = kDefaultWalkSpeed, RunSpeed = kDefaultRunSpeed;
+}
+
+TEST(MovementTuning, AClampedValueIsLogged)
+{
+    LogCapture log;
+    ApplyMovementTuning("JumpSpeed 13 WalkSpeed 2147483647 RunSpeed 8000");
+    std::vector<std::string> lines = log.lines();
+    JumpSpeed = kDefaultJumpSpeed, WalkSpeed = kDefaultWalkSpeed, RunSpeed = kDefaultRunSpeed;
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Warning: Brondt.ini: WalkSpeed 2147483647 is out of range (-1048576 to 1048576); 1048576 is used"});
 }
 
 }  // namespace

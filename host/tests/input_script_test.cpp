@@ -1,5 +1,8 @@
 #include "host/input_script.h"
+#include "host/event_source.h"
 #include "host/joystick.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -99,3 +102,30 @@ TEST(TextMessages, Utf8BecomesLatin1)
 
 }  // namespace
 }  // namespace host
+
+TEST(InputScript, AScriptThatCannotBeReadIsReported)
+{
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir / "script", "0 quit\n10 frob\n");
+    const std::string folder = dir.path().string();
+    const std::string missing = (dir / "missing").string();
+    const std::string script = (dir / "script").string();
+    const struct {
+        const std::string& path;
+        const char* report;
+    } cases[] = {
+        {folder, "cannot read the input script $ (Is a directory)"},
+        {missing, "cannot read the input script $ (No such file or directory)"},
+        {script, "input script $, line 2: unknown verb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing_support::ScopedEnv env("MIRTHWICK_INPUT_SCRIPT", c.path);
+        std::vector<std::string> reports;
+        auto source = host::openEventSources(nullptr, [] { return 0u; },
+                                             [&](const std::string& line) { reports.push_back(line); });
+        std::string expected = c.report;
+        expected.replace(expected.find('$'), 1, c.path);
+        EXPECT_EQ(reports, std::vector<std::string>{expected});
+    }
+}

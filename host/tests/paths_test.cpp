@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -94,6 +96,9 @@ TEST_F(PathsTest, NamesFromDataAreConfinedToTheFolder)
         {"/etc/passwd", std::nullopt},
         {"C:\\game\\x.lvl", std::nullopt},
         {"c:x.lvl", std::nullopt},
+        {"a/../C:x", std::nullopt},
+        {"levels\\..\\d:\\x.lvl", std::nullopt},
+        {"levels/c:x", "levels/c:x"},
         {"", std::nullopt},
         {".", std::nullopt},
         {"levels\\..", std::nullopt},
@@ -137,9 +142,129 @@ TEST_F(PathsTest, AFailedAtomicWriteLeavesTheOldFile)
         rlimit limit{8, 8};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 2;
-        return host::writeFileAtomically("savegame.1", std::string(1000, 'n')) ? 1 : 0;
+        std::string error;
+        if (host::writeFileAtomically("savegame.1", std::string(1000, 'n'), &error))
+            return 1;
+        std::printf("%s\n", error.c_str());
+        return 0;
     });
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("cannot write it: File too large"), std::string::npos) << result.output;
     EXPECT_EQ(readFile(user / "savegame.1"), "old contents");
     EXPECT_EQ(entries(user), 1u) << "no temporary file is left";
+
+    std::string error;
+    EXPECT_FALSE(host::writeFileAtomically("missing/x", "x", &error));
+    EXPECT_EQ(error, "its folder is missing or cannot be made");
+}
+
+namespace {
+
+host::WriteStep killAt;
+int writesStarted;
+
+void killAtStep(host::WriteStep step)
+{
+    if (step == killAt)
+        std::raise(SIGKILL);
+}
+
+void countWrites(host::WriteStep step)
+{
+    if (step == host::WriteStep::Created)
+        ++writesStarted;
+}
+
+}  // namespace
+
+TEST_F(PathsTest, AWriterKilledAtAnyStepLeavesTheOldFileOrTheNewOneAndNoTemporaryAfterTheCleanUp)
+{
+    using host::WriteStep;
+    const struct {
+        WriteStep step;
+        const char* kept;
+    } cases[] = {
+        {WriteStep::Created, "old contents"},
+        {WriteStep::Written, "old contents"},
+        {WriteStep::Flushed, "old contents"},
+        {WriteStep::Renamed, "new contents"},
+        {WriteStep::FolderFlushed, "new contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        ASSERT_TRUE(host::writeFileAtomically("savegame.1", "old contents"));
+        killAt = c.step;
+        auto result = runInChild([] {
+            host::setWriteStepHook(killAtStep);
+            host::writeFileAtomically("savegame.1", "new contents");
+            return 1;
+        });
+        ASSERT_EQ(result.signal, SIGKILL) << result.output;
+        EXPECT_EQ(readFile(user / "savegame.1"), c.kept);
+        // The killed writer is gone: its temporary file is removed.
+        bool beforeRename = c.step < WriteStep::Renamed;
+        EXPECT_EQ(host::removeStaleTemporaryFiles(user.string()), beforeRename ? 1 : 0);
+        EXPECT_EQ(entries(user), 1u);
+    }
+}
+
+TEST_F(PathsTest, TheCleanUpKeepsTheTemporaryFilesOfLiveProcessesAndOtherFiles)
+{
+    fs::create_directories(user / "levels");
+    const std::string own = ".mw-" + std::to_string(getpid()) + "-3.tmp";
+    // Process 1 always runs; a process id this large is never given out.
+    for (const char* name : {".mw-1-0.tmp", ".mw-x-1.tmp", ".mw-4-.tmp", "mw-999999999-1.tmp", ".mw-999999999-1"})
+        writeFile(user / name, "keep");
+    writeFile(user / own, "keep");
+    writeFile(user / ".mw-999999999-1.tmp", "stale");
+    writeFile(user / "levels" / ".mw-999999999-2.tmp", "stale");
+    EXPECT_EQ(host::removeStaleTemporaryFiles(user.string()), 2);
+    EXPECT_FALSE(fs::exists(user / ".mw-999999999-1.tmp"));
+    EXPECT_FALSE(fs::exists(user / "levels" / ".mw-999999999-2.tmp"));
+    EXPECT_EQ(entries(user), 7u);
+    EXPECT_EQ(host::removeStaleTemporaryFiles((data / "missing").string()), 0);
+}
+
+TEST_F(PathsTest, AFileThatHoldsTheBytesAlreadyIsNotWrittenAgain)
+{
+    ASSERT_TRUE(host::writeFileAtomically("Mirthwick.cfg", "same"));
+    writesStarted = 0;
+    host::setWriteStepHook(countWrites);
+    EXPECT_TRUE(host::writeFileAtomically("Mirthwick.cfg", "same"));
+    EXPECT_EQ(writesStarted, 0);
+    EXPECT_TRUE(host::writeFileAtomically("Mirthwick.cfg", "same!"));
+    EXPECT_TRUE(host::writeFileAtomically("Mirthwick.cfg", "sam"));
+    EXPECT_EQ(writesStarted, 2);
+    host::setWriteStepHook(nullptr);
+    EXPECT_EQ(readFile(user / "Mirthwick.cfg"), "sam");
+}
+
+TEST_F(PathsTest, ADamagedFileIsKeptOnceBesideItself)
+{
+    fs::create_directories(user);
+    writeFile(user / "x.cfg", "first damage");
+    EXPECT_TRUE(host::keepDamagedCopy((user / "x.cfg").string()));
+    writeFile(user / "x.cfg", "second damage");
+    EXPECT_TRUE(host::keepDamagedCopy((user / "x.cfg").string()));
+    EXPECT_EQ(readFile(user / "x.cfg.damaged"), "second damage");
+    EXPECT_EQ(entries(user), 2u);
+    EXPECT_TRUE(host::keepDamagedCopy((user / "none.cfg").string())) << "nothing to keep";
+
+    ASSERT_EQ(mkfifo((user / "fifo.cfg").c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(host::keepDamagedCopy((user / "fifo.cfg").string(), &error));
+    EXPECT_EQ(error, "not a regular file");
+}
+
+TEST_F(PathsTest, AnUnusableUserFolderIsReported)
+{
+    std::string error;
+    EXPECT_TRUE(host::userFolderWritable(&error));
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_EQ(entries(user), 0u) << "the probe is removed";
+
+    writeFile(data / "file", "");
+    ScopedEnv xdgFile("XDG_DATA_HOME", (data / "file").string());
+    EXPECT_FALSE(host::userFolderWritable(&error));
+    EXPECT_EQ(error.rfind("cannot be made: ", 0), 0u) << error;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
@@ -76,6 +77,36 @@ TEST(PosixFile, TransfersGoOnOverPiecesAndInterruptions)
         return t.done == 0 && t.error == 0 ? 0 : 5;
     });
     EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+TEST(PosixFile, OnlyRegularFilesOpenAndNoneMakesTheOpenWait)
+{
+    testing_support::TempDir dir;
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    testing_support::writeFile(dir / "file", "12345");
+    // In a child, so that a open that waits shows as a timeout rather than a
+    // test program that never ends.
+    auto result = runInChild([&] {
+        alarm(10);
+        const std::string folder = dir.path().string();
+        for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
+            if (host::openForReading(path) >= 0 || (path != "/dev/null" && host::createForWriting(path) >= 0))
+                return 2;
+            std::string bytes, error;
+            if (host::readRegularFile(path, bytes, 100, &error) || error.empty())
+                return 3;
+        }
+        std::string bytes, error;
+        if (!host::readRegularFile((dir / "file").string(), bytes, 5, &error) || bytes != "12345")
+            return 4;
+        if (host::readRegularFile((dir / "file").string(), bytes, 4, &error) || error != "larger than 4 bytes")
+            return 5;
+        return host::isRegularFile((dir / "file").string()) && !host::isRegularFile(fifo) ? 0 : 6;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(testing_support::readFile(dir / "file"), "12345");
 }
 
 // A file opened for reading and writing keeps what it held and takes

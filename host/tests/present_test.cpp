@@ -34,6 +34,36 @@ TEST(ConvertFrame, SixteenBitLayoutsAndThePalette)
     EXPECT_EQ(out, (std::vector<std::uint32_t>{0x405060, 0x102030}));
 }
 
+// Every 16-bit pixel of both layouts widens channel by channel, each
+// channel's top bits repeated below it (green of 5-5-5 first made six bits
+// the same way).
+TEST(ConvertFrame, EverySixteenBitPixelWidensItsChannels)
+{
+    std::vector<std::uint16_t> pixels(65536);
+    for (std::uint32_t v = 0; v < 65536; ++v)
+        pixels[v] = static_cast<std::uint16_t>(v);
+    FrameDesc frame;
+    frame.pixels = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    frame.pitch = 2 * 65536;
+    frame.width = 65536;
+    frame.height = 1;
+    frame.bpp = 16;
+    auto expand = [](std::uint32_t c, int bits) { return bits == 5 ? (c << 3 | c >> 2) : (c << 2 | c >> 4); };
+    for (std::uint32_t layout : {0x565u, 0x555u}) {
+        frame.format16 = layout;
+        std::vector<std::uint32_t> out;
+        convertFrame(frame, out);
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            const bool is555 = layout == 0x555;
+            const std::uint32_t g5 = (v >> 5) & 31;
+            const std::uint32_t g = is555 ? expand(g5 << 1 | g5 >> 4, 6) : expand((v >> 5) & 63, 6);
+            const std::uint32_t r = expand(is555 ? (v >> 10) & 31 : v >> 11, 5);
+            const std::uint32_t want = r << 16 | g << 8 | expand(v & 31, 5);
+            ASSERT_EQ(out[v], want) << std::hex << "layout " << layout << " pixel " << v;
+        }
+    }
+}
+
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
 {
     testing_support::TempDir dir;

@@ -3,6 +3,7 @@
 #include "host/audio_decoder.h"
 #include "host/tests/tone_files.h"
 #include "tests/support/testing.h"
+#include "tools/forge/writers/wav.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,16 @@ TEST(AudioDecoder, ReportsFilesItCannotRead)
     EXPECT_FALSE(decoder.open((dir / "missing.ogg").string(), &why));
     int16_t out[8];
     EXPECT_EQ(decoder.read(out, 4, kRate), 0u);
+
+    // A rate no audio file has is refused before the resampler would take
+    // gigabytes for it; the rates of real files open.
+    for (int rate : {687887906, 999, 8000, 44100, 192000}) {
+        SCOPED_TRACE(rate);
+        testing_support::writeFile(dir / "odd.wav", forge::wavFile(std::vector<int16_t>(64, 100), 1, rate));
+        bool usable = rate >= 1000 && rate <= 384000;
+        EXPECT_EQ(decoder.open((dir / "odd.wav").string(), &why), usable) << why;
+        decoder.close();
+    }
 }
 
 // With no output mixing it (no sound device), a track plays on by the clock,

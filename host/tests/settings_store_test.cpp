@@ -1,10 +1,15 @@
 #include "host/settings_store.h"
+
+#include "host/paths.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <tuple>
 
 #include <string>
 #include <vector>
@@ -41,6 +46,14 @@ protected:
 SettingValue binary(std::string bytes)
 {
     return {host::SETTING_BINARY, std::move(bytes)};
+}
+
+int writes = 0;
+
+void countWrite(host::WriteStep step)
+{
+    if (step == host::WriteStep::Created)
+        ++writes;
 }
 
 const char* const kKey = "Software\\Dunmorrow Interactive\\Jubilorum\\1.0.0\\System";
@@ -124,31 +137,36 @@ TEST_F(SettingsStoreTest, RefusesBadPathsAndMalformedValues)
     EXPECT_FALSE(store.query(kKey, "Short"));
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileGivesAnEmptyStoreAndIsKept)
+TEST_F(SettingsStoreTest, ADamagedFileKeepsTheLinesThatReadAndIsLeftAsItIs)
 {
-    const std::string good = "MIRTHWICK SETTINGS 1\n[Software\\A]\n\"V\" binary 01 02\nEND\n";
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"not ours", "[Software\\A]\n\"V\" binary 01\nEND\n"},
-        {"cut after a value", good.substr(0, good.find("END"))},
-        {"cut inside a value", good.substr(0, good.find(" 02"))},
-        {"cut inside END", good.substr(0, good.size() - 2)},
-        {"bad hex", "MIRTHWICK SETTINGS 1\n[A]\n\"V\" binary 0g\nEND\n"},
-        {"value before a key", "MIRTHWICK SETTINGS 1\n\"V\" binary 01\nEND\n"},
-        {"text after END", good + "[B]\n"},
-        {"unknown type", "MIRTHWICK SETTINGS 1\n[A]\n\"V\" float 1.5\nEND\n"},
-        {"bad escape", "MIRTHWICK SETTINGS 1\n[A]\n\"V\\q\" binary 01\nEND\n"},
-        {"unterminated string", "MIRTHWICK SETTINGS 1\n[A]\n\"V\" string \"abc\nEND\n"},
-        {"dword too large", "MIRTHWICK SETTINGS 1\n[A]\n\"V\" dword 4294967296\nEND\n"},
-        {"key with a control byte", "MIRTHWICK SETTINGS 1\n[A\x01]\nEND\n"},
-        {"empty file", ""},
+    const std::string head = "MIRTHWICK SETTINGS 1\n";
+    const std::string good = head + "[Software\\A]\n\"V\" binary 01 02\nEND\n";
+    // What each file keeps, in the store's text form between head and END.
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases = {
+        {"not ours", "[Software\\A]\n\"V\" binary 01\nEND\n", "[Software\\A]\n\"V\" binary 01\n"},
+        {"cut after a value", good.substr(0, good.find("END")), "[Software\\A]\n\"V\" binary 01 02\n"},
+        {"cut inside a value", good.substr(0, good.find(" 02")), "[Software\\A]\n\"V\" binary 01\n"},
+        {"cut inside END", good.substr(0, good.size() - 2), "[Software\\A]\n\"V\" binary 01 02\n"},
+        {"bad hex", head + "[A]\n\"V\" binary 0g\n\"W\" binary 01\nEND\n", "[A]\n\"W\" binary 01\n"},
+        {"value before a key", head + "\"V\" binary 01\n[A]\n\"W\" binary 02\nEND\n", "[A]\n\"W\" binary 02\n"},
+        {"text after END", good + "[B]\n", "[Software\\A]\n\"V\" binary 01 02\n[B]\n"},
+        {"unknown type", head + "[A]\n\"V\" float 1.5\n\"W\" dword 3\nEND\n", "[A]\n\"W\" dword 3\n"},
+        {"bad escape", head + "[A]\n\"V\\q\" binary 01\n\"W\" string \"x\"\nEND\n", "[A]\n\"W\" string \"x\"\n"},
+        {"unterminated string", head + "[A]\n\"V\" string \"abc\nEND\n", "[A]\n"},
+        {"dword too large", head + "[A]\n\"V\" dword 4294967296\n\"W\" dword 4294967295\nEND\n",
+         "[A]\n\"W\" dword 4294967295\n"},
+        {"key with a control byte", head + "[A\x01]\n\"V\" binary 01\n[B]\n\"W\" binary 02\nEND\n",
+         "[B]\n\"W\" binary 02\n"},
+        {"random bytes", std::string("\x89PNG\r\n\x1a\n\0\xff[", 12), ""},
+        {"empty file", "", ""},
     };
-    for (const auto& [name, text] : cases) {
+    for (const auto& [name, text, kept] : cases) {
         SCOPED_TRACE(name);
         writeFile(file(), text);
         loggedLines.clear();
         SettingsStore store(file(), false);
         EXPECT_TRUE(store.damaged());
-        EXPECT_FALSE(store.keyExists("Software\\A"));
+        EXPECT_EQ(store.toText(), head + kept + "END\n");
         ASSERT_EQ(loggedLines.size(), 1u);
         EXPECT_NE(loggedLines[0].find("is damaged"), std::string::npos);
         EXPECT_EQ(readFile(file()), text);  // reading never touches it
@@ -162,7 +180,6 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesAnEmptyStoreAndIsKept)
 TEST_F(SettingsStoreTest, TheFirstWriteOverADamagedFileKeepsItBeside)
 {
     const std::filesystem::path kept = file().string() + ".damaged";
-    const std::filesystem::path keptAgain = file().string() + ".damaged.2";
     writeFile(file(), "MIRTHWICK SETTINGS 1\n[A]\n\"V\" binary 01");
     {
         SettingsStore store(file(), false);
@@ -174,12 +191,33 @@ TEST_F(SettingsStoreTest, TheFirstWriteOverADamagedFileKeepsItBeside)
     EXPECT_EQ(readFile(kept), "MIRTHWICK SETTINGS 1\n[A]\n\"V\" binary 01");
     EXPECT_EQ(SettingsStore(file(), false).query(kKey, "Spy")->data, "2");
 
+    // A file damaged again replaces the copy: one is kept, not a pile.
     writeFile(file(), "garbage");
     SettingsStore store(file(), false);
     ASSERT_TRUE(store.set(kKey, "Spy", binary("3")));
     ASSERT_TRUE(store.flush());
-    EXPECT_EQ(readFile(keptAgain), "garbage");
-    EXPECT_EQ(readFile(kept), "MIRTHWICK SETTINGS 1\n[A]\n\"V\" binary 01");
+    EXPECT_EQ(readFile(kept), "garbage");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"user.settings", "user.settings.damaged"}));
+}
+
+TEST_F(SettingsStoreTest, ASpecialFileIsNeitherWaitedOnNorWrittenOver)
+{
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    SettingsStore store(file(), false);
+    EXPECT_TRUE(store.damaged());
+    ASSERT_EQ(loggedLines.size(), 1u);
+    EXPECT_NE(loggedLines[0].find("cannot be read (not a regular file)"), std::string::npos);
+    ASSERT_TRUE(store.set(kKey, "Spy", binary("1")));
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(std::filesystem::is_fifo(file()));
+    // The refusal is said once, not at every flush.
+    ASSERT_EQ(loggedLines.size(), 2u);
+    EXPECT_NE(loggedLines[1].find("not writing over it"), std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, WritesOnlyWhenChangedAndLeavesNoTemporaryFile)
@@ -193,6 +231,18 @@ TEST_F(SettingsStoreTest, WritesOnlyWhenChangedAndLeavesNoTemporaryFile)
     for (const auto& entry : std::filesystem::directory_iterator(dir / "sub"))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"user.settings"});
+
+    // Setting a value to what it holds, or flushing again, writes nothing:
+    // a run that changes one value writes the file once.
+    writes = 0;
+    host::setWriteStepHook(countWrite);
+    ASSERT_TRUE(store.set(kKey, "Spy", binary("1")));
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.set(kKey, "Spy", binary("2")));
+    ASSERT_TRUE(store.flush());
+    ASSERT_TRUE(store.flush());
+    host::setWriteStepHook(nullptr);
+    EXPECT_EQ(writes, 1);
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileAndNoTemporary)

@@ -6,6 +6,7 @@
 #include "objects/platforms.h"
 #include "platform/log.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -231,6 +232,24 @@ TEST_F(RotatingTest, TheStoredFormIsDirectionAndAngleBeforeTheHead)
     ASSERT_TRUE(writeU32(shortFile, 1));
     shortFile.Seek(0, File::Begin);
     EXPECT_FALSE(copy.Load("Object1", &shortFile));
+}
+
+TEST_F(RotatingTest, StoredValuesAtTheEndsOfTheirRangeDoNotRunOver)
+{
+    // A save may hold any words: the turn and its timer stop at the ends of
+    // their range instead of overflowing.
+    for (i32 direction : {-1, 1}) {
+        CRotating& turner = place({forge::valueProperty(kDirection, direction == 1 ? 1 : 0),
+                                   forge::valueProperty(kPeriod, 0x7fffffff)});
+        turner.m_angle = direction == 1 ? INT32_MAX : INT32_MIN;
+        turner.m_timer = INT32_MAX - 1;
+        turner.m_swing = 1;
+        turner.m_maxAngle = INT32_MAX;
+        tick();
+        tick();
+        EXPECT_EQ(turner.m_angle, direction == 1 ? INT32_MAX : INT32_MIN);
+        RemoveObject(slot);
+    }
 }
 
 }  // namespace

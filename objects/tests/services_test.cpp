@@ -100,6 +100,17 @@ TEST_F(ServicesTest, ASoundEmitterStoresItsCountdownBeforeTheHead)
     EXPECT_EQ(copy.m_state, 28);
     MemFile empty;
     EXPECT_FALSE(copy.Load("Object1", &empty));
+
+    // A stored countdown at the bottom of its range plays at once and does
+    // not run over.
+    MemFile lowest;
+    ASSERT_TRUE(writeI32(lowest, INT32_MIN));
+    std::vector<u8> head(file.Bytes().begin() + 4, file.Bytes().end());
+    ASSERT_TRUE(lowest.Write(head.data(), static_cast<u32>(head.size())));
+    lowest.Seek(0, File::Begin);
+    ASSERT_TRUE(copy.Load("Object1", &lowest));
+    copy.m_aiFunction(again);
+    EXPECT_EQ(copy.m_countdown, INT32_MIN);
 }
 
 TEST_F(ServicesTest, CirclingPlatformsExistFromTheLevelStart)

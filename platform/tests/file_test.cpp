@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::readFile;
@@ -111,6 +113,24 @@ TEST_F(FileTest, ShortTransfersWithoutSoftErrorsAreFatal)
     fileClose(h);
 }
 
+TEST_F(FileTest, AHandleOverBytesReadsLikeAFile)
+{
+    const std::string bytes = "0123456789";
+    FileHandle* h = fileOpenBytes("memory.lvl", bytes.data(), static_cast<u32>(bytes.size()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_STREQ(h->name, "memory.lvl");
+    EXPECT_EQ(fileSize(h), 10u);
+    fileSeek(h, 4);
+    char got[4];
+    ASSERT_TRUE(fileRead(h, got, 4));
+    EXPECT_EQ(std::string(got, 4), "4567");
+    fileSetSoftErrors(h);
+    EXPECT_FALSE(fileRead(h, got, 4));
+    EXPECT_FALSE(fileWrite(h, "x", 1));
+    fileClose(h);
+    EXPECT_FALSE(fs::exists(user)) << "nothing is written";
+}
+
 TEST_F(FileTest, HandlesRefuseTheOtherModeAndNullQuietly)
 {
     put(program / "in.bin", "xyz");
@@ -201,6 +221,22 @@ TEST_F(FileTest, ExistsOnlyForFiles)
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(fileExists(nullptr));
     EXPECT_TRUE(fileExists((program / "levels" / "bridge1.lvl").c_str()));
+}
+
+TEST_F(FileTest, ASpecialFileIsMissingAndNeverWaitedOn)
+{
+    fs::create_directories(program / "levels");
+    ASSERT_EQ(mkfifo((program / "levels" / "fifo.lvl").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((program / "Mirthwick.cfg").c_str(), 0600), 0);
+    auto result = runInChild([] {
+        alarm(10);  // an open that waits ends the child instead of the test
+        if (fileExists("levels\fifo.lvl") || fileExists("/dev/null"))
+            return 2;
+        if (fileOpen("levels\fifo.lvl") || fileOpen("Mirthwick.cfg") || fileOpen("/dev/zero"))
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
 TEST_F(FileTest, NamesAreFoundWithoutRegardToCaseInBothFolders)

@@ -62,6 +62,10 @@ TEST(Log, FailingWritesDropLinesAndCarryOn)
         return 7;
     });
     EXPECT_EQ(child.exitCode, 7) << child.output;
+    // Said once on standard error, where the player can see it.
+    const std::string said = "the log file \"/dev/full\" cannot be written (No space left on device); lines are lost\n";
+    EXPECT_NE(child.output.find(said), std::string::npos) << child.output;
+    EXPECT_EQ(child.output.find(said), child.output.rfind(said)) << child.output;
 }
 
 TEST(Message, LogsAndShowsInformationThenReturns)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <cstring>
 
 using namespace music_test;
@@ -223,6 +226,40 @@ TEST(MusicFormat, DamagedFilesFailCleanly)
     }
 }
 
+namespace {
+
+u32 largestRequest = 0;
+
+void* countingAlloc(u32 size)
+{
+    largestRequest = std::max(largestRequest, size);
+    return std::calloc(1, size ? size : 1);
+}
+
+}  // namespace
+
+TEST(MusicFormat, SizesBeyondTheFileTakeNoMemory)
+{
+    forge::AmSong song = tinySong("C-5 01 .. ...\n");
+    std::string bytes = forge::writeSongAM(song);
+    const size_t patt = 12 + 8 + 74 + 8 + 2;
+    // Every size claims more than the file holds: the form, the pattern
+    // chunk and the pattern itself, and the file ends in the pattern.
+    setLe32(bytes, 4, 0x7FFFFFF0);
+    setLe32(bytes, patt + 4, 0x7FFFFF00);
+    setLe32(bytes, patt + 9, 0x7FFF0000);
+    bytes.resize(patt + 40);
+    largestRequest = 0;
+    audSetMemoryFuncs(countingAlloc, [](void* block, u32 size) { return std::realloc(block, size ? size : 1); },
+                      [](void* block) { std::free(block); });
+    {
+        Player p;
+        EXPECT_EQ(p.load(bytes), AUD_DAMAGED);
+    }
+    audSetMemoryFuncs(nullptr, nullptr, nullptr);
+    EXPECT_LE(largestRequest, bytes.size());
+}
+
 TEST(MusicFormat, HostileInstrumentsAreRefused)
 {
     forge::AmInstrument inst = forge::instrumentOf(3, forge::toneSample(forge::Wave::square), "lead");
@@ -253,6 +290,27 @@ TEST(MusicFormat, HostileInstrumentsAreRefused)
         AudMemorySource source(stream);
         EXPECT_EQ(audLoadInstrumentAI(m, -1, source), c.code);
         EXPECT_EQ(m.instruments[3] != nullptr, c.loaded);
+        audClearModule(m);
+    }
+
+    // A sample that fails part way is kept empty: nothing reads past it.
+    const size_t head = inst0 + 14 + 320 + 12 + 8 + 4;
+    for (size_t cut : {head + 60, head + 200, bank.size() - 8}) {
+        SCOPED_TRACE(cut);
+        std::string b = bank;
+        setLe32(b, head + 56, 1);  // an envelope block that the file cuts short
+        b.resize(cut);
+        AudModule m;
+        audInitModule(m);
+        AudMemStream stream = memoryStream(b);
+        AudMemorySource source(stream);
+        EXPECT_NE(audLoadInstrumentAI(m, -1, source), AUD_OK);
+        if (AudInstrument* loaded = m.instruments[3]) {
+            ASSERT_EQ(loaded->sampleCount, 1u);
+            EXPECT_EQ(loaded->samples[0].length, 0u);
+            EXPECT_EQ(loaded->samples[0].data, nullptr);
+            EXPECT_EQ(loaded->samples[0].loopEnd, 0u);
+        }
         audClearModule(m);
     }
 }

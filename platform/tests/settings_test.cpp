@@ -4,6 +4,7 @@
 #include "platform/startup.h"
 #include "platform/tests/child_run.h"
 #include "platform/video.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,23 @@ void reportSettings()
                             std::to_string(p.valid));
 }
 
+// The start values of what regLoadSettings reads and changes, whatever the
+// tests before this one left in the process.
+void startValues()
+{
+    vidRequestedMode.kind = VIDMODE_ANY;
+    winFrameWidth = winFrameHeight = 0;
+    winUseSpy = sndUseDirectSound = -1;
+    winUseRegistry = 1;
+    winFreeScale = 0;
+    winSnapCount = 0;
+    sndMusicOn = sndEffectsOn = 1;
+    sndMusicVolume = 80;
+    sndEffectsVolume = 128;
+    sndMixRate = 22050;
+    sndMixOptions = 3;
+}
+
 // Runs regLoadSettings in a child with `before` run first (switches), and
 // returns the settings it ended with and the dialog it showed ("dialog").
 std::map<std::string, std::string> loadIn(const ChildHome& home, const std::function<void()>& before = {})
@@ -98,6 +116,7 @@ std::map<std::string, std::string> loadIn(const ChildHome& home, const std::func
             report("dialogText", request.text.substr(request.text.rfind('\n') + 1));
             return 0;
         });
+        startValues();
         winResetPlacement();
         if (before)
             before();
@@ -173,29 +192,57 @@ TEST(Settings, StoredValuesAreRead)
                             }));
 }
 
-TEST(Settings, AFailedCheckShowsTheDialogAndRestoresEveryValueRead)
+TEST(Settings, AFailedCheckShowsTheDialogAndRestoresOnlyItsFourSettingsAndTheBadValue)
 {
     const Stored others = {
-        {"Last VideoMode", int32(4)},        {"Music Volume", int32(33)},
+        {"Last VideoMode", int32(4)},        {"Free Scale", int32(1)},
+        {"Music Active", int32(0)},          {"Music Volume", int32(33)},
         {"Sound FX Active", int32(0)},       {"Sound FX Volume", int32(100)},
-        {"Spy", int32(1)},                   {"Sound Mixing Options", int32(0x0006)},
+        {"Sound Mixing Rate", int32(44100)}, {"Spy", int32(1)},
+        {"Sound Mixing Options", int32(0x0006)},
         {"Window Position", bytes(placementBytes(10, 20, 700, 500, 0, 1))},
         {"Window Snap Presets", int32(1)},   {"Window Snap Data", bytes(snapBytes({{1, 2, 2}}))},
     };
-    const std::vector<std::pair<std::string, host::SettingValue>> faults = {
-        {"Sound Mixing Rate", int32(22000)}, {"Sound Mixing Rate", int32(0)},
-        {"Sound Mixing Rate", int32(441000)}, {"Music Active", int32(2)},
-        {"Free Scale", int32(2)},             {"Free Scale", int32(-1)},
+    // Spy, effects, music and DirectSound go back to their defaults, so does
+    // the value that failed; the snap presets and the mixing options are
+    // not read. What the player stored otherwise stands.
+    const std::map<std::string, std::string> kept = {
+        {"kind", "4"},        {"freeScale", "1"},      {"musicOn", "1"},     {"musicVolume", "33"},
+        {"effectsOn", "1"},   {"effectsVolume", "100"}, {"rate", "44100"},  {"options", "3"},
+        {"dsound", "1"},      {"spy", "0"},            {"snaps", ""},
+        {"placement", "10,20,700,500 max 0 valid 1"},
+        {"dialog", "146"},    {"dialogText", "The default settings have been restored."},
+    };
+    const struct {
+        const char* name;
+        i32 value;
+        std::map<std::string, std::string> reset;
+    } faults[] = {
+        {"Sound Mixing Rate", 22000, {{"rate", "22050"}}},  {"Sound Mixing Rate", 0, {{"rate", "22050"}}},
+        {"Sound Mixing Rate", 441000, {{"rate", "22050"}}}, {"Music Active", 2, {}},
+        {"Free Scale", 2, {{"freeScale", "0"}}},            {"Free Scale", -1, {{"freeScale", "0"}}},
     };
     for (const auto& fault : faults) {
-        SCOPED_TRACE(fault.first);
+        SCOPED_TRACE(std::string(fault.name) + " " + std::to_string(fault.value));
         ChildHome home;
         Stored values = others;
-        values.push_back(fault);
+        values.push_back({fault.name, int32(fault.value)});
         store(home, values);
-        EXPECT_EQ(loadIn(home), with(kFirstStart, {{"dialog", "146"},
-                                                   {"dialogText", "The default settings have been restored."}}));
+        EXPECT_EQ(loadIn(home), with(kept, fault.reset));
     }
+
+    // The values stored by the player still pass their own checks.
+    ChildHome home;
+    Stored values = others;
+    values.push_back({"Free Scale", int32(2)});
+    values.push_back({"Music Volume", int32(900)});
+    values.push_back({"Last VideoMode", int32(99)});
+    values.push_back({"Window Position", bytes(placementBytes(10, 20, 0, 500, 0, 1))});
+    store(home, values);
+    EXPECT_EQ(loadIn(home), with(kept, {{"freeScale", "0"},
+                                        {"musicVolume", "128"},
+                                        {"kind", "0"},
+                                        {"placement", "-2147483648,-2147483648,320,240 max 0 valid 0"}}));
 }
 
 TEST(Settings, TheSupportedMixingRatesPass)

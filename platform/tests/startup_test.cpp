@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 #include "host/instance_lock.h"
+#include "host/paths.h"
 #include "host/settings_store.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
@@ -31,12 +32,15 @@ int runMainBody()
 // Runs the whole start-up in a child, as the program does, with the game's
 // main routine replaced by `body`.
 testing_support::ChildResult runProgram(const ChildHome& home, const std::string& commandLine,
-                                        std::function<int()> body = {}, const AppInfo* record = nullptr)
+                                        std::function<int()> body = {}, const AppInfo* record = nullptr,
+                                        const std::function<void()>& prepare = {})
 {
     return testing_support::runInChild([&] {
         home.enter();
         if (record)
             platformAppInfo = record;
+        if (prepare)
+            prepare();
         host::releaseInstanceLock();  // a lock the test process holds stays its own
         host::setDialogSink([](const host::DialogRequest& request) {
             report("dialog", request.templateId);
@@ -265,4 +269,91 @@ TEST(Startup, ADamagedSettingsFileGivesTheDefaultsAndIsKept)
     EXPECT_EQ(readFile(home.settingsFile().string() + ".damaged"),
               "MIRTHWICK SETTINGS 1\n[Software\\Dunmorrow Interactive\\Jub");
     EXPECT_TRUE(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume"));
+}
+
+TEST(Startup, AUserFolderOrLogThatCannotBeWrittenIsSaidOnceOnStandardError)
+{
+    ChildHome home;
+    const std::filesystem::path notAFolder = home.dataFolder().parent_path() / "file";
+    testing_support::writeFile(notAFolder, "");
+    auto result = runProgram(home, "", {}, nullptr, [&] { setenv("XDG_DATA_HOME", notAFolder.c_str(), 1); });
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string said = "Mirthwick: the user folder " + (notAFolder / "mirthwick").string() +
+                             " cannot be made: Not a directory; nothing can be saved and no log is kept\n";
+    EXPECT_NE(result.output.find(said), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Mirthwick:", result.output.find(said) + 1), std::string::npos)
+        << "said once: " << result.output;
+
+    // A log file that cannot be made in a good folder is said with its reason.
+    ChildHome other;
+    std::filesystem::create_directories(other.dataFolder() / "Mirthwick.log");
+    result = runProgram(other, "");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Mirthwick: the log file \"Mirthwick.log\" cannot be created: Is a directory; no "
+                                 "log is kept\n"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST(Startup, TemporaryFilesOfWritersThatNoLongerRunAreRemoved)
+{
+    ChildHome home;
+    std::filesystem::create_directories(home.settingsFile().parent_path());
+    // A process id this large is never given out.
+    testing_support::writeFile(home.dataFolder() / ".mw-999999999-0.tmp", "torn save");
+    testing_support::writeFile(home.settingsFile().parent_path() / ".mw-999999999-1.tmp", "torn settings");
+    testing_support::writeFile(home.dataFolder() / ".mw-1-0.tmp", "a live writer's");
+    auto result = runProgram(home, "");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(home.dataFolder() / ".mw-999999999-0.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(home.settingsFile().parent_path() / ".mw-999999999-1.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(home.dataFolder() / ".mw-1-0.tmp"));
+    std::vector<std::string> lines = logLines(readFile(home.dataFolder() / "Mirthwick.log"));
+    EXPECT_EQ(countOf(lines, "WIN: Removed 2 temporary files left by a run that ended early"), 1u);
+}
+
+namespace {
+
+void sayWrite(host::WriteStep step)
+{
+    if (step == host::WriteStep::Created) {
+        std::printf("@write\n");
+        std::fflush(stdout);
+    }
+}
+
+size_t writesIn(const std::string& output)
+{
+    size_t count = 0;
+    for (size_t at = output.find("@write\n"); at != std::string::npos; at = output.find("@write\n", at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(Startup, ARunWritesTheSettingsOnlyWhenTheyChangeAndThenOnce)
+{
+    ChildHome home;
+    auto run = [&](i32 musicVolume) {
+        return runProgram(
+            home, "",
+            [musicVolume] {
+                // As the game does at its end: its own section, flushed.
+                regWriteInt("VideoSize", "Width", 640);
+                regFlush();
+                sndMusicVolume = musicVolume;
+                return 0;
+            },
+            nullptr, [] { host::setWriteStepHook(sayWrite); });
+    };
+    ASSERT_EQ(run(80).exitCode, 0);
+    auto changed = run(33);
+    ASSERT_EQ(changed.exitCode, 0) << changed.output;
+    EXPECT_EQ(writesIn(changed.output), 1u) << changed.output;
+    auto same = run(33);
+    ASSERT_EQ(same.exitCode, 0) << same.output;
+    EXPECT_EQ(writesIn(same.output), 0u) << same.output;
+    EXPECT_EQ(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume")->data,
+              std::string("\x21\0\0\0", 4));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <strings.h>
 
 using platform_tests::report;
 using platform_tests::reported;
@@ -128,4 +129,47 @@ TEST(Switches, StrIsBlank)
     EXPECT_TRUE(strIsBlank(" \t "));
     EXPECT_FALSE(strIsBlank(" x "));
     EXPECT_FALSE(strIsBlank("\n"));
+}
+
+TEST(Switches, ALogNameThatWouldHitAStoredFileOrLeaveTheUserFolderIsRefused)
+{
+    platform_tests::ChildHome home;
+    testing_support::TempDir program;
+    testing_support::writeFile(program / "Brondt.ini", "JumpSpeed 13");
+    const struct {
+        const char* commandLine;
+        const char* log;
+        const char* refusal;  // null: taken
+    } cases[] = {
+        {"-log=Run.log x", "Run.log", nullptr},
+        {"-log=SaveGame.1 x", "Mirthwick.log", "\"SaveGame.1\" names a file the game keeps"},
+        {"-log=../../x x", "Mirthwick.log", "\"../../x\" names a place outside the user folder"},
+        {"-log=/tmp/x.log x", "Mirthwick.log", "\"/tmp/x.log\" names a place outside the user folder"},
+        {"-log=logs\\x.log x", "Mirthwick.log", "\"logs\\x.log\" names a place outside the user folder"},
+        {"-log=c:x.log x", "Mirthwick.log", "\"c:x.log\" names a place outside the user folder"},
+        {"-log=BRONDT.INI x", "Mirthwick.log", "\"BRONDT.INI\" names one of the game's data files"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        auto result = testing_support::runInChild([&] {
+            home.enter();
+            setenv("MIRTHWICK_HOME", program.path().c_str(), 1);
+            winIsStoredFileName = [](const char* name) { return strcasecmp(name, "savegame.1") == 0; };
+            std::strcpy(logFileName, "Mirthwick.log");
+            winReadSwitches(c.commandLine);
+            report("cmd", winCommandLine);
+            report("log", logFileName);
+            report("refusal", winLogNameRefusal() ? winLogNameRefusal() : "none");
+            return 0;
+        });
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        auto values = reported(result.output);
+        EXPECT_EQ(values["cmd"], "x");
+        EXPECT_EQ(values["log"], c.log);
+        EXPECT_EQ(values["refusal"], c.refusal ? c.refusal : "none");
+        // Said at once on standard error, where the player sees it.
+        const std::string name = std::string(c.commandLine).substr(5, std::string(c.commandLine).find(' ') - 5);
+        const std::string said = "Mirthwick: \"-log=" + name + "\" ";
+        EXPECT_EQ(result.output.find(said) != std::string::npos, c.refusal != nullptr) << result.output;
+    }
 }

@@ -60,6 +60,44 @@ TEST_F(Display, EightBitFrameGoesThroughThePalette)
     EXPECT_EQ(window.pixels[static_cast<size_t>(winFrameHeight + 5) * 320 + 3], 0x649B40u);
 }
 
+// The present uploads only what changed since the last frame: a row changed
+// in the middle, a new palette over the same pixels, and a frame that did
+// not change at all must all show as a full upload would.
+TEST_F(Display, EveryPresentShowsTheWholeCurrentFrame)
+{
+    setMode(320, 240, 8, VIDMODE_DIB);
+    u8 palette[256 * 4] = {};
+    for (int i = 0; i < 256; ++i)
+        palette[4 * i] = static_cast<u8>(i);
+    vidSetPalette(palette, 0);
+    auto draw = [](int row, u8 index) {
+        ASSERT_TRUE(vidLock(nullptr));
+        std::memset(vidPixels + row * vidPitch, index, 320);
+        ASSERT_TRUE(vidUnlock(nullptr));
+        ASSERT_TRUE(vidPresent(nullptr));
+    };
+    auto shown = [](int x, int y) {
+        const host::CapturedImage& window = host::capturedWindow();
+        return window.pixels[static_cast<size_t>(winFrameHeight + y) * window.width + x];
+    };
+    for (int y = 0; y < 240; ++y)
+        draw(y, 100);
+    EXPECT_EQ(shown(5, 0), 100u << 16);
+    draw(120, 101);
+    EXPECT_EQ(shown(5, 119), 100u << 16);
+    EXPECT_EQ(shown(5, 120), 101u << 16);
+    EXPECT_EQ(shown(5, 239), 100u << 16);
+    palette[4 * 100 + 1] = 7;
+    vidSetPalette(palette, 0);
+    ASSERT_TRUE(vidPresent(nullptr));
+    EXPECT_EQ(shown(5, 0), 100u << 16 | 7u << 8);
+    EXPECT_EQ(shown(319, 239), 100u << 16 | 7u << 8);
+    EXPECT_EQ(shown(5, 120), 101u << 16);
+    ASSERT_TRUE(vidPresent(nullptr));
+    EXPECT_EQ(shown(5, 0), 100u << 16 | 7u << 8);
+    EXPECT_EQ(shown(5, 120), 101u << 16);
+}
+
 TEST_F(Display, SixteenBitFrameIsShownAsFiveSixFive)
 {
     setMode(320, 200, 16, VIDMODE_ANYWINDOWED);
@@ -97,12 +135,24 @@ TEST_F(Display, FullScreenFlipsItsChainAndShowsTheBackBuffer)
     ASSERT_TRUE(vidUnlock(nullptr));
     ASSERT_TRUE(vidPresent(nullptr));
     EXPECT_EQ(framePixel(7, 0), 0xFF0000u);
-    // The frame fills the desktop: three whole multiples, then the last
-    // fraction smoothed.
+    // The frame is shown at three times its size, the largest whole
+    // multiple that fits the desktop, centred with black around it: frame
+    // pixel (7, 0) covers window columns 53 to 55 of rows 24 to 26.
     const host::CapturedImage& window = host::capturedWindow();
-    EXPECT_EQ(window.width, 1024);
-    EXPECT_EQ(window.pixels[1 * 1024 + 24], 0xFF0000u);
-    EXPECT_EQ(window.pixels[1 * 1024 + 40], 0x000000u);
+    ASSERT_EQ(window.width, 1024);
+    ASSERT_EQ(window.height, 768);
+    auto at = [&window](int x, int y) { return window.pixels[static_cast<size_t>(y) * 1024 + x]; };
+    EXPECT_EQ(at(53, 24), 0xFF0000u);
+    EXPECT_EQ(at(55, 26), 0xFF0000u);
+    EXPECT_EQ(at(56, 25), 0x000000u);
+    EXPECT_EQ(at(54, 23), 0x000000u);
+    std::memset(vidGetSurface(3, 0)->store, 0xFF, vidGetSurface(3, 0)->storePitch);
+    ASSERT_TRUE(vidPresent(nullptr));
+    EXPECT_EQ(at(32, 24), 0xFFFFFFu);
+    EXPECT_EQ(at(991, 24), 0xFFFFFFu);
+    EXPECT_EQ(at(31, 24), 0x000000u);
+    EXPECT_EQ(at(992, 24), 0x000000u);
+    EXPECT_EQ(at(32, 27), 0x000000u);
 }
 
 TEST_F(Display, DirectAccessTakesTheRequestedCounts)

@@ -73,7 +73,7 @@ int drawIntoTheBackBuffer()
         u32 value;
     } expected[] = {
         {102, 51, background},                  // "Idoneup" is offset (2, 1) and its corner is transparent
-        {155, 56, rgb565(210, 60, 40)},         // "Idonedown", a drawn panel
+        {155, 56, rgb565(210, 60, 40)},         // "Idonedown", a drawn face
         {190, 51, rgb565(240, 216, 120)},       // "Idonefocus", 5-5-5 stripes made 5-6-5
         {190, 55, rgb565(224, 176, 40)},
         {301, 202, rgb565(255, 255, 255)},      // the arrow's white

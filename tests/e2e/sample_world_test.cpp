@@ -77,6 +77,28 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
     EXPECT_EQ(levels, 48);
 }
 
+TEST(SampleWorld, MoviesPlayThroughWithChangingFrames)
+{
+    struct Case {
+        const char* name;
+        int frames;
+    } cases[] = {{"Intro.smk", 60}, {"Bonus1.smk", 50}};
+    for (const Case& c : cases) {
+        Dumped d = dump(kGame / c.name);
+        ASSERT_EQ(d.code, 0) << c.name << "\n" << d.output.substr(0, 2000);
+        EXPECT_TRUE(has(d.output, "\"width\": 320") && has(d.output, "\"height\": 240")) << c.name;
+        EXPECT_TRUE(has(d.output, "\"frameCount\": " + std::to_string(c.frames))) << c.name;
+        std::smatch frames;
+        ASSERT_TRUE(std::regex_search(d.output, frames, std::regex("\"frames\": \\[([^\\]]*)\\]"))) << c.name;
+        std::set<std::string> distinct;
+        std::string list = frames[1];
+        const std::regex number("[0-9]+");
+        for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
+            distinct.insert(it->str());
+        EXPECT_GT(distinct.size(), size_t(c.frames / 2)) << c.name << ": the frames hardly change";
+    }
+}
+
 TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
 {
     for (const char* letter : {"E", "M", "H"}) {

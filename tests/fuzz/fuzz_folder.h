@@ -1,10 +1,14 @@
 // What the fuzz targets of the loaders share: the engine's pool, a private
 // data folder holding the sample files, in which the data-file lookup finds
-// names, and walks over what a loader produced that read every byte the
-// engine may later read without checks.
+// names, inputs handed to the loaders from memory, and walks over what a
+// loader produced that read every byte the engine may later read without
+// checks. The targets work under libFuzzer and under a plain driver that
+// calls LLVMFuzzerInitialize (when there is one) and then
+// LLVMFuzzerTestOneInput for each file of a corpus.
 #pragma once
 
 #include "engine/game_hooks.h"
+#include "engine/level_file.h"
 #include "engine/rle_image.h"
 #include "engine/sprite_library.h"
 #include "engine/tile_set.h"
@@ -13,12 +17,16 @@
 #include "tools/forge/writers/sample_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace fuzz {
@@ -35,14 +43,58 @@ inline i32 findInFolder(const char* name, std::string& path)
     return fileExists(path.c_str()) ? 1 : 0;
 }
 
-// Sets up the pool and the folder with the sample files, once per run.
+constexpr const char* kFolderPrefix = "mw-fuzz-";
+
+// Removes the folders of fuzz runs whose process has ended (a run that
+// crashed or was stopped leaves its folder).
+inline void removeStaleFolders()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0)
+            continue;
+        std::string pid = name.substr(std::strlen(kFolderPrefix));
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
+            continue;
+        if (std::filesystem::exists("/proc/" + pid, error) || std::stol(pid) == getpid())
+            continue;
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+// Sets up the pool and a folder with the sample files, once per run; the
+// folder goes when the run ends. It is the program folder too, and holds the
+// user folder ("data"), the settings ("config") and the locks ("run").
 inline void start()
 {
     startEnginePool();
-    folder() = "/tmp/mw-fuzz-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder());
+    removeStaleFolders();
+    folder() = "/tmp/" + std::string(kFolderPrefix) + std::to_string(getpid());
+    std::filesystem::create_directories(folder() + "/run");
     forge::writeSampleFiles(folder());
     FindDataFileHook = findInFolder;
+    setenv("MIRTHWICK_HOME", folder().c_str(), 1);
+    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder() + "/run").c_str(), 1);
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(folder(), error);
+    });
+}
+
+// Once per run, whatever the driver: call at the top of a target.
+inline void startOnce()
+{
+    static const bool started = (start(), true);
+    (void)started;
+}
+
+// The input as text.
+inline std::string_view text(const uint8_t* data, size_t size)
+{
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 // Writes the input as a file of the folder; returns its path.
@@ -52,6 +104,34 @@ inline std::string writeInput(const std::string& name, const uint8_t* data, size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
+}
+
+// A read handle over the input, so that a loader takes it without a file.
+inline FileHandle* openInput(const char* name, const void* data, size_t size)
+{
+    return fileOpenBytes(name, data, static_cast<u32>(std::min<size_t>(size, UINT32_MAX)));
+}
+
+// The sample level, loaded from memory: the tile-set targets load their
+// input under it, so that mirrored copies are made.
+inline i32 loadSampleLevel()
+{
+    static const forge::Bytes bytes = forge::writeLevel(forge::sampleLevel());
+    FileHandle* file = openInput("Sample.lvl", bytes.data(), bytes.size());
+    i32 code = ReadLevelFile(file, "Sample.lvl", fileSize(file));
+    fileClose(file);
+    return code;
+}
+
+// The sample tile set under the sample level, loaded from memory: the level
+// targets load it after each level.
+inline i32 loadSampleTileSet()
+{
+    static const forge::Bytes bytes = forge::writeTileSet(forge::sampleTileSet());
+    FileHandle* file = openInput("Sample.til", bytes.data(), bytes.size());
+    i32 code = LoadTileSetFrom(file);
+    fileClose(file);
+    return code;
 }
 
 // The unpacked streams of a file, stored one after the other as a u32
@@ -120,21 +200,31 @@ inline void walkFrames()
     }
 }
 
+// Reads every byte that the tile drawers read of each tile word, as whole
+// ranges (which the address sanitizer checks at once), and each block once
+// however many words share it.
 inline void walkTiles()
 {
+    static u8 scratch[kTilePixels];
+    std::unordered_set<const u8*> seen;
+    auto touch = [&](const u8* block, size_t size) {
+        if (size && seen.insert(block).second) {
+            std::memcpy(scratch, block, size);
+            sink = sink + scratch[size - 1];
+        }
+    };
     for (u32 w = 0; w < 8192; ++w) {
-        unsigned sum = 0;
-        for (u32 i = 0; i < kTilePixels; ++i)
-            sum += TileSet.data[w][i];
-        for (u32 i = 0; i < kTileMaskBytes; ++i)
-            sum += TileSet.mask[w][i];
+        touch(TileSet.data[w], kTilePixels);
+        touch(TileSet.mask[w], kTileMaskBytes);
+        if (!seen.insert(TileSet.code[w]).second)
+            continue;
+        std::memcpy(scratch, TileSet.code[w], kTileCoverageBytes);
         const u8* at = TileSet.code[w] + kTileCoverageBytes;
         for (u32 r = 0; r < 32; ++r) {
-            for (u32 k = 0; k < 2u * at[0]; ++k)
-                sum += at[1 + k];
+            std::memcpy(scratch, at, 1u + 2u * at[0]);
             at += 1 + 2 * at[0];
         }
-        sink = sink + sum;
+        sink = sink + scratch[0];
     }
 }
 

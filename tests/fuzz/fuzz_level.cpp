@@ -1,5 +1,6 @@
-// Fuzzes the level loader, then loads the sample tile set for the level and
-// walks every table that the renderers and the game read without checks.
+// Fuzzes the level loader, fed from memory, then loads the sample tile set
+// for the level and walks every table that the renderers and the game read
+// without checks.
 #include "engine/animated_tiles.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
@@ -13,8 +14,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string path = fuzz::writeInput("Fuzz.lvl", data, size);
-    if (LoadLevel(path.c_str()) == 0 && LoadTileSet("Sample") == 0) {
+    FileHandle* file = fuzz::openInput("Fuzz.lvl", data, size);
+    i32 code = ReadLevelFile(file, "Fuzz.lvl", fileSize(file));
+    fileClose(file);
+    if (code == 0 && fuzz::loadSampleTileSet() == 0) {
         UpdateAnimatedTiles();
         for (int layer = 0; layer < kLayerCount; ++layer)
             if (LayerPresent[layer])

@@ -1,6 +1,6 @@
 // Fuzzes the contents of a level's four streams: the input is packed into a
-// level file with a right length and CRC, loaded with the sample tile set,
-// and every table is walked.
+// level file with a right length and CRC, loaded from memory with the sample
+// tile set, and every table is walked.
 #include "engine/animated_tiles.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::start();
+    forge::setPackLevel(1);  // the fastest: every input is packed
     return 0;
 }
 
@@ -16,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<forge::Bytes> parts = fuzz::splitStreams(data, size, 4);
     forge::LevelStreams streams{"Fuzz", 0x0100, {parts[0], parts[1], parts[2], parts[3]}};
-    forge::saveFile(fuzz::folder() + "/Fuzz.lvl", forge::packLevel(streams));
-    if (LoadLevel((fuzz::folder() + "/Fuzz").c_str()) == 0 && LoadTileSet("Sample") == 0) {
+    forge::Bytes bytes = forge::packLevel(streams);
+    FileHandle* file = fuzz::openInput("Fuzz.lvl", bytes.data(), bytes.size());
+    i32 code = ReadLevelFile(file, "Fuzz.lvl", fileSize(file));
+    fileClose(file);
+    if (code == 0 && fuzz::loadSampleTileSet() == 0) {
         UpdateAnimatedTiles();
         for (int layer = 0; layer < kLayerCount; ++layer)
             if (LayerPresent[layer])

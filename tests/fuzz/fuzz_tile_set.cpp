@@ -1,5 +1,5 @@
-// Fuzzes the tile-set loader under the sample level (so that mirrored copies
-// are made) and walks every tile table entry.
+// Fuzzes the tile-set loader, fed from memory, under the sample level (so
+// that mirrored copies are made) and walks every tile table entry.
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::writeInput("Fuzz.til", data, size);
-    if (LoadLevel((fuzz::folder() + "/Sample").c_str()) == 0) {
-        LoadTileSet("Fuzz");
+    if (fuzz::loadSampleLevel() == 0) {
+        FileHandle* file = fuzz::openInput("Fuzz.til", data, size);
+        LoadTileSetFrom(file);
+        fileClose(file);
         fuzz::walkTiles();
     }
     UnloadLevel();

@@ -1,5 +1,6 @@
 // Fuzzes the contents of a tile set's four streams under the sample level:
-// the input is packed into a tile-set file with a right length and CRC.
+// the input is packed into a tile-set file with a right length and CRC and
+// loaded from memory.
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -7,6 +8,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::start();
+    forge::setPackLevel(1);  // the fastest: every input is packed
     return 0;
 }
 
@@ -14,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<forge::Bytes> parts = fuzz::splitStreams(data, size, 4);
     forge::TileSetStreams streams{"Fuzz", {parts[0], parts[1], parts[2], parts[3]}};
-    forge::saveFile(fuzz::folder() + "/Fuzz.til", forge::packTileSet(streams));
-    if (LoadLevel((fuzz::folder() + "/Sample").c_str()) == 0) {
-        LoadTileSet("Fuzz");
+    forge::Bytes bytes = forge::packTileSet(streams);
+    if (fuzz::loadSampleLevel() == 0) {
+        FileHandle* file = fuzz::openInput("Fuzz.til", bytes.data(), bytes.size());
+        LoadTileSetFrom(file);
+        fileClose(file);
         fuzz::walkTiles();
     }
     UnloadLevel();

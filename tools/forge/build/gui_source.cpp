@@ -4,6 +4,7 @@
 #include "framework/animation.h"
 #include "framework/file.h"
 #include "framework/tokenizer.h"
+#include "tools/forge/build/canvas_source.h"
 #include "tools/forge/build/text_source.h"
 #include "tools/forge/writers/anim_writer.h"
 #include "tools/forge/writers/kimg_writer.h"
@@ -51,10 +52,11 @@ std::vector<PackageEntry> readImageSource(const std::filesystem::path& path)
     std::array<u8, 1024> palette{};
     PixelKeys keys;
     ImageSettings s;
+    Canvas canvas;
     SourceCursor cursor(readSource(path));
     while (cursor.next()) {
         const std::string& what = cursor.word(0);
-        if (readPaletteLine(cursor, palette.data()) || readPixelKey(cursor, keys))
+        if (readPaletteLine(cursor, palette.data()) || readPixelKey(cursor, keys) || canvas.readDefinition(cursor))
             continue;
         if (what == "format") {
             s.format = static_cast<u8>(cursor.integer(1, 1, 9));
@@ -70,7 +72,8 @@ std::vector<PackageEntry> readImageSource(const std::filesystem::path& path)
             s.frameHeight = static_cast<u32>(cursor.integer(2, 0, 4096));
         } else if (what == "scale") {
             s.scale = static_cast<int>(cursor.integer(1, 1, 16));
-        } else if (what == "image" || what == "panel" || what == "disc" || what == "stripes") {
+        } else if (what == "image" || what == "panel" || what == "disc" || what == "stripes" || what == "surround" ||
+                   what == "canvas") {
             const std::string name = cursor.word(1);
             if (name.size() > 127)
                 cursor.fail("names are at most 127 characters");
@@ -79,11 +82,17 @@ std::vector<PackageEntry> readImageSource(const std::filesystem::path& path)
             Picture picture;
             if (what == "image") {
                 picture = gridPicture(cursor, keys, palette.data(), s.scale);
+            } else if (what == "canvas") {
+                picture = canvas.draw(cursor);
             } else if (what == "panel") {
                 picture = panelPicture(static_cast<u32>(cursor.integer(2, 4, 640)), static_cast<u32>(cursor.integer(3, 4, 480)),
                                        colourAt(cursor, 4));
             } else if (what == "disc") {
                 picture = discPicture(static_cast<u32>(cursor.integer(2, 2, 480)), colourAt(cursor, 3));
+            } else if (what == "surround") {
+                auto at = [&](size_t i, long most) { return static_cast<u32>(cursor.integer(i, 0, most)); };
+                picture = surroundPicture(at(2, 640), at(3, 480), at(4, 640), at(5, 480), at(6, 640), at(7, 480),
+                                          colourAt(cursor, 8));
             } else {
                 std::vector<u32> colours;
                 for (size_t at = 4; at + 2 < cursor.size(); at += 3)

@@ -12,6 +12,11 @@
 //   panel NAME W H R G B        a raised button face drawn in the colour
 //   disc NAME DIAMETER R G B    a disc with a darker rim
 //   stripes NAME W ROWS R G B [R G B]...   bands of ROWS rows of each colour
+//   surround NAME W H X Y HOLE-W HOLE-H R G B   a raised face of the colour
+//                               around a transparent hole
+//   canvas NAME W H ... end     a picture drawn by lines of shapes and text,
+//                               with the "font" and "define" lines they use
+//                               (canvas_source.h)
 // Entry names are the image names (the resource manager lower-cases them).
 //
 // An animation package ("forge animations SOURCE OUT.a [--packed]") is a

@@ -2,6 +2,7 @@
 
 #include "tools/forge/build/text_source.h"
 #include "tools/forge/writers/am_writer.h"
+#include "tools/forge/writers/tone_synth.h"
 
 #include <algorithm>
 #include <map>
@@ -63,6 +64,50 @@ Wave waveNamed(const SourceCursor& cursor, const std::string& name)
     if (found == waves.end())
         cursor.fail("unknown wave " + name);
     return found->second;
+}
+
+// The "tone" lines of a "sound NAME" block, up to its "end".
+std::vector<Tone> readTones(SourceCursor& cursor)
+{
+    const SourceLine start = cursor.line();
+    std::vector<Tone> tones;
+    while (true) {
+        if (!cursor.next())
+            fail(start, "the sound " + start.words[1] + " needs its end");
+        if (cursor.word(0) == "end")
+            break;
+        if (cursor.word(0) != "tone" || cursor.size() < 5)
+            cursor.fail("tone WAVE HZ[:HZ] START-MS LENGTH-MS [LEVEL] [flat] [vibrato RATE DEPTH]");
+        Tone t;
+        t.wave = waveNamed(cursor, cursor.word(1));
+        const std::string& pitch = cursor.word(2);
+        char* end = nullptr;
+        t.from = std::strtod(pitch.c_str(), &end);
+        t.to = *end == ':' ? std::strtod(end + 1, &end) : t.from;
+        if (*end || !(t.from >= 10 && t.from <= 22050) || !(t.to >= 10 && t.to <= 22050))
+            cursor.fail("a pitch is 10 to 22050 Hz, or two of them as FROM:TO");
+        t.start = static_cast<double>(cursor.integer(3, 0, 10000)) / 1000;
+        t.length = static_cast<double>(cursor.integer(4, 1, 10000)) / 1000;
+        for (size_t i = 5; i < cursor.size(); ++i) {
+            if (cursor.word(i) == "flat") {
+                t.flat = true;
+            } else if (cursor.word(i) == "vibrato" && i + 2 < cursor.size()) {
+                t.vibratoRate = cursor.real(i + 1);
+                t.vibratoDepth = cursor.real(i + 2);
+                i += 2;
+            } else if (i == 5) {
+                t.level = cursor.real(i);
+                if (t.level < 0 || t.level > 1)
+                    cursor.fail("a tone's level is 0..1");
+            } else {
+                cursor.fail("tone WAVE HZ[:HZ] START-MS LENGTH-MS [LEVEL] [flat] [vibrato RATE DEPTH]");
+            }
+        }
+        tones.push_back(t);
+    }
+    if (tones.empty())
+        fail(start, "a sound needs a tone");
+    return tones;
 }
 
 struct FrameRef {
@@ -165,6 +210,15 @@ Library readLibrarySource(const std::filesystem::path& path)
                 cursor.fail("an animation needs a frame");
             library.animations.push_back(std::move(animation));
             frames.push_back(std::move(refs));
+        } else if (what == "sound" && cursor.size() == 2) {
+            AmSample sample;
+            sample.name = cursor.word(1);
+            sample.flags = SAMPLE_16BIT;
+            sample.data = mixTones(readTones(cursor));
+            std::string form = writeSampleAS(sample);
+            library.sounds.push_back({sample.name, Bytes(form.begin(), form.end())});
+            if (library.sounds.size() > 255)
+                cursor.fail("a library holds at most 255 sounds");
         } else if (what == "sound") {
             if (cursor.size() != 5 && cursor.size() != 6)
                 cursor.fail("sound NAME WAVE PERIOD LENGTH [END-LEVEL]");

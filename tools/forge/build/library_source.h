@@ -12,8 +12,14 @@
 //     frames IMAGE...
 //   end
 //   sound NAME sine|square|saw|triangle|noise PERIOD LENGTH [END-LEVEL]
+//   sound NAME                  a sound mixed from tones (writers/tone_synth.h)
+//     tone WAVE HZ[:HZ] START-MS LENGTH-MS [LEVEL] [flat] [vibrato RATE DEPTH]
+//   end
 // Sounds are synthesised: LENGTH samples at 22050 Hz of a wave repeating
-// every PERIOD samples, fading to END-LEVEL (0..1) of its loudness.
+// every PERIOD samples, fading to END-LEVEL (0..1) of its loudness; or, in
+// 16 bits, tones gliding from one pitch to the other between START and
+// START + LENGTH milliseconds at LEVEL (0..1, default 0.5), falling away
+// unless flat, their pitch wavering by DEPTH (a share) RATE times a second.
 #pragma once
 
 #include "tools/forge/writers/library_writer.h"

@@ -28,14 +28,9 @@ void readInto(const std::filesystem::path& path, std::vector<SourceLine>& out, i
         throw SourceError("cannot read " + path.string());
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
-        SourceLine line;
-        line.place = path.string() + ":" + std::to_string(number);
-        line.text = trim(raw);
+        SourceLine line = sourceLine(path.string() + ":" + std::to_string(number), raw);
         if (line.text.empty())
             continue;
-        std::istringstream words(line.text);
-        for (std::string w; words >> w;)
-            line.words.push_back(w);
         if (line.words[0] == "include") {
             if (line.words.size() != 2)
                 fail(line, "include takes one file name");
@@ -58,6 +53,17 @@ std::vector<SourceLine> readSource(const std::filesystem::path& path)
 }
 
 void fail(const SourceLine& line, const std::string& message) { throw SourceError(line.place + ": " + message); }
+
+SourceLine sourceLine(const std::string& place, const std::string& text)
+{
+    SourceLine line;
+    line.place = place;
+    line.text = trim(text);
+    std::istringstream words(line.text);
+    for (std::string w; words >> w;)
+        line.words.push_back(w);
+    return line;
+}
 
 bool SourceCursor::next()
 {

@@ -29,6 +29,9 @@ std::vector<SourceLine> readSource(const std::filesystem::path& path);
 
 [[noreturn]] void fail(const SourceLine& line, const std::string& message);
 
+// A line of the text (trimmed, split into words at blanks) from the place.
+SourceLine sourceLine(const std::string& place, const std::string& text);
+
 // Walks the lines of a source, passing over comment lines.
 class SourceCursor {
 public:

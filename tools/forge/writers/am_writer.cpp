@@ -245,25 +245,28 @@ std::string writeSongAM(const AmSong& song)
     return form("AM  ", chunks);
 }
 
+double waveValue(Wave wave, double phase, u32& noise)
+{
+    const double pi = 3.14159265358979323846;
+    switch (wave) {
+    case Wave::sine: return std::sin(2 * pi * phase);
+    case Wave::square: return phase < 0.5 ? 1 : -1;
+    case Wave::saw: return 2 * phase - 1;
+    case Wave::triangle: return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+    case Wave::noise:
+        noise = noise * 1664525u + 1013904223u;
+        return static_cast<double>(noise >> 16) / 32768.0 - 1;
+    }
+    return 0;
+}
+
 std::vector<u8> synthWave(Wave wave, double period, u32 frames, bool sixteenBit, double amplitude, double endLevel)
 {
     std::vector<u8> out;
     out.reserve(frames * (sixteenBit ? 2 : 1));
     u32 noise = 0x12345678;
-    const double pi = 3.14159265358979323846;
     for (u32 i = 0; i < frames; ++i) {
-        double phase = std::fmod(i / period, 1.0);
-        double v = 0;
-        switch (wave) {
-        case Wave::sine: v = std::sin(2 * pi * phase); break;
-        case Wave::square: v = phase < 0.5 ? 1 : -1; break;
-        case Wave::saw: v = 2 * phase - 1; break;
-        case Wave::triangle: v = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
-        case Wave::noise:
-            noise = noise * 1664525u + 1013904223u;
-            v = static_cast<double>(noise >> 16) / 32768.0 - 1;
-            break;
-        }
+        const double v = waveValue(wave, std::fmod(i / period, 1.0), noise);
         double level = amplitude * (1 + (endLevel - 1) * i / std::max<u32>(frames, 1));
         if (sixteenBit) {
             i32 x = static_cast<i32>(std::lround(v * level * 32767));

@@ -88,6 +88,9 @@ std::string writeSongAM(const AmSong& song);
 
 // Synthesised sounds.
 enum class Wave { sine, square, saw, triangle, noise };
+// The wave's value (-1..1) at `phase` (0..1) of its cycle; noise draws from
+// `noise`, a generator state the caller keeps.
+double waveValue(Wave wave, double phase, u32& noise);
 // frames of signed 8-bit (or 16-bit little-endian) samples of a wave with
 // `period` samples per cycle, amplitude 0..1, decaying to `endLevel` of it.
 std::vector<u8> synthWave(Wave wave, double period, u32 frames, bool sixteenBit, double amplitude,

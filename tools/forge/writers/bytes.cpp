@@ -41,11 +41,22 @@ void setU32(Bytes& out, size_t at, u32 v)
         out.at(at + k) = static_cast<u8>(v >> (8 * k));
 }
 
+namespace {
+
+int packLevel = Z_BEST_COMPRESSION;
+
+}  // namespace
+
+void setPackLevel(int level)
+{
+    packLevel = level;
+}
+
 Bytes pack(const Bytes& bytes)
 {
     uLongf length = compressBound(bytes.size());
     Bytes packed(length);
-    if (compress2(packed.data(), &length, bytes.data(), bytes.size(), Z_BEST_COMPRESSION) != Z_OK)
+    if (compress2(packed.data(), &length, bytes.data(), bytes.size(), packLevel) != Z_OK)
         throw std::runtime_error("zlib compress failed");
     packed.resize(length);
     return packed;

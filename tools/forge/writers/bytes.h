@@ -24,8 +24,10 @@ void putText(Bytes& out, std::string_view text, size_t width);
 void setU16(Bytes& out, size_t at, u16 v);
 void setU32(Bytes& out, size_t at, u32 v);
 
-// zlib's one-shot compression at the best level.
+// zlib's one-shot compression, at the best level unless setPackLevel chose
+// another (the fuzz targets that pack every input choose the fastest).
 Bytes pack(const Bytes& bytes);
+void setPackLevel(int level);
 
 // Writes the bytes to a file; throws on failure.
 void saveFile(const std::filesystem::path& path, const Bytes& bytes);

@@ -1,0 +1,207 @@
+// A whole frame of the sample levels (tile layers, sprites, water, light
+// map, heads-up display) at 8 and 16 bits, beside a copy of the frame; and
+// the load of each level, beside reading its files and inflating their
+// streams with zlib alone.
+//
+// The game runs in this process on the sample data, headless, with scripted
+// clocks and the player running right. A few seconds into each level the
+// frame of that moment is drawn again and again, as the game loop draws it
+// (lock, RenderViewport, unlock; the present is measured in mw_bench), and
+// then the level is loaded again and again as the level session loads it
+// (the tile set's colour tables are those of the level before).
+#include "bench/inflate_only.h"
+#include "engine/display.h"
+#include "engine/game_hooks.h"
+#include "frontend/connect_game.h"
+#include "gameplay/game_loop.h"
+#include "gameplay/game_state.h"
+#include "gameplay/level_session.h"
+#include "gameplay/render_viewport.h"
+#include "platform/startup.h"
+#include "platform/video.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The levels measured, in the order they are played, and the pass of each
+// at which its frame is measured (70 passes a second, one tick each).
+const char* const kLevels[] = {"EBridgeA", "EDiningA", "EDiningB"};
+constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
+constexpr u32 kMeasuredPass = 210;
+
+int levelIndex = 0;
+u32 passes = 0;
+std::filesystem::path workFolder;
+
+bool useDepth(u8 bpp)
+{
+    if (vidBitsPerPixel == bpp)
+        return true;
+    VidMode mode = vidCurrentMode;
+    mode.bpp = bpp;
+    mode.kind = VIDMODE_DIB;
+    mode.access = VAM_SIMPLE;
+    return SetVideoMode(&mode) && vidBitsPerPixel == bpp;
+}
+
+void wholeFrame(benchmark::State& state, u8 bpp)
+{
+    if (!useDepth(bpp)) {
+        state.SkipWithError("the video mode cannot be set");
+        return;
+    }
+    for (auto _ : state) {
+        if (!BeginFrame(0)) {
+            state.SkipWithError("the back buffer cannot be locked");
+            break;
+        }
+        RenderViewport(0);
+        benchmark::ClobberMemory();
+        EndFrame();
+    }
+    state.SetBytesProcessed(i64(state.iterations()) * vidGameWidth * vidGameHeight * bpp / 8);
+}
+
+void copyFrame(benchmark::State& state, u8 bpp)
+{
+    const size_t bytes = size_t(vidGameWidth) * vidGameHeight * bpp / 8;
+    std::vector<u8> from(bytes, 7), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));
+}
+
+std::vector<std::string> filesRead;
+i32 (*findDataFile)(const char*, std::string&) = nullptr;
+
+i32 findAndRecord(const char* name, std::string& path)
+{
+    const i32 found = findDataFile(name, path);
+    if (found)
+        filesRead.push_back(path);
+    return found;
+}
+
+void levelLoad(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!LoadLevelFiles())
+            state.SkipWithError("the level does not load");
+}
+
+void readAndInflate(benchmark::State& state)
+{
+    filesRead.clear();
+    findDataFile = FindDataFileHook;
+    FindDataFileHook = findAndRecord;
+    const bool loaded = LoadLevelFiles();
+    FindDataFileHook = findDataFile;
+    InflateOnly baseline(filesRead);
+    if (!loaded || !baseline.run())
+        state.SkipWithError("the level does not load");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(baseline.run());
+    state.SetLabel(std::to_string(filesRead.size()) + " files");
+}
+
+// The benchmark library runs its benchmarks once a process, so each level's
+// are run by a child that takes the game as it stands; the parent plays on.
+void measureLevel()
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        return;
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+        return;
+    }
+    const std::string level = kLevels[levelIndex];
+    for (u8 bpp : {8, 16}) {
+        const std::string depth = bpp == 8 ? "/8" : "/16";
+        benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
+        benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
+    }
+    // Loads change the game, so they come last.
+    benchmark::RegisterBenchmark(("ReadAndInflate (baseline)/" + level).c_str(), readAndInflate)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("LevelLoad/" + level).c_str(), levelLoad)->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// The loop's own end of a frame; at the measured pass the level's frame is
+// measured and the next level is played, or the game ends.
+void endFrame()
+{
+    EndFrame();
+    PresentFrame(0);
+    if (++passes != kMeasuredPass)
+        return;
+    measureLevel();
+    passes = 0;
+    if (++levelIndex < kLevelCount) {
+        std::strcpy(CurrentLevelName, kLevels[levelIndex]);
+        QuitReason = QUIT_LEVEL_COMPLETE;
+    } else {
+        QuitReason = QUIT_PROGRAM;
+    }
+}
+
+void runLevel()
+{
+    gameLoopPlatform.endFrame = endFrame;
+    GameLoop();
+    ResetGameLoopPlatform();
+}
+
+void removeWorkFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder, ignored);
+}
+
+// Private data, settings and runtime folders, and the input script that
+// holds the run keys down from the first half second on.
+void prepareRun()
+{
+    workFolder = std::filesystem::temp_directory_path() / ("mw-frame-bench-" + std::to_string(getpid()));
+    for (const char* sub : {"data", "config", "runtime"})
+        std::filesystem::create_directories(workFolder / sub);
+    std::atexit(removeWorkFolder);
+    std::ofstream(workFolder / "script.txt") << "500 keydown Left Shift\n500 keydown Right\n";
+    setenv("MIRTHWICK_HOME", MW_SAMPLE_GAME_FOLDER, 1);
+    setenv("XDG_DATA_HOME", (workFolder / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (workFolder / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (workFolder / "runtime").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("MIRTHWICK_INPUT_SCRIPT", (workFolder / "script.txt").c_str(), 1);
+    setenv("MIRTHWICK_FAST", "1", 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    prepareRun();
+    ConnectGame();
+    RunLevelHook = runLevel;
+    std::string commandLine = std::string("-windowed -noerrtrap -SOUNDFXOFF -MUSICOFF ") + kLevels[0];
+    return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+}

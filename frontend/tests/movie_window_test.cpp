@@ -1,0 +1,409 @@
+// The movie windows on a 640 x 480 desktop: movies play frame by frame on
+// the front end's clock, hold their last frame until 2 seconds have passed,
+// skip by key or click after that, and hand control back (main menu or
+// game) with the sound output and the cursor restored, also when the window
+// goes early.
+#include "framework/gui_desktop.h"
+#include "framework/gui_element.h"
+#include "framework/image.h"
+#include "framework/tests/gui_fixture.h"
+#include "frontend/bonus_window.h"
+#include "frontend/gui_manager.h"
+#include "frontend/movie_launch.h"
+#include "frontend/smack_window.h"
+#include "frontend/timer.h"
+#include "platform/audio_kit.h"
+#include "platform/music_format.h"
+#include "platform/sound.h"
+#include "platform/tests/platform_testing.h"
+#include "platform/video.h"
+#include "tools/forge/writers/kimg_writer.h"
+#include "tools/forge/writers/movie_writer.h"
+#include "tools/forge/writers/package_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using framework_testing::pixel565;
+
+namespace {
+
+constexpr int kShortFrames = 8;  // 0.4 s at 20 frames a second
+
+u32 frameColour(int frame)
+{
+    return forge::opaque(static_cast<u8>(24 + 28 * frame), static_cast<u8>(200 - 20 * frame), 96);
+}
+
+std::vector<forge::Picture> solidFrames(int count, u32 width = 320, u32 height = 240)
+{
+    std::vector<forge::Picture> frames;
+    for (int i = 0; i < count; ++i)
+        frames.emplace_back(width, height, frameColour(i));
+    return frames;
+}
+
+// A movie window that counts the ends it is told of.
+class CountingMovie : public CSmackWindow {
+public:
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        ++ends;
+        return CSmackWindow::OnCommand(wParam, lParam);
+    }
+    int ends = 0;
+};
+
+// An output device that is always there.
+int openDevice(u32, u8, u8, u32) { return AUD_OK; }
+void closeDevice() {}
+const AudOutputDevice kDevice = {openDevice, closeDevice};
+
+class MovieWindowTest : public framework_testing::GuiTest {
+protected:
+    MovieWindowTest()
+        : savedDesktop_(theKGuiDesktop), savedTicks_(KGuiTickCount), savedMovieClock_(host::movieClock),
+          savedWidth_(vidGameWidth), savedHeight_(vidGameHeight), savedManager_(GuiManager), savedEnabled_(sndEnabled),
+          savedDirectSound_(sndUseDirectSound), savedRate_(sndMixRate), savedOptions_(sndMixOptions),
+          savedBusy_(sndShowBusyDialog), savedOpen_(sndOutputOpen)
+    {
+        s_now = 1000;
+        KGuiTickCount = [] { return s_now; };
+        host::movieClock = [] { return std::uint64_t{s_now}; };
+        vidGameWidth = 640;
+        vidGameHeight = 480;
+        GuiManager = &gui;
+
+        sndEnabled = 1;
+        sndMixRate = 22050;
+        sndMixOptions = 3;
+        sndShowBusyDialog = 0;
+        audSetOutputDevice(&kDevice);
+        sndInit();
+        audSetMemoryFuncs(nullptr, nullptr, nullptr);  // without the program's pool
+        sndStartOutput();
+
+        desktop = std::make_unique<KGuiDesktop>();
+        desktop->SetScreenRect({0, 0, 640, 480});
+        auto* root = new KGuiWindow;
+        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
+        desktop->SetRoot(root);
+        screen = &Screen(640, 480);
+
+        auto image = [](u32 colour) { return forge::writeKimg(forge::plainKimg(forge::Picture(64, 48, colour), 3)); };
+        WriteProgramFile("bonusgui.res", forge::writePackage({{"Iframe000", image(framework_testing::kRed)},
+                                                              {"Iframe001", image(framework_testing::kGreen)}}));
+    }
+
+    ~MovieWindowTest() override
+    {
+        desktop.reset();
+        sndStopOutput();
+        audShutdown();
+        audSetOutputDevice(nullptr);
+        theKGuiDesktop = savedDesktop_;
+        KGuiTickCount = savedTicks_;
+        host::movieClock = savedMovieClock_;
+        vidGameWidth = savedWidth_;
+        vidGameHeight = savedHeight_;
+        GuiManager = savedManager_;
+        sndEnabled = savedEnabled_;
+        sndUseDirectSound = savedDirectSound_;
+        sndMixRate = savedRate_;
+        sndMixOptions = savedOptions_;
+        sndShowBusyDialog = savedBusy_;
+        sndOutputOpen = savedOpen_;
+    }
+
+    std::string WriteMovie(const std::string& name, const std::vector<forge::Picture>& frames)
+    {
+        std::string path = (ProgramFolder() / name).string(), error;
+        EXPECT_TRUE(forge::writeMovie(path, forge::paletteMovie(), frames, &error)) << error;
+        return path;
+    }
+
+    // One front-end frame, 10 ms after the last: animate, deliver, render.
+    void Frame()
+    {
+        s_now += 10;
+        desktop->AnimateAll();
+        desktop->DispatchPosted();
+        desktop->Render(*screen);
+    }
+    // Frames until the time has passed, or until stop says so after one.
+    void RunFor(u32 ms, const std::function<bool()>& stop = {})
+    {
+        for (u32 end = s_now + ms; s_now < end;) {
+            Frame();
+            if (stop && stop())
+                break;
+        }
+    }
+    void Mouse(u32 msg, i32 x, i32 y)
+    {
+        desktop->PostMessage(nullptr, msg, 0, host::makeLParam(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+    }
+
+    // A counting movie window where the intro's goes, with its movie open
+    // and playing.
+    CountingMovie* PlayCounting(const std::string& path)
+    {
+        auto* movie = new CountingMovie;
+        EXPECT_TRUE(movie->Create(0, WS_VISIBLE, 160, 120, 480, 360, nullptr, kMovieWindowId));
+        EXPECT_TRUE(movie->Open(path.c_str()));
+        movie->Play();
+        desktop->SetFocus(movie);
+        return movie;
+    }
+
+    static inline u32 s_now = 0;
+    CGuiManager gui;
+    std::unique_ptr<KGuiDesktop> desktop;
+    KGfxMemorySurface* screen = nullptr;
+
+private:
+    KGuiDesktop* savedDesktop_;
+    u32 (*savedTicks_)();
+    host::MovieClock savedMovieClock_;
+    u32 savedWidth_, savedHeight_;
+    CGuiManager* savedManager_;
+    u8 savedEnabled_;
+    i32 savedDirectSound_;
+    u32 savedRate_, savedOptions_;
+    u8 savedBusy_, savedOpen_;
+};
+
+}  // namespace
+
+TEST(MovieTimer, FiresOnceMoreThanAPeriodHasPassed)
+{
+    struct Observer : CTimeObserver {
+        void OnTimer(int id) override { ids.push_back(id); }
+        std::vector<int> ids;
+    } observer;
+    auto saved = KGuiTickCount;
+    KGuiTickCount = [] { return 0xFFFFFFF0u; };  // the millisecond count wraps during the test
+    CTimer timer(&observer, 7);
+    KGuiTickCount = saved;
+    timer.m_period = 50;
+    timer.Update(0xFFFFFFF0u + 100);
+    EXPECT_TRUE(observer.ids.empty());  // not running
+    timer.Start();
+    const u32 start = 0xFFFFFFF0u;
+    timer.Update(start + 50);
+    EXPECT_TRUE(observer.ids.empty());
+    timer.Update(start + 51);
+    EXPECT_EQ(observer.ids, std::vector<int>{7});
+    timer.Update(start + 101);
+    EXPECT_EQ(observer.ids.size(), 1u);
+    timer.Update(start + 102);
+    EXPECT_EQ(observer.ids.size(), 2u);
+    timer.Stop();
+    timer.Update(start + 500);
+    EXPECT_EQ(observer.ids.size(), 2u);
+}
+
+TEST_F(MovieWindowTest, TheIntroPlaysItsFramesHoldsTheLastAndEndsAtTheMainMenu)
+{
+    std::string path = WriteMovie("Intro.smk", solidFrames(kShortFrames));
+    std::string failure;
+    KGuiWindow* window = OpenMovieWindow(path.c_str(), false, failure);
+    ASSERT_NE(window, nullptr) << failure;
+    EXPECT_EQ(window->m_id, kMovieWindowId);
+    RECT where;
+    window->GetScreenRect(&where);
+    EXPECT_EQ(where, (RECT{160, 120, 640, 480}));
+    EXPECT_FALSE(gui.m_cursorShown);
+    EXPECT_FALSE(sndOutputOpen);
+
+    PlayMovieWindow(window);
+    const u32 started = s_now;
+    std::vector<u32> seen;
+    RunFor(3000, [&] {
+        u32 pixel = screen->GetPixel(170, 130);
+        if (seen.empty() || seen.back() != pixel)
+            seen.push_back(pixel);
+        return gui.m_backFromPlay;
+    });
+    std::vector<u32> expected;
+    for (int i = 0; i < kShortFrames; ++i)
+        expected.push_back(pixel565(frameColour(i)));
+    EXPECT_EQ(seen, expected);
+    // The last frame came after about 0.4 s and stayed until 2 s had passed.
+    EXPECT_GE(s_now - started, kMovieMinimumMs);
+    EXPECT_LE(s_now - started, kMovieMinimumMs + 70);
+    EXPECT_TRUE(gui.m_backFromPlay);  // the main menu was asked for
+    EXPECT_FALSE(gui.m_done);
+    EXPECT_TRUE(gui.m_cursorShown);
+    EXPECT_TRUE(sndOutputOpen);
+    EXPECT_EQ(screen->GetPixel(159, 130), 0u);  // nothing drawn left of the picture
+}
+
+TEST_F(MovieWindowTest, ABonusMovieShowsItsFrameAndGoesBackToTheGame)
+{
+    std::string path = WriteMovie("Bonus1.smk", solidFrames(3));
+    gui.m_movieReturnsToGame = 1;
+    std::string failure;
+    auto* bonus = dynamic_cast<CBonusWindow*>(OpenMovieWindow(path.c_str(), true, failure));
+    ASSERT_NE(bonus, nullptr) << failure;
+    ASSERT_NE(bonus->m_movie, nullptr);
+    ASSERT_NE(bonus->m_border, nullptr);
+    RECT movieRect;
+    bonus->m_movie->GetScreenRect(&movieRect);
+    EXPECT_EQ(movieRect, (RECT{160, 120, 480, 360}));
+    auto borderImage = [&] {
+        auto* visual = dynamic_cast<KGuiElementImage*>(bonus->m_border->GetElement(0));
+        return visual ? visual->m_image : nullptr;
+    };
+    EXPECT_EQ(borderImage(), manager.GetImage("bonusgui:Iframe000"));
+    PlayMovieWindow(bonus);
+    EXPECT_EQ(borderImage(), manager.GetImage("bonusgui:Iframe001"));
+
+    Frame();
+    EXPECT_EQ(screen->GetPixel(300, 300), pixel565(frameColour(0)));  // the border lies over the picture
+    EXPECT_EQ(screen->GetPixel(10, 10), pixel565(framework_testing::kGreen));
+
+    // Any key on the bonus window, Esc too, skips once 2 seconds have passed.
+    desktop->SetFocus(bonus);
+    desktop->PostMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
+    RunFor(500);
+    EXPECT_FALSE(gui.m_done);
+    RunFor(1600);  // the 3 frames are long over: the end has come by itself
+    EXPECT_TRUE(gui.m_done);
+    EXPECT_FALSE(gui.m_backFromPlay);
+    EXPECT_TRUE(sndOutputOpen);
+    EXPECT_TRUE(gui.m_cursorShown);
+}
+
+TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
+{
+    std::string path = WriteMovie("long.smk", solidFrames(100));  // 5 seconds
+    struct Step {
+        u32 at;         // ms after the start
+        const char* what;  // "click", "middle", "right", "key", "esc", "twice", "outside"
+        bool ends;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{1000, "click", false}, {2500, "click", true}},
+        {{1000, "key", false}, {2000, "key", true}},
+        {{2100, "middle", true}},
+        {{2100, "right", true}},
+        // Esc at 1 s uses up the latch: Esc at 3 s does nothing, a click does.
+        {{1000, "esc", false}, {3000, "esc", false}, {3100, "click", true}},
+        {{2500, "twice", true}},
+        // Above and left of the picture is not the movie window.
+        {{2500, "outside", false}, {2600, "click", true}},
+    };
+    for (const auto& steps : cases) {
+        SCOPED_TRACE(testing::Message() << steps[0].what << " at " << steps[0].at);
+        gui = CGuiManager{};
+        CountingMovie* movie = PlayCounting(path);
+        const u32 start = s_now;
+        for (const Step& step : steps) {
+            RunFor(start + step.at - s_now);
+            std::string what = step.what;
+            if (what == "click" || what == "twice" || what == "outside") {
+                i32 x = what == "outside" ? 100 : 200, y = what == "outside" ? 100 : 200;
+                for (int i = 0; i < (what == "twice" ? 2 : 1); ++i) {
+                    Mouse(WM_LBUTTONDOWN, x, y);
+                    Mouse(WM_LBUTTONUP, x, y);
+                }
+            } else if (what == "middle") {
+                Mouse(WM_MBUTTONUP, 200, 200);
+            } else if (what == "right") {
+                Mouse(WM_RBUTTONUP, 200, 200);
+            } else if (what == "key") {
+                desktop->PostMessage(nullptr, WM_KEYUP, 'A', 1);
+            } else {
+                EXPECT_TRUE(movie->Skip());
+            }
+            Frame();
+            Frame();
+            EXPECT_EQ(movie->ends, step.ends ? 1 : 0) << what << " at " << step.at;
+            EXPECT_EQ(movie->m_closed, step.ends);
+        }
+        RunFor(200);
+        EXPECT_EQ(movie->ends, 1);
+        EXPECT_TRUE(gui.m_cursorShown);
+        EXPECT_TRUE(sndOutputOpen);
+        desktop->SendMessage(movie, WM_DESTROY, 0, 0);
+    }
+}
+
+TEST_F(MovieWindowTest, AWindowClosedEarlyClosesItsMovieAndRestoresSoundAndCursor)
+{
+    std::string path = WriteMovie("long.smk", solidFrames(100));
+    for (bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus ? "bonus" : "intro");
+        gui = CGuiManager{};
+        std::string failure;
+        KGuiWindow* window = OpenMovieWindow(path.c_str(), bonus, failure);
+        ASSERT_NE(window, nullptr) << failure;
+        PlayMovieWindow(window);
+        RunFor(300);
+        EXPECT_FALSE(sndOutputOpen);
+        EXPECT_FALSE(gui.m_cursorShown);
+        desktop->SendMessage(window, WM_DESTROY, 0, 0);  // as a new screen replaces it
+        EXPECT_TRUE(sndOutputOpen);
+        EXPECT_TRUE(gui.m_cursorShown);
+        RunFor(100);
+    }
+}
+
+TEST_F(MovieWindowTest, AMissingOrDamagedMovieIsLoggedAndLeavesNoWindow)
+{
+    testing_support::writeFile(ProgramFolder() / "damaged.smk", std::string(3000, '\x33'));
+    struct Case {
+        const char* name;
+        bool bonus;
+        const char* message;
+    } cases[] = {
+        {"missing.smk", false, "Failed to open Smack movie: "},
+        {"damaged.smk", false, "Failed to open Smack movie: "},
+        {"damaged.smk", true, "Failed to open Bonus movie: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui = CGuiManager{};
+        LogCapture log;
+        std::string path = (ProgramFolder() / c.name).string(), failure;
+        EXPECT_EQ(OpenMovieWindow(path.c_str(), c.bonus, failure), nullptr);
+        EXPECT_EQ(failure, c.message + path + "\n");
+        EXPECT_EQ(desktop->GetRoot()->m_firstChild, nullptr);
+        EXPECT_TRUE(sndOutputOpen);
+        EXPECT_TRUE(gui.m_cursorShown);
+        EXPECT_NE(log.text().find("MOVIE: " + path + " cannot be played"), std::string::npos);
+    }
+}
+
+TEST_F(MovieWindowTest, ThePictureTakesTheDisplayFormatAndALargerMovieIsScaledIntoIt)
+{
+    // Four quadrants of 640 x 480.
+    forge::Picture big(640, 480);
+    const u32 quadrant[4] = {forge::opaque(248, 0, 0), forge::opaque(0, 252, 0), forge::opaque(0, 0, 248),
+                             forge::opaque(248, 252, 248)};
+    for (u32 y = 0; y < 480; ++y)
+        for (u32 x = 0; x < 640; ++x)
+            big.at(x, y) = quadrant[(y >= 240) * 2 + (x >= 320)];
+    std::string path = WriteMovie("big.smk", {big});
+    for (u32 format : {KGFX_FORMAT_565, KGFX_FORMAT_1555}) {
+        SCOPED_TRACE(format);
+        manager.m_displayFormat = format;
+        CountingMovie* movie = PlayCounting(path);
+        EXPECT_EQ(movie->m_blitFlags, format == KGFX_FORMAT_565 ? host::kMovieBlit565 : host::kMovieBlit555);
+        ASSERT_NE(movie->m_image, nullptr);
+        EXPECT_EQ(movie->m_image->m_header.format, format);
+        EXPECT_EQ(movie->m_image->m_header.width, 320u);
+        const u8* pixels = movie->m_image->m_pixels;
+        auto at = [&](u32 x, u32 y) { return u32(pixels[y * 640 + x * 2] | pixels[y * 640 + x * 2 + 1] << 8); };
+        for (int q = 0; q < 4; ++q) {
+            u32 x = q % 2 ? 240 : 80, y = q / 2 ? 180 : 60;
+            u8 r = static_cast<u8>(quadrant[q] >> 16), g = static_cast<u8>(quadrant[q] >> 8), b = static_cast<u8>(quadrant[q]);
+            EXPECT_EQ(at(x, y), forge::kimgPixel(static_cast<u8>(format), r, g, b)) << q;
+        }
+        desktop->SendMessage(movie, WM_DESTROY, 0, 0);
+        Frame();
+    }
+}
