@@ -157,29 +157,7 @@ void KGuiTextButton::SetText(std::string_view text)
     UpdateLayout();
 }
 
-void KGuiTextButton::UpdateLayout()
-{
-    const KGuiTextExtent extent = m_textBlock.GetTextExtent();
-    if (!extent.width && !extent.height)
-        return;
-    RECT client;
-    GetClientSize(&client);
-    i32 width = client.right, height = client.bottom;
-    const bool grow = !width || !height;
-    if (!width)
-        width = extent.width;
-    if (!height)
-        height = extent.height;
-    if (grow && theKGuiDesktop) {
-        RECT outer{0, 0, width, height};
-        CalcWindowRect(&outer, 0);
-        theKGuiDesktop->SetWindowPos(this, nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    }
-    RECT screen;
-    GetScreenRect(&screen);
-    m_textBlock.SetRect(screen.left, screen.top, screen.right, screen.bottom);
-    Invalidate();
-}
+void KGuiTextButton::UpdateLayout() { KGuiFitTextButton(*this, m_textBlock); }
 
 void KGuiTextButton::Draw(KGfxSurface& surface)
 {

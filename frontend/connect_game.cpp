@@ -1,7 +1,7 @@
 #include "frontend/connect_game.h"
 
 #include "framework/connect.h"
-#include "frontend/gui_manager.h"
+#include "frontend/connect.h"
 #include "gameplay/app_info.h"
 #include "gameplay/main_prog.h"
 #include "gameplay/stored_files.h"

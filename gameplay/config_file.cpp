@@ -213,8 +213,7 @@ void SetDefaultConfig()
 {
     for (int player = 0; player < PLAYER_SLOTS; ++player)
         ControlTable[player].bindingSet = DEFAULT_BINDING_SETS[player];
-    for (u32 joystick = 0; joystick < 4; ++joystick)
-        JoystickTable[joystick].state = joyIsPresent(joystick) ? 1 : 0;
+    DetectJoysticks();
 
     sndUseDirectSound = 1;
     sndMusicVolume = 64;

@@ -25,6 +25,7 @@ FrontEndServices frontEndServices = {
     .ShowEnding = nothing,
     .ShowFinalScoreboard = [](i32) {},
     .IsHighScoreScreen = no,
+    .PlayMovie = [](const char*, bool, bool) { return false; },
 };
 
 i32 LoadSlot = 0;

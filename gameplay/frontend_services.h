@@ -17,6 +17,11 @@ enum : i32 {
     GAME_MENU_EXIT = 5,
 };
 
+// The CD tracks of the screens (tracks 28 and 29 of the disc): the high-score
+// screen's and every other menu's.
+constexpr i32 TRACK_HIGH_SCORES = 27;
+constexpr i32 TRACK_MENUS = 28;
+
 struct FrontEndServices {
     void (*StartGuiManager)();          // creates the one GUI manager
     void (*StopGuiManager)();           // deletes it
@@ -33,6 +38,8 @@ struct FrontEndServices {
     void (*ShowEnding)();
     void (*ShowFinalScoreboard)(i32 finalMode);
     bool (*IsHighScoreScreen)();
+    // A movie through the front end; true while its window plays it.
+    bool (*PlayMovie)(const char* file, bool fromGame, bool bonus);
 };
 
 extern FrontEndServices frontEndServices;

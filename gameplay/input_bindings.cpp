@@ -6,6 +6,12 @@
 #include "platform/input.h"
 
 JoystickState JoystickTable[kJoystickCount] = {};
+
+void DetectJoysticks()
+{
+    for (u32 joystick = 0; joystick < static_cast<u32>(kJoystickCount); ++joystick)
+        JoystickTable[joystick].state = joyIsPresent(joystick) ? 1 : 0;
+}
 u8 PauseReleaseLatch = 0;
 u8 UpReleasedLatch = 0;
 

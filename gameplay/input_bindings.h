@@ -27,6 +27,8 @@ struct JoystickState {
     u32 buttons;
 };
 extern JoystickState JoystickTable[kJoystickCount];
+// Marks each of the four joysticks present or not, as the system reports it.
+void DetectJoysticks();
 
 // The player-record fields that the controls read and write.
 struct PlayerInput {

@@ -13,10 +13,6 @@ namespace {
 WinWindowProc previousProc = nullptr;
 u8 soundBeforeMinimise = 0;
 
-// The CD tracks of the screens (tracks 28 and 29 of the disc).
-constexpr int TRACK_HIGH_SCORES = 27;
-constexpr int TRACK_MENUS = 28;
-
 void minimised()
 {
     // A second minimise before the restore must not lose the sound switch.

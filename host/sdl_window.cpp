@@ -1,5 +1,6 @@
 #include "host/sdl_window.h"
 
+#include "host/input_script.h"
 #include "host/key_map.h"
 #include "host/sdl_internal.h"
 
@@ -257,6 +258,9 @@ void setFrameCursorVisible(void* handle, bool visible)
 
 bool pointerOverFrame(void* handle)
 {
+    // Scripted input moves a pointer of its own, which stays on the frame.
+    if (inputScriptPath())
+        return true;
     Window* window = asWindow(handle);
     if (!window || SDL_GetMouseFocus() != window->sdl)
         return false;

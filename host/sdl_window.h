@@ -51,6 +51,7 @@ std::vector<DisplayMode> fullScreenModes();
 
 // The system cursor over the game's frame (it always shows over the strip).
 void setFrameCursorVisible(void* window, bool visible);
+// True with an input script, whose pointer is the one that counts.
 bool pointerOverFrame(void* window);
 void setScreenSaverEnabled(bool enabled);
 

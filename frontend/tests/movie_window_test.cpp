@@ -3,12 +3,14 @@
 // skip by key or click after that, and hand control back (main menu or
 // game) with the sound output and the cursor restored, also when the window
 // goes early.
+#include "framework/dialog_store.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
 #include "framework/image.h"
 #include "framework/tests/gui_fixture.h"
 #include "frontend/bonus_window.h"
 #include "frontend/gui_manager.h"
+#include "frontend/main_menu.h"
 #include "frontend/movie_launch.h"
 #include "frontend/smack_window.h"
 #include "frontend/timer.h"
@@ -61,6 +63,14 @@ int openDevice(u32, u8, u8, u32) { return AUD_OK; }
 void closeDevice() {}
 const AudOutputDevice kDevice = {openDevice, closeDevice};
 
+constexpr char kMenuScript[] = R"(#DEFINE FNT 1
+#DEFINE MAIN_MENU 1000
+FONT FNT font:Afont 1 0
+DEFAULTFONT FNT
+DIALOG MAIN_MENU 0 0 SIZE 640 480 BEGIN
+END
+)";
+
 class MovieWindowTest : public framework_testing::GuiTest {
 protected:
     MovieWindowTest()
@@ -74,7 +84,7 @@ protected:
         host::movieClock = [] { return std::uint64_t{s_now}; };
         vidGameWidth = 640;
         vidGameHeight = 480;
-        GuiManager = &gui;
+        ResetManager();
 
         sndEnabled = 1;
         sndMixRate = 22050;
@@ -95,11 +105,21 @@ protected:
         auto image = [](u32 colour) { return forge::writeKimg(forge::plainKimg(forge::Picture(64, 48, colour), 3)); };
         WriteProgramFile("bonusgui.res", forge::writePackage({{"Iframe000", image(framework_testing::kRed)},
                                                               {"Iframe001", image(framework_testing::kGreen)}}));
+        // The main menu that a movie not played from the game ends at.
+        KGuiDialogStore::Create();
+        WriteProgramFile("menu.ini", forge::Bytes{std::begin(kMenuScript), std::end(kMenuScript) - 1});
+        KGuiDialogStore::LoadScript("menu.ini");
+        EXPECT_NE(KGuiDialogStore::FindDialog(1000), nullptr) << ::testing::PrintToString(manager.reports);
     }
 
     ~MovieWindowTest() override
     {
+        CloseScreen();
+        // The manager deletes the desktop it finds: the test's own goes first.
         desktop.reset();
+        theKGuiDesktop = nullptr;
+        guiManager.reset();
+        KGuiDialogStore::Destroy();
         sndStopOutput();
         audShutdown();
         audSetOutputDevice(nullptr);
@@ -158,8 +178,33 @@ protected:
         return movie;
     }
 
+    // A fresh manager, as at start-up; the screen the last one showed goes.
+    void ResetManager()
+    {
+        CloseScreen();
+        KGuiDesktop* current = theKGuiDesktop;
+        theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
+        guiManager = std::make_unique<CGuiManager>();
+        theKGuiDesktop = current;
+        guiManager->m_cursorShown = 1;  // as start-up leaves it
+        GuiManager = guiManager.get();
+    }
+    void CloseScreen()
+    {
+        if (guiManager && guiManager->m_currentScreen && theKGuiDesktop)
+            theKGuiDesktop->SendMessage(guiManager->m_currentScreen, WM_DESTROY, 0, 0);
+        if (guiManager)
+            guiManager->m_currentScreen = nullptr;
+    }
+    // The movie's end asked for the main menu, which is now the screen.
+    bool MainMenuShown() const
+    {
+        return gui().m_currentScreen && gui().m_currentScreen->IsKindOf(RUNTIME_CLASS(CMainMenu));
+    }
+    CGuiManager& gui() const { return *guiManager; }
+
     static inline u32 s_now = 0;
-    CGuiManager gui;
+    std::unique_ptr<CGuiManager> guiManager;
     std::unique_ptr<KGuiDesktop> desktop;
     KGfxMemorySurface* screen = nullptr;
 
@@ -215,17 +260,19 @@ TEST_F(MovieWindowTest, TheIntroPlaysItsFramesHoldsTheLastAndEndsAtTheMainMenu)
     RECT where;
     window->GetScreenRect(&where);
     EXPECT_EQ(where, (RECT{160, 120, 640, 480}));
-    EXPECT_FALSE(gui.m_cursorShown);
+    EXPECT_FALSE(gui().m_cursorShown);
     EXPECT_FALSE(sndOutputOpen);
 
     PlayMovieWindow(window);
     const u32 started = s_now;
     std::vector<u32> seen;
     RunFor(3000, [&] {
+        if (MainMenuShown())
+            return true;  // the menu is drawn over the last frame
         u32 pixel = screen->GetPixel(170, 130);
         if (seen.empty() || seen.back() != pixel)
             seen.push_back(pixel);
-        return gui.m_backFromPlay;
+        return false;
     });
     std::vector<u32> expected;
     for (int i = 0; i < kShortFrames; ++i)
@@ -234,9 +281,9 @@ TEST_F(MovieWindowTest, TheIntroPlaysItsFramesHoldsTheLastAndEndsAtTheMainMenu)
     // The last frame came after about 0.4 s and stayed until 2 s had passed.
     EXPECT_GE(s_now - started, kMovieMinimumMs);
     EXPECT_LE(s_now - started, kMovieMinimumMs + 70);
-    EXPECT_TRUE(gui.m_backFromPlay);  // the main menu was asked for
-    EXPECT_FALSE(gui.m_done);
-    EXPECT_TRUE(gui.m_cursorShown);
+    EXPECT_TRUE(MainMenuShown());  // the main menu was asked for
+    EXPECT_FALSE(gui().m_done);
+    EXPECT_TRUE(gui().m_cursorShown);
     EXPECT_TRUE(sndOutputOpen);
     EXPECT_EQ(screen->GetPixel(159, 130), 0u);  // nothing drawn left of the picture
 }
@@ -244,7 +291,7 @@ TEST_F(MovieWindowTest, TheIntroPlaysItsFramesHoldsTheLastAndEndsAtTheMainMenu)
 TEST_F(MovieWindowTest, ABonusMovieShowsItsFrameAndGoesBackToTheGame)
 {
     std::string path = WriteMovie("Bonus1.smk", solidFrames(3));
-    gui.m_movieReturnsToGame = 1;
+    gui().m_movieReturnsToGame = 1;
     std::string failure;
     auto* bonus = dynamic_cast<CBonusWindow*>(OpenMovieWindow(path.c_str(), true, failure));
     ASSERT_NE(bonus, nullptr) << failure;
@@ -269,12 +316,12 @@ TEST_F(MovieWindowTest, ABonusMovieShowsItsFrameAndGoesBackToTheGame)
     desktop->SetFocus(bonus);
     desktop->PostMessage(nullptr, WM_KEYUP, VK_ESCAPE, 1);
     RunFor(500);
-    EXPECT_FALSE(gui.m_done);
+    EXPECT_FALSE(gui().m_done);
     RunFor(1600);  // the 3 frames are long over: the end has come by itself
-    EXPECT_TRUE(gui.m_done);
-    EXPECT_FALSE(gui.m_backFromPlay);
+    EXPECT_TRUE(gui().m_done);
+    EXPECT_FALSE(MainMenuShown());
     EXPECT_TRUE(sndOutputOpen);
-    EXPECT_TRUE(gui.m_cursorShown);
+    EXPECT_TRUE(gui().m_cursorShown);
 }
 
 TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
@@ -298,7 +345,7 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
     };
     for (const auto& steps : cases) {
         SCOPED_TRACE(testing::Message() << steps[0].what << " at " << steps[0].at);
-        gui = CGuiManager{};
+        ResetManager();
         CountingMovie* movie = PlayCounting(path);
         const u32 start = s_now;
         for (const Step& step : steps) {
@@ -326,7 +373,7 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
         }
         RunFor(200);
         EXPECT_EQ(movie->ends, 1);
-        EXPECT_TRUE(gui.m_cursorShown);
+        EXPECT_TRUE(gui().m_cursorShown);
         EXPECT_TRUE(sndOutputOpen);
         desktop->SendMessage(movie, WM_DESTROY, 0, 0);
     }
@@ -337,17 +384,17 @@ TEST_F(MovieWindowTest, AWindowClosedEarlyClosesItsMovieAndRestoresSoundAndCurso
     std::string path = WriteMovie("long.smk", solidFrames(100));
     for (bool bonus : {false, true}) {
         SCOPED_TRACE(bonus ? "bonus" : "intro");
-        gui = CGuiManager{};
+        ResetManager();
         std::string failure;
         KGuiWindow* window = OpenMovieWindow(path.c_str(), bonus, failure);
         ASSERT_NE(window, nullptr) << failure;
         PlayMovieWindow(window);
         RunFor(300);
         EXPECT_FALSE(sndOutputOpen);
-        EXPECT_FALSE(gui.m_cursorShown);
+        EXPECT_FALSE(gui().m_cursorShown);
         desktop->SendMessage(window, WM_DESTROY, 0, 0);  // as a new screen replaces it
         EXPECT_TRUE(sndOutputOpen);
-        EXPECT_TRUE(gui.m_cursorShown);
+        EXPECT_TRUE(gui().m_cursorShown);
         RunFor(100);
     }
 }
@@ -366,14 +413,14 @@ TEST_F(MovieWindowTest, AMissingOrDamagedMovieIsLoggedAndLeavesNoWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gui = CGuiManager{};
+        ResetManager();
         LogCapture log;
         std::string path = (ProgramFolder() / c.name).string(), failure;
         EXPECT_EQ(OpenMovieWindow(path.c_str(), c.bonus, failure), nullptr);
         EXPECT_EQ(failure, c.message + path + "\n");
         EXPECT_EQ(desktop->GetRoot()->m_firstChild, nullptr);
         EXPECT_TRUE(sndOutputOpen);
-        EXPECT_TRUE(gui.m_cursorShown);
+        EXPECT_TRUE(gui().m_cursorShown);
         EXPECT_NE(log.text().find("MOVIE: " + path + " cannot be played"), std::string::npos);
     }
 }
