@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr u32 kAnvilAiCode = 41;  // the anvil is never stored
 constexpr u32 kSpawnFieldsSize = 8;
 
 
@@ -40,9 +39,12 @@ DataValue blobOf(const MemFile& file)
     return DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size())));
 }
 
+// The anvil is never stored: it is told by its AI function, whatever AI
+// code its base object gives.
 bool isStorable(const GameObject& object)
 {
-    return object.m_baseObject && object.m_aiFunction && object.m_baseObject->aiCode != kAnvilAiCode;
+    const AIFunction anvil = AIFunctionOf(AINameTable.IndexOf("AIAnvil"));
+    return object.m_baseObject && object.m_aiFunction && object.m_aiFunction != anvil;
 }
 
 void storeObject(DataStore& store, const std::string& section, GameObject& object)

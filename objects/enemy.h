@@ -8,7 +8,6 @@
 #pragma once
 
 #include "gameplay/game_object.h"
-#include "objects/object_class.h"
 
 #include <cstddef>
 #include <string_view>
@@ -166,11 +165,3 @@ public:
 private:
     void KnockBack(const Tplayer* player);
 };
-
-class CBlorvin : public CBoss {};
-class CMadDrovel : public CBoss {};
-class CParkaDrovel : public CBoss {};
-class CDirector : public CBoss {};
-class CHobrik : public CBoss {};
-class CSpaceGorm : public CBoss {};
-

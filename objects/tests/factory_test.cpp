@@ -24,8 +24,8 @@ const char* const kClassNames[kObjectClassCount] = {
     "CFloating", "CNormal", "CPendulum", "CRotating", "CPiston", "CGrab", "CBalloon", "CBalloonFactory",
     "CBounce", "CRat", "CDestructableScenery", "CDebris", "CDestruct", "cSeaGull", "CBeam", "CSwitch",
     "CTwoState", "CDoor", "CShipSlide", "CCheckPoint", "GameObject", "CMultiSwitch", "CRemotePlayer", "CBox",
-    "CPlatform", "CGorm", "CEnemyAttack", "CProjectile", "CFalling", "CVillian", "CVillian", "CMonkey",
-    "CVillian", "CVillian", "CVillian", "CVillian", "CTV", "CSFXAnimTile", "CNurse", "GameObject", "CAnvil",
+    "CPlatform", "CGorm", "CEnemyAttack", "CProjectile", "CFalling", "CDirector", "CBlorvin", "CMonkey",
+    "CHobrik", "CMadDrovel", "CParkaDrovel", "CSpaceGorm", "CTV", "CSFXAnimTile", "CNurse", "GameObject", "CAnvil",
 };
 
 TEST_F(ObjectTest, TheAINamesStandInCodeOrder)
