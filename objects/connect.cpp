@@ -62,6 +62,7 @@ void ConnectObjects()
     SpawnStartPlatformHook = SpawnStartPlatform;
     BuildTrainTracksHook = [] { TrainManager.Build(); };
     ClearTrainTracksHook = [] { TrainManager.Clear(); };
+    UpdateTrainTracksHook = [] { TrainManager.Update(); };
     objectServices = {
         .CreateProjectile = CreateProjectile,
         .TouchEnemy = touchEnemy,
@@ -73,7 +74,6 @@ void ConnectObjects()
         .TriggerSwitch = triggerSwitch,
         .PlayerDanceStep = PlayerDanceStep,
         .CreatePimAnvil = CreatePimAnvil,
-        .UpdateTrains = [] { TrainManager.Update(); },
         .SaveTrains = [](DataStore* store) { return TrainManager.Save(store); },
         .LoadTrains = [](DataStore* store) { return TrainManager.Load(store); },
     };
