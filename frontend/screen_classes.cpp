@@ -6,11 +6,14 @@
 #include "frontend/hscore_scr.h"
 #include "frontend/key_board_scr.h"
 #include "frontend/load_game_scr.h"
+#include "frontend/local_net_scr.h"
 #include "frontend/main_menu.h"
+#include "frontend/net_scoreboard_scr.h"
 #include "frontend/replay_scr.h"
 #include "frontend/scoreboard_scr.h"
 #include "frontend/screen_ids.h"
 #include "frontend/sound_scr.h"
+#include "frontend/zone_chat_scr.h"
 
 namespace {
 
@@ -31,12 +34,18 @@ void setSaveMode(KGuiWindow* screen, i32 saveMode, i32)
     static_cast<CLoadGameScr*>(screen)->SetSaveMode(saveMode);
 }
 
+void setFinalBoard(KGuiWindow* screen, i32 final, i32)
+{
+    if (auto* board = dynamic_cast<CNetScoreboardScr*>(screen); board && final)
+        board->SetFinal(1);
+}
+
 ScreenClass screens[static_cast<int>(ScreenKind::Count)] = {
     {"CMainMenu", kMainMenuId, true, RUNTIME_CLASS(CMainMenu), nullptr},
-    {"CZoneChatScr", kZoneChatScrId, true, nullptr, nullptr},
+    {"CZoneChatScr", kZoneChatScrId, true, RUNTIME_CLASS(CZoneChatScr), nullptr},
     {"CGameMenu", kGameMenuId, true, nullptr, nullptr},
     {"COptionsMenu", kOptionsMenuId, true, nullptr, nullptr},
-    {"CLocalNetScr", kLocalNetScrId, true, nullptr, nullptr},
+    {"CLocalNetScr", kLocalNetScrId, true, RUNTIME_CLASS(CLocalNetScr), nullptr},
     {"CAboutScr", kAboutScrId, false, nullptr, nullptr},
     {"CHScoreScr", kHighScoreScrId, true, RUNTIME_CLASS(CHScoreScr), setUpHighScores},
     {"CExitScr", kExitScrId, true, RUNTIME_CLASS(CExitScr), nullptr},
@@ -48,7 +57,7 @@ ScreenClass screens[static_cast<int>(ScreenKind::Count)] = {
     {"CKeyBoardScr", kKeyBoardScrId, true, RUNTIME_CLASS(CKeyBoardScr), nullptr},
     {"CScoreboardScr", kScoreboardScrId, false, RUNTIME_CLASS(CScoreboardScr), setUpCounting},
     {"CFinalScoreboardScr", kFinalScoreboardScrId, false, RUNTIME_CLASS(CFinalScoreboardScr), setUpCounting},
-    {"CNetScoreboardScr", kNetScoreboardScrId, false, nullptr, nullptr},
+    {"CNetScoreboardScr", kNetScoreboardScrId, false, RUNTIME_CLASS(CNetScoreboardScr), setFinalBoard},
     {"CReplayScr", kReplayScrId, true, RUNTIME_CLASS(CReplayScr), setUpReplay},
     {"CEndingScr", kEndingScrId, true, nullptr, nullptr},
     {"CWaitScr", kWaitScrId, false, nullptr, nullptr},

@@ -36,7 +36,6 @@ i32 noDance(Tplayer* player)
     return player->m_animId;
 }
 i32 noAnvil(Tplayer*, u32) { return 0; }
-void noTrains() {}
 bool noTrainStore(DataStore*) { return false; }
 
 // The list holding a property: the event cell's (its own, else its base
@@ -93,7 +92,6 @@ ObjectServices objectServices = {
     .TriggerSwitch = noSwitch,
     .PlayerDanceStep = noDance,
     .CreatePimAnvil = noAnvil,
-    .UpdateTrains = noTrains,
     .SaveTrains = noTrainStore,
     .LoadTrains = noTrainStore,
 };

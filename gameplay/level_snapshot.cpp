@@ -7,6 +7,7 @@
 #include "gamedata/global_data.h"
 #include "gamedata/save_load_manager.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/game_object.h"
 #include "gameplay/event_map.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr u32 kSpawnFieldsSize = 8;
 
-bool noTracks(DataStore&) { return false; }
 
 std::string objectSection(i32 slot)
 {
@@ -92,9 +92,6 @@ i32 intOr(const DataStore& store, const char* section, const char* key, i32 fall
 
 }  // namespace
 
-bool (*SaveTrainsHook)(DataStore& store) = noTracks;
-bool (*LoadTrainsHook)(DataStore& store) = noTracks;
-
 i32 StoreLevelSnapshot()
 {
     GlobalDataManager* store = GetGlobalData();
@@ -109,7 +106,7 @@ i32 StoreLevelSnapshot()
     MemFile player;
     LocalPlayer.Save("player", &player);
     store->Set("player", "data", blobOf(player));
-    SaveTrainsHook(*store);
+    objectServices.SaveTrains(store);
 
     i32 numObjects = std::min(HighestObject, ObjectCapacity);
     store->Set("game", "NumObjects", DataValue::FromInt(numObjects));
@@ -169,7 +166,7 @@ i32 RestoreLevelSnapshot()
         if (store->FindSection(section))
             restoreObject(*store, section);
     }
-    LoadTrainsHook(*store);
+    objectServices.LoadTrains(store);
 
     MemFile playerFile(record.data, static_cast<size_t>(record.size));
     LocalPlayer.Load("player", &playerFile);

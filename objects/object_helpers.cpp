@@ -96,6 +96,11 @@ bool HasKind(const GameObject& object, u16 kind)
     return object.m_baseObject && object.m_baseObject->kind == kind;
 }
 
+const char* BaseName(const GameObject& object)
+{
+    return object.m_baseObject && object.m_baseObject->name ? object.m_baseObject->name->name : "";
+}
+
 bool HoldsRecord(const File* file, u32 fields)
 {
     return file && file->Remaining() >= u64{fields} + kStoredHeadSize;

@@ -53,6 +53,10 @@ const AnimFrame* StandingFrame(const Tplayer& player);
 bool PlayerInPlay();
 // Whether the base object of the object is of this kind.
 bool HasKind(const GameObject& object, u16 kind);
+// The name of the object's base object; empty without one.
+const char* BaseName(const GameObject& object);
+// The facing toward x `to` from x `from`: -1 or +1, the current one when level.
+inline i8 FacingToward(i32 from, i32 to, i8 current) { return to < from ? -1 : to > from ? 1 : current; }
 
 // Stored records: whether the file still holds `fields` bytes of a class's
 // own fields and the 60-byte head after them, so that a short record is

@@ -4,8 +4,14 @@
 #include "objects/breakables.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
+#include "objects/enemy_attack.h"
+#include "objects/grinder.h"
 #include "objects/mechanisms.h"
+#include "objects/monkey.h"
 #include "objects/object_factory.h"
+#include "objects/rat.h"
+#include "objects/sea_gull.h"
+#include "objects/ship_slide.h"
 #include "objects/switches.h"
 
 #include <typeinfo>

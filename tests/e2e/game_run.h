@@ -4,6 +4,7 @@
 
 #include "tests/support/testing.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -78,6 +79,15 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     });
     run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
     return run;
+}
+
+// The log line of a level named on the command line, which is loaded by its
+// name in capitals.
+inline std::string loadingLine(std::string level)
+{
+    for (char& c : level)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "Loading Level " + level + ".lvl";
 }
 
 // How often `what` stands in `text` (a log, an output).

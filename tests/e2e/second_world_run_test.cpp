@@ -15,17 +15,17 @@
 namespace {
 
 // Runs right from 500 ms on and jumps (Left Ctrl held 300 ms) at the
-// given times; the window closes at 14 s. After a world's last room a
-// press of Space at 12 s shows the scoreboard's numbers at once, and Enter
-// at 14 s presses Continue.
-std::string runRightJumpingAt(const std::vector<int>& jumps, bool worldEnds)
+// given times; the window closes at `quitAt` ms. After a world's last room
+// a press of Space at 12 s shows the scoreboard's numbers at once, and
+// Enter at 14 s presses Continue.
+std::string runRightJumpingAt(const std::vector<int>& jumps, bool worldEnds, int quitAt)
 {
     std::string script = "500 keydown Left Shift\n500 keydown Right\n";
     for (int at : jumps)
         script += std::to_string(at) + " keydown Left Ctrl\n" + std::to_string(at + 300) + " keyup Left Ctrl\n";
     if (worldEnds)
-        return script + "12000 keydown Space\n12100 keyup Space\n14000 keydown Return\n14100 keyup Return\n16000 quit\n";
-    return script + "14000 quit\n";
+        script += "12000 keydown Space\n12100 keyup Space\n14000 keydown Return\n14100 keyup Return\n";
+    return script + std::to_string(quitAt) + " quit\n";
 }
 
 struct RoomRun {
@@ -33,6 +33,7 @@ struct RoomRun {
     const char* level;       // the level played from the start
     std::vector<int> jumps;  // when Tobbo jumps, in ms
     const char* loaded;      // the log line of the level that comes next, or null when the game ends
+    int quitAt = 14000;      // ms
     bool worldEnds = false;  // the room is the world's last
 };
 
@@ -43,8 +44,9 @@ TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
     const RoomRun& room = GetParam();
     // The scoreboard's Continue starts the next world at the difficulty
     // played, here the easy one of the rooms.
-    const e2e::GameRun run = e2e::playLevel(std::filesystem::absolute("game"), room.level,
-                                            runRightJumpingAt(room.jumps, room.worldEnds), {.arguments = {"-EASY"}});
+    const e2e::GameRun run =
+        e2e::playLevel(std::filesystem::absolute("game"), room.level,
+                       runRightJumpingAt(room.jumps, room.worldEnds, room.quitAt), {.arguments = {"-EASY"}});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     const size_t complete = log.find("quit reason 6");
@@ -70,9 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                             "Loading Level EDiningB.lvl"},
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
                             "Loading Level EDiningX.lvl"},
-                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl"},
+                    // The window closes soon after the next room opens: running on
+                    // there, Tobbo would reach its first pit with no jump.
+                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl", 6000},
                     RoomRun{"DiningBToItsExitTheScoreboardAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
-                            "Loading Level eicea.lvl", true}),
+                            "Loading Level eicea.lvl", 16000, true}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
