@@ -31,7 +31,14 @@ protected:
         vidQueryDisplayModes = injectedModes;
         vidForgetDisplayModes();
     }
-    void TearDown() override { vidFullScreenAvailable = false; }
+    // The injected list and its cached modes must not reach later tests.
+    void TearDown() override
+    {
+        vidSettings = savedSettings_;
+        vidQueryDisplayModes = savedQuery_;
+        vidFullScreenAvailable = savedFullScreen_;
+        vidForgetDisplayModes();
+    }
     void withFullScreen(std::vector<VidMode> modes)
     {
         injected = std::move(modes);
@@ -44,6 +51,11 @@ protected:
         int n = vidFindMode(nullptr, out, 64);
         return std::vector<VidMode>(out, out + n);
     }
+
+private:
+    VidSettings savedSettings_ = vidSettings;
+    int (*savedQuery_)(VidMode*, int) = vidQueryDisplayModes;
+    bool savedFullScreen_ = vidFullScreenAvailable;
 };
 
 std::string name(const VidMode& m)
