@@ -26,7 +26,8 @@ struct PlayOptions {
 };
 
 // Plays `level` from the game folder `home` with the script's lines; each run
-// has its own data, settings and runtime folders.
+// has its own data, settings and runtime folders. An empty level starts the
+// game at its front end.
 inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
                          const PlayOptions& options = {})
 {
@@ -60,7 +61,8 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         std::vector<const char*> argv = {MW_GAME_BINARY, "-windowed"};
         for (const std::string& argument : options.arguments)
             argv.push_back(argument.c_str());
-        argv.push_back(level.c_str());
+        if (!level.empty())
+            argv.push_back(level.c_str());
         argv.push_back(nullptr);
         execv(MW_GAME_BINARY, const_cast<char**>(argv.data()));
         return 127;
