@@ -69,8 +69,8 @@ int CGameMenu::OnCreate(KGuiCreateParams* params)
         question->SetState(KGUI_STATE_NORMAL, font, "", "");
         question->SetState(KGUI_STATE_DISABLED, font, "", "");
     }
-    CreateTextButton(this, kYes, 241, 273, "Yes", 0);
-    CreateTextButton(this, kNo, 341, 275, "No", 0);
+    CreateTextButton(this, kYes, 241, 273, "Yes", WS_TABSTOP);
+    CreateTextButton(this, kNo, 341, 275, "No", WS_TABSTOP);
     SetConfirm(kNoQuestion);
     return 0;
 }

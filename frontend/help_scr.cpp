@@ -41,6 +41,18 @@ CHelpScr::~CHelpScr()
     // The page window shows one of them and goes first, with the children.
     while (m_firstChild)
         delete m_firstChild;
+    ReleasePages();
+}
+
+void CHelpScr::OnDestroy()
+{
+    DestroyChildren();
+    ReleasePages();
+    CMirthwickDialog::OnDestroy();
+}
+
+void CHelpScr::ReleasePages()
+{
     for (KGfxImage*& page : m_pages) {
         ReleaseResource(page);
         page = nullptr;

@@ -19,6 +19,8 @@ public:
     LRESULT WindowProc(u32 msg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
     int OnCreate(KGuiCreateParams* params) override;
+    // The pages go back after the page window and before the packages.
+    void OnDestroy() override;
 
     KGuiWindow* m_donePlate = nullptr;
     KGuiWindow* m_pageWindow = nullptr;
@@ -29,6 +31,7 @@ public:
     i32 m_page = 0;
 
 private:
+    void ReleasePages();
     void ShowPage();
     // One page on: -1 back, +1 forward, the arrows enabled to match.
     void TurnPage(i32 step);

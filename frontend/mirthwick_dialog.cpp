@@ -16,8 +16,36 @@ CMirthwickDialog::~CMirthwickDialog()
     // what they hold while its packages are loaded.
     while (m_firstChild)
         delete m_firstChild;
+    UnloadPackages();
+}
+
+void CMirthwickDialog::OnDestroy()
+{
+    KGuiDialogBox::OnDestroy();
+    DestroyChildren();
+    UnloadPackages();
+}
+
+void CMirthwickDialog::DestroyChildren()
+{
+    while (KGuiWindow* child = m_firstChild) {
+        if (theKGuiDesktop)
+            theKGuiDesktop->SendMessage(child, WM_DESTROY, 0, 0);
+        // A child whose procedure does not destroy it is destroyed here.
+        if (m_firstChild == child) {
+            if (theKGuiDesktop)
+                theKGuiDesktop->DestroyWindow(child);
+            else
+                delete child;
+        }
+    }
+}
+
+void CMirthwickDialog::UnloadPackages()
+{
     for (const std::string& file : m_unloadFiles)
         UnloadResourceFile(file.c_str());
+    m_unloadFiles.clear();
 }
 
 void CMirthwickDialog::CreateFromTemplate(i32 id)

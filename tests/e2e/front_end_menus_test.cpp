@@ -52,6 +52,7 @@ protected:
         // Every screen that these runs reach is built and made.
         EXPECT_EQ(run.log.find("is not built"), std::string::npos) << run.log;
         EXPECT_EQ(run.log.find("could not be created"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("menus.ini: Line"), std::string::npos) << run.log;
         return run;
     }
     fs::path At(const std::string& name) const { return work.path() / name; }
