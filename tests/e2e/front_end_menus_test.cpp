@@ -61,7 +61,8 @@ protected:
 };
 
 // The main menu, the pointer over an item, a new game, and the game menu
-// with the about screen opened from it, and back to play.
+// with the about screen opened from it, and back to play; then the help
+// opened with F1, which goes straight back to play.
 TEST_F(FrontEndMenus, ANewGameStartsFromTheMainMenuAndEscOpensAndLeavesTheGameMenu)
 {
     std::string script = shot(500, At("main.bmp")) + "600 mouse 300 346\n" + shot(900, At("hover.bmp")) +
@@ -73,12 +74,15 @@ TEST_F(FrontEndMenus, ANewGameStartsFromTheMainMenuAndEscOpensAndLeavesTheGameMe
     for (int i = 0; i < 6; ++i)
         script += press(6200 + 200 * i, "Down");
     script += press(7600, "Return") + shot(8600, At("about.bmp")) + press(9000, "Escape") +
-              shot(10000, At("gamemenu2.bmp")) + press(10500, "Escape") + shot(12000, At("play.bmp")) + "12500 quit\n";
+              shot(10000, At("gamemenu2.bmp")) + press(10500, "Escape") + shot(12000, At("play.bmp")) +
+              // F1: the help, whose Esc goes straight back to play
+              press(12500, "F1") + shot(13500, At("help.bmp")) + press(13700, "Escape") + shot(15000, At("play2.bmp")) +
+              "15500 quit\n";
     const e2e::GameRun run = Run(script);
 
     const e2e::Shot main(At("main.bmp")), hover(At("hover.bmp")), menu(At("gamemenu.bmp")), about(At("about.bmp")),
-        menu2(At("gamemenu2.bmp")), play(At("play.bmp"));
-    for (const e2e::Shot* frame : {&main, &hover, &menu, &about, &menu2, &play})
+        menu2(At("gamemenu2.bmp")), play(At("play.bmp")), help(At("help.bmp")), play2(At("play2.bmp"));
+    for (const e2e::Shot* frame : {&main, &hover, &menu, &about, &menu2, &play, &help, &play2})
         ASSERT_TRUE(frame->valid());
     // The options item under the pointer changes its look.
     EXPECT_GT(differing(main, hover, 251, 311, 349, 381), 200);
@@ -89,6 +93,8 @@ TEST_F(FrontEndMenus, ANewGameStartsFromTheMainMenuAndEscOpensAndLeavesTheGameMe
     // The about screen went back to the game menu, not the main menu.
     EXPECT_LT(differing(menu, menu2), 2000);
     EXPECT_GT(differing(main, menu), 10000);
+    EXPECT_GT(differing(help, play), 10000);
+    EXPECT_GT(differing(help, play2), 10000);
 }
 
 // F9 asks whether to start over; No goes straight back to play. From the
