@@ -26,21 +26,6 @@ void CMirthwickDialog::OnDestroy()
     UnloadPackages();
 }
 
-void CMirthwickDialog::DestroyChildren()
-{
-    while (KGuiWindow* child = m_firstChild) {
-        if (theKGuiDesktop)
-            theKGuiDesktop->SendMessage(child, WM_DESTROY, 0, 0);
-        // A child whose procedure does not destroy it is destroyed here.
-        if (m_firstChild == child) {
-            if (theKGuiDesktop)
-                theKGuiDesktop->DestroyWindow(child);
-            else
-                delete child;
-        }
-    }
-}
-
 void CMirthwickDialog::UnloadPackages()
 {
     for (const std::string& file : m_unloadFiles)

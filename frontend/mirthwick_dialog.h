@@ -39,10 +39,6 @@ public:
     // Packages (as "interface.res") to unload when the screen goes.
     void UnloadWithScreen(std::initializer_list<const char*> files);
 
-protected:
-    // Sends each child WM_DESTROY, so that it gives back what it holds.
-    void DestroyChildren();
-
 private:
     void UnloadPackages();
 

@@ -27,14 +27,6 @@ int differing(const e2e::Shot& a, const e2e::Shot& b, int left = 0, int top = 0,
     return count;
 }
 
-size_t occurrences(const std::string& text, const std::string& what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // A key pressed and released at a time (ms).
 std::string press(int time, const std::string& key)
 {
@@ -86,8 +78,8 @@ TEST_F(FrontEndMenus, ANewGameStartsFromTheMainMenuAndEscOpensAndLeavesTheGameMe
         ASSERT_TRUE(frame->valid());
     // The options item under the pointer changes its look.
     EXPECT_GT(differing(main, hover, 251, 311, 349, 381), 200);
-    EXPECT_EQ(occurrences(run.log, "***gameloop started***"), 1u) << run.log;
-    EXPECT_EQ(occurrences(run.log, "***gameloop ended"), 1u) << run.log;
+    EXPECT_EQ(e2e::countOf(run.log, "***gameloop started***"), 1u) << run.log;
+    EXPECT_EQ(e2e::countOf(run.log, "***gameloop ended"), 1u) << run.log;
     EXPECT_GT(differing(menu, play), 10000);
     EXPECT_GT(differing(menu, about), 10000);
     // The about screen went back to the game menu, not the main menu.
@@ -118,7 +110,7 @@ TEST_F(FrontEndMenus, StartingOverAsksFirstAndYesReturnsToTheMainMenu)
     EXPECT_GT(differing(menu, question2), 1000);
     EXPECT_LT(differing(question, question2, 0, 200, 640, 300), 2000);
     EXPECT_GT(differing(main, menu), 10000);
-    EXPECT_EQ(occurrences(run.log, "***gameloop started***"), 2u) << run.log;
+    EXPECT_EQ(e2e::countOf(run.log, "***gameloop started***"), 2u) << run.log;
     EXPECT_NE(run.log.find("quit reason 2"), std::string::npos) << run.log;
 }
 

@@ -71,6 +71,15 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     return run;
 }
 
+// How often `what` stands in `text`, overlapping matches included.
+inline size_t countOf(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // A saved 640 x 480 frame: rgb(x, y) is the pixel at column x of row y from
 // the top, as 0xRRGGBB; empty when the file is not such a frame.
 class Shot {

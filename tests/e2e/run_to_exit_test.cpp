@@ -34,14 +34,6 @@ RunFrames play(const std::vector<int>& shotTimes)
     return run;
 }
 
-size_t count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 TEST(RunToExit, TheFirstLevelIsRunToItsExitAndTheNextLevelLoads)
 {
     // On the start deck, in mid-run, and in the next level.
@@ -56,7 +48,7 @@ TEST(RunToExit, TheFirstLevelIsRunToItsExitAndTheNextLevelLoads)
     ASSERT_NE(bridgeB, std::string::npos) << log;
     EXPECT_LT(bridgeA, complete);
     EXPECT_LT(complete, bridgeB);
-    EXPECT_EQ(count(log, "***gameloop started***"), 2u) << log;
+    EXPECT_EQ(e2e::countOf(log, "***gameloop started***"), 2u) << log;
     EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << "the run died on the way\n" << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
     // The level's CD track is started by the player's worker once the level runs.
