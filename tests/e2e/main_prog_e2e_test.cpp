@@ -34,9 +34,6 @@ protected:
     {
         writeFile(program / "bridge1.lvl", "level");
         writeFile(program / "ENGLISH.Q7S", forge::writeLanguageFile(std::vector<std::string>(LanguageStringCount, "text")));
-        // Without a level the game waits at its main menu: the player closes
-        // the window.
-        writeFile(runtime / "close.txt", "500 quit\n");
     }
 
     // Runs the game with these arguments in our own folders; what it wrote
@@ -50,8 +47,6 @@ protected:
             setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("MIRTHWICK_INPUT_SCRIPT", (runtime / "close.txt").c_str(), 1);
-            setenv("MIRTHWICK_FAST", "1", 1);
             std::vector<char*> argv = {const_cast<char*>(MW_GAME_BINARY)};
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
