@@ -1,13 +1,20 @@
 // The launchers: each replaces the current screen by a new one.
 #include "frontend/gui_manager.h"
 
+#include <cstdio>
+#include <string>
+
+#include "engine/sound_channels.h"
 #include "framework/dialog_box.h"
+#include "framework/dialog_store.h"
 #include "framework/gui_desktop.h"
 #include "frontend/create_window.h"
+#include "frontend/movie_launch.h"
 #include "frontend/screen_classes.h"
 #include "frontend/screen_ids.h"
 #include "gamedata/cd_player.h"
 #include "gameplay/frontend_services.h"
+#include "gameplay/find_data_file.h"
 #include "gameplay/game_state.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/multiplayer_services.h"
@@ -52,6 +59,12 @@ KGuiWindow* CGuiManager::CreateScreen(const ScreenClass& screen)
 {
     if (!screen.runtimeClass) {
         logPrintf("GUI: the screen %s (%d) is not built", screen.name, screen.id);
+        return nullptr;
+    }
+    // A screen made from a template without one would be an empty window
+    // that nothing can leave.
+    if (screen.fromTemplate && !KGuiDialogStore::FindDialog(screen.id)) {
+        logPrintf("GUI: the dialog script holds no screen %s (%d)", screen.name, screen.id);
         return nullptr;
     }
     KGuiWindow* root = theKGuiDesktop ? theKGuiDesktop->GetRoot() : nullptr;
@@ -233,10 +246,39 @@ void CGuiManager::EnterScoreboard()
 
 bool CGuiManager::PlayMovie(const char* file, bool fromGame, bool bonus)
 {
-    (void)bonus;
     StopCdMusic();
-    logPrintf("GUI: the movie %s cannot be played: the movie windows are not built", file ? file : "");
-    if (!fromGame && !m_currentScreen)
-        ShowMainMenu();
-    return false;
+    StopAllChannels();
+    // Without a playable intro, start-up still reaches the main menu.
+    auto fallBack = [&] {
+        if (!fromGame && !m_currentScreen)
+            ShowMainMenu();
+        return false;
+    };
+    char name[FILE_NAME_MAX + 1] = {};
+    char found[FILE_NAME_MAX + 1] = {};
+    std::snprintf(name, sizeof name, "%s", file ? file : "");
+    const i32 where = FindDataFile(name, found);
+    if (where == DATA_FILE_MISSING) {
+        winMessage("Failed to find file: %s", name);
+        return fallBack();
+    }
+    std::string failure;
+    KGuiWindow* window = OpenMovieWindow(where == DATA_FILE_IN_FALLBACK ? found : name, bonus, failure);
+    if (!window) {
+        winMessage("%s", failure.c_str());
+        return fallBack();
+    }
+    m_movieReturnsToGame = fromGame;
+    if (fromGame) {
+        if (!m_inGameMenuMode)
+            SwitchToMenuMode();
+        m_done = 0;
+        m_inGameMenuMode = 1;
+    }
+    CloseCurrentScreen();
+    m_currentScreen = window;
+    PlayMovieWindow(window);
+    if (theKGuiDesktop)
+        theKGuiDesktop->SetFocus(window);
+    return true;
 }

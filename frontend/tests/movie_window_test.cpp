@@ -3,6 +3,7 @@
 // skip by key or click after that, and hand control back (main menu or
 // game) with the sound output and the cursor restored, also when the window
 // goes early.
+#include "framework/dialog_store.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
 #include "framework/image.h"
@@ -62,6 +63,14 @@ int openDevice(u32, u8, u8, u32) { return AUD_OK; }
 void closeDevice() {}
 const AudOutputDevice kDevice = {openDevice, closeDevice};
 
+constexpr char kMenuScript[] = R"(#DEFINE FNT 1
+#DEFINE MAIN_MENU 1000
+FONT FNT font:Afont 1 0
+DEFAULTFONT FNT
+DIALOG MAIN_MENU 0 0 SIZE 640 480 BEGIN
+END
+)";
+
 class MovieWindowTest : public framework_testing::GuiTest {
 protected:
     MovieWindowTest()
@@ -96,6 +105,11 @@ protected:
         auto image = [](u32 colour) { return forge::writeKimg(forge::plainKimg(forge::Picture(64, 48, colour), 3)); };
         WriteProgramFile("bonusgui.res", forge::writePackage({{"Iframe000", image(framework_testing::kRed)},
                                                               {"Iframe001", image(framework_testing::kGreen)}}));
+        // The main menu that a movie not played from the game ends at.
+        KGuiDialogStore::Create();
+        WriteProgramFile("menu.ini", forge::Bytes{std::begin(kMenuScript), std::end(kMenuScript) - 1});
+        KGuiDialogStore::LoadScript("menu.ini");
+        EXPECT_NE(KGuiDialogStore::FindDialog(1000), nullptr) << ::testing::PrintToString(manager.reports);
     }
 
     ~MovieWindowTest() override
@@ -105,6 +119,7 @@ protected:
         desktop.reset();
         theKGuiDesktop = nullptr;
         guiManager.reset();
+        KGuiDialogStore::Destroy();
         sndStopOutput();
         audShutdown();
         audSetOutputDevice(nullptr);

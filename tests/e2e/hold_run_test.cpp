@@ -58,7 +58,7 @@ std::string holdScript(const std::filesystem::path& shots, bool withLever)
             continue;
         if (what.rfind("shot ", 0) == 0)
             what = "shot " + (shots / what.substr(5)).string();
-        script += std::to_string(step.at) + " " + what + "\n";
+        script += std::to_string(step.at + 34) + " " + what + "\n";
     }
     return script;
 }
