@@ -29,4 +29,16 @@ function(mw_tests label)
     PROPERTIES LABELS ${label}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)
+  mw_whole_run(${label}_tests ${label})
+endfunction()
+
+# mw_whole_run(PROGRAM LABEL): CTest runs each test on its own, which hides
+# state that one test leaves behind for the next; this runs the whole program
+# once more, in a random order (the seed is in its output). It has the label
+# "whole" as well: ./check runs these after the single tests, since a program
+# run whole uses the same ports and files as its tests run one by one.
+function(mw_whole_run program label)
+  add_test(NAME ${program}.whole_shuffled COMMAND ${program} --gtest_shuffle
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${program}.whole_shuffled PROPERTIES LABELS "${label};whole")
 endfunction()

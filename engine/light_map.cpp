@@ -420,7 +420,9 @@ void DrawLightMap(i32)
     playerPool(viewPixel(*pl.x, *pl.cameraX), viewPixel(*pl.y, *pl.cameraY));
     if (*pl.exitEffect > 0)
         BlackOutLightCircle(*pl.exitEffect);
-    if (effectsHooks.gamePaused() || (winAppState & 1))
+    // Any application state but 0 (inactive, or paused from the menu) holds
+    // the game, as the game loop sees it.
+    if (effectsHooks.gamePaused() || winAppState != 0)
         fillWindow(window.lastColumn - 1, window.lastRow - 1, static_cast<u8>(std::clamp(level - 16, 0, 127)));
     else
         smooth();

@@ -134,7 +134,12 @@ void CGuiManager::Init()
         RequestQuit();
         m_done = 1;
     } else if (CommandLineLevel[0]) {
-        StartNewGame();  // a level named on the command line is played at once
+        // A level named on the command line is played at once, by as many
+        // players as the command line asked for.
+        const i32 players = NumLocalPlayers;
+        StartNewGame();
+        if (players > 0)
+            NumLocalPlayers = players;
     } else if (IntroEnabled) {
         PlayMovie("Intro.smk", false, false);
     } else {

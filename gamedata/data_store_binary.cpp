@@ -3,7 +3,8 @@
 //   per entry: u32 type, u32 key length, key, then the value: bool 1 byte,
 //   int 4 bytes, double 8 bytes, string u32 length and text, list nothing,
 //   blob u32 size and bytes.
-// Lists therefore do not survive this form.
+// Lists therefore do not survive this form; an entry of type 4 or of any type
+// above 5 is read up to its key and stores nothing.
 #include "gamedata/data_store.h"
 
 namespace {
@@ -42,9 +43,12 @@ bool writeValue(File& file, const DataValue& value)
 
 enum class ReadResult { Value, Nothing, Damaged };
 
-// One entry's value of the given type.
+// One entry's value of the given type. A list, and any type above the blob,
+// has nothing stored after its key.
 ReadResult readValue(File& file, u32 type, DataValue& value)
 {
+    if (type > static_cast<u32>(DataType::Blob))
+        return ReadResult::Nothing;
     switch (static_cast<DataType>(type)) {
     case DataType::Bool: {
         u8 b;
@@ -87,8 +91,7 @@ ReadResult readValue(File& file, u32 type, DataValue& value)
         return ReadResult::Value;
     }
     }
-    // An unknown type: its value's length is unknown, so nothing after it can be read.
-    return ReadResult::Damaged;
+    return ReadResult::Nothing;
 }
 
 }  // namespace

@@ -158,6 +158,9 @@ void parseOptions(char* line)
         IsNetServer = 1;
         QuitReason = QUIT_SERVER;
     }
+    // The network session read these at start-up; they name no level.
+    takeOption(line, "-LOBBY");
+    takeOption(line, "-HOST");
     i32 unused = 0;
     GetCommandLineInt("-MAXPLAYERS", &unused);
     GetCommandLineInt("-COUNTS", &unused);

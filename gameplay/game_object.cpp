@@ -36,7 +36,6 @@ i32 noDance(Tplayer* player)
     return player->m_animId;
 }
 i32 noAnvil(Tplayer*, u32) { return 0; }
-void noTrains() {}
 bool noTrainStore(DataStore*) { return false; }
 
 // The list holding a property: the event cell's (its own, else its base
@@ -93,7 +92,6 @@ ObjectServices objectServices = {
     .TriggerSwitch = noSwitch,
     .PlayerDanceStep = noDance,
     .CreatePimAnvil = noAnvil,
-    .UpdateTrains = noTrains,
     .SaveTrains = noTrainStore,
     .LoadTrains = noTrainStore,
 };
@@ -148,13 +146,14 @@ bool GameObject::Load(const std::string&, File* file)
     m_updatePass = *at++;
 
     // The animation starts again at frame 0; without the stored one, the
-    // animation of the object's re-creation shows the stored frame.
+    // animation of the object's re-creation shows the stored frame as it
+    // stood: its frame tick is the record's and no frame sound starts.
     m_animId = kNoAnimation;
     if (storedAnimation == kNoAnimation || !SetAnimation(storedAnimation)) {
+        m_frameIndex = storedFrame;
         if (m_animation)
-            SetFrame(storedFrame);
-        else
-            m_frameIndex = storedFrame;
+            m_frame = storedFrame >= 0 && storedFrame < m_animation->frameCount ? m_animation->frames[storedFrame]
+                                                                                : nullptr;
     }
     return true;
 }

@@ -183,9 +183,8 @@ struct ObjectServices {
     i32 (*PlayerDanceStep)(Tplayer* player);
     // Pim's anvil ahead of the player: the throw animation id, or 0.
     i32 (*CreatePimAnvil)(Tplayer* player, u32 flags);
-    // The train tracks: one step per pass of the game loop, and their state
-    // in a data store (Load is false, changing nothing, without one).
-    void (*UpdateTrains)();
+    // The train tracks' state in a data store (Load is false, changing
+    // nothing, without one).
     bool (*SaveTrains)(DataStore* store);
     bool (*LoadTrains)(DataStore* store);
 };

@@ -24,9 +24,11 @@ u8 direction(i32 value)
     return static_cast<u8>(value & 0xf);
 }
 
+// The entry of the player whose turn it is: players 1 and 2 have entries 0
+// and 1; outside a game (player 0) the first entry counts.
 const ControlEntry& currentControls()
 {
-    const i32 player = CurrentPlayer >= 0 && CurrentPlayer < PLAYER_SLOTS ? CurrentPlayer : 0;
+    const i32 player = CurrentPlayer >= 1 && CurrentPlayer <= PLAYER_SLOTS ? CurrentPlayer - 1 : 0;
     return ControlTable[player];
 }
 

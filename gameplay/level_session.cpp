@@ -49,7 +49,6 @@ namespace {
 
 constexpr u32 kMusicNameMax = 62;
 char musicName[kMusicNameMax + 1] = "";
-bool onFirstLevel = false;
 
 const char* const kFirstLevels[] = {"EBridgeA", "MBridgeA", "HBridgeA"};
 
@@ -96,7 +95,7 @@ void chooseLevel()
 {
     if (LoadSlot > 0) {
         setLevelName(GetSaveLoadManager()->GetSlotLevel(LoadSlot));
-    } else if (onFirstLevel) {
+    } else if (FirstLevelFlag) {
         forEachLocalPlayer([] {
             if (!CurrentLevelName[0] && Difficulty >= DIFFICULTY_EASY && Difficulty <= DIFFICULTY_HARD)
                 setLevelName(kFirstLevels[Difficulty]);
@@ -191,8 +190,8 @@ bool enterLevel()
         if (!GetSaveLoadManager()->LoadGame(LoadSlot))
             return false;
         GetSaveLoadManager()->RestorePlayerGame();
-    } else if (onFirstLevel) {
-        onFirstLevel = false;
+    } else if (FirstLevelFlag) {
+        FirstLevelFlag = 0;
         forEachLocalPlayer([] { GetSaveLoadManager()->StorePlayerGame(); });
     } else if (HotSeatChange) {
         GetSaveLoadManager()->RestorePlayerGame();
@@ -232,8 +231,10 @@ void changeTurn()
     do
         CurrentPlayer = CurrentPlayer % players + 1;
     while (isGameOver(CurrentPlayer) && CurrentPlayer != played);
-    if (isGameOver(CurrentPlayer))
+    if (isGameOver(CurrentPlayer)) {
         QuitReason = QUIT_GAME_OVER;
+        HotSeatChange = 0;  // nobody is left to take the turn
+    }
     logPlayer();
 }
 
@@ -300,7 +301,10 @@ void PlayGame()
     LoadMovementTuning();
     InitPlayerForGame(0);
     SetVideoModeRules(-1);
-    onFirstLevel = true;
+    FirstLevelFlag = 1;
+    // A game that ended on a change of turn left the flag set; a new game
+    // has no turn to change.
+    HotSeatChange = 0;
     if (NumLocalPlayers > 1)
         logPlayer();
 
@@ -355,6 +359,7 @@ bool LoadLevelFiles()
     u32 start = winGetTimeMs();
     QuitReason = QUIT_PLAYING;
     UnloadLevel();
+    ForgetPlayerLevelData();
     if (NumLocalPlayers <= 1 || !HotSeatChange) {
         DataBlob oldLevel = playerData().Get("player", "oldLevel", DataValue()).AsBlob();
         playerData().Clear();

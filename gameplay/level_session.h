@@ -25,7 +25,9 @@ bool LoadLevelFiles();
 bool LoadMusicFile(const char* name);
 // The music file loaded last.
 const char* CurrentMusicName();
-// Set while the level start is to store the game for every local player.
+// Set while the level start is to store the game: by a new game, for every
+// local player, and by a death that ends a player's turn, which stores his
+// game itself and clears it again.
 extern i32 FirstLevelFlag;
 
 // Runs one level; GameLoop unless a test replaces it.

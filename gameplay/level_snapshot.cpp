@@ -7,6 +7,7 @@
 #include "gamedata/global_data.h"
 #include "gamedata/save_load_manager.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/game_object.h"
 #include "gameplay/event_map.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
@@ -22,10 +23,8 @@
 
 namespace {
 
-constexpr u32 kAnvilAiCode = 41;  // the anvil is never stored
 constexpr u32 kSpawnFieldsSize = 8;
 
-bool noTracks(DataStore&) { return false; }
 
 std::string objectSection(i32 slot)
 {
@@ -40,9 +39,12 @@ DataValue blobOf(const MemFile& file)
     return DataValue::FromBlob(DataBlob::View(bytes.data(), static_cast<i32>(bytes.size())));
 }
 
+// The anvil is never stored: it is told by its AI function, whatever AI
+// code its base object gives.
 bool isStorable(const GameObject& object)
 {
-    return object.m_baseObject && object.m_aiFunction && object.m_baseObject->aiCode != kAnvilAiCode;
+    const AIFunction anvil = AIFunctionOf(AINameTable.IndexOf("AIAnvil"));
+    return object.m_baseObject && object.m_aiFunction && object.m_aiFunction != anvil;
 }
 
 void storeObject(DataStore& store, const std::string& section, GameObject& object)
@@ -90,9 +92,6 @@ i32 intOr(const DataStore& store, const char* section, const char* key, i32 fall
 
 }  // namespace
 
-bool (*SaveTrainsHook)(DataStore& store) = noTracks;
-bool (*LoadTrainsHook)(DataStore& store) = noTracks;
-
 i32 StoreLevelSnapshot()
 {
     GlobalDataManager* store = GetGlobalData();
@@ -107,7 +106,7 @@ i32 StoreLevelSnapshot()
     MemFile player;
     LocalPlayer.Save("player", &player);
     store->Set("player", "data", blobOf(player));
-    SaveTrainsHook(*store);
+    objectServices.SaveTrains(store);
 
     i32 numObjects = std::min(HighestObject, ObjectCapacity);
     store->Set("game", "NumObjects", DataValue::FromInt(numObjects));
@@ -167,7 +166,7 @@ i32 RestoreLevelSnapshot()
         if (store->FindSection(section))
             restoreObject(*store, section);
     }
-    LoadTrainsHook(*store);
+    objectServices.LoadTrains(store);
 
     MemFile playerFile(record.data, static_cast<size_t>(record.size));
     LocalPlayer.Load("player", &playerFile);

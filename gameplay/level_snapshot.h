@@ -6,8 +6,6 @@
 
 #include "platform/types.h"
 
-class DataStore;
-
 // Writes the snapshot; 0 without global data.
 i32 StoreLevelSnapshot();
 // Rebuilds the running level from the snapshot, which must belong to the
@@ -16,8 +14,3 @@ i32 StoreLevelSnapshot();
 i32 RestoreLevelSnapshot();
 
 void InstallLevelSnapshot();
-
-// The train tracks' running state in a store; the object classes set these.
-// Until they do there are no tracks: nothing is written and nothing read.
-extern bool (*SaveTrainsHook)(DataStore& store);
-extern bool (*LoadTrainsHook)(DataStore& store);

@@ -102,6 +102,15 @@ void InitPlayerForGame(i32 index)
     FirstLevelFlag = 0;
 }
 
+void ForgetPlayerLevelData()
+{
+    Tplayer& p = LocalPlayer;
+    p.m_baseObject = nullptr;
+    p.m_animation = nullptr;
+    p.m_frame = nullptr;
+    p.m_animId = kNoAnimation;
+}
+
 void InitPlayerForLevel(i32 index)
 {
     Tplayer& p = LocalPlayer;

@@ -231,3 +231,6 @@ void SetPlayerStartTag(i32 tag);
 void InitPlayerForGame(i32 index);
 void InitPlayerForLevel(i32 index);
 void PlayerLoseLife(i32 index);
+// The record's base object, animation and frame live in the level's memory;
+// when the level goes, the record lets go of them.
+void ForgetPlayerLevelData();

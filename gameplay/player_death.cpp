@@ -79,12 +79,39 @@ void leaveBonusLevel(Tplayer& p)
     p.m_levelFilmCans[level] = store.Get(kSection, levelKey("levelfilmcans", level), zero).AsInt();
 }
 
+// With two local players the turn passes to the other one: the level
+// session changes it once the game loop has ended.
+void endTurn()
+{
+    QuitReason = QUIT_LEVEL_COMPLETE;
+    HotSeatChange = 1;
+}
+
+void markGameOver()
+{
+    if (DataStore* store = GetGlobalData())
+        store->Set("game", "over", DataValue::FromBool(true));
+}
+
+// A player already out of lives: his game is over at once. (A pending game
+// over would leave him lying dead, since nothing ends the pending state.)
+void outOfLives(Tplayer& p)
+{
+    p.m_deathDelay = 0;
+    if (QuitReason != QUIT_PLAYING)
+        return;
+    if (NumLocalPlayers < 2) {
+        QuitReason = QUIT_GAME_OVER;
+        return;
+    }
+    markGameOver();
+    endTurn();
+}
+
 void respawn(Tplayer& p, i32 index)
 {
     if (p.m_lives < 0) {
-        p.m_deathDelay = 0;
-        if (QuitReason == QUIT_PLAYING)
-            QuitReason = QUIT_PENDING | QUIT_GAME_OVER;
+        outOfLives(p);
         return;
     }
     p.m_deathDelay = 0;
@@ -97,21 +124,28 @@ void respawn(Tplayer& p, i32 index)
     if (NumLocalPlayers < 2) {
         if (p.m_bonusState == 1)
             leaveBonusLevel(p);
+    } else if (p.m_bonusState != 1) {
+        // The turn ends: the game is stored for the player's next turn, and
+        // is over once he has no lives left.
+        FirstLevelFlag = 1;
+        if (p.m_playerNumber == 0 || p.m_lives < 1)
+            markGameOver();
+        endTurn();
     } else {
+        // Dying in a bonus level leaves it; the same player goes on, at the
+        // level he entered it from.
         QuitReason = QUIT_LEVEL_COMPLETE;
-        if (p.m_bonusState != 1) {
-            FirstLevelFlag = 1;
-            DataStore* store = GetGlobalData();
-            if (store && (p.m_playerNumber == 0 || p.m_lives < 1))
-                store->Set("game", "over", DataValue::FromBool(true));
-        } else
-            leaveBonusLevel(p);
+        leaveBonusLevel(p);
     }
     p.CameraSnapTicks = 1;
     SpawnAroundPlayer();
-    if (FirstLevelFlag)
+    if (FirstLevelFlag) {
+        // Stored here, so the next level start restores it as a change of
+        // turn rather than store it again for every player as a new game.
+        FirstLevelFlag = 0;
         if (SaveLoadManager* manager = GetSaveLoadManager())
             manager->StorePlayerGame();
+    }
 }
 
 void endOfSequence(Tplayer& p, i32 index)

@@ -447,10 +447,7 @@ void OnPositionEvent(i32, u32)
             leaveLevelFor(detour);
         }
         break;
-    case EVENT_PATH:
-        PlayerPath::Start(0, 0);
-        break;
-    default:
+    default:  // a path cell (kind 21) is started by the move itself, before its physics
         break;
     }
 }

@@ -4,10 +4,10 @@
 #include "gameplay/collision.h"
 #include "gameplay/player.h"
 
-i32 FloorDepth(i32 x, i32 y)
+i32 FloorDepth(i32 x, i32 y, i32 rows)
 {
     i32 depth = 0;
-    while (depth < kFloorScanRows && !IsSolidRowSpanFiltered(x, 40, y + depth))
+    while (depth < rows && !IsSolidRowSpanFiltered(x, 40, y + depth))
         ++depth;
     return depth;
 }

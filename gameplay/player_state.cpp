@@ -306,7 +306,7 @@ void PlayerAttack(Tplayer* player)
         const i32 id = p.m_speedX != 0 ? ANIM_RUN_ATTACK : ANIM_ATTACK;
         p.SetAnimation(static_cast<u16>(id));
         p.m_animLock = 1;
-        if (isPim(p) && p.m_anvilCooldown == 0)
+        if (isPim(p))
             p.m_anvilCooldown = objectServices.CreatePimAnvil(&p, 0);
         PlayerAttackCountdown = PlayerAnimationTicks(p, id) + 1;
         return;
@@ -389,7 +389,8 @@ void DrawPlayer(i32 viewport)
     if (!p.m_playerNumber)
         return;
     if (GameTicks & 1) {
-        const bool fast = p.m_animId == ANIM_RUN || p.m_dash != 0 || p.m_speedY >= 10 * 65536;
+        // A negative m_dash is a dash under way; a positive one is still charging.
+        const bool fast = p.m_animId == ANIM_RUN || p.m_dash < 0 || p.m_speedY >= 10 * 65536;
         if (fast && !p.m_hanging)
             p.m_motionGlow = p.m_motionGlow < 20 ? p.m_motionGlow + 1 : 20;
         else

@@ -318,11 +318,10 @@ bool CBox::Smash(i32 index)
         DeleteGameObject(index);
         return false;
     }
-    GameObject* left = LeaveGoodie(index, goodie);
-    if (dynamic_cast<CEnemy*>(left)) {
-        // An enemy left behind sets itself up at once; the villains' set-up
-        // runs through their own first tick until it is reachable here.
-    }
+    // An enemy left behind sets itself up at once, in its new slot. Only the
+    // villains have a set-up step of their own to run.
+    if (auto* villain = dynamic_cast<CVillian*>(LeaveGoodie(index, goodie)))
+        villain->Init(villain->m_index);
     return false;
 }
 

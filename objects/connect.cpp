@@ -14,6 +14,8 @@
 #include "objects/switches.h"
 #include "objects/train_manager.h"
 
+#include <cstdlib>
+
 namespace {
 
 bool touchEnemy(GameObject* object, Tplayer* player)
@@ -60,6 +62,7 @@ void ConnectObjects()
     SpawnStartPlatformHook = SpawnStartPlatform;
     BuildTrainTracksHook = [] { TrainManager.Build(); };
     ClearTrainTracksHook = [] { TrainManager.Clear(); };
+    UpdateTrainTracksHook = [] { TrainManager.Update(); };
     objectServices = {
         .CreateProjectile = CreateProjectile,
         .TouchEnemy = touchEnemy,
@@ -71,11 +74,12 @@ void ConnectObjects()
         .TriggerSwitch = triggerSwitch,
         .PlayerDanceStep = PlayerDanceStep,
         .CreatePimAnvil = CreatePimAnvil,
-        .UpdateTrains = [] { TrainManager.Update(); },
         .SaveTrains = [](DataStore* store) { return TrainManager.Save(store); },
         .LoadTrains = [](DataStore* store) { return TrainManager.Load(store); },
     };
     CreateRemotePlayerHook = CreateRemotePlayer;
     SetRemotePlayerSlotHook = SetRemotePlayerSlot;
+    // Where others' positions are to be followed (a test of network play).
+    LogRemotePlayers = std::getenv("MIRTHWICK_LOG_REMOTE_PLAYERS") != nullptr;
     RegisterAIFunctions();
 }

@@ -14,6 +14,7 @@
 #include "gameplay/player.h"
 #include "objects/breakables.h"
 #include "objects/enemy.h"
+#include "objects/enemy_attack.h"
 #include "objects/goodie.h"
 #include "objects/object_helpers.h"
 #include "objects/platforms.h"

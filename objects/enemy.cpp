@@ -54,18 +54,15 @@ enum : u16 {
     PROP_THROUGH_WALLS = 89,
 };
 
-const char* baseName(const GameObject& object)
-{
-    return object.m_baseObject && object.m_baseObject->name ? object.m_baseObject->name->name : "";
-}
-
 // Whole pixels between two 16.16 positions, toward zero.
 i32 pixelsBetween(i32 from, i32 to)
 {
     return static_cast<i32>((i64{to} - from) / kPixel);
 }
 
-u8 aimOf(std::string_view word)
+}  // namespace
+
+u8 AimOf(std::string_view word)
 {
     if (word == "Smart")
         return AIM_SMART;
@@ -78,7 +75,48 @@ u8 aimOf(std::string_view word)
     return AIM_DOWN;
 }
 
-}  // namespace
+bool ReadShotName(const GameObject& object, char* room, size_t size)
+{
+    if (!object.FindProperty(PROP_SHOT))
+        return false;
+    const std::string_view name = object.FindPropertyText(PROP_SHOT);
+    std::string full = name.find('\\') == std::string_view::npos ? "Projectiles\\" : "";
+    full += name;
+    CopyBoundedText(full, room, size, "projectile name");
+    return true;
+}
+
+void AimShot(GameObject& shot, i32 aim, i32 speed, i8 facing, bool atPlayer, i32 damage, u8 throughWalls)
+{
+    const i32 fixed = Fixed(speed);
+    switch (aim) {
+    case AIM_UP:
+        shot.m_speedX = 0;
+        shot.m_speedY = -fixed;
+        break;
+    case AIM_DOWN:
+        shot.m_speedX = 0;
+        shot.m_speedY = fixed;
+        break;
+    case AIM_LEFT:
+    case AIM_RIGHT:
+        shot.m_speedX = Wrapped(i64{fixed} * facing);
+        shot.m_speedY = 0;
+        break;
+    default:
+        if (atPlayer) {
+            shot.m_speedX = static_cast<i32>((i64{LocalPlayer.m_x} - shot.m_x) / kShotFlightTicks);
+            shot.m_speedY = static_cast<i32>((i64{LocalPlayer.m_y} - shot.m_y) / kShotFlightTicks);
+        } else {
+            shot.m_speedX = shot.m_speedY = 0;
+        }
+        break;
+    }
+    if (auto* projectile = dynamic_cast<CProjectile*>(&shot)) {
+        projectile->m_damage = damage;
+        projectile->m_throughWalls = throughWalls;
+    }
+}
 
 void CEnemy::OnTouchPlayer(Tplayer* player)
 {
@@ -97,7 +135,7 @@ void CEnemy::OnTouchPlayer(Tplayer* player)
     if (player->m_animId == kFallingAnimation) {
         if (!IsProtected())
             OnJumpedOn(player);
-        else if (std::strcmp(baseName(*this), "Fish") != 0)
+        else if (std::strcmp(BaseName(*this), "Fish") != 0)
             HurtPlayer(player);
         return;
     }
@@ -225,7 +263,7 @@ void CVillian::Init(i32)
     if (const PropertyEntry* health = FindProperty(PROP_HEALTH))
         m_health = static_cast<i16>(health->value() & 0xffff);
     if (DataStore* store = GetGlobalData()) {
-        const i32 remembered = store->Get(baseName(*this), GetClassName(), DataValue::FromInt(m_health)).AsInt();
+        const i32 remembered = store->Get(BaseName(*this), GetClassName(), DataValue::FromInt(m_health)).AsInt();
         if (remembered > 0)
             m_health = static_cast<i16>(std::min<i32>(remembered, std::numeric_limits<i16>::max()));
     }
@@ -235,17 +273,13 @@ void CVillian::Init(i32)
     m_range = SquaredProperty(*this, PROP_RANGE, static_cast<i32>(std::min<i64>(i64{m_range} * m_range, 2147483647)));
     if (const PropertyEntry* recheck = FindProperty(PROP_RECHECK))
         m_recheckPeriod = recheck->intValue();
-    if (FindProperty(PROP_SHOT)) {
-        const std::string_view name = FindPropertyText(PROP_SHOT);
-        std::string full = name.find('\\') == std::string_view::npos ? "Projectiles\\" : "";
-        full += name;
-        CopyBoundedText(full, m_shotName, sizeof m_shotName, "projectile name");
+    if (ReadShotName(*this, m_shotName, sizeof m_shotName)) {
         if (const PropertyEntry* speed = FindProperty(PROP_SHOT_SPEED))
             m_shotSpeed = speed->intValue();
         if (const PropertyEntry* frame = FindProperty(PROP_FIRE_FRAME); frame && frame->intValue() > 0)
             m_fireFrame = frame->intValue() - 1;
         if (FindProperty(PROP_AIM))
-            m_aim = aimOf(FindPropertyText(PROP_AIM));
+            m_aim = AimOf(FindPropertyText(PROP_AIM));
         if (const PropertyEntry* walls = FindProperty(PROP_THROUGH_WALLS))
             m_shotThroughWalls = walls->intValue() == 1;
     }
@@ -364,7 +398,7 @@ void CVillian::Fall(i32)
 void CVillian::RememberHealth(i16 health)
 {
     if (DataStore* store = GetGlobalData())
-        store->Set(baseName(*this), GetClassName(), DataValue::FromInt(health));
+        store->Set(BaseName(*this), GetClassName(), DataValue::FromInt(health));
 }
 
 void CVillian::Deactivate(i32 index)
@@ -412,36 +446,8 @@ void CVillian::FireProjectile(i32)
     const i32 x = m_x + Fixed((frame->origin.x - frame->ref3.x) * m_facing);
     const i32 y = m_y + Fixed(frame->origin.y - frame->ref3.y);
     GameObject* shot = CreateProjectile(m_shotName, m_index, x, y);
-    if (!shot)
-        return;
-    const i32 speed = Fixed(m_shotSpeed);
-    switch (m_aim) {
-    case AIM_UP:
-        shot->m_speedX = 0;
-        shot->m_speedY = -speed;
-        break;
-    case AIM_DOWN:
-        shot->m_speedX = 0;
-        shot->m_speedY = speed;
-        break;
-    case AIM_LEFT:
-    case AIM_RIGHT:
-        shot->m_speedX = speed * m_facing;
-        shot->m_speedY = 0;
-        break;
-    default:
-        if (m_target == -1) {
-            shot->m_speedX = shot->m_speedY = 0;
-        } else {
-            shot->m_speedX = static_cast<i32>((i64{LocalPlayer.m_x} - shot->m_x) / kShotFlightTicks);
-            shot->m_speedY = static_cast<i32>((i64{LocalPlayer.m_y} - shot->m_y) / kShotFlightTicks);
-        }
-        break;
-    }
-    if (auto* projectile = dynamic_cast<CProjectile*>(shot)) {
-        projectile->m_damage = m_damage;
-        projectile->m_throughWalls = m_shotThroughWalls;
-    }
+    if (shot)
+        AimShot(*shot, m_aim, m_shotSpeed, m_facing, m_target != -1, m_damage, m_shotThroughWalls);
 }
 
 CBoss::CBoss()
@@ -501,9 +507,3 @@ void CBoss::Die(i32 index)
     if (cell)
         cell->value |= kEventSpawned;
 }
-
-void AIRat(i32) {}
-void AISeaGull(i32) {}
-void AIEnemyAttack(i32) {}
-void AIShipSlide(i32) {}
-void AIGrinder(i32) {}

@@ -8,15 +8,18 @@
 #pragma once
 
 #include "gameplay/game_object.h"
-#include "objects/object_class.h"
 
 #include <cstddef>
+#include <string_view>
 
 class Tplayer;
 
-// States the framework gives a meaning to.
+// States the framework gives a meaning to, beside the set-up (0) and the
+// object's leaving the active area (4) that every object answers.
 enum : u8 {
+    ENEMY_SET_UP = 0,
     ENEMY_DYING = 3,      // animation 5
+    ENEMY_LEFT_AREA = 4,
     ENEMY_LANDED = 5,     // animation 28
     ENEMY_HIT = 14,       // animation 12
     ENEMY_ATTACKING = 22, // animation 2
@@ -71,6 +74,18 @@ protected:
 enum : u8 { AIM_SMART = 0, AIM_UP = 1, AIM_DOWN = 2, AIM_LEFT = 3, AIM_RIGHT = 4 };
 
 constexpr size_t kShotNameSize = 32;
+
+// The aim that property 82 names: "Smart", "Up", "Left", "Right", and any
+// other word down.
+u8 AimOf(std::string_view word);
+// The projectile of property 80 into `room`: a name without a backslash
+// gets the folder "Projectiles\\" in front. False without the property.
+bool ReadShotName(const GameObject& object, char* room, size_t size);
+// Sends a thrower's shot: up, down or along the facing at `speed` pixels a
+// tick, or (aim 0, and any aim the four do not name) at the player's place
+// of the moment, which it reaches in 32 ticks, when it has him as its
+// target, else not at all. The shot takes the thrower's damage and wall rule.
+void AimShot(GameObject& shot, i32 aim, i32 speed, i8 facing, bool atPlayer, i32 damage, u8 throughWalls);
 
 class CVillian : public CEnemy {
 public:
@@ -150,24 +165,3 @@ public:
 private:
     void KnockBack(const Tplayer* player);
 };
-
-MW_OBJECT_CLASS(CRat, CEnemy);
-MW_OBJECT_CLASS(cSeaGull, CEnemy);
-MW_OBJECT_CLASS(CMonkey, CVillian);
-MW_OBJECT_CLASS(CEnemyAttack, CEnemy);
-MW_OBJECT_CLASS(CShipSlide, CEnemyAttack);
-class CBlorvin : public CBoss {};
-class CMadDrovel : public CBoss {};
-class CParkaDrovel : public CBoss {};
-class CDirector : public CBoss {};
-class CHobrik : public CBoss {};
-class CSpaceGorm : public CBoss {};
-
-// The grinder, a trap that pulls the player in, answers as a plain object.
-class CGrinder : public GameObject {};
-
-void AIRat(i32 index);
-void AISeaGull(i32 index);
-void AIEnemyAttack(i32 index);
-void AIShipSlide(i32 index);
-void AIGrinder(i32 index);

@@ -100,7 +100,8 @@ void CGorm::AttackOrWalk()
 void CGorm::Attack(i32 index)
 {
     const i32 step = Animate();
-    if (step >= ANIM_STEPPED && m_frameIndex == m_fireFrame)
+    // The shot leaves once: a held last frame does not count again.
+    if (step >= ANIM_STEPPED && step != ANIM_HELD && m_frameIndex == m_fireFrame)
         FireProjectile(index);
     if (!ended(step))
         return;

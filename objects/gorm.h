@@ -24,7 +24,7 @@ public:
     // Takes a target only while it has none.
     void Engage(i32 target) override;
 
-    i32 m_blinkHealth = 0;
+    i32 m_blinkHealth = -1;  // at or below it the guard flashes
 
 private:
     void Attack(i32 index);

@@ -194,17 +194,11 @@ void CFloating::DoState(i32 index)
         Init();
         break;
     case kStateEnded:
-    case kStateBroken: {
+    case kStateBroken:
         PlayLevelSound(m_sound, m_x, m_y, m_volume);
-        EventCell* cell = GetEventCell();
-        DeleteGameObject(index);
         // An emptied cell never spawns the pickup again.
-        if (cell) {
-            cell->value = 0;
-            cell->base = nullptr;
-        }
+        DeleteAndEmptyCell(index);
         break;
-    }
     case kStateLeft:
         RemoveObject(index);
         break;

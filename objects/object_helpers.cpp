@@ -3,6 +3,7 @@
 #include "engine/base_object.h"
 #include "engine/file_object.h"
 #include "engine/property_list.h"
+#include "engine/sine_table.h"
 #include "engine/level_data.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 i32 IntProperty(const GameObject& object, u16 id, i32 fallback)
@@ -94,6 +96,11 @@ bool HasKind(const GameObject& object, u16 kind)
     return object.m_baseObject && object.m_baseObject->kind == kind;
 }
 
+const char* BaseName(const GameObject& object)
+{
+    return object.m_baseObject && object.m_baseObject->name ? object.m_baseObject->name->name : "";
+}
+
 bool HoldsRecord(const File* file, u32 fields)
 {
     return file && file->Remaining() >= u64{fields} + kStoredHeadSize;
@@ -133,6 +140,34 @@ i32 truncated(double value)
 }
 
 }  // namespace
+
+void FacePlayer(GameObject& object)
+{
+    if (LocalPlayer.m_x < object.m_x)
+        object.m_facing = -1;
+    else if (LocalPlayer.m_x > object.m_x)
+        object.m_facing = 1;
+}
+
+i32 GaitSpeed(i32 frameIndex)
+{
+    return (SineTable[(std::abs(frameIndex - 11) * 32) & 0x1ff] + kPixel) / 2;
+}
+
+i32 PixelsAcrossToPlayer(const GameObject& object)
+{
+    return static_cast<i32>((i64{LocalPlayer.m_x} - object.m_x) / kPixel);
+}
+
+void DeleteAndEmptyCell(i32 index)
+{
+    EventCell* cell = ObjectAt(index)->GetEventCell();
+    DeleteGameObject(index);
+    if (cell) {
+        cell->value = 0;
+        cell->base = nullptr;
+    }
+}
 
 bool IsObjectSlot(i32 index)
 {

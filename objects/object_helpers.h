@@ -53,6 +53,10 @@ const AnimFrame* StandingFrame(const Tplayer& player);
 bool PlayerInPlay();
 // Whether the base object of the object is of this kind.
 bool HasKind(const GameObject& object, u16 kind);
+// The name of the object's base object; empty without one.
+const char* BaseName(const GameObject& object);
+// The facing toward x `to` from x `from`: -1 or +1, the current one when level.
+inline i8 FacingToward(i32 from, i32 to, i8 current) { return to < from ? -1 : to > from ? 1 : current; }
 
 // Stored records: whether the file still holds `fields` bytes of a class's
 // own fields and the 60-byte head after them, so that a short record is
@@ -66,6 +70,22 @@ inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_
 // The square of a whole-pixel distance dx, dy in 64 bits.
 inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
 
+// Turns the object toward the local player: facing left when he is to its
+// left, right when to its right; unchanged when level with it.
+void FacePlayer(GameObject& object);
+// The walking gait of the frame shown (16.16 per tick): between half a pixel
+// and a pixel, fastest in the middle of the walk cycle.
+i32 GaitSpeed(i32 frameIndex);
+// Whether an animation step reports the animation's end (held at the last
+// frame, wrapped round or turned).
+inline bool AnimationEnded(i32 step) { return step >= ANIM_HELD; }
+// Whole pixels across from the object to the local player (player minus
+// object), toward zero.
+i32 PixelsAcrossToPlayer(const GameObject& object);
+
+// Deletes the object of a slot and empties its event cell (no value, no
+// base object), so that it never comes back in the level.
+void DeleteAndEmptyCell(i32 index);
 // Whether the index names a slot of the object table.
 bool IsObjectSlot(i32 index);
 // The AI function of the classes whose behaviour is their DoState: runs

@@ -3,6 +3,7 @@
 #include "engine/file_object.h"
 #include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
+#include "gameplay/object_table.h"
 #include "gameplay/player.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ constexpr i32 kDanceTicks = 280;
 constexpr i32 kDanceEndTicks = 71;
 constexpr i32 kDanceAnimation = 4;
 constexpr i32 kDanceOverAnimation = 26;
+constexpr i32 kNotDancingAnimation = 13;
 
 // Stores the player's whole record aside for the dance.
 void storeRecord(Tplayer& player, DataStore* store)
@@ -34,8 +36,12 @@ void restoreRecord(Tplayer& player, DataStore* store)
     const i32 levelScore = levelKnown ? player.m_levelScore[level] : 0;
     if (store) {
         const DataBlob blob = store->Get(kDanceSection, kDanceKey, DataValue::FromBlob({})).AsBlob();
-        MemFile file(blob.data, static_cast<size_t>(blob.size));
-        player.Load("player", &file);
+        // A record that is missing or short would leave the player half
+        // restored; he keeps the one he has.
+        if (blob.size >= 0 && static_cast<u32>(blob.size) >= kPlayerStoredSize) {
+            MemFile file(blob.data, static_cast<size_t>(blob.size));
+            player.Load("player", &file);
+        }
         store->RemoveSection(kDanceSection);
     }
     if (levelKnown)
@@ -46,8 +52,6 @@ void restoreRecord(Tplayer& player, DataStore* store)
 }
 
 }  // namespace
-
-void AITV(i32) {}
 
 i32 PlayerDanceStep(Tplayer* player)
 {
@@ -73,6 +77,17 @@ i32 PlayerDanceStep(Tplayer* player)
         player->m_dancing = 0;
         return kDanceOverAnimation;
     default:
-        return player->m_animId;
+        return kNotDancingAnimation;
     }
+}
+
+i32 FindObjectAtTile(i32 tileX1, i32 tileY1)
+{
+    const auto tileOf = [](i32 coordinate) { return (coordinate >> 16) / 32; };
+    for (i32 slot = 1; slot < HighestObject; ++slot) {
+        const GameObject* object = ObjectAt(slot);
+        if (object->m_aiFunction && tileOf(object->m_x) == tileX1 - 1 && tileOf(object->m_y) == tileY1 - 1)
+            return slot;
+    }
+    return -1;
 }

@@ -1,17 +1,15 @@
-// The scripted scenes: the nurse, the television and the player's dance,
-// which stores the player's record while he dances and puts it back after.
+// The player's dance, which stores his whole record while he dances and puts
+// it back after, and the tile search of the scenes and the player's paths.
 #pragma once
 
-#include "gameplay/game_object.h"
-#include "objects/object_class.h"
+#include "platform/types.h"
 
 class Tplayer;
-
-MW_OBJECT_CLASS(CTV, GameObject);
-MW_OBJECT_CLASS(CNurse, GameObject);
-
-void AITV(i32 index);
 
 // One step of the dance that a film can starts (the player's m_dancing 1);
 // the animation id the player shows.
 i32 PlayerDanceStep(Tplayer* player);
+
+// The lowest live object whose position lies in tile (tileX1 - 1, tileY1 - 1);
+// -1 when none.
+i32 FindObjectAtTile(i32 tileX1, i32 tileY1);

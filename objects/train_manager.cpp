@@ -4,11 +4,16 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "gamedata/data_store.h"
+#include "gameplay/collision.h"
 #include "gameplay/game_object.h"
 #include "gameplay/object_table.h"
+#include "gameplay/player.h"
+#include "objects/object_helpers.h"
 #include "objects/platforms.h"
 #include "platform/log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 CTrainManager TrainManager;
@@ -108,7 +113,8 @@ void CTrainManager::BuildTracks()
         if (const PropertyEntry* count = cellProperty(cell, kPropertyCarCount))
             track.carCount = count->intValue();
         if (const PropertyEntry* interval = cellProperty(cell, kPropertyInterval))
-            track.interval = track.countdown = interval->intValue();
+            track.interval = interval->intValue();
+        track.countdown = track.interval;
         if (const PropertyEntry* speed = cellProperty(cell, kPropertySpeed))
             track.speed = speed->intValue();
         if (track.carCount > 0)
@@ -134,9 +140,153 @@ void CTrainManager::BuildTracks()
     }
 }
 
-// The cars run with the moving platforms' train mode; until it moves them,
-// the tracks stand still.
-void CTrainManager::Update() {}
+namespace {
+
+constexpr i32 kPlatformParked = 1;
+constexpr i32 kPlatformRunning = 16;
+
+RateLimitedLog missingCar;
+
+// The car's platform while it is still the live train car it was made as;
+// a car whose object has gone (or whose slot another object took) keeps
+// none from then on.
+CPlatform* carPlatform(TrainCar& car)
+{
+    auto* platform = dynamic_cast<CPlatform*>(car.object);
+    if (!platform || !platform->m_aiFunction || platform->m_mode != kPlatformTrainCar) {
+        car.object = nullptr;
+        return nullptr;
+    }
+    return platform;
+}
+
+}  // namespace
+
+void CTrainManager::StartPosition(const TrainTrack& track, i32* x, i32* y) const
+{
+    const TrackNode& start = nodes_[static_cast<size_t>(track.nodes[0])];
+    const i32 column = start.column < start.nextColumn ? start.column + 1 : start.column - 1;
+    *x = Fixed(column * 32);
+    *y = Fixed(start.row * 32);
+}
+
+void CTrainManager::CreateCars(TrainTrack& track)
+{
+    if (!FindBaseObject(track.carBaseName)) {
+        if (missingCar.Due())
+            logPrintf("Track %d: no car %s", track.id, track.carBaseName);
+        return;
+    }
+    i32 x = 0, y = 0;
+    StartPosition(track, &x, &y);
+    for (i32 i = 0; i < track.carCount; ++i) {
+        GameObject* object = GameObjectFactory::Create(track.carBaseName, 0, x, y, false);
+        auto* platform = dynamic_cast<CPlatform*>(object);
+        if (!platform) {
+            // Only a moving platform can be a train car.
+            if (object)
+                DeleteGameObject(object->m_index);
+            continue;
+        }
+        platform->m_mode = kPlatformTrainCar;
+        platform->m_state = kPlatformRunning;
+        track.cars[static_cast<size_t>(track.carsInUse)] = {platform, &track, 1};
+        ++track.carsInUse;
+        // Parked cars stand a pixel apart.
+        platform->m_x = Wrapped(i64{platform->m_x} + Fixed(track.carsWaiting));
+        ++track.carsWaiting;
+    }
+}
+
+void CTrainManager::SetCourse(TrainCar& car, const TrackNode& node) const
+{
+    GameObject* object = car.object;
+    const i32 dx = node.nextColumn - node.column;
+    const i32 dy = node.nextRow - node.row;
+    const i64 speed = i64{car.track->speed} * kPixel;
+    if (dy == 0) {
+        object->m_speedX = Wrapped(dx < 0 ? -speed : speed);
+        object->m_speedY = 0;
+    } else if (dx == 0) {
+        object->m_speedX = 0;
+        object->m_speedY = Wrapped(dy < 0 ? -speed : speed);
+    } else {
+        const double length = std::trunc(std::sqrt(double(dx) * dx + double(dy) * dy));
+        const auto part = [&](i32 d) {
+            const double value = std::trunc(d / length * kPixel * double(car.track->speed));
+            return static_cast<i32>(std::clamp(value, -2147483648.0, 2147483647.0));
+        };
+        object->m_speedX = part(dx);
+        object->m_speedY = part(dy);
+    }
+}
+
+void CTrainManager::Park(TrainCar& car)
+{
+    TrainTrack& track = *car.track;
+    GameObject* object = car.object;
+    if (LocalPlayer.m_presence && LocalPlayer.m_linkedObject == object->m_index)
+        ReleaseStandOnObject(object->m_index);
+    object->m_state = kPlatformParked;
+    StartPosition(track, &object->m_x, &object->m_y);
+    car.position = 1;
+    object->m_x = Wrapped(i64{object->m_x} + Fixed(track.carsWaiting));
+    ++track.carsWaiting;
+}
+
+void CTrainManager::Move(TrainCar& car)
+{
+    const TrainTrack& track = *car.track;
+    // A car that has run past its track's last node (one that neither ends
+    // the track nor leads on) parks, as at the end.
+    if (car.position < 0 || car.position >= track.nodeCount) {
+        Park(car);
+        return;
+    }
+    const TrackNode& node = nodes_[static_cast<size_t>(track.nodes[car.position])];
+    const GameObject* object = car.object;
+    if ((Pixels(object->m_x) >> 5) != node.column || (Pixels(object->m_y) >> 5) != node.row)
+        return;
+    if (node.kind != kNodeEnd && IsNearCamera(object->m_x, object->m_y)) {
+        SetCourse(car, node);
+        ++car.position;
+    } else {
+        Park(car);
+    }
+}
+
+void CTrainManager::Update()
+{
+    for (TrainTrack& track : tracks_) {
+        if (track.id == -1)
+            continue;
+        if (track.carsInUse == 0)
+            CreateCars(track);
+        if (--track.countdown <= 0) {
+            track.countdown = track.interval;
+            if (track.carsWaiting > 0 && track.carsInUse > 0) {
+                TrainCar& car = track.cars[static_cast<size_t>(track.nextCar)];
+                if (carPlatform(car) && car.position >= 1 && car.position <= track.nodeCount) {
+                    SetCourse(car, nodes_[static_cast<size_t>(track.nodes[car.position - 1])]);
+                    car.object->m_state = kPlatformRunning;
+                }
+                --track.carsWaiting;
+                track.nextCar = (track.nextCar + 1) % track.carsInUse;
+                // The cars still waiting move up a pixel.
+                for (i32 i = 0; i < track.carsWaiting; ++i) {
+                    TrainCar& waiting = track.cars[static_cast<size_t>((track.nextCar + i) % track.carsInUse)];
+                    if (carPlatform(waiting))
+                        waiting.object->m_x = Wrapped(i64{waiting.object->m_x} - kPixel);
+                }
+            }
+        }
+        for (i32 i = 0; i < track.carsInUse; ++i) {
+            TrainCar& car = track.cars[static_cast<size_t>(i)];
+            if (carPlatform(car))
+                Move(car);
+        }
+    }
+}
 
 bool CTrainManager::Save(DataStore* store)
 {
@@ -160,13 +310,14 @@ bool CTrainManager::Save(DataStore* store)
 
 namespace {
 
-// The live object standing exactly at (x, y), lowest slot first.
-GameObject* objectAt(i32 x, i32 y)
+// The live moving platform standing exactly at (x, y), lowest slot first:
+// only a platform takes the train mode.
+CPlatform* platformAt(i32 x, i32 y)
 {
     for (i32 slot = 1; slot < ObjectCapacity; ++slot) {
-        GameObject* object = ObjectAt(slot);
-        if (object->m_aiFunction && object->m_x == x && object->m_y == y)
-            return object;
+        auto* platform = dynamic_cast<CPlatform*>(ObjectAt(slot));
+        if (platform && platform->m_aiFunction && platform->m_x == x && platform->m_y == y)
+            return platform;
     }
     return nullptr;
 }
@@ -202,9 +353,12 @@ bool CTrainManager::Load(DataStore* store)
             i32 position = 0, x = 0, y = 0;
             if (!readI32(file, position) || !readI32(file, x) || !readI32(file, y))
                 return false;
-            s.cars.push_back({objectAt(x, y), &tracks_[t], position});
+            s.cars.push_back({platformAt(x, y), &tracks_[t], position});
         }
     }
+    // A blob that holds more than the tracks is another layout's too.
+    if (file.Remaining() != 0)
+        return false;
     for (size_t t = 0; t < tracks_.size(); ++t) {
         TrainTrack& track = tracks_[t];
         StoredTrack& s = stored[t];
@@ -212,8 +366,9 @@ bool CTrainManager::Load(DataStore* store)
         track.carsInUse = s.carsInUse;
         track.carsWaiting = s.carsWaiting;
         track.nextCar = s.nextCar;
-        for (i32 i = 0; i < s.carsInUse; ++i) {
-            TrainCar& car = track.cars[static_cast<size_t>(i)] = s.cars[static_cast<size_t>(i)];
+        for (i32 i = 0; i < track.carCount; ++i) {
+            TrainCar& car = track.cars[static_cast<size_t>(i)];
+            car = i < s.carsInUse ? s.cars[static_cast<size_t>(i)] : TrainCar{};
             if (auto* platform = dynamic_cast<CPlatform*>(car.object))
                 platform->m_mode = kPlatformTrainCar;
         }

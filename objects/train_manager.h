@@ -50,13 +50,15 @@ public:
     void Clear();
     // Reads the nodes from the event map and links them into tracks.
     void Build();
-    // One pass of the game loop for every track.
+    // One pass of the game loop for every track: a track without cars makes
+    // its train, the countdown launches the waiting cars one by one, and
+    // every car steers by the nodes it reaches.
     void Update();
     // The tracks' running state as a blob under "CTrainManager", "data".
     bool Save(DataStore* store);
-    // Reads that state back and binds each car to the object standing at its
-    // stored place; false, changing nothing, when the store holds none or
-    // it does not fit the tracks as built.
+    // Reads that state back and binds each car to the moving platform
+    // standing at its stored place; false, changing nothing, when the store
+    // holds none or it does not fit the tracks as built.
     bool Load(DataStore* store);
 
     const std::vector<TrackNode>& Nodes() const { return nodes_; }
@@ -64,6 +66,17 @@ public:
 
 private:
     void BuildTracks();
+    // Where a track's cars stand parked: the tile beside its first node,
+    // on the side away from the second.
+    void StartPosition(const TrainTrack& track, i32* x, i32* y) const;
+    // The track's train, parked at its start, one car per its car count.
+    void CreateCars(TrainTrack& track);
+    // Sends the car from a node toward the node's next cell at the track's speed.
+    void SetCourse(TrainCar& car, const TrackNode& node) const;
+    // One pass of a car: at the node it heads for it turns toward the next,
+    // or, at the end or out of the player's sight, parks at the start.
+    void Move(TrainCar& car);
+    void Park(TrainCar& car);
 
     std::vector<TrackNode> nodes_;
     std::vector<TrainTrack> tracks_;

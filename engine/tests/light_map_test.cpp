@@ -5,6 +5,7 @@
 #include "engine/level_data.h"
 #include "engine/palette.h"
 #include "engine/tests/effects_screen.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,39 @@ TEST_F(LightMapTest, DrawLightMapRelaxesTowardTheTargetAndLightsTheObjects)
     w.cell(3, 3) = 5;
     DrawLightMap(0);
     EXPECT_EQ(w.cell(3, 3), 5);
+}
+
+// Held, by the pause key, by the menu's pause or while the application is
+// inactive, the window is filled with the level less 16 instead of smoothed.
+TEST_F(LightMapTest, AHeldGameFillsTheWindowFlat)
+{
+    TestScreen screen(160, 96, 8, 0);
+    player.lightOn = 1;
+    player.lightLevel = player.lightTarget = 50;
+    player.x = player.y = -1000 * kPx;
+    const u8 savedAppState = winAppState;
+    struct Case {
+        const char* what;
+        bool paused;
+        u8 appState;
+        u8 cell;
+    } cases[] = {
+        {"playing", false, 0, 50},
+        {"pause key", true, 0, 34},
+        {"inactive", false, 1, 34},
+        {"menu pause", false, 4, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static bool paused;
+        paused = c.paused;
+        effectsHooks.gamePaused = [] { return paused; };
+        winAppState = c.appState;
+        std::memset(LightMap, 50, sizeof LightMap);
+        DrawLightMap(0);
+        EXPECT_EQ(CurrentLightWindow().cell(3, 3), c.cell);
+    }
+    winAppState = savedAppState;
 }
 
 TEST_F(LightMapTest, ApplyAtEightBitsInterpolatesAndDithers)

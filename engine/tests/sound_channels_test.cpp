@@ -78,7 +78,15 @@ protected:
         soundListener = [] { return SoundListener{0, 0, false}; };
         soundWaterLine = [] { return i32(0x7FFFFFFF); };
         soundTickCount = [] { return u32(0); };
+        sndEnabled = savedEnabled;
+        sndEffectsVolume = savedEffectsVolume;
+        sndMusicVolume = savedMusicVolume;
     }
+
+    // Taken before SetUp, which some tests run again with the values changed.
+    const u8 savedEnabled = sndEnabled;
+    const i32 savedEffectsVolume = sndEffectsVolume;
+    const i32 savedMusicVolume = sndMusicVolume;
 };
 
 }  // namespace

@@ -120,6 +120,19 @@ TEST(DataStoreBinary, SectionsWithoutEntriesAndListEntriesStoreNothing)
     EXPECT_EQ(describeStore(store), "s/after=int 1");
 }
 
+TEST(DataStoreBinary, EntriesOfTypesAboveFiveStoreNothingAndTheReadGoesOn)
+{
+    const forge::StoreContents contents = {{"s", {{"a", DataValue::FromInt(1)}, {"d", DataValue::FromInt(4)}}}};
+    std::string bytes = forge::writeStoreBinary(contents);
+    const size_t entryCountAt = 4 + 4 + 1, d = entryEnds(contents)[0];
+    // Two entries of no known type: a type and a key, and no value after them.
+    bytes.insert(d, std::string("\6\0\0\0" "\3\0\0\0odd" "\xFF\xFF\xFF\xFF" "\4\0\0\0last", 23));
+    bytes[entryCountAt] = 4;
+    DataStore store(".", "f");
+    EXPECT_TRUE(readInto(store, bytes));
+    EXPECT_EQ(describeStore(store), "s/a=int 1; s/d=int 4");
+}
+
 TEST(DataStoreBinary, EveryTruncationStopsAfterTheLastWholeEntry)
 {
     forge::StoreContents contents = allTypes();
@@ -166,8 +179,6 @@ TEST(DataStoreBinary, ADamagedFieldStopsTheReadAndKeepsWhatCameBefore)
         {"section count", 0, 0xFFFFFFFF, 4},
         {"section name length", 4, 0xFFFFFFFF, 0},
         {"entry count", 9, 0xFFFFFFFF, 4},
-        {"unknown type", b, 6, 1},
-        {"largest type", b, 0xFFFFFFFF, 1},
         {"key length", b + 4, 0xFFFFFFFF, 1},
         {"string length", b + 9, 0xFFFFFFFF, 1},
         {"string length past the end", b + 9, 1000, 1},

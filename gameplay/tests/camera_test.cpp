@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 constexpr i32 kPixel = 0x10000;
@@ -33,7 +35,8 @@ protected:
         ViewportWidth = savedWidth;
         ViewportHeight = savedHeight;
         setLevel(0, 0);
-        LocalPlayer.m_x = LocalPlayer.m_y = 0;
+        std::destroy_at(&LocalPlayer);
+        std::construct_at(&LocalPlayer);
     }
 
     static void setLevel(i32 columns, i32 rows)

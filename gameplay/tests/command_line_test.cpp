@@ -17,6 +17,14 @@ protected:
         putProgramFile("bridge1.lvl");
         putProgramFile("ship.dat");
     }
+    // The options a line held are kept for the configuration to yield to;
+    // an empty line forgets them, so later tests load the file's values.
+    void TearDown() override
+    {
+        setCommandLine("");
+        ParseCommandLine();
+        GameplayTest::TearDown();
+    }
 };
 
 // What one command line gives; every field not named keeps its start value.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gameplay/command_line.h"
+#include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
@@ -59,6 +60,11 @@ inline void resetGameState()
     Difficulty = DIFFICULTY_MEDIUM;
     EventFilterLevel = 0;
     QuitReason = QUIT_PLAYING;
+    CurrentLevelName[0] = '\0';
+    GameTicks = 0;
+    GamePaused = 0;
+    HotSeatChange = 0;
+    LoadSlot = 0;
     sndEnabled = 1;
     sndMusicOn = 1;
     sndEffectsOn = 1;
@@ -89,6 +95,7 @@ protected:
     {
         winFreeRaw(winCommandLine);
         winCommandLine = nullptr;
+        resetGameState();
     }
 
     // Puts a file into the program folder.

@@ -44,6 +44,7 @@ protected:
         std::memset(winKeyDown, 0, sizeof winKeyDown);
         std::memset(JoystickTable, 0, sizeof JoystickTable);
         GamePaused = 0;
+        CurrentPlayer = savedPlayer;
     }
 
     // Joystick 1 as the only device, read at this tick so that no poll runs.
@@ -62,6 +63,7 @@ protected:
         return player;
     }
 
+    const i32 savedPlayer = CurrentPlayer;
     ControlEntry savedTable[PLAYER_SLOTS];
     u32 savedBindings[BINDING_SETS][BINDING_ACTIONS][BINDING_CODES];
 };
@@ -86,6 +88,27 @@ TEST_F(InputBindingsTest, KeyboardBindingsGiveDirectionsAndActions)
         const PlayerInput player = read(0x01 | 0x40 | 0x80 | 0x20 | kInputJump);
         EXPECT_EQ(player.bits[0], c.direction);
         EXPECT_EQ(player.bits[1], c.actions | 0xc1) << "bits of others kept, the rest read anew";
+    }
+}
+
+// Two players taking turns play with their own entries: player 1 with the
+// first, player 2 with the second.
+TEST_F(InputBindingsTest, EachPlayerTakingTurnsReadsHisOwnKeys)
+{
+    constexpr u32 kD = 0x44;
+    ControlTable[1] = {1, 2, 0};
+    ControlBindings[1][kActionRight][0] = kD;
+    const struct {
+        i32 player;
+        u32 held;
+        u8 direction;
+    } cases[] = {{1, kRight, 0x01}, {1, kD, 0x00}, {2, kD, 0x01}, {2, kRight, 0x00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " key " << c.held);
+        CurrentPlayer = c.player;
+        std::memset(winKeyDown, 0, sizeof winKeyDown);
+        winKeyDown[c.held] = 1;
+        EXPECT_EQ(read().bits[0], c.direction);
     }
 }
 

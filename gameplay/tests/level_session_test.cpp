@@ -6,18 +6,21 @@
 #include "gamedata/save_load_manager.h"
 #include "gameplay/command_line.h"
 #include "gameplay/event_map.h"
+#include "gameplay/event_spawner.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/level_session.h"
 #include "gameplay/level_snapshot.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/player_state.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "host/dialog.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,9 +59,22 @@ void loseLastLife()
     QuitReason = QUIT_LEVEL_COMPLETE;
 }
 
+// The lives of the player whose turn it is, at each of his deaths.
+std::vector<std::string> Deaths;
+
+// The player whose turn it is dies, and his death plays to its end.
+void die()
+{
+    Deaths.push_back(std::to_string(CurrentPlayer) + ":" + std::to_string(LocalPlayer.m_lives));
+    LocalPlayer.m_health = 0;
+    for (i32 tick = 0; tick < 2000 && QuitReason == QUIT_PLAYING; ++tick)
+        UpdatePlayerState(0);
+}
+
 class LevelSessionTest : public gameplay_testing::GameplayTest {
 protected:
     std::vector<std::string> messages;
+    const FrontEndServices savedFrontEnd = frontEndServices;
 
     void SetUp() override
     {
@@ -72,6 +88,8 @@ protected:
         for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX"})
             putProgramFile(std::string(name) + ".lvl", level);
         InstallLevelSessionHooks();
+        // As at start-up: unloading a level then also lets go of its object table.
+        InstallObjectTableHooks();
         CreateGlobalDataManagers();
         CreateSaveLoadManager();
         CreateLevelManager();
@@ -87,6 +105,7 @@ protected:
         Screens.clear();
         LevelScript.clear();
         Played.clear();
+        Deaths.clear();
         NextStep = 0;
         LocalPlayer.m_bonusState = LocalPlayer.m_detourState = 0;
         HotSeatChange = 0;
@@ -102,6 +121,9 @@ protected:
         CommandLineLevel[0] = 0;
         CurrentLevelName[0] = '\0';
         RunLevelHook = GameLoop;
+        frontEndServices = savedFrontEnd;
+        std::destroy_at(&LocalPlayer);
+        std::construct_at(&LocalPlayer);
         DestroyLevelManager();
         DestroySaveLoadManager();
         DestroyGlobalDataManagers();
@@ -226,6 +248,20 @@ TEST_F(LevelSessionTest, TheTurnPassesWhenAPlayerLosesHisLastLife)
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
 }
 
+// Each death passes the turn; each player goes on at his own level with his
+// own lives, and a player out of lives is not played again.
+TEST_F(LevelSessionTest, TwoPlayersTakeTurnsAtEachDeathUntilBothAreOut)
+{
+    NumLocalPlayers = 2;
+    play({die, [] { exitTo("MBridgeB"); }, die, die, die, die, die});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeA", "2:MBridgeB", "1:MBridgeA", "2:MBridgeB",
+                                                "1:MBridgeA", "2:MBridgeB"}));
+    EXPECT_EQ(Deaths, (std::vector<std::string>{"1:3", "2:3", "1:2", "2:2", "1:1", "2:1"}));
+    EXPECT_EQ(Screens, std::vector<std::string>{"final scoreboard"});
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_EQ(HotSeatChange, 0);
+}
+
 TEST_F(LevelSessionTest, ThePlayerWhoseGameGoesOnKeepsTheTurn)
 {
     NumLocalPlayers = 2;
@@ -298,6 +334,23 @@ TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
     EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
 }
 
+// The player's base object and animation were the last level's: a Lummo
+// start must not read the name of a base object that went with it.
+TEST_F(LevelSessionTest, TheNextLevelFindsNoPointerIntoTheLastOne)
+{
+    std::strcpy(CurrentLevelName, "MBridgeA");
+    ASSERT_TRUE(LoadLevelFiles());
+    LocalPlayer.m_baseObject = FindBaseObject("Sample\\Crate");
+    ASSERT_NE(LocalPlayer.m_baseObject, nullptr);
+    ASSERT_TRUE(LocalPlayer.SetAnimation(1));
+    ASSERT_TRUE(LoadLevelFiles());
+    EXPECT_EQ(LocalPlayer.m_baseObject, nullptr);
+    EXPECT_EQ(LocalPlayer.m_animation, nullptr);
+    EXPECT_EQ(LocalPlayer.m_frame, nullptr);
+    SetPlayerCharacter(0, CHARACTER_LUMMO);
+    EXPECT_EQ(LocalPlayer.m_character, CHARACTER_LUMMO);
+}
+
 TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)
 {
     putProgramFile("music/tune.am", "song");
@@ -309,7 +362,18 @@ TEST_F(LevelSessionTest, AMissingOrUnsafeMusicFileIsNotLoaded)
 
 // The snapshot of a loaded level: objects come back at their spawn place,
 // the anvil does not, and every event cell gets back its value.
-class SnapshotTest : public LevelSessionTest {};
+class SnapshotTest : public LevelSessionTest {
+protected:
+    void TearDown() override
+    {
+        AINameTable = {};
+        ConstructGameObjectHook = savedConstruct;
+        LevelSessionTest::TearDown();
+    }
+    GameObject* (*const savedConstruct)(i32, void*) = ConstructGameObjectHook;
+};
+
+void flyAsAnvil(i32) {}
 
 std::vector<u32> eventValues()
 {
@@ -323,19 +387,21 @@ std::vector<u32> eventValues()
 TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
 {
     AINameTable = {};
-    for (i32 code = 1; code <= 41; ++code)
+    for (i32 code = 1; code <= 40; ++code)
         AINameTable.Add(code == 1 ? "AIBox" : ("AI" + std::to_string(code)).c_str(), object_testing::recordTick);
+    AINameTable.Add("AIAnvil", flyAsAnvil);
     ConstructGameObjectHook = object_testing::buildPlainObject;
     std::strcpy(CurrentLevelName, "MBridgeA");
     ASSERT_TRUE(LoadLevelFiles());
     InitLevelObjects();
     BaseObject* crate = FindBaseObject("Sample\\Crate");
-    BaseObject* sign = FindBaseObject("Sample\\Sign");
-    ASSERT_TRUE(crate && sign);
+    ASSERT_TRUE(crate);
     ASSERT_EQ(crate->aiCode, 1u);
-    sign->aiCode = 41;  // an anvil
     i32 first = CreateObjectFromBase(100 << 16, 64 << 16, crate, kCreatedFromEventMap);
-    CreateObjectFromBase(10 << 16, 10 << 16, sign, 0);
+    // A thrown anvil is made from another base object and given the anvil's AI.
+    const i32 anvil = CreateObjectFromBase(10 << 16, 10 << 16, crate, 0);
+    ASSERT_TRUE(anvil);
+    ObjectAt(anvil)->m_aiFunction = flyAsAnvil;
     i32 second = CreateObjectFromBase(300 << 16, 32 << 16, crate, 0);
     ASSERT_TRUE(first && second);
     DeleteGameObject(first);
@@ -367,8 +433,6 @@ TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
     EventMap[3][2].value = 1234;
     EXPECT_EQ(RestoreLevelSnapshot(), 0);
     EXPECT_EQ(EventMap[3][2].value, 1234u);
-    AINameTable = {};
-    ConstructGameObjectHook = [](i32, void*) -> GameObject* { return nullptr; };
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "gameplay/main_window_proc.h"
 
+#include "gamedata/cd_player.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/tests/gameplay_testing.h"
+#include "platform/audio_kit.h"
 #include "platform/sound.h"
+#include "platform/tests/saved_settings.h"
 #include "platform/video.h"
 
 using gameplay_testing::GameplayTest;
@@ -11,19 +14,34 @@ namespace {
 
 class MainWndProcTest : public GameplayTest {
 protected:
-    MainWndProcTest()
+    void SetUp() override
     {
-        // One window and one subclassing for the whole program: a second
-        // would make the procedure its own predecessor.
-        static bool installed = [] {
-            EXPECT_TRUE(openHeadlessDisplay());
-            InstallMainWndProc();
-            return true;
-        }();
-        (void)installed;
+        vidForgetDisplayModes();
+        ASSERT_TRUE(openHeadlessDisplay());
+        InstallMainWndProc();
         MainWndMinimized = 0;
         sndEnabled = 1;
     }
+
+    // A restore plays music and may switch the mode, which opens the sound
+    // output: none of it, nor the window, outlives the test.
+    void TearDown() override
+    {
+        cdPlayer.Shutdown();
+        cdPlayer.WaitForWorker();
+        cdPlayer.Close();
+        winSubclassMainWindow(nullptr);
+        vidShutdown();
+        audCloseOutput();
+        sndOutputOpen = 0;
+        winDestroyMainWindow();
+        vidCurrentMode = savedMode;
+        MainWndMinimized = 0;
+        GameplayTest::TearDown();
+    }
+
+    const VidMode savedMode = vidCurrentMode;
+    const SavedPlatformSettings saved;
 
     static void size(uintptr_t kind) { MainWndProc(nullptr, WM_SIZE, kind, 0); }
 };

@@ -43,6 +43,10 @@ inline GameObject* buildPlainObject(i32, void* storage)
 
 class ObjectTableTest : public ::testing::Test {
 protected:
+    // The exits and typed words of the tests change the level name.
+    ObjectTableTest() { std::memcpy(savedLevelName, CurrentLevelName, sizeof savedLevelName); }
+    char savedLevelName[sizeof CurrentLevelName];
+
     void SetUp() override
     {
         startTestPool();
@@ -71,6 +75,7 @@ protected:
         host::setDialogSink({});
         AINameTable = {};
         memShutdown();
+        std::memcpy(CurrentLevelName, savedLevelName, sizeof savedLevelName);
     }
 
     // A playfield of columns x rows tiles with an empty event map.

@@ -216,5 +216,20 @@ TEST_F(PlayerEventsTest, PathsMoveAlongLinesAndCircles)
     EXPECT_EQ(LocalPlayer.m_pathMode, 0);
 }
 
+// The move starts a path once, before its physics; the cell under the
+// position at the end of the move does not start it a second time.
+TEST_F(PlayerEventsTest, ThePositionEventLeavesPathsToTheMove)
+{
+    event(3, 3, 21, {textProperty(42, "East"), textProperty(43, "start"), forge::valueProperty(46, 1),
+                     forge::valueProperty(47, 1)});
+    standAt(3, 3);
+    const i32 x = LocalPlayer.m_x, y = LocalPlayer.m_y;
+    OnPositionEvent(0, 21);
+    EXPECT_EQ(LocalPlayer.m_subState, 0);
+    EXPECT_EQ(LocalPlayer.m_pathMode, 0);
+    EXPECT_EQ(LocalPlayer.m_x, x);
+    EXPECT_EQ(LocalPlayer.m_y, y);
+}
+
 }  // namespace
 }  // namespace object_testing

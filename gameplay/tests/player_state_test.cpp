@@ -2,6 +2,7 @@
 
 #include "engine/file_object.h"
 #include "gamedata/data_store.h"
+#include "gameplay/game_object.h"
 #include "gameplay/player_control.h"
 #include "gameplay/player_death.h"
 #include "gameplay/tests/player_testing.h"
@@ -41,6 +42,17 @@ protected:
         LocalPlayer.InputBits[0] = directions;
         LocalPlayer.InputBits[1] = actions;
         ControlPlayer(0, LocalPlayer.InputBits);
+    }
+
+    // Dies and plays the death sequence to its end. The respawn chose the
+    // character of the start tag, which the tests have none of.
+    void dieOnce()
+    {
+        LocalPlayer.m_baseObject = &character.base;
+        ForceAnim(&LocalPlayer, ANIM_STAND, 0);
+        LocalPlayer.m_health = 0;
+        for (i32 tick = 0; tick < 1000 && QuitReason == QUIT_PLAYING; ++tick)
+            UpdatePlayerState(0);
     }
 
     player_testing::PlayerBase character;
@@ -106,15 +118,52 @@ TEST_F(PlayerStateTest, OneFrameDeathAnimationStillRespawns)
     EXPECT_EQ(QuitReason, QUIT_PLAYING);
 }
 
-TEST_F(PlayerStateTest, OutOfLivesGivesThePendingGameOver)
+bool gameOver() { return GetGlobalData()->Get("game", "over", DataValue()).AsBool(); }
+
+// A player already out of lives is not played on: alone his game ends, with
+// two players taking turns his game is over and the turn passes.
+TEST_F(PlayerStateTest, OutOfLivesEndsTheGameOrTheTurn)
 {
+    struct Case {
+        i32 localPlayers;
+        i32 quitReason;
+        u8 turnPasses;
+    } cases[] = {{1, QUIT_GAME_OVER, 0}, {2, QUIT_LEVEL_COMPLETE, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.localPlayers);
+        QuitReason = QUIT_PLAYING;
+        HotSeatChange = 0;
+        GetGlobalData()->Clear();
+        NumLocalPlayers = c.localPlayers;
+        LocalPlayer.m_lives = -1;
+        dieOnce();
+        EXPECT_EQ(QuitReason, c.quitReason);
+        EXPECT_EQ(HotSeatChange, c.turnPasses);
+        EXPECT_EQ(gameOver(), c.turnPasses == 1);
+        EXPECT_EQ(LocalPlayer.m_lives, -1);
+    }
+}
+
+// With two players taking turns every death outside a bonus level ends the
+// turn; the last life also ends that player's game. The request to store
+// the game is carried out at once, so the next level start sees a change of
+// turn, not a new game.
+TEST_F(PlayerStateTest, ADeathPassesTheTurnToTheOtherLocalPlayer)
+{
+    NumLocalPlayers = 2;
     Tplayer& p = LocalPlayer;
-    p.m_health = 0;
-    p.m_lives = -1;
-    for (i32 tick = 0; tick < 1000 && QuitReason == QUIT_PLAYING; ++tick)
-        UpdatePlayerState(0);
-    EXPECT_EQ(QuitReason, QUIT_PENDING | QUIT_GAME_OVER);
-    EXPECT_EQ(p.m_health, 0);
+    p.m_playerNumber = 1;
+    for (i32 lives = 2; lives >= 0; --lives) {
+        SCOPED_TRACE(lives);
+        QuitReason = QUIT_PLAYING;
+        HotSeatChange = 0;
+        dieOnce();
+        EXPECT_EQ(p.m_lives, lives);
+        EXPECT_EQ(QuitReason, QUIT_LEVEL_COMPLETE);
+        EXPECT_EQ(HotSeatChange, 1);
+        EXPECT_EQ(FirstLevelFlag, 0);
+        EXPECT_EQ(gameOver(), lives == 0);
+    }
 }
 
 TEST_F(PlayerStateTest, KnockBackFromAnObject)
@@ -248,6 +297,76 @@ TEST_F(PlayerStateTest, CheckpointIsParsedBeforeTheStoreIsCleared)
     EXPECT_EQ(store.Get("player", "checkpoint", DataValue()).AsBlob().size, static_cast<i32>(bytes.size()));
     EXPECT_EQ(LocalPlayer.m_lives, 2);
     EXPECT_EQ(LocalPlayer.m_health, 12);
+}
+
+// Pim throws an anvil with every ground attack, whatever the cooldown; in the
+// air only once the cooldown has run out, and then it lasts twice as long.
+TEST_F(PlayerStateTest, PimsAnvilFollowsTheCooldownOnlyInTheAir)
+{
+    const ObjectServices savedServices = objectServices;
+    static i32 anvils;
+    objectServices.CreatePimAnvil = [](Tplayer*, u32) {
+        ++anvils;
+        return 14;
+    };
+    struct Case {
+        const char* what;
+        u8 airborne;
+        i32 cooldown;  // before the tick, which counts it down by 1 first
+        i32 thrown;
+        i32 cooldownAfter;
+    } cases[] = {
+        {"ground, cooling down", 0, 30, 1, 14},
+        {"ground, cooled down", 0, 0, 1, 14},
+        {"air, cooling down", 1, 30, 0, 29},
+        {"air, cooled down this tick", 1, 1, 1, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerAttackCountdown = 0;
+        anvils = 0;
+        Tplayer& p = LocalPlayer;
+        p.m_character = CHARACTER_PIM;
+        p.m_airborne = c.airborne;
+        p.m_speedX = p.m_speedY = 0;
+        p.m_attackRequest = 1;
+        p.m_attackTicks = 0;  // inside the air attack's window
+        p.m_animLock = 0;
+        p.m_anvilCooldown = c.cooldown;
+        UpdatePlayerState(0);
+        EXPECT_EQ(anvils, c.thrown);
+        EXPECT_EQ(p.m_anvilCooldown, c.cooldownAfter);
+    }
+    objectServices = savedServices;
+}
+
+// The glow behind a fast player grows on odd ticks while he dashes, not
+// while a dash is still being charged.
+TEST_F(PlayerStateTest, TheMotionGlowGrowsWhileDashing)
+{
+    const u32 savedTicks = GameTicks;
+    HiddenPlayerViewport = 0;  // the glow is kept up, nothing is drawn
+    struct Case {
+        const char* what;
+        i32 dash;
+        i32 glow;
+    } cases[] = {
+        {"no dash", 0, 0},
+        {"charging", 30, 0},
+        {"dashing", -1000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tplayer& p = LocalPlayer;
+        p.m_playerNumber = 1;
+        p.m_dash = c.dash;
+        p.m_motionGlow = 0;
+        for (GameTicks = 1; GameTicks <= 4; ++GameTicks)
+            DrawPlayer(0);
+        EXPECT_EQ(p.m_motionGlow, c.glow);
+    }
+    HiddenPlayerViewport = -1;
+    GameTicks = savedTicks;
 }
 
 }  // namespace

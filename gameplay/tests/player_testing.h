@@ -7,6 +7,7 @@
 #include "engine/sprite_library.h"
 #include "gamedata/global_data.h"
 #include "gameplay/game_state.h"
+#include "gameplay/level_session.h"
 #include "gameplay/movement_tuning.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
@@ -29,6 +30,8 @@ inline void resetPlayer()
     WalkSpeed = kDefaultWalkSpeed;
     RunSpeed = kDefaultRunSpeed;
     QuitReason = QUIT_PLAYING;
+    HotSeatChange = 0;
+    FirstLevelFlag = 0;
     NumLocalPlayers = 1;
     CurrentPlayer = 1;
     Difficulty = DIFFICULTY_MEDIUM;

@@ -132,7 +132,8 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
                             [](const std::string& l) { return l == "You have become the host\r\n\n"; }));
 
     QMPlay& dot = join("Dot");
-    ASSERT_TRUE(pumpUntil([&] { return seatedAt(dot, 0) && cy.m_slots[0].inUse; }));
+    // The seats reach the newcomer in messages of their own: wait for them.
+    ASSERT_TRUE(pumpUntil([&] { return seatedAt(dot, 0) && cy.m_slots[0].inUse && dot.m_slots[1].inUse; }));
     EXPECT_EQ(cy.m_slots[0].id, dot.m_localId);
     EXPECT_STREQ(dot.m_slots[1].name, "Bea");
     bea.SetLevelList(levels({"ndomesa"}));

@@ -416,6 +416,31 @@ TEST_F(EnemyTest, ABossFlashesAtOrBelowItsBlinkHealthEverySixtyFourMilliseconds)
     }
 }
 
+TEST_F(EnemyTest, AGuardFlashesOnlyAtOrBelowItsOwnBlinkHealth)
+{
+    // Without property 88 a guard never flashes while it lives; with it, as a
+    // boss does, at or below that health.
+    const struct {
+        std::vector<forge::Property> properties;
+        i16 health;
+        u32 type;
+    } cases[] = {
+        {{}, 1, SPRITE_PLAIN},
+        {{forge::valueProperty(88, 4)}, 5, SPRITE_PLAIN},
+        {{forge::valueProperty(88, 4)}, 4, SPRITE_EFFECT_7},
+    };
+    for (const auto& c : cases) {
+        CGorm& g = guard(3, 3, c.properties);
+        g.m_health = c.health;
+        Now = 1024 + 64;
+        ResetSpriteQueue();
+        g.Animate();
+        ASSERT_EQ(SpriteQueueCount, 1);
+        EXPECT_EQ(SpriteQueue[0].typeView & 31, c.type) << c.health;
+        RemoveObject(g.m_index);
+    }
+}
+
 TEST_F(EnemyTest, ABossIsKnockedBackAndWhenItDiesStaysBeaten)
 {
     auto* boss = dynamic_cast<CBoss*>(&spawn("Boss", 3, 3));

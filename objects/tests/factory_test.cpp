@@ -4,8 +4,14 @@
 #include "objects/breakables.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
+#include "objects/enemy_attack.h"
+#include "objects/grinder.h"
 #include "objects/mechanisms.h"
+#include "objects/monkey.h"
 #include "objects/object_factory.h"
+#include "objects/rat.h"
+#include "objects/sea_gull.h"
+#include "objects/ship_slide.h"
 #include "objects/switches.h"
 
 #include <typeinfo>
@@ -18,8 +24,8 @@ const char* const kClassNames[kObjectClassCount] = {
     "CFloating", "CNormal", "CPendulum", "CRotating", "CPiston", "CGrab", "CBalloon", "CBalloonFactory",
     "CBounce", "CRat", "CDestructableScenery", "CDebris", "CDestruct", "cSeaGull", "CBeam", "CSwitch",
     "CTwoState", "CDoor", "CShipSlide", "CCheckPoint", "GameObject", "CMultiSwitch", "CRemotePlayer", "CBox",
-    "CPlatform", "CGorm", "CEnemyAttack", "CProjectile", "CFalling", "CVillian", "CVillian", "CMonkey",
-    "CVillian", "CVillian", "CVillian", "CVillian", "CTV", "CSFXAnimTile", "CNurse", "GameObject", "CAnvil",
+    "CPlatform", "CGorm", "CEnemyAttack", "CProjectile", "CFalling", "CDirector", "CBlorvin", "CMonkey",
+    "CHobrik", "CMadDrovel", "CParkaDrovel", "CSpaceGorm", "CTV", "CSFXAnimTile", "CNurse", "GameObject", "CAnvil",
 };
 
 TEST_F(ObjectTest, TheAINamesStandInCodeOrder)

@@ -204,8 +204,14 @@ protected:
     GameObject& spawn(const char* name, u32 column, u32 row, std::vector<forge::Property> properties = {},
                       i32 dx = 16, i32 dy = 31)
     {
+        return spawnFromCell(foe(name), column, row, std::move(properties), dx, dy);
+    }
+
+    GameObject& spawnFromCell(BaseObject* base, u32 column, u32 row, std::vector<forge::Property> properties, i32 dx,
+                              i32 dy)
+    {
         EventCell& cell = EventMap[row][column];
-        cell.base = foe(name);
+        cell.base = base;
         cell.value |= kEventSpawnedBit;
         setProperties(cell.properties, std::move(properties));
         const i32 slot = CreateObjectFromBase(static_cast<i32>(column * 32 + dx) * kOne,

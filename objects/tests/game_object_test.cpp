@@ -100,6 +100,9 @@ TEST_F(ObjectTest, AStoredAnimationTheBaseLacksKeepsTheRecreatedOneAtTheStoredFr
     EXPECT_EQ(copy.m_animId, kNoAnimation);
     EXPECT_EQ(copy.m_frameIndex, 2);
     EXPECT_EQ(copy.m_frame, FindAnimation("Anims\\Hold", 0)->frames[2]);
+    // The frame is not restarted: the stored tick stands, no frame sound starts.
+    EXPECT_EQ(copy.m_frameTick, 0xA7);
+    EXPECT_EQ(copy.m_frameSound, 0u);
 }
 
 // Frame index and result of each tick.

@@ -40,6 +40,16 @@ std::vector<std::string> describe(const std::vector<host::MenuNode>& nodes, int 
 
 class Menu : public HeadlessWindow {
 protected:
+    // The switches the table points at start from the same values in every test.
+    void SetUp() override
+    {
+        HeadlessWindow::SetUp();
+        byteSwitch = 0;
+        bitSwitch = 0x05;
+        wordSwitch = 0;
+        radioValue = 2;
+        calledWith = 0;
+    }
     void use(MenuItem* table)
     {
         info.name = "Test";
@@ -126,10 +136,6 @@ TEST_F(Menu, NoMenuLeavesTheBarEmptyAndDetached)
 TEST_F(Menu, CommandsRunAsTheTableSays)
 {
     use(kTable);
-    byteSwitch = 0;
-    bitSwitch = 0x05;
-    wordSwitch = 0;
-    radioValue = 2;
     winAppState = 0;
     struct Case {
         u32 id;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "host/event_source.h"
+#include "platform/audio_kit.h"
 #include "host/sdl_present.h"
 #include "platform/input.h"
 #include "platform/startup.h"
+#include "platform/tests/saved_settings.h"
 #include "platform/video.h"
 #include "platform/video_internal.h"
 #include "platform/window.h"
@@ -46,6 +48,10 @@ protected:
     void TearDown() override
     {
         vidShutdown();
+        // A mode switch opened the sound output: its device thread would
+        // otherwise outlive the test (and hang a child forked after it).
+        audCloseOutput();
+        sndOutputOpen = 0;
         vidCurrentMode.kind = 255;
         winDestroyMainWindow();
         host::setFrameCapture(false);
@@ -54,6 +60,10 @@ protected:
     void pump() { winUpdate(); }
 
     host::ListEventSource* events = nullptr;
+
+private:
+    // Outlives SetUp and TearDown: what they and the test change comes back.
+    SavedPlatformSettings saved_;
 };
 
 inline VidMode modeRequest(u32 width, u32 height, u8 bpp, u8 kind, u8 access = VAM_SIMPLE)

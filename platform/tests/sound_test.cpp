@@ -1,6 +1,7 @@
 #include "host/dialog.h"
 #include "platform/sound.h"
 #include "platform/tests/music_fixtures.h"
+#include "platform/tests/saved_settings.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ struct ScriptedDevice {
 const AudOutputDevice scripted = {ScriptedDevice::open, ScriptedDevice::close};
 
 class Sound : public ::testing::Test {
+    SavedPlatformSettings saved_;
+
 protected:
     void SetUp() override
     {
@@ -392,6 +395,7 @@ TEST(SoundDevice, MixesThroughTheSdlDevice)
 {
     // SDL's dummy driver (set by the test environment) runs the callback as
     // a real device would.
+    const SavedPlatformSettings saved;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     audSetOutputDevice(nullptr);
     sndEnabled = 1;

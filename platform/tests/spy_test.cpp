@@ -2,6 +2,7 @@
 
 #include "platform/memory.h"
 #include "platform/tests/platform_testing.h"
+#include "platform/tests/saved_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@ TEST(Spy, PositionsAreMovedOntoTheScreen)
 
 TEST(Spy, WithoutTheSwitchNothingIsKept)
 {
+    const SavedPlatformSettings saved;
     winUseSpy = 0;
     spyStart();
     EXPECT_FALSE(spyIsOpen());

@@ -70,15 +70,6 @@ std::vector<int> differingPerRow(const e2e::Shot& a, const e2e::Shot& b)
     return rows;
 }
 
-int differingIn(const e2e::Shot& a, const e2e::Shot& b, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
-}
-
 class EffectsLevel : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,8 +112,8 @@ TEST_F(EffectsLevel, TheWheelTurnsWhileTheSkyBesideItStaysPut)
     ASSERT_TRUE(early.valid());
     ASSERT_TRUE(late.valid());
     // The wheel hangs above the start, its hub at (272, 208) of the view.
-    EXPECT_GT(differingIn(early, late, 250, 186, 294, 230), 20);
-    EXPECT_EQ(differingIn(early, late, 450, 120, 500, 170), 0);
+    EXPECT_GT(e2e::differingIn(early, late, 250, 186, 294, 230), 20);
+    EXPECT_EQ(e2e::differingIn(early, late, 450, 120, 500, 170), 0);
     // The turned frame keeps the wheel's wood colours.
     int wood = 0;
     for (int y = 186; y < 230; ++y)

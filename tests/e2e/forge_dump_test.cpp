@@ -15,9 +15,12 @@ struct ForgeRun {
     std::string output;
 };
 
-ForgeRun forge(const std::string& arguments)
+// Runs forge in the test's folder, or in `folder` when one is given.
+ForgeRun forge(const std::string& arguments, const std::string& folder = "")
 {
     std::string command = std::string(MW_FORGE_BINARY) + " " + arguments + " 2>&1";
+    if (!folder.empty())
+        command = "cd '" + folder + "' && " + command;
     FILE* pipe = popen(command.c_str(), "r");
     ForgeRun run{-1, ""};
     char buffer[4096];
@@ -51,6 +54,9 @@ TEST(ForgeDump, PrintsDataStoresLanguageStringsAndMacros)
     writeFile(folder / "savegame.1", bytes("\1\0\0\0") + oneInt);
     writeFile(folder / "damaged.1", bytes("\2\0\0\0") + oneInt);
     writeFile(folder / "empty.store", bytes("\0\0\0\0"));
+    // A comment longer than the bytes that tell the other formats apart.
+    writeFile(folder / "levdata.ini", "// Posters, oskars and film cans of every level, world by world, for the scoreboards\r\n"
+                                      "section elevel0\r\nint Posters 1\r\n");
     writeFile(folder / "LEVEL1.Q7M", "13  " + std::string(32, '\0') +
                                          bytes("\0\0\0\0" "\0\0\0\0" "\1\0\0\0" "\xc9\0\0\0" "\1\0\0\0" "\x01\x09"));
 
@@ -64,6 +70,7 @@ TEST(ForgeDump, PrintsDataStoresLanguageStringsAndMacros)
         {"savegame.1", {"\"format\": \"data-store-binary\"", "\"key\": \"n\"", "\"value\": 2"}, true},
         {"damaged.1", {"\"format\": \"data-store-binary\"", "\"complete\": false", "\"value\": 2"}, false},
         {"empty.store", {"\"format\": \"data-store-binary\"", "\"sections\": []"}, true},
+        {"levdata.ini", {"\"format\": \"data-store-text\"", "\"name\": \"elevel0\"", "\"key\": \"Posters\""}, true},
         {"ENGLISH.Q7S", {"\"format\": \"language-strings\"", "\"text 0\"", "\"text 327\""}, true},
         {"LEVEL1.Q7M", {"\"format\": \"input-macro\"", "\"version\": \"13  \"", "201", "2305"}, true},
     };
@@ -74,4 +81,9 @@ TEST(ForgeDump, PrintsDataStoresLanguageStringsAndMacros)
         for (const char* text : c.shown)
             EXPECT_NE(dump.output.find(text), std::string::npos) << text << "\n" << dump.output;
     }
+
+    // A name without a folder is the caller's file, not one of the game's.
+    ForgeRun relative = forge("dump savegame.log", folder.path().string());
+    EXPECT_EQ(relative.code, 0) << relative.output;
+    EXPECT_NE(relative.output.find("\"value\": \"Mine\""), std::string::npos) << relative.output;
 }

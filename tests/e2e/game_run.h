@@ -4,11 +4,13 @@
 
 #include "tests/support/testing.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -23,16 +25,22 @@ struct PlayOptions {
     std::vector<std::string> arguments;  // before the level, after "-windowed"
     std::string display;                 // an X display such as ":5": a real window instead of none
     bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
+    // Files (name, bytes) put into the run's user folder before it starts.
+    std::vector<std::pair<std::string, std::string>> userFiles;
 };
 
-// Plays `level` from the game folder `home` with the script's lines; each run
-// has its own data, settings and runtime folders. An empty level starts the
-// game at its front end.
+// Plays `level` from the game folder `home` with the script's lines (an
+// empty level: the front end); each run has its own data, settings and
+// runtime folders.
 inline GameRun playLevel(const std::filesystem::path& home, const std::string& level, const std::string& script,
                          const PlayOptions& options = {})
 {
     testing_support::TempDir data, config, runtime, work;
     testing_support::writeFile(work / "script.txt", script);
+    for (const auto& [name, bytes] : options.userFiles) {
+        std::filesystem::create_directories(data / "mirthwick");
+        testing_support::writeFile(data / "mirthwick" / name, bytes);
+    }
     GameRun run;
     run.result = testing_support::runInChild([&] {
         setenv("MIRTHWICK_HOME", home.c_str(), 1);
@@ -71,7 +79,16 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     return run;
 }
 
-// How often `what` stands in `text`, overlapping matches included.
+// The log line of a level named on the command line, which is loaded by its
+// name in capitals.
+inline std::string loadingLine(std::string level)
+{
+    for (char& c : level)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "Loading Level " + level + ".lvl";
+}
+
+// How often `what` stands in `text` (a log, an output).
 inline size_t countOf(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -102,5 +119,22 @@ public:
 private:
     std::string bytes_;
 };
+
+// Pixels that differ between two frames inside the box from (left, top) to
+// (right, bottom), the far edges left out.
+inline int differingIn(const Shot& a, const Shot& b, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += a.rgb(x, y) != b.rgb(x, y);
+    return count;
+}
+
+// Pixels that differ in the heads-up display's score, at the top right.
+inline int scoreChanges(const Shot& a, const Shot& b)
+{
+    return differingIn(a, b, 560, 0, Shot::kWidth, 28);
+}
 
 }  // namespace e2e

@@ -63,16 +63,6 @@ std::string holdScript(const std::filesystem::path& shots, bool withLever)
     return script;
 }
 
-// Pixels that differ in the heads-up display's score, at the top right.
-int scoreChanges(const e2e::Shot& a, const e2e::Shot& b)
-{
-    int count = 0;
-    for (int y = 0; y < 28; ++y)
-        for (int x = 560; x < e2e::Shot::kWidth; ++x)
-            count += a.rgb(x, y) != b.rgb(x, y);
-    return count;
-}
-
 TEST(HoldRun, GuardsAreBeatenLeversOpenTheDoorsAndTheFlagBringsThePlayerBack)
 {
     testing_support::TempDir shots;
@@ -97,8 +87,8 @@ TEST(HoldRun, GuardsAreBeatenLeversOpenTheDoorsAndTheFlagBringsThePlayerBack)
     // struck. The shots are taken while no message runs over the score.
     const e2e::Shot start(shots / "start.bmp"), stomped(shots / "stomped.bmp"), thrown(shots / "thrown.bmp");
     ASSERT_TRUE(start.valid() && stomped.valid() && thrown.valid());
-    EXPECT_GT(scoreChanges(start, stomped), 10);
-    EXPECT_GT(scoreChanges(stomped, thrown), 10);
+    EXPECT_GT(e2e::scoreChanges(start, stomped), 10);
+    EXPECT_GT(e2e::scoreChanges(stomped, thrown), 10);
 }
 
 TEST(HoldRun, WithoutTheLeverTheDoorStaysShut)

@@ -74,7 +74,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
         std::string next = field(d.output, "nextLevel");
         EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
     }
-    EXPECT_EQ(levels, 36);
+    EXPECT_EQ(levels, 69 + 5);  // and the five network levels
 }
 
 TEST(SampleWorld, MoviesPlayThroughWithChangingFrames)

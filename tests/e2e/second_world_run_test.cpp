@@ -14,13 +14,13 @@
 namespace {
 
 // Runs right from 500 ms on and jumps (Left Ctrl held 300 ms) at the
-// given times; the window closes at 14 s.
-std::string runRightJumpingAt(const std::vector<int>& jumps)
+// given times; the window closes at `quitAt` ms.
+std::string runRightJumpingAt(const std::vector<int>& jumps, int quitAt)
 {
     std::string script = "500 keydown Left Shift\n500 keydown Right\n";
     for (int at : jumps)
         script += std::to_string(at) + " keydown Left Ctrl\n" + std::to_string(at + 300) + " keyup Left Ctrl\n";
-    return script + "14000 quit\n";
+    return script + std::to_string(quitAt) + " quit\n";
 }
 
 struct RoomRun {
@@ -28,6 +28,7 @@ struct RoomRun {
     const char* level;       // the level played from the start
     std::vector<int> jumps;  // when Tobbo jumps, in ms
     const char* loaded;      // the log line of the level that comes next, or null when the game ends
+    int quitAt = 14000;      // ms
 };
 
 class SecondWorldRun : public testing::TestWithParam<RoomRun> {};
@@ -36,7 +37,7 @@ TEST_P(SecondWorldRun, TheRoomIsLeftAndTheNextOneLoads)
 {
     const RoomRun& room = GetParam();
     const e2e::GameRun run =
-        e2e::playLevel(std::filesystem::absolute("game"), room.level, runRightJumpingAt(room.jumps));
+        e2e::playLevel(std::filesystem::absolute("game"), room.level, runRightJumpingAt(room.jumps, room.quitAt));
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     const size_t complete = log.find("quit reason 6");
@@ -59,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "Loading Level EDiningB.lvl"},
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
                             "Loading Level EDiningX.lvl"},
-                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl"},
+                    // The window closes soon after the next room opens: running on
+                    // there, Tobbo would reach its first pit with no jump.
+                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl", 6000},
                     RoomRun{"DiningBToItsExitAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
                             "Loading Level EIceA.lvl"}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });

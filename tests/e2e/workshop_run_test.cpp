@@ -34,11 +34,7 @@ TEST_P(Workshop, TheRoomsGadgetsDecideWhetherTheDoorIsReached)
     const e2e::GameRun run = e2e::playLevel(std::filesystem::absolute("game"), room.level, room.script);
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
-    // The level named on the command line is loaded by its name in capitals.
-    std::string loaded = room.level;
-    for (char& c : loaded)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_NE(log.find("Loading Level " + loaded + ".lvl"), std::string::npos) << log;
+    ASSERT_NE(log.find(e2e::loadingLine(room.level)), std::string::npos) << log;
     if (room.completes) {
         const size_t complete = log.find("quit reason 6");
         ASSERT_NE(complete, std::string::npos) << log;

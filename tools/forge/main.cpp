@@ -4,6 +4,7 @@
 #include "tools/forge/registry.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -53,8 +54,10 @@ int main(int argc, char** argv)
         return usage();
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
+    // A relative name is the caller's: the game's file layer would look it up
+    // in the game's own folders instead.
     if (command == "dump")
-        return args.size() == 1 ? dump(args[0]) : usage();
+        return args.size() == 1 ? dump(std::filesystem::absolute(args[0]).string()) : usage();
     for (const auto& b : forge::builders())
         if (b.name == command)
             return b.run(args);

@@ -284,8 +284,8 @@ private:
 
 LevelSource readLevelSource(const std::filesystem::path& path, char difficulty)
 {
-    if (difficulty != 'e' && difficulty != 'm' && difficulty != 'h')
-        throw SourceError("the difficulty is e, m or h");
+    if (difficulty != 'e' && difficulty != 'm' && difficulty != 'h' && difficulty != 'n')
+        throw SourceError("the difficulty is e, m, h or n");
     return LevelBuilder(path, difficulty).build();
 }
 

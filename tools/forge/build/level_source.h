@@ -1,4 +1,5 @@
-// The text source of a level, one map for the three difficulties:
+// The text source of a level, one map for the three difficulties and network
+// play:
 //   title TEXT
 //   tileset NAME SOURCE          the tile set the level names, and its source
 //   music NAME | next NAME | bonus NAME | detour NAME
@@ -15,7 +16,7 @@
 //   end                          ('.' is always an empty cell)
 //   layer N [speed X Y] [repeat x|y|xy]    then the map rows and "end";
 //                                layer 3 is the playfield, the only one with events
-// "only" keeps an entry for the difficulties named (e, m, h) and reads the
+// "only" keeps an entry for the difficulties named (e, m, h, n) and reads the
 // character as the "else" entry (or an empty cell) on the others.
 #pragma once
 
@@ -33,7 +34,7 @@ struct LevelSource {
     std::map<std::string, int> objectCounts;
 };
 
-// The level for the difficulty letter 'e', 'm' or 'h'.
+// The level for the difficulty letter 'e', 'm', 'h' or 'n' (network play).
 LevelSource readLevelSource(const std::filesystem::path& path, char difficulty);
 
 }  // namespace forge

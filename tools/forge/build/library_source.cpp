@@ -140,11 +140,12 @@ Library readLibrarySource(const std::filesystem::path& path)
         if (what == "scale") {
             settings.scale = static_cast<int>(cursor.integer(1, 1, 16));
         } else if (what == "origin" || what == "hand") {
-            Point p{static_cast<int>(cursor.integer(1, -256, 256)), static_cast<int>(cursor.integer(2, -256, 256))};
+            // Points may lie anywhere on or around an image as large as the screen.
+            Point p{static_cast<int>(cursor.integer(1, -640, 640)), static_cast<int>(cursor.integer(2, -640, 640))};
             (what == "origin" ? settings.origin : settings.hand) = p;
         } else if (what == "box") {
-            settings.box = std::array<int, 4>{static_cast<int>(cursor.integer(1, 0, 256)), static_cast<int>(cursor.integer(2, 0, 256)),
-                                              static_cast<int>(cursor.integer(3, 1, 256)), static_cast<int>(cursor.integer(4, 1, 256))};
+            settings.box = std::array<int, 4>{static_cast<int>(cursor.integer(1, 0, 640)), static_cast<int>(cursor.integer(2, 0, 480)),
+                                              static_cast<int>(cursor.integer(3, 1, 640)), static_cast<int>(cursor.integer(4, 1, 480))};
         } else if (what == "image") {
             std::string name = cursor.word(1);
             if (images.count(name))

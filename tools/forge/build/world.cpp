@@ -2,7 +2,7 @@
 //   forge tileset SOURCE OUT.til
 //   forge library SOURCE OUT.res
 //   forge objects SOURCE OUT.bres
-//   forge level SOURCE e|m|h OUT.lvl
+//   forge level SOURCE e|m|h|n OUT.lvl
 //   forge levdata OUT.ini LEVEL-SOURCE...   the item counts of the levels
 #include "tools/forge/build/level_source.h"
 #include "tools/forge/build/library_source.h"
@@ -64,15 +64,16 @@ int objects(const Args& a)
 
 int level(const Args& a)
 {
-    return guarded(a, 3, "level SOURCE e|m|h OUT.lvl", [&] {
+    return guarded(a, 3, "level SOURCE e|m|h|n OUT.lvl", [&] {
         if (a[1].size() != 1)
-            throw forge::SourceError("the difficulty is e, m or h");
+            throw forge::SourceError("the difficulty is e, m, h or n");
         return save(a[2], forge::writeLevel(forge::readLevelSource(a[0], a[1][0]).level));
     });
 }
 
-// Sections "elevel0" to "hlevel11": the posters, oskars and film cans that
-// the levels of each number hold together, on each difficulty.
+// Sections "elevel0" to "nlevel11": the posters, oskars and film cans that
+// the levels of each number hold together, on each difficulty and in
+// network play.
 int levdata(const Args& a)
 {
     if (a.size() < 2) {
@@ -83,7 +84,7 @@ int levdata(const Args& a)
         static const char* kPosters[] = {"PIMpstr_A",   "PIMpstr_B",   "PIMpstr_C",   "TOBBOpstr_A", "TOBBOpstr_B",
                                          "TOBBOpstr_C", "LUMMOpstr_A", "LUMMOpstr_B", "LUMMOpstr_C"};
         forge::StoreContents store;
-        for (char letter : {'e', 'm', 'h'}) {
+        for (char letter : {'e', 'm', 'h', 'n'}) {
             std::map<int, std::array<int, 3>> counts;
             for (size_t i = 1; i < a.size(); ++i) {
                 forge::LevelSource source = forge::readLevelSource(a[i], letter);
@@ -111,7 +112,7 @@ int levdata(const Args& a)
 const forge::RegisterBuilder tileSetBuilder({"tileset", "SOURCE OUT.til   a tile set from its text source", tileSet});
 const forge::RegisterBuilder libraryBuilder({"library", "SOURCE OUT.res   a sprite and sound library", library});
 const forge::RegisterBuilder objectsBuilder({"objects", "SOURCE OUT.bres   a base-object file", objects});
-const forge::RegisterBuilder levelBuilder({"level", "SOURCE e|m|h OUT.lvl   a level on one difficulty", level});
+const forge::RegisterBuilder levelBuilder({"level", "SOURCE e|m|h|n OUT.lvl   a level on one difficulty or for network play", level});
 const forge::RegisterBuilder levdataBuilder({"levdata", "OUT.ini LEVEL-SOURCE...   the levels' item counts", levdata});
 
 }  // namespace

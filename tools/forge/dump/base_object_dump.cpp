@@ -2,6 +2,8 @@
 // registers, with the animations that it found for them.
 #include "engine/base_object.h"
 #include "engine/load_report.h"
+#include "engine/name_table.h"
+#include "objects/object_factory.h"
 #include "tools/forge/dump/dump_support.h"
 #include "tools/forge/registry.h"
 
@@ -9,10 +11,24 @@ namespace forge {
 
 namespace {
 
+// The game's AI names while it lives; the table as it was afterwards.
+class AINames {
+public:
+    AINames() { RegisterAIFunctions(); }
+    ~AINames() { AINameTable = saved_; }
+    AINames(const AINames&) = delete;
+    AINames& operator=(const AINames&) = delete;
+
+private:
+    const NameTable saved_ = AINameTable;
+};
+
 int dumpBaseObjects(const std::string& path, JsonWriter& json)
 {
     const std::string name = fileStem(path);
     DumpFolder folder(path, name + ".bres");
+    // The loader turns AI names into codes through the game's own table.
+    const AINames names;
     ClearLoadFailure();
     if (!LoadBaseObjects(name.c_str()))
         return reportFailure("LoadBaseObjects", 0,

@@ -6,8 +6,11 @@
 #include "tools/forge/registry.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
+
+constexpr size_t kTextHead = 4096;
 
 u32 headU32(const std::string& head, size_t at)
 {
@@ -44,9 +47,16 @@ bool looksBinary(const std::string& head)
     return entries == 0 || nameEnd + 8 > head.size() || headU32(head, nameEnd + 4) <= 5;
 }
 
-// The text form starts, after blanks and comments, with "section" or a type word.
-bool looksText(const std::string& head)
+// The text form starts, after blanks and comments, with "section" or a type
+// word. Comments can run past the head, so the file's start is read here.
+bool looksText(const std::string& path, const std::string& shortHead)
 {
+    std::string head = shortHead;
+    if (std::ifstream in{path, std::ios::binary}) {
+        head.assign(kTextHead, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(in.gcount()));
+    }
     const std::string separators = " \t\n\r,";
     const size_t i = forge::firstTokenAt(head);
     if (i == std::string::npos)
@@ -128,7 +138,7 @@ const forge::RegisterDumper binaryForm({
 
 const forge::RegisterDumper textForm({
     "data-store-text",
-    [](const std::string&, const std::string& head) { return looksText(head); },
+    [](const std::string& path, const std::string& head) { return looksText(path, head); },
     [](const std::string& path, forge::JsonWriter& json) { return dumpStore(path, json, false); },
 });
 

@@ -1,9 +1,11 @@
 // forge dump of a sprite and sound library: its animations with their frames
-// and images as LoadResourceLibrary leaves them, and its sounds.
+// and images as LoadResourceLibrary leaves them, and its sounds with the
+// headers of their samples.
 #include "engine/load_report.h"
 #include "engine/little_endian.h"
 #include "engine/rle_image.h"
 #include "engine/sprite_library.h"
+#include "platform/music_format.h"
 #include "tools/forge/dump/dump_support.h"
 #include "tools/forge/registry.h"
 
@@ -72,6 +74,19 @@ void writeFrame(JsonWriter& json, const AnimFrame& frame)
     json.endObject();
 }
 
+// A sound and, when the sound layer took it, the header its sample got.
+void writeSound(JsonWriter& json, const NameListEntry& entry)
+{
+    const auto* sample = static_cast<const AudSample*>(entry.value);
+    json.beginObject().field("name", entry.name).field("loaded", sample != nullptr);
+    if (sample) {
+        json.field("length", sample->length).field("baseRate", sample->baseRate);
+        json.field("loopStart", sample->loopStart).field("loopEnd", sample->loopEnd);
+        json.field("volume", static_cast<unsigned>(sample->volume)).field("pan", static_cast<unsigned>(sample->pan));
+    }
+    json.endObject();
+}
+
 int dumpLibrary(const std::string& path, JsonWriter& json)
 {
     const std::string name = fileStem(path);
@@ -96,8 +111,7 @@ int dumpLibrary(const std::string& path, JsonWriter& json)
     json.endArray();
     json.key("sounds").beginArray();
     for (u32 i = 0; i < library->sounds->count; ++i)
-        json.beginObject().field("name", library->sounds->entries[i].name)
-            .field("loaded", library->sounds->entries[i].value != nullptr).endObject();
+        writeSound(json, library->sounds->entries[i]);
     json.endArray();
     json.endObject();
     return 0;

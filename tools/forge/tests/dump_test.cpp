@@ -2,8 +2,10 @@
 #include "tests/support/testing.h"
 #include "tools/forge/json.h"
 #include "tools/forge/registry.h"
+#include "tools/forge/writers/am_writer.h"
 #include "tools/forge/writers/anim_writer.h"
 #include "tools/forge/writers/kimg_writer.h"
+#include "tools/forge/writers/library_writer.h"
 #include "tools/forge/writers/package_writer.h"
 #include "tools/forge/writers/sample_files.h"
 
@@ -69,7 +71,8 @@ TEST(ForgeDump, PrintsEachFormatThroughTheLoaders)
 
     DumpResult objects = dump(dir / "Sample.bres");
     ASSERT_EQ(objects.code, 0);
-    for (const char* text : {"\"format\": \"baseObjects\"", "\"name\": \"Crate\"", "\"aiName\": \"AIBox\"",
+    // The AI code comes from the game's own table of AI names.
+    for (const char* text : {"\"format\": \"baseObjects\"", "\"name\": \"Crate\"", "\"aiName\": \"AIBox\",\n      \"aiCode\": 24",
                              "\"animation\": \"Sample\\\\Walk\"", "\"blob\": [98, 111, 120, 0]"})
         EXPECT_TRUE(has(objects.json, text)) << text;
     EXPECT_FALSE(has(objects.json, "Ghost"));
@@ -154,4 +157,27 @@ TEST(ForgeDump, ReadsTheGuiFormatsByTheirContent)
             EXPECT_TRUE(has(d.json, text)) << c.file << ": " << text << "\n" << d.json.substr(0, 3000);
     }
     EXPECT_NE(dump(dir / "broken.dat").code, 0);
+}
+
+TEST(ForgeDump, LibrarySoundsShowTheHeadersTheirSamplesGot)
+{
+    testing_support::TempDir dir;
+    forge::Library library = forge::sampleLibrary();
+    forge::AmSample sample;
+    sample.name = "loop";
+    sample.pan = 1000;
+    sample.volume = 20000;
+    sample.loopStart = 8;
+    sample.loopEnd = 40;
+    sample.baseRate = 11025;
+    sample.data = forge::synthWave(forge::Wave::square, 20, 64, false, 0.5);
+    const std::string form = forge::writeSampleAS(sample);
+    library.sounds = {{"Loop", Bytes(form.begin(), form.end())}};
+    forge::saveFile(dir / "Sounds.res", forge::writeLibrary(library));
+    DumpResult dumped = dump(dir / "Sounds.res");
+    ASSERT_EQ(dumped.code, 0);
+    EXPECT_TRUE(has(dumped.json, "\"name\": \"Loop\",\n      \"loaded\": true,\n      \"length\": 64,\n"
+                                 "      \"baseRate\": 11025,\n      \"loopStart\": 8,\n      \"loopEnd\": 40,\n"
+                                 "      \"volume\": 20000,\n      \"pan\": 1000"))
+        << dumped.json.substr(dumped.json.find("\"sounds\""));
 }

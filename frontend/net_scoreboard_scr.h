@@ -1,0 +1,45 @@
+// The network scoreboard: the result of a network level, or at the end of a
+// match the match's result, for up to four players. It keeps receiving the
+// session's messages, so that its rows fill in as the others finish; once
+// every seated player has finished it adds this player's level result to
+// the match totals, and the host (on the final board everyone) may go on.
+// Exit is always there.
+#pragma once
+
+#include "frontend/mirthwick_dialog.h"
+
+class AnimWindow;
+class KGuiStaticText;
+class MirthwickTextBtn;
+
+class CNetScoreboardScr : public CMirthwickDialog {
+    DECLARE_DYNCREATE(CNetScoreboardScr)
+public:
+    CNetScoreboardScr();
+
+    // 1: the end-of-match board, with its own background.
+    void SetFinal(u8 final);
+    // Fills the rows from the session's slots; the first time every row
+    // shows a finished player, the totals grow by this level's result.
+    void EvaluateRanking();
+
+    int OnCreate(KGuiCreateParams* params) override;
+    void Animate() override;
+    LRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(u32 msg, WPARAM wParam, LPARAM lParam) override;
+    void OnKeyDown(u32 key, u32 repeat, u32 flags) override;
+    void OnLButtonDown(u32 flags, i32 x, i32 y) override;
+
+    MirthwickTextBtn* m_continue = nullptr;
+    MirthwickTextBtn* m_exit = nullptr;
+    AnimWindow* m_lights = nullptr;
+    KGuiStaticText* m_names[4] = {};
+    KGuiStaticText* m_rawTimes[4] = {};
+    KGuiStaticText* m_adjustedTimes[4] = {};
+    KGuiStaticText* m_items[4] = {};
+    u8 m_rankingDone = 0;
+    u8 m_final = 0;
+
+private:
+    void ShowContinue();
+};
