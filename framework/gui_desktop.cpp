@@ -520,6 +520,10 @@ void KGuiDesktop::FreeRecord(KGuiPostedMessage* record)
 
 int KGuiDesktop::PostMessage(KGuiWindow* window, u32 msg, WPARAM wParam, LPARAM lParam)
 {
+    // A window destroyed during this delivery is deleted when it ends; a
+    // message kept for it would reach freed memory.
+    if (window && window->m_destroyed)
+        return 0;
     KGuiPostedMessage* r = NewRecord();
     if (!r)
         return 0;

@@ -77,6 +77,7 @@ public:
 
     // Delivers at once; -1 when the message finds no window to take it.
     LRESULT SendMessage(KGuiWindow* window, u32 msg, WPARAM wParam, LPARAM lParam);
+    // 0, keeping nothing, for a window that is destroyed.
     int PostMessage(KGuiWindow* window, u32 msg, WPARAM wParam, LPARAM lParam);
     // Delivers the queue, with what handlers post meanwhile, until it is
     // empty; a drain that delivers more than the limit stops and leaves the

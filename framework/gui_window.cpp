@@ -338,18 +338,7 @@ LRESULT KGuiWindow::WindowProc(u32 msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: return OnCreate(reinterpret_cast<KGuiCreateParams*>(lParam));
     case WM_DESTROY:
         OnDestroy();
-        while (KGuiWindow* child = m_firstChild) {
-            if (desktop)
-                desktop->SendMessage(child, WM_DESTROY, 0, 0);
-            // A child whose procedure does not destroy it is destroyed
-            // here, so that the loop ends.
-            if (m_firstChild == child) {
-                if (desktop)
-                    desktop->DestroyWindow(child);
-                else
-                    delete child;
-            }
-        }
+        DestroyChildren();
         if (desktop)
             desktop->DestroyWindow(this);
         return 1;
@@ -444,6 +433,23 @@ void KGuiWindow::OnClose() { DestroyWindow(); }
 int KGuiWindow::OnCreate(KGuiCreateParams*) { return 0; }
 
 void KGuiWindow::OnDestroy() {}
+
+void KGuiWindow::DestroyChildren()
+{
+    KGuiDesktop* desktop = theKGuiDesktop;
+    while (KGuiWindow* child = m_firstChild) {
+        if (desktop)
+            desktop->SendMessage(child, WM_DESTROY, 0, 0);
+        // A child whose procedure does not destroy it is destroyed here, so
+        // that the loop ends.
+        if (m_firstChild == child) {
+            if (desktop)
+                desktop->DestroyWindow(child);
+            else
+                delete child;
+        }
+    }
+}
 
 void KGuiWindow::OnEraseBkgnd(KGfxSurface& surface)
 {

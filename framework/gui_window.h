@@ -201,6 +201,9 @@ public:
     bool m_destroyed = false;
 
 protected:
+    // Sends each child WM_DESTROY (and destroys one whose procedure does
+    // not), so that each goes with its own children.
+    void DestroyChildren();
     // The visual of the current state, or the normal one.
     KGuiElement* CurrentVisual() const;
     // Sends the owner WM_NOTIFY with a KGuiFocusNotify of the code.

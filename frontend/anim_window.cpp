@@ -10,6 +10,12 @@ IMPLEMENT_DYNCREATE(AnimWindow, CMirthwickDialog)
 
 AnimWindow::~AnimWindow() { Release(); }
 
+void AnimWindow::OnDestroy()
+{
+    Release();
+    CMirthwickDialog::OnDestroy();
+}
+
 i32 AnimWindow::FrameCount() const { return m_animation ? m_animation->FrameCount() : 0; }
 
 void AnimWindow::Release()

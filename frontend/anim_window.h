@@ -20,6 +20,8 @@ public:
     // Asks for a draw every frame, so that the steps run.
     void Animate() override;
     bool HitTest(i32 x, i32 y) override;
+    // Gives the animation back, then the screen base's destruction.
+    void OnDestroy() override;
 
     virtual bool IsPlaying() const { return m_playing != 0; }
     // Gives the animation back and clears the look.

@@ -313,5 +313,10 @@ void MirthwickBtn::OnDestroy()
     m_pendingPress = 0;
     if (theKGuiDesktop)
         theKGuiDesktop->ReleaseCapture();
+    // What it holds goes back now, while the screen's packages are loaded.
+    for (int state = 0; state < kButtonStates; ++state)
+        StopStateSound(state);
+    for (int state = 0; state < 4; ++state)
+        ReleaseVisual(state);
     KGuiButton::OnDestroy();
 }

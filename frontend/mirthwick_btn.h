@@ -42,6 +42,7 @@ public:
     bool HitTest(i32 x, i32 y) override;
     void OnMouseLeave(KGuiWindow* newHover) override;
     void OnMouseEnter(KGuiWindow* oldHover) override;
+    // Drops a pending press, stops the sounds and gives the pictures back.
     void OnDestroy() override;
     void OnKillFocus(KGuiWindow* newFocus) override;
     void OnSetFocus(KGuiWindow* oldFocus) override;

@@ -16,8 +16,21 @@ CMirthwickDialog::~CMirthwickDialog()
     // what they hold while its packages are loaded.
     while (m_firstChild)
         delete m_firstChild;
+    UnloadPackages();
+}
+
+void CMirthwickDialog::OnDestroy()
+{
+    KGuiDialogBox::OnDestroy();
+    DestroyChildren();
+    UnloadPackages();
+}
+
+void CMirthwickDialog::UnloadPackages()
+{
     for (const std::string& file : m_unloadFiles)
         UnloadResourceFile(file.c_str());
+    m_unloadFiles.clear();
 }
 
 void CMirthwickDialog::CreateFromTemplate(i32 id)

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr u32 kItemStyle = WS_VISIBLE | WS_TABSTOP;
 constexpr const char* kRollover = "guisound\\rollover";
 
 KGuiWindow* createChild(const CRuntimeClass* windowClass, KGuiWindow* screen, i32 id, i32 x, i32 y, u32 style)
@@ -31,9 +30,9 @@ MirthwickBtn* CreatePictureButton(KGuiWindow* screen, i32 id, i32 x, i32 y, cons
     return button;
 }
 
-MirthwickTextBtn* CreateTextButton(KGuiWindow* screen, i32 id, i32 x, i32 y, std::string_view label)
+MirthwickTextBtn* CreateTextButton(KGuiWindow* screen, i32 id, i32 x, i32 y, std::string_view label, u32 style)
 {
-    auto* button = static_cast<MirthwickTextBtn*>(createChild(RUNTIME_CLASS(MirthwickTextBtn), screen, id, x, y, kItemStyle));
+    auto* button = static_cast<MirthwickTextBtn*>(createChild(RUNTIME_CLASS(MirthwickTextBtn), screen, id, x, y, style));
     if (!button)
         return nullptr;
     KGfxFont* normal = GuiManager ? GuiManager->GetFont15Up() : nullptr;

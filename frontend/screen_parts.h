@@ -4,6 +4,7 @@
 // part that cannot be made is null and the screen goes on without it.
 #pragma once
 
+#include "framework/gui_defs.h"
 #include "platform/types.h"
 
 #include <string_view>
@@ -22,9 +23,13 @@ struct ButtonLook {
 // A picture button at (x, y) with the looks of states 0 (normal), 1 (focus
 // or hover) and 2 (pressed).
 MirthwickBtn* CreatePictureButton(KGuiWindow* screen, i32 id, i32 x, i32 y, const ButtonLook (&looks)[3]);
+// The style of an item: shown, and reached with Tab and the arrows.
+constexpr u32 kItemStyle = WS_VISIBLE | WS_TABSTOP;
 // A text item at (x, y): the menu font, and under the pointer or pressed
-// its second font, with the rollover sound on focus.
-MirthwickTextBtn* CreateTextButton(KGuiWindow* screen, i32 id, i32 x, i32 y, std::string_view label);
+// its second font, with the rollover sound on focus. A style without
+// WS_VISIBLE makes it hidden.
+MirthwickTextBtn* CreateTextButton(KGuiWindow* screen, i32 id, i32 x, i32 y, std::string_view label,
+                                   u32 style = kItemStyle);
 // The done item, id 10000: its plate at (527, 352) and the button on it at
 // (538, 352), pressed with the sound given. The button, which has the focus;
 // the plate goes to *plate when asked for.

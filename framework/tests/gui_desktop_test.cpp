@@ -406,6 +406,28 @@ TEST_F(GuiDesktop, WindowsDestroyedWhileTheirCodeRunsAreDeletedAfterwards)
     EXPECT_EQ(Letter(At(1, 1)), 'b');
 }
 
+// A screen that replaces itself from its per-frame step and then posts to
+// itself, as a menu that asks for its chosen item every frame may: the
+// message is refused, since the window is deleted when the walk ends.
+TEST_F(GuiDesktop, AMessagePostedToAWindowDestroyedInTheSameDeliveryIsDropped)
+{
+    struct Screen : Recorder {
+        void Animate() override
+        {
+            DestroyWindow();
+            *posted = theKGuiDesktop->PostMessage(this, WM_USER, 0, 0);
+        }
+        int* posted = nullptr;
+    };
+    int posted = -1;
+    Panel<Screen>(root, {0, 0, 32, 24}, kRed)->posted = &posted;
+    desktop->AnimateAll();  // the screen is deleted as the walk ends
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(desktop->PostedCount(), 0u);
+    Dispatch();
+    EXPECT_EQ(root->m_firstChild, nullptr);
+}
+
 TEST_F(GuiDesktop, DestroyingAWindowTakesItsChildrenAndTheWindowsItOwns)
 {
     auto* screenA = Panel(root, {0, 0, 16, 24}, kRed);

@@ -22,6 +22,11 @@ int runGame(const testing_support::TempDir& home, const char* argument)
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+        // The game waits at its main menu: the player closes the window.
+        testing_support::writeFile(home / "close.txt", "500 quit\n");
+        setenv("MIRTHWICK_INPUT_SCRIPT", (home / "close.txt").c_str(), 1);
+        setenv("MIRTHWICK_FAST", "1", 1);
+        alarm(60);  // a game that does not end fails the test instead of hanging it
         std::filesystem::current_path(data);
         execl(MW_GAME_BINARY, MW_GAME_BINARY, argument, static_cast<char*>(nullptr));
         return 127;

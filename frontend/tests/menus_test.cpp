@@ -1,0 +1,319 @@
+// The menus and the information screens on a 640 x 480 desktop, driven by
+// the commands their items send: the game menu's question panel, replay,
+// the options menu's items, the help pages, Esc on the main menu, and the
+// ending and good-bye screens handing control back.
+#include "framework/gui_desktop.h"
+#include "framework/gui_element.h"
+#include "framework/tests/gui_fixture.h"
+#include "frontend/create_window.h"
+#include "frontend/ending_scr.h"
+#include "frontend/exit_scr.h"
+#include "frontend/game_menu.h"
+#include "frontend/gui_manager.h"
+#include "frontend/help_scr.h"
+#include "frontend/main_menu.h"
+#include "frontend/mirthwick_text_btn.h"
+#include "frontend/options_menu.h"
+#include "frontend/screen_ids.h"
+#include "gamedata/data_value.h"
+#include "gamedata/global_data.h"
+#include "gameplay/frontend_services.h"
+#include "gameplay/game_state.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/player.h"
+#include "platform/video.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+class MenusTest : public framework_testing::GuiTest {
+protected:
+    MenusTest()
+        : savedDesktop_(theKGuiDesktop), savedTicks_(KGuiTickCount), savedWidth_(vidGameWidth),
+          savedHeight_(vidGameHeight), savedManager_(GuiManager), savedQuit_(QuitReason), savedPlayers_(NumLocalPlayers),
+          savedHotSeat_(HotSeatChange), savedLives_(LocalPlayer.m_lives), savedHealth_(LocalPlayer.m_health),
+          savedSession_(GetMPlay()->m_inSession)
+    {
+        std::memcpy(savedLevel_, CurrentLevelName, sizeof savedLevel_);
+        s_now = 1000;
+        KGuiTickCount = [] { return s_now; };
+        vidGameWidth = 640;
+        vidGameHeight = 480;
+        theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
+        manager = std::make_unique<CGuiManager>();
+        GuiManager = manager.get();
+        desktop = std::make_unique<KGuiDesktop>();
+        desktop->SetScreenRect({0, 0, 640, 480});
+        auto* root = new KGuiWindow;
+        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
+        desktop->SetRoot(root);
+    }
+
+    ~MenusTest() override
+    {
+        desktop.reset();
+        theKGuiDesktop = nullptr;
+        manager.reset();
+        DestroyGlobalDataManagers();
+        theKGuiDesktop = savedDesktop_;
+        KGuiTickCount = savedTicks_;
+        vidGameWidth = savedWidth_;
+        vidGameHeight = savedHeight_;
+        GuiManager = savedManager_;
+        QuitReason = savedQuit_;
+        NumLocalPlayers = savedPlayers_;
+        HotSeatChange = savedHotSeat_;
+        LocalPlayer.m_lives = savedLives_;
+        LocalPlayer.m_health = savedHealth_;
+        GetMPlay()->m_inSession = savedSession_;
+        std::memcpy(CurrentLevelName, savedLevel_, sizeof savedLevel_);
+    }
+
+    // A screen of the class, full screen, as a launcher makes it.
+    template <class Screen>
+    Screen* Make(const CRuntimeClass* screenClass)
+    {
+        auto* screen = static_cast<Screen*>(
+            CreateWindowOfClass(screenClass, 0, WS_VISIBLE, {0, 0, 640, 480}, desktop->GetRoot(), 1));
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    // What a button of the screen sends when it is pressed.
+    void Command(KGuiWindow* screen, i32 id, u32 code = 0)
+    {
+        desktop->SendMessage(screen, WM_COMMAND, static_cast<WPARAM>(code << 16 | static_cast<u32>(id)),
+                             reinterpret_cast<LPARAM>(screen));
+    }
+    // One front-end frame, 10 ms after the last.
+    void Frame()
+    {
+        s_now += 10;
+        desktop->DispatchPosted();
+        desktop->AnimateAll();
+    }
+    static bool Shown(KGuiWindow* screen, i32 id)
+    {
+        KGuiWindow* item = GetDlgItem(screen, id);
+        return item && item->IsVisible();
+    }
+
+    static inline u32 s_now = 0;
+    std::unique_ptr<CGuiManager> manager;
+    std::unique_ptr<KGuiDesktop> desktop;
+
+private:
+    KGuiDesktop* savedDesktop_;
+    u32 (*savedTicks_)();
+    u32 savedWidth_, savedHeight_;
+    CGuiManager* savedManager_;
+    i32 savedQuit_, savedPlayers_;
+    u8 savedHotSeat_;
+    i32 savedLives_;
+    i16 savedHealth_;
+    u32 savedSession_;
+    char savedLevel_[sizeof CurrentLevelName];
+};
+
+// A question opened straight from play (F9) has No focused, and No (or Esc)
+// goes back to play; from the game menu itself No brings the items back.
+TEST_F(MenusTest, TheGameMenusNoResumesPlayOnlyForAQuestionOpenedFromPlay)
+{
+    for (const u8 openedDirectly : {u8{1}, u8{0}}) {
+        SCOPED_TRACE(openedDirectly);
+        manager->m_done = 0;
+        manager->m_openedDirectly = openedDirectly;
+        CGameMenu* menu = Make<CGameMenu>(RUNTIME_CLASS(CGameMenu));
+        menu->SetConfirm(CGameMenu::kStartOverQuestion);
+        EXPECT_TRUE(Shown(menu, CGameMenu::kQuestionText));
+        EXPECT_FALSE(Shown(menu, CGameMenu::kSaveGame));
+        EXPECT_FALSE(menu->m_doneButton->IsVisible());
+        EXPECT_EQ(desktop->GetFocus(), GetDlgItem(menu, CGameMenu::kNo));
+
+        EXPECT_TRUE(menu->OnCancel());  // Esc answers No
+        EXPECT_EQ(manager->m_done, openedDirectly);
+        EXPECT_EQ(menu->m_question, openedDirectly ? CGameMenu::kStartOverQuestion : CGameMenu::kNoQuestion);
+        if (!openedDirectly) {
+            EXPECT_TRUE(Shown(menu, CGameMenu::kSaveGame));
+            EXPECT_FALSE(Shown(menu, CGameMenu::kYes));
+            EXPECT_EQ(desktop->GetFocus(), menu->m_doneButton);
+        }
+        desktop->SendMessage(menu, WM_DESTROY, 0, 0);
+    }
+}
+
+// Control Booth asks first; Yes ends play with the main menu to come.
+TEST_F(MenusTest, YesToStartingOverEndsPlayAndClearsTheLevel)
+{
+    std::strcpy(CurrentLevelName, "EBridgeA");
+    QuitReason = QUIT_PLAYING;
+    CGameMenu* menu = Make<CGameMenu>(RUNTIME_CLASS(CGameMenu));
+    Command(menu, CGameMenu::kStartOver);
+    EXPECT_EQ(menu->m_question, CGameMenu::kStartOverQuestion);
+    EXPECT_EQ(manager->m_done, 0);
+    Command(menu, CGameMenu::kYes);
+    Frame();
+    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_STREQ(CurrentLevelName, "");
+}
+
+TEST_F(MenusTest, InANetworkSessionTheGameMenuOffersOnlyExitAndDone)
+{
+    GetMPlay()->m_inSession = 1;
+    CGameMenu* menu = Make<CGameMenu>(RUNTIME_CLASS(CGameMenu));
+    for (i32 id : {0, 1, 2, 3, 4, 5, 7, 8})
+        EXPECT_EQ(GetDlgItem(menu, id), nullptr) << id;
+    EXPECT_TRUE(Shown(menu, CGameMenu::kExit));
+    EXPECT_TRUE(menu->m_doneButton && menu->m_doneButton->IsVisible());
+}
+
+TEST_F(MenusTest, ReplayKeepsTheLifeOfAPlayerWithEnergyAndEndsTheGameWithoutLives)
+{
+    CreateGlobalDataManagers();
+    struct Case {
+        i16 health;
+        i32 lives, players;
+        i32 livesAfter;
+        bool over;
+        i32 quitReason;
+    };
+    const Case cases[] = {
+        {5, 2, 1, 3, false, QUIT_PLAYING},
+        {0, 2, 1, 2, false, QUIT_PLAYING},
+        {0, 0, 1, 0, true, QUIT_PLAYING},
+        // Two players: the turn passes; no saved game is to be loaded.
+        {0, 0, 2, 0, true, QUIT_LEVEL_COMPLETE},
+        {3, 0, 2, 1, false, QUIT_PLAYING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.health << " " << c.lives << " " << c.players);
+        GetGlobalData()->Clear();
+        QuitReason = QUIT_PLAYING;
+        HotSeatChange = 0;
+        LoadSlot = 0;
+        NumLocalPlayers = c.players;
+        LocalPlayer.m_health = c.health;
+        LocalPlayer.m_lives = c.lives;
+        ReplayAttempt();
+        EXPECT_EQ(LocalPlayer.m_health, 0);
+        EXPECT_EQ(LocalPlayer.m_lives, c.livesAfter);
+        EXPECT_EQ(GetGlobalData()->Get("game", "over", DataValue()).AsBool(), c.over);
+        EXPECT_EQ(QuitReason, c.quitReason);
+        EXPECT_EQ(HotSeatChange, c.quitReason == QUIT_LEVEL_COMPLETE ? 1 : 0);
+        EXPECT_EQ(LoadSlot, 0);
+    }
+}
+
+// The difficulty is not offered during play; the gamepad only with a
+// joystick, which the tests have not.
+TEST_F(MenusTest, TheOptionsMenuOffersTheDifficultyOnlyOutsidePlay)
+{
+    for (const u8 inGame : {u8{0}, u8{1}}) {
+        SCOPED_TRACE(inGame);
+        manager->m_inGameMenuMode = inGame;
+        COptionsMenu* menu = Make<COptionsMenu>(RUNTIME_CLASS(COptionsMenu));
+        EXPECT_EQ(menu->m_items[COptionsMenu::kDifficulty] != nullptr, !inGame);
+        EXPECT_NE(menu->m_items[COptionsMenu::kSound], nullptr);
+        EXPECT_EQ(menu->m_items[COptionsMenu::kGamePad], nullptr);
+        EXPECT_NE(menu->m_items[COptionsMenu::kKeyBoard], nullptr);
+        EXPECT_EQ(desktop->GetFocus(), menu->m_doneButton);
+        desktop->SendMessage(menu, WM_DESTROY, 0, 0);
+    }
+}
+
+// A chosen item hides the items and is acted on by a later frame.
+TEST_F(MenusTest, AChosenOptionHidesTheItemsAndIsPostedOnTheNextFrame)
+{
+    COptionsMenu* menu = Make<COptionsMenu>(RUNTIME_CLASS(COptionsMenu));
+    Command(menu, COptionsMenu::kSound);
+    EXPECT_FALSE(menu->m_items[COptionsMenu::kSound]->IsVisible());
+    EXPECT_FALSE(menu->m_doneButton->IsVisible());
+    EXPECT_EQ(menu->m_pending[COptionsMenu::kSound], 1);
+    EXPECT_EQ(desktop->PostedCount(), 0u);
+    desktop->AnimateAll();
+    EXPECT_EQ(menu->m_pending[COptionsMenu::kSound], 0);
+    EXPECT_EQ(desktop->PostedCount(), 1u);
+}
+
+TEST_F(MenusTest, TheHelpArrowsStopAtTheFirstAndTheLastPage)
+{
+    CHelpScr* help = Make<CHelpScr>(RUNTIME_CLASS(CHelpScr));
+    ASSERT_TRUE(help->m_nextArrow && help->m_previousArrow);
+    EXPECT_EQ(desktop->GetFocus(), help->m_nextArrow);
+
+    Command(help, CHelpScr::kPreviousPage);
+    EXPECT_EQ(help->m_page, 0);
+    EXPECT_TRUE(help->m_previousArrow->IsDisabled());
+    EXPECT_FALSE(help->m_nextArrow->IsDisabled());
+    EXPECT_EQ(desktop->GetFocus(), help->m_nextArrow);
+
+    for (i32 page = 1; page <= 3; ++page) {
+        Command(help, CHelpScr::kNextPage);
+        EXPECT_EQ(help->m_page, page);
+        EXPECT_FALSE(help->m_previousArrow->IsDisabled());
+        EXPECT_FALSE(help->m_nextArrow->IsDisabled());
+    }
+    Command(help, CHelpScr::kNextPage);
+    EXPECT_EQ(help->m_page, 4);
+    EXPECT_TRUE(help->m_nextArrow->IsDisabled());
+    EXPECT_EQ(desktop->GetFocus(), help->m_previousArrow);
+    Command(help, CHelpScr::kPreviousPage);
+    EXPECT_EQ(help->m_page, 3);
+    EXPECT_FALSE(help->m_nextArrow->IsDisabled());
+}
+
+TEST_F(MenusTest, OnlyTheFirstEscOnTheMainMenuChoosesExit)
+{
+    CMainMenu* menu = Make<CMainMenu>(RUNTIME_CLASS(CMainMenu));
+    EXPECT_TRUE(menu->OnCancel());
+    EXPECT_EQ(menu->m_pendingItem, kDoneItemId);
+    menu->m_pendingItem = -1;
+    EXPECT_TRUE(menu->OnCancel());
+    EXPECT_EQ(menu->m_pendingItem, -1);
+}
+
+// The main menu asks for its choice every frame until it is replaced; the
+// requests that wait for it when it goes are dropped with it.
+TEST_F(MenusTest, AReplacedMainMenuLeavesNoRequestBehind)
+{
+    CMainMenu* menu = Make<CMainMenu>(RUNTIME_CLASS(CMainMenu));
+    menu->m_pendingItem = 3;
+    desktop->AnimateAll();
+    EXPECT_EQ(desktop->PostedCount(), 1u);
+    desktop->SendMessage(menu, WM_DESTROY, 0, 0);
+    EXPECT_EQ(desktop->PostedCount(), 0u);
+    desktop->DispatchPosted();
+}
+
+TEST_F(MenusTest, AClickEndsTheEnding)
+{
+    CEndingScr* ending = Make<CEndingScr>(RUNTIME_CLASS(CEndingScr));
+    desktop->SendMessage(ending, WM_LBUTTONDOWN, 1, 0);
+    EXPECT_EQ(manager->m_done, 0);
+    Frame();
+    EXPECT_EQ(manager->m_done, 1);
+}
+
+TEST_F(MenusTest, TheGoodByeEndsTheProgramSixSecondsAfterItOpenedWhateverIsPressed)
+{
+    QuitReason = QUIT_PLAYING;
+    CExitScr* bye = Make<CExitScr>(RUNTIME_CLASS(CExitScr));
+    desktop->SetFocus(bye);
+    s_now += kExitScreenMs - 30;
+    Frame();
+    desktop->PostMessage(bye, kMsgScreenItem, 0, 0);
+    bye->OnCancel();
+    Frame();  // 10 ms short
+    EXPECT_EQ(QuitReason, QUIT_PLAYING);
+    EXPECT_EQ(manager->m_done, 0);
+    Frame();
+    EXPECT_EQ(QuitReason, QUIT_PROGRAM);
+    EXPECT_EQ(manager->m_done, 1);
+}
+
+}  // namespace
