@@ -166,6 +166,7 @@ private:
                 break;
             }
             updateCursor(false);
+            heldButtons_ = event.motion.state;
             mouse(WM_MOUSEMOVE, event.motion.x, event.motion.y, event.motion.state);
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -174,7 +175,12 @@ private:
                 break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             int x = event.button.x, y = event.button.y;
-            Uint32 state = SDL_GetMouseState(nullptr, nullptr);
+            // The buttons as they were at this event: a click shorter than a
+            // frame has both its press and its release queued, and the state
+            // now would already show the button up when the press is read.
+            const Uint32 button = SDL_BUTTON(event.button.button);
+            heldButtons_ = down ? (heldButtons_ | button) : (heldButtons_ & ~button);
+            const Uint32 state = heldButtons_;
             bool taken = event.button.button == SDL_BUTTON_LEFT &&
                          (down ? window_->strip.mouseDown(x, y, pending_) : window_->strip.mouseUp(x, y, pending_));
             if (taken) {
@@ -199,6 +205,7 @@ private:
 
     Window* window_;
     std::deque<WinMsg> pending_;
+    Uint32 heldButtons_ = 0;
     WinRect sizing_;
 };
 

@@ -1,0 +1,61 @@
+#include "host/event_source.h"
+#include "host/sdl_internal.h"
+#include "host/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A click shorter than a frame reaches the game as a press with the button
+// held and a release without it, although both wait in SDL's queue at once.
+TEST(SdlEvents, AClickShorterThanAFrameIsAPressAndARelease)
+{
+    const bool driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverGiven)
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* error = nullptr;
+    ASSERT_TRUE(host::videoStart(&error)) << error;
+    void* window = host::createWindow("test", {0, 0, 320, 240});
+    ASSERT_NE(window, nullptr);
+    auto events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
+    host::WinMsg drained;
+    while (events->next(drained)) {
+    }
+
+    // A game frame of 320 x 240 drawn at the window's top-left corner.
+    auto& shown = *static_cast<host::Window*>(window);
+    shown.frameRect = {0, 0, 320, 240};
+    shown.frameWidth = 320;
+    shown.frameHeight = 240;
+    const Uint32 id = SDL_GetWindowID(shown.sdl);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = id;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = 40;
+        event.button.y = 150;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    std::vector<host::WinMsg> seen;
+    for (host::WinMsg message; events->next(message);)
+        if (message.msg == WM_LBUTTONDOWN || message.msg == WM_LBUTTONUP)
+            seen.push_back(message);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(seen[0].wParam & MK_LBUTTON, MK_LBUTTON);
+    EXPECT_EQ(seen[1].msg, WM_LBUTTONUP);
+    EXPECT_EQ(seen[1].wParam & MK_LBUTTON, 0u);
+    events.reset();
+    host::destroyWindow(window);
+    host::videoStop();
+    if (!driverGiven)
+        unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
