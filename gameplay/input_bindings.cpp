@@ -62,8 +62,13 @@ void pollJoystick(JoystickState& joystick, u32 id)
     if (GameTicks - joystick.lastPollTick < kPollInterval && !GamePaused)
         return;
     i32 reading[5];
-    if (!joyRead(id, reading))
+    if (!joyRead(id, reading)) {
+        // An unplugged pad holds nothing: what it held at the last poll
+        // would otherwise steer on.
+        joystick.x = joystick.y = 0;
+        joystick.buttons = 0;
         return;
+    }
     joystick.lastPollTick = GameTicks;
     joystick.x = JoystickDirection(reading[0]);
     joystick.y = JoystickDirection(reading[1]);

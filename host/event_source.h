@@ -41,6 +41,10 @@ private:
 // index (virtual key, plus 0x100 when extended).
 void appendKeyMessages(std::deque<WinMsg>& out, std::uint32_t key, bool down, bool repeat, bool altDown);
 
+// The messages of the window gaining or losing the focus: the application
+// becomes active and the window takes the focus, or the other way round.
+void appendFocusMessages(std::deque<WinMsg>& out, bool gained);
+
 // The window's messages: SDL's events, followed by those of the input
 // script that the environment variable MIRTHWICK_INPUT_SCRIPT names (its
 // times read from nowMs). Problems with the script go to `report`.

@@ -25,13 +25,19 @@ bool parseInt(const std::string& word, long low, long high, int& out)
     return true;
 }
 
-bool parseUpDown(const std::string& word, bool& down)
+// One of two words: `on` for the first, false for the second.
+bool parseEither(const std::string& word, const char* first, const char* second, bool& on)
 {
-    if (word == "down" || word == "up") {
-        down = word == "down";
+    if (word == first || word == second) {
+        on = word == first;
         return true;
     }
     return false;
+}
+
+bool parseUpDown(const std::string& word, bool& down)
+{
+    return parseEither(word, "down", "up", down);
 }
 
 std::string lowered(std::string text)
@@ -95,6 +101,14 @@ bool parseLine(const std::string& line, ScriptEvent& event, std::string& reason)
         event.verb = Verb::Shot;
         event.text = rest;
         if (!rest.empty())
+            return true;
+    } else if (verb == "focus") {
+        event.verb = Verb::Focus;
+        if (parseEither(lowered(first), "gained", "lost", event.down) && second.empty())
+            return true;
+    } else if (verb == "joystick") {
+        event.verb = Verb::Joystick;
+        if (parseEither(lowered(first), "added", "removed", event.down) && second.empty())
             return true;
     } else if (verb == "quit") {
         event.verb = Verb::Quit;
@@ -206,6 +220,12 @@ void ScriptEventSource::play(const ScriptEvent& event)
         break;
     case Verb::Shot:
         requestShot(event.text);
+        break;
+    case Verb::Focus:
+        appendFocusMessages(pending_, event.down);
+        break;
+    case Verb::Joystick:
+        joystickScriptAttach(event.down);
         break;
     case Verb::Quit:
         pending_.push_back(WinMsg{WM_CLOSE, 0, 0});

@@ -8,6 +8,8 @@
 //   joyaxis N VALUE             axis N (0 X, 1 Y, 2 R, 3 V) of joystick 0
 //   joybutton N down|up         button N (from 0) of joystick 0
 //   shot FILE.bmp               save the next presented frame
+//   focus lost|gained           the window loses or regains the focus
+//   joystick removed|added      joystick 0 is unplugged or plugged in again
 //   quit                        close the window
 // With MIRTHWICK_FAST=1 the clocks run from the script instead of the wall
 // clock: every tick is due as soon as the last frame is drawn.
@@ -24,12 +26,12 @@
 namespace host {
 
 struct ScriptEvent {
-    enum class Verb { KeyDown, KeyUp, Text, Mouse, Button, JoyAxis, JoyButton, Shot, Quit };
+    enum class Verb { KeyDown, KeyUp, Text, Mouse, Button, JoyAxis, JoyButton, Shot, Focus, Joystick, Quit };
     std::uint32_t time = 0;
     Verb verb = Verb::Quit;
     std::uint32_t key = 0;     // key-table index of key verbs
     int a = 0, b = 0;          // X and Y, or N and VALUE
-    bool down = false;
+    bool down = false;         // pressed, focus gained, joystick added
     std::string text;          // text, or the shot's file
 };
 

@@ -10,6 +10,7 @@ namespace host {
 namespace {
 
 bool scriptJoystick = false;
+bool scriptAttached = true;
 JoyReading scriptReading{};
 std::map<unsigned, SDL_Joystick*> openJoysticks;
 
@@ -44,7 +45,7 @@ bool joystickRead(unsigned index, JoyReading& out)
     if (scriptJoystick) {
         if (index == 0) {
             out = scriptReading;
-            return true;
+            return scriptAttached;
         }
         --index;
     }
@@ -63,9 +64,9 @@ bool joystickRead(unsigned index, JoyReading& out)
     return true;
 }
 
-void joystickUseScript()
+void joystickUseScript(bool use)
 {
-    scriptJoystick = true;
+    scriptJoystick = use;
 }
 
 void joystickScriptAxis(unsigned axis, std::int32_t value)
@@ -82,6 +83,12 @@ void joystickScriptButton(unsigned button, bool down)
         scriptReading.buttons |= 1u << button;
     else
         scriptReading.buttons &= ~(1u << button);
+}
+
+void joystickScriptAttach(bool attached)
+{
+    scriptAttached = attached;
+    scriptReading = JoyReading{};
 }
 
 }  // namespace host

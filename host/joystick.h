@@ -16,8 +16,11 @@ bool joystickRead(unsigned index, JoyReading& out);
 
 // The scripted joystick: once enabled by the input script it is joystick 0
 // and the real ones follow it.
-void joystickUseScript();
+void joystickUseScript(bool use = true);
 void joystickScriptAxis(unsigned axis, std::int32_t value);
 void joystickScriptButton(unsigned button, bool down);
+// Unplugs the scripted joystick (it then reads as absent) or plugs it in
+// again, at rest.
+void joystickScriptAttach(bool attached);
 
 }  // namespace host

@@ -99,16 +99,14 @@ private:
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            post(WM_ACTIVATEAPP, 1);
-            post(WM_SETFOCUS);
+            appendFocusMessages(pending_, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (window_->strip.isOpen()) {
                 window_->strip.close(pending_);
                 stripChanged();
             }
-            post(WM_KILLFOCUS);
-            post(WM_ACTIVATEAPP, 0);
+            appendFocusMessages(pending_, false);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             post(WM_MOUSEMOVE, mouseButtons(SDL_GetMouseState(nullptr, nullptr)), makeLParam(0xFFFF, 0xFFFF));
@@ -244,6 +242,17 @@ void appendKeyMessages(std::deque<WinMsg>& out, std::uint32_t key, bool down, bo
     out.push_back(WinMsg{msg, vk, static_cast<std::intptr_t>(flags)});
     if (down && !altDown && (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE))
         out.push_back(WinMsg{WM_CHAR, vk, 1});
+}
+
+void appendFocusMessages(std::deque<WinMsg>& out, bool gained)
+{
+    if (gained) {
+        out.push_back(WinMsg{WM_ACTIVATEAPP, 1, 0});
+        out.push_back(WinMsg{WM_SETFOCUS, 0, 0});
+    } else {
+        out.push_back(WinMsg{WM_KILLFOCUS, 0, 0});
+        out.push_back(WinMsg{WM_ACTIVATEAPP, 0, 0});
+    }
 }
 
 std::unique_ptr<EventSource> openEventSources(void* window, std::function<std::uint32_t()> nowMs,

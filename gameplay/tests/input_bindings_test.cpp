@@ -2,6 +2,7 @@
 
 #include "gameplay/config_file.h"
 #include "gameplay/game_state.h"
+#include "host/joystick.h"
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,16 @@ protected:
         ReadPlayerInput(player);
         return player;
     }
+
+    // The scripted pad as joystick 0 for one test, plugged in and at rest.
+    struct ScriptedPad {
+        ScriptedPad() { host::joystickUseScript(); }
+        ~ScriptedPad()
+        {
+            host::joystickScriptAttach(true);
+            host::joystickUseScript(false);
+        }
+    };
 
     const i32 savedPlayer = CurrentPlayer;
     ControlEntry savedTable[PLAYER_SLOTS];
@@ -158,18 +169,36 @@ TEST_F(InputBindingsTest, JoystickBindings)
         EXPECT_EQ(JoystickDirection(t.axis), t.direction) << t.axis;
 }
 
+// A paused game reads the pad at every call: the scripted pad stands in for
+// one that is plugged in.
 TEST_F(InputBindingsTest, TheJoystickPauseButtonTogglesOncePerPress)
 {
+    const ScriptedPad pad;
+    constexpr unsigned kPauseButton = 8;  // kJoystickPauseHeld
     useJoystick(0, 0, kJoystickPauseHeld);
+    host::joystickScriptButton(kPauseButton, true);
     read();
     EXPECT_EQ(GamePaused, 1);
     read();
     EXPECT_EQ(GamePaused, 1);
-    JoystickTable[0].buttons = 0;
+    host::joystickScriptButton(kPauseButton, false);
     read();
-    JoystickTable[0].buttons = kJoystickPauseHeld;
+    host::joystickScriptButton(kPauseButton, true);
     read();
     EXPECT_EQ(GamePaused, 0);
+}
+
+// Unplugged while it steered and a button was down, the pad holds nothing
+// at its next poll.
+TEST_F(InputBindingsTest, AnUnpluggedJoystickHoldsNothing)
+{
+    const ScriptedPad pad;
+    useJoystick(1, -1, 1);
+    host::joystickScriptAttach(false);
+    JoystickTable[0].lastPollTick = GameTicks - 3;
+    const PlayerInput player = read();
+    EXPECT_EQ(player.bits[0], 0);
+    EXPECT_EQ(player.bits[1], 0);
 }
 
 TEST_F(InputBindingsTest, AttackEndsAPauseAndWaitsForItsRelease)

@@ -90,6 +90,44 @@ TEST(InputScript, TheScriptedJoystickIsJoystickZero)
     EXPECT_EQ(reading.buttons, 4u);
 }
 
+// Focus changes reach the window as SDL's do; an unplugged joystick reads as
+// absent, and plugged in again it is back at rest.
+TEST(InputScript, FocusAndJoystickPlugging)
+{
+    std::vector<std::string> errors;
+    std::uint32_t now = 0;
+    ScriptEventSource source(parseInputScript("0 joyaxis 0 30000\n10 focus lost\n10 joystick removed\n"
+                                              "20 focus GAINED\n20 joystick added\n30 focus away\n30 joystick\n",
+                                              errors),
+                             [&] { return now; });
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 6: bad arguments", "line 7: bad arguments"}));
+    struct Replug {
+        ~Replug() { joystickScriptAttach(true); }
+    } replug;
+    WinMsg m;
+    JoyReading reading{};
+    EXPECT_FALSE(source.next(m));
+    ASSERT_TRUE(joystickRead(0, reading));
+    EXPECT_EQ(reading.axes[0], 30000);
+
+    now = 10;
+    std::vector<std::uint32_t> messages;
+    while (source.next(m))
+        messages.push_back(m.msg);
+    EXPECT_EQ(messages, (std::vector<std::uint32_t>{WM_KILLFOCUS, WM_ACTIVATEAPP}));
+    EXPECT_FALSE(joystickRead(0, reading));
+
+    now = 20;
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_ACTIVATEAPP);
+    EXPECT_EQ(m.wParam, 1u);
+    ASSERT_TRUE(source.next(m));
+    EXPECT_EQ(m.msg, WM_SETFOCUS);
+    EXPECT_FALSE(source.next(m));
+    ASSERT_TRUE(joystickRead(0, reading));
+    EXPECT_EQ(reading.axes[0], 0);
+}
+
 TEST(TextMessages, Utf8BecomesLatin1)
 {
     std::deque<WinMsg> out;

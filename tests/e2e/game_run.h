@@ -26,6 +26,7 @@ struct PlayOptions {
     std::string display;                 // an X display such as ":5": a real window instead of none
     bool fast = true;                    // time runs from the script (MIRTHWICK_FAST)
     std::filesystem::path dataHome;      // XDG_DATA_HOME kept from run to run; empty: a fresh one
+    std::filesystem::path configHome;    // XDG_CONFIG_HOME kept from run to run; empty: a fresh one
     // Files (name, bytes) put into the run's user folder before it starts.
     std::vector<std::pair<std::string, std::string>> userFiles;
 };
@@ -38,6 +39,7 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
 {
     testing_support::TempDir freshData, config, runtime, work;
     const std::filesystem::path data = options.dataHome.empty() ? freshData.path() : options.dataHome;
+    const std::filesystem::path settings = options.configHome.empty() ? config.path() : options.configHome;
     testing_support::writeFile(work / "script.txt", script);
     for (const auto& [name, bytes] : options.userFiles) {
         std::filesystem::create_directories(data / "mirthwick");
@@ -47,7 +49,7 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     run.result = testing_support::runInChild([&] {
         setenv("MIRTHWICK_HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         if (options.display.empty()) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
