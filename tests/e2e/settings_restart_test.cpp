@@ -33,13 +33,6 @@ std::string parkedShot(int at, const fs::path& file)
     return std::to_string(at - 100) + " mouse 630 470\n" + shot(at, file);
 }
 
-// The line of a value in a settings file, or "" when there is none.
-std::string settingLine(const std::string& text, const std::string& name)
-{
-    const size_t at = text.find("\"" + name + "\"");
-    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
-}
-
 TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
 {
     const e2e::UserFolders user;
@@ -64,7 +57,7 @@ TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
                                     after("GUI: showing CExitScr") + "30000 quit\n");
     EXPECT_TRUE(fs::exists(user.file("Mirthwick.cfg")));
     const std::string settings = testing_support::readFile(user.settings());
-    const std::string effects = settingLine(settings, "Sound FX Volume");
+    const std::string effects = e2e::settingLine(settings, "Sound FX Volume");
     EXPECT_NE(effects, "") << settings;
 
     // The next run: the screens show what was set, a new game starts on the
@@ -79,7 +72,7 @@ TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
              "3100 keydown D\n4500 keyup D\n" + shot(5000, user.shot("play2.bmp")) + "5500 quit\n");
     EXPECT_EQ(e2e::countOf(second.log, "Loading Level HBridgeA.lvl"), 1u) << second.log;
     EXPECT_EQ(second.log.find("Loading Level MBridgeA.lvl"), std::string::npos) << second.log;
-    EXPECT_EQ(settingLine(testing_support::readFile(user.settings()), "Sound FX Volume"), effects);
+    EXPECT_EQ(e2e::settingLine(testing_support::readFile(user.settings()), "Sound FX Volume"), effects);
 
     const e2e::Shot diff0(user.shot("diff0.bmp")), diff1(user.shot("diff1.bmp")), diff2(user.shot("diff2.bmp")),
         sound0(user.shot("sound0.bmp")), sound1(user.shot("sound1.bmp")), sound2(user.shot("sound2.bmp")),

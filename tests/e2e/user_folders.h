@@ -32,6 +32,13 @@ inline std::string shot(int at, const std::filesystem::path& file)
 // The lines that follow wait for a log line holding `text`.
 inline std::string after(const std::string& text) { return "after " + text + "\n"; }
 
+// The line of a value in a settings file, or "" when there is none.
+inline std::string settingLine(const std::string& text, const std::string& name)
+{
+    const size_t at = text.find("\"" + name + "\"");
+    return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
+}
+
 // A player's data and settings folders, kept over several runs of the game.
 class UserFolders {
 public:
