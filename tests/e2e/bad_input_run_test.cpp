@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,3 +132,108 @@ TEST(BadInputRun, ClosingTheWindowAnywhereEndsTheProgramWithItsFilesWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+Enter at a time: Alt held, Enter pressed and let go, Alt let go.
+std::string altEnter(int at)
+{
+    return std::to_string(at) + " keydown Left Alt\n" + press(at + 50, "Return") + std::to_string(at + 200) +
+           " keyup Left Alt\n";
+}
+
+// Changes on the deck between two frames of a player who stood still (the
+// scene there is still), and of one who walked at least a few steps.
+constexpr int kStill = 30, kMoved = 300;
+
+// A run of the front end in fresh folders; shot(NAME) is where the script's
+// frame NAME goes.
+struct PlayerRun {
+    e2e::UserFolders user;
+    e2e::GameRun run;
+
+    explicit PlayerRun(const std::function<std::string(const PlayerRun&)>& script)
+    {
+        run = e2e::playLevel(fs::absolute("game"), "", script(*this), user.options());
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    }
+    std::string shot(int at, const std::string& name) const { return e2e::shot(at, user.shot(name + ".bmp")); }
+    e2e::Shot frame(const std::string& name) const { return e2e::Shot(user.shot(name + ".bmp")); }
+};
+
+}  // namespace
+
+// Alt+Enter switches between the window and the full screen; the menu still
+// follows the keys, and play goes on under them.
+TEST(BadInputRun, AltEnterSwitchesTheModeAndTheGameGoesOn)
+{
+    // Into the full screen and back, then to the load screen.
+    const PlayerRun menu([](const PlayerRun&) {
+        return after("GUI: showing CMainMenu") + altEnter(300) + altEnter(800) + press(1300, "Down") +
+               press(1500, "Down") + press(1700, "Return") + after("GUI: showing CLoadGameScr") + "500 quit\n";
+    });
+    const std::string toggled = "VID: Closing display (DIBSection)", back = "VID: Closing display (DirectDraw)";
+    EXPECT_NE(menu.run.log.find(back, menu.run.log.find(toggled)), std::string::npos) << menu.run.log;
+
+    const PlayerRun play([](const PlayerRun& r) {
+        return kNewGame + r.shot(300, "a") + altEnter(500) + "1500 keydown Right\n3000 keyup Right\n" +
+               r.shot(3500, "b") + altEnter(4000) + "5000 keydown Left\n6000 keyup Left\n" + r.shot(6500, "c") +
+               "7000 quit\n";
+    });
+    const e2e::Shot a = play.frame("a"), b = play.frame("b"), c = play.frame("c");
+    ASSERT_TRUE(a.valid() && b.valid() && c.valid()) << play.run.log;
+    EXPECT_NE(play.run.log.find(back, play.run.log.find(toggled)), std::string::npos) << play.run.log;
+    EXPECT_GT(e2e::deckChanges(a, b), 5000);
+    EXPECT_GT(e2e::deckChanges(b, c), 5000);
+}
+
+// The focus taken away while a key walks the player and given back: the
+// key that was let go meanwhile does not walk on, and the keys work again;
+// in the menu too.
+TEST(BadInputRun, AKeyHeldWhenTheFocusGoesIsNotStuckWhenItComesBack)
+{
+    const PlayerRun play([](const PlayerRun& r) {
+        return kNewGame + "500 keydown Right\n1500 focus lost\n2500 focus gained\n" + r.shot(3000, "a") +
+               r.shot(4000, "b") + "4100 keydown Left\n5000 keyup Left\n" + r.shot(5500, "c") + "6000 quit\n";
+    });
+    const e2e::Shot a = play.frame("a"), b = play.frame("b"), c = play.frame("c");
+    ASSERT_TRUE(a.valid() && b.valid() && c.valid()) << play.run.log;
+    EXPECT_LT(e2e::deckChanges(a, b), kStill);
+    EXPECT_GT(e2e::deckChanges(b, c), kMoved);
+
+    const PlayerRun menu([](const PlayerRun&) {
+        return after("GUI: showing CMainMenu") + "300 keydown Down\n500 focus lost\n1000 focus gained\n" +
+               press(1500, "Down") + press(1700, "Return") + after("GUI: showing") + "500 quit\n";
+    });
+    // The Down held at the loss did not count twice: the second press
+    // stopped on Load Game.
+    EXPECT_NE(menu.run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << menu.run.log;
+}
+
+// The pad steers the player; unplugged, it stops steering and the keyboard
+// still walks; plugged in again, it steers again. Unplugged in the menu, the
+// keys still lead on.
+TEST(BadInputRun, APadUnpluggedStopsSteeringAndTheKeyboardStillWorks)
+{
+    const PlayerRun play([](const PlayerRun& r) {
+        return kNewGame + r.shot(300, "start") + "500 joyaxis 0 32767\n" + r.shot(2000, "steered") +
+               "2000 joystick removed\n" + r.shot(2500, "a") + r.shot(3500, "b") +
+               "3600 keydown Left\n4500 keyup Left\n" + r.shot(5000, "walked") + "5100 joystick added\n" +
+               "5200 joyaxis 0 32767\n" + r.shot(6500, "again") + "7000 quit\n";
+    });
+    const e2e::Shot start = play.frame("start"), steered = play.frame("steered"), a = play.frame("a"),
+                    b = play.frame("b"), walked = play.frame("walked"), again = play.frame("again");
+    for (const e2e::Shot* frame : {&start, &steered, &a, &b, &walked, &again})
+        ASSERT_TRUE(frame->valid()) << play.run.log;
+    EXPECT_GT(e2e::deckChanges(start, steered), kMoved);
+    EXPECT_LT(e2e::deckChanges(a, b), kStill);
+    EXPECT_GT(e2e::deckChanges(b, walked), kMoved);
+    EXPECT_GT(e2e::deckChanges(walked, again), kMoved);
+
+    const PlayerRun menu([](const PlayerRun&) {
+        return "0 joyaxis 0 0\n" + after("GUI: showing CMainMenu") + "300 joystick removed\n" + press(500, "Down") +
+               press(700, "Down") + press(900, "Return") + after("GUI: showing CLoadGameScr") +
+               "300 joystick added\n" + press(800, "Escape") + after("GUI: showing CMainMenu") + "500 quit\n";
+    });
+    EXPECT_NE(menu.run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << menu.run.log;
+}
