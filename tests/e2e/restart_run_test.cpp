@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -103,6 +108,95 @@ TEST(RestartRun, AGameSavedInPlayLoadsAfterARestartWhereItWasAndASaveOverItRepla
     // The reel's middle row shows the slot's name, and only that changed.
     EXPECT_GT(e2e::differingIn(reel1, reel2, 356, 225, 516, 262), 50);
     EXPECT_LT(e2e::differingIn(reel1, reel2, 0, 0, 300, 480), 100);
+}
+
+// Kills the game once the save screen has opened and the n-th temporary
+// file of a write shows in the user folder: the name of such a file holds
+// the writer's process id. Gives up when the run ends first.
+class KillDuringSave {
+public:
+    KillDuringSave(const fs::path& folder, size_t nth) : thread_([this, folder, nth] { watch(folder, nth); }) {}
+    ~KillDuringSave()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    void stop() { stop_ = true; }
+    bool killed() const { return killed_; }
+
+private:
+    void watch(const fs::path& folder, size_t nth)
+    {
+        bool armed = false;
+        std::set<std::string> seen;
+        while (!stop_ && !killed_) {
+            if (!armed) {
+                armed = testing_support::readFile(folder / "Mirthwick.log").find("GUI: showing CLoadGameScr") !=
+                        std::string::npos;
+                continue;
+            }
+            std::error_code error;
+            for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+                 it.increment(error)) {
+                const std::string name = it->path().filename().string();
+                if (!name.starts_with(".mw-") || !name.ends_with(".tmp") || !seen.insert(name).second ||
+                    seen.size() != nth)
+                    continue;
+                const int pid = std::atoi(name.c_str() + 4);
+                if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                    killed_ = true;
+                break;
+            }
+        }
+    }
+
+    std::atomic<bool> stop_{false}, killed_{false};
+    std::thread thread_;
+};
+
+// A save over a slot killed while its files are written: at the next start
+// the slot holds the old save or the new one, whole, and loads; no
+// temporary file is left. The save writes three files, one after another;
+// each run kills it during another.
+TEST(RestartRun, ASaveKilledMidwayLeavesTheOldOrTheNewSaveWhole)
+{
+    for (size_t nth = 1; nth <= 3; ++nth) {
+        SCOPED_TRACE("killed at write " + std::to_string(nth));
+        const e2e::UserFolders user;
+        play(user, press(500, "Return") + after("***gameloop started***") + shot(500, user.shot("old.bmp")) +
+                       saveFromGameMenu(1000, 0, "OLD"));
+        const std::string oldSlot = testing_support::readFile(user.file("savegame.12"));
+
+        const std::string script = press(500, "Return") + after("***gameloop started***") +
+                                   "500 keydown Right\n2500 keyup Right\n" + shot(3000, user.shot("new.bmp")) +
+                                   saveFromGameMenu(3500, 3, "NEW");
+        e2e::GameRun killed;
+        bool wasKilled = false;
+        {
+            KillDuringSave killer(user.file(""), nth);
+            killed = e2e::playLevel(fs::absolute("game"), "", script, user.options());
+            killer.stop();
+            wasKilled = killer.killed();
+        }
+        EXPECT_EQ(killed.result.signal, wasKilled ? SIGKILL : 0) << killed.result.output;
+
+        const e2e::GameRun restart = e2e::playLevel(
+            fs::absolute("game"), "",
+            loadFromMainMenu(user.shot("reel.bmp"), shot(1000, user.shot("loaded.bmp")) + "1500 quit\n"),
+            user.options());
+        EXPECT_EQ(restart.result.exitCode, 0) << restart.result.output << restart.log;
+        EXPECT_EQ(user.leftovers(), std::vector<std::string>{});
+        EXPECT_NE(restart.log.find("RESTORING"), std::string::npos) << restart.log;
+        const std::string index = testing_support::readFile(user.file("savegame.log"));
+        const bool isNew = index.find("string Game12 \"NEW\"") != std::string::npos;
+        EXPECT_TRUE(isNew || index.find("string Game12 \"OLD\"") != std::string::npos) << index;
+        EXPECT_EQ(index.find("section saving"), std::string::npos) << index;
+        if (!isNew)
+            EXPECT_EQ(testing_support::readFile(user.file("savegame.12")), oldSlot);
+        const e2e::Shot loaded(user.shot("loaded.bmp")), saved(user.shot(isNew ? "new.bmp" : "old.bmp"));
+        ASSERT_TRUE(loaded.valid() && saved.valid());
+        EXPECT_LT(e2e::deckChanges(saved, loaded), 500);
+    }
 }
 
 // A slot whose file is damaged: the load is refused with a message and the
