@@ -191,8 +191,9 @@ TEST(RestartRun, ASaveKilledMidwayLeavesTheOldOrTheNewSaveWhole)
         const bool isNew = index.find("string Game12 \"NEW\"") != std::string::npos;
         EXPECT_TRUE(isNew || index.find("string Game12 \"OLD\"") != std::string::npos) << index;
         EXPECT_EQ(index.find("section saving"), std::string::npos) << index;
-        if (!isNew)
+        if (!isNew) {
             EXPECT_EQ(testing_support::readFile(user.file("savegame.12")), oldSlot);
+        }
         const e2e::Shot loaded(user.shot("loaded.bmp")), saved(user.shot(isNew ? "new.bmp" : "old.bmp"));
         ASSERT_TRUE(loaded.valid() && saved.valid());
         EXPECT_LT(e2e::deckChanges(saved, loaded), 500);
