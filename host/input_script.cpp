@@ -28,7 +28,7 @@ bool parseInt(const std::string& word, long low, long high, int& out)
     return true;
 }
 
-// One of two words: `on` for the first, false for the second.
+// One of two words: `on` becomes true for the first, false for the second.
 bool parseEither(const std::string& word, const char* first, const char* second, bool& on)
 {
     if (word == first || word == second) {

@@ -15,7 +15,7 @@ struct JoyReading {
 bool joystickRead(unsigned index, JoyReading& out);
 
 // The scripted joystick: once enabled by the input script it is joystick 0
-// and the real ones follow it.
+// and the real ones follow it (until a test disables it again).
 void joystickUseScript(bool use = true);
 void joystickScriptAxis(unsigned axis, std::int32_t value);
 void joystickScriptButton(unsigned button, bool down);

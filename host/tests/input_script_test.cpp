@@ -147,7 +147,11 @@ TEST(InputScript, FocusAndJoystickPlugging)
                              [&] { return now; });
     EXPECT_EQ(errors, (std::vector<std::string>{"line 6: bad arguments", "line 7: bad arguments"}));
     struct Replug {
-        ~Replug() { joystickScriptAttach(true); }
+        ~Replug()
+        {
+            joystickScriptAttach(true);
+            joystickUseScript(false);
+        }
     } replug;
     WinMsg m;
     JoyReading reading{};
