@@ -273,25 +273,26 @@ ScriptEventSource::~ScriptEventSource()
 void ScriptEventSource::sawLogLine(const char* line)
 {
     std::lock_guard lock(watchMutex_);
-    if (watched_ >= events_.size() || watchedSeen_)
+    if (watched_ >= events_.size() || lowered(line).find(events_[watched_].text) == std::string::npos)
         return;
-    if (lowered(line).find(events_[watched_].text) != std::string::npos)
-        watchedSeen_ = true;
-}
-
-// The watched section begins now, on the main thread's clock, and the
-// "after" behind it is watched next.
-void ScriptEventSource::takeSeenSection()
-{
-    if (!watchedSeen_)
-        return;
-    std::lock_guard lock(watchMutex_);
-    sectionStart_.push_back(nowMs_());
+    // The "after" behind it is watched from the next line on, also when
+    // that line comes before the main thread has begun this section.
+    ++sectionsSeen_;
     size_t after = watched_ + 1;
     while (after < events_.size() && events_[after].verb != ScriptEvent::Verb::After)
         ++after;
     watched_ = after;
-    watchedSeen_ = false;
+}
+
+// The sections whose log lines have come begin now, on the main thread's
+// clock.
+void ScriptEventSource::takeSeenSection()
+{
+    if (sectionsSeen_ == 0)
+        return;
+    std::lock_guard lock(watchMutex_);
+    for (; sectionsSeen_ > 0; --sectionsSeen_)
+        sectionStart_.push_back(nowMs_());
 }
 
 bool ScriptEventSource::due(const ScriptEvent& event)

@@ -76,7 +76,7 @@ private:
     // The sections begun so far and the times their log lines came.
     std::vector<std::uint32_t> sectionStart_{0};
     size_t watched_ = 0;  // the index of the "after" watched for, or past the end
-    std::atomic<bool> watchedSeen_{false};
+    std::atomic<size_t> sectionsSeen_{0};  // log lines come whose sections have not begun
     std::mutex watchMutex_;
 };
 

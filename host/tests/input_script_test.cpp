@@ -122,6 +122,22 @@ TEST(InputScript, AfterSectionsFollowTheLog)
     EXPECT_EQ(typed, "abcd");
 }
 
+// Two awaited lines logged one right after the other, before the script is
+// asked again: both sections begin.
+TEST(InputScript, AfterLinesLoggedBetweenTwoPumpsBeginEachSection)
+{
+    std::vector<std::string> errors;
+    std::uint32_t now = 0;
+    ScriptEventSource source(parseInputScript("after Saved\n0 text a\nafter GUI: showing\n0 text b\n", errors),
+                             [&] { return now; });
+    source.sawLogLine("Saved ABCD SLOT 11");
+    source.sawLogLine("GUI: showing CGameMenu");
+    std::string typed;
+    for (WinMsg m; source.next(m);)
+        typed += static_cast<char>(m.wParam);
+    EXPECT_EQ(typed, "ab");
+}
+
 TEST(InputScript, TheScriptedJoystickIsJoystickZero)
 {
     std::vector<std::string> errors;
