@@ -189,7 +189,7 @@ TEST(BadInputRun, AltEnterSwitchesTheModeAndTheGameGoesOn)
 
 // The focus taken away while a key walks the player and given back: the
 // key that was let go meanwhile does not walk on, and the keys work again;
-// in the menu too.
+// in the menu and on the save screen too.
 TEST(BadInputRun, AKeyHeldWhenTheFocusGoesIsNotStuckWhenItComesBack)
 {
     const PlayerRun play([](const PlayerRun& r) {
@@ -208,6 +208,14 @@ TEST(BadInputRun, AKeyHeldWhenTheFocusGoesIsNotStuckWhenItComesBack)
     // The Down held at the loss did not count twice: the second press
     // stopped on Load Game.
     EXPECT_NE(menu.run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << menu.run.log;
+
+    // A name typed on the save screen before and after a loss is saved whole.
+    const PlayerRun save([](const PlayerRun&) {
+        return kNewGame + kGameMenu + press(500, "Down") + press(700, "Down") + press(900, "Return") +
+               after("GUI: showing CLoadGameScr") + "500 text AB\n700 focus lost\n1000 focus gained\n" +
+               "1200 text CD\n" + press(1500, "Return") + after("Saved") + "500 quit\n";
+    });
+    EXPECT_NE(save.run.log.find("Saved ABCD SLOT 11"), std::string::npos) << save.run.log;
 }
 
 // The pad steers the player; unplugged, it stops steering and the keyboard
