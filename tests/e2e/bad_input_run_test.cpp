@@ -219,8 +219,7 @@ TEST(BadInputRun, AKeyHeldWhenTheFocusGoesIsNotStuckWhenItComesBack)
 }
 
 // The pad steers the player; unplugged, it stops steering and the keyboard
-// still walks; plugged in again, it steers again. Unplugged in the menu, the
-// keys still lead on.
+// still walks; plugged in again, it steers again.
 TEST(BadInputRun, APadUnpluggedStopsSteeringAndTheKeyboardStillWorks)
 {
     const PlayerRun play([](const PlayerRun& r) {
@@ -238,10 +237,18 @@ TEST(BadInputRun, APadUnpluggedStopsSteeringAndTheKeyboardStillWorks)
     EXPECT_GT(e2e::deckChanges(b, walked), kMoved);
     EXPECT_GT(e2e::deckChanges(walked, again), kMoved);
 
-    const PlayerRun menu([](const PlayerRun&) {
-        return "0 joyaxis 0 0\n" + after("GUI: showing CMainMenu") + "300 joystick removed\n" + press(500, "Down") +
-               press(700, "Down") + press(900, "Return") + after("GUI: showing CLoadGameScr") +
-               "300 joystick added\n" + press(800, "Escape") + after("GUI: showing CMainMenu") + "500 quit\n";
+    // On the gamepad screen, unplugged while a row waits for its button:
+    // the row waits on, and takes the first button pressed once the pad is
+    // back; the keys still lead out.
+    const PlayerRun menu([](const PlayerRun& r) {
+        return "0 joyaxis 0 0\n" + press(600, "Down") + press(800, "Down") + press(1000, "Down") +
+               press(1200, "Return") + after("GUI: showing COptionsMenu") + click(500, 240, 280) +
+               after("GUI: showing CGamePadScr") + click(500, 140, 368) + "800 joystick removed\n" +
+               r.shot(1100, "waiting") + "1200 joystick added\n1300 joybutton 3 down\n1400 joybutton 3 up\n" +
+               r.shot(1600, "bound") + press(2000, "Escape") + after("GUI: showing COptionsMenu") + "500 quit\n";
     });
-    EXPECT_NE(menu.run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << menu.run.log;
+    const e2e::Shot waiting = menu.frame("waiting"), bound = menu.frame("bound");
+    ASSERT_TRUE(waiting.valid() && bound.valid()) << menu.run.log;
+    // The walking-right row's button.
+    EXPECT_GT(e2e::differingIn(waiting, bound, 330, 358, 520, 378), 50);
 }
