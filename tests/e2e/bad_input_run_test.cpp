@@ -20,8 +20,6 @@ using e2e::shot;
 
 const std::string kNewGame = press(500, "Return") + after("***gameloop started***");
 const std::string kGameMenu = press(1000, "Escape") + after("GUI: showing CGameMenu");
-const std::string kLoadScreen = press(600, "Down") + press(800, "Down") + press(1000, "Return") +
-                                after("GUI: showing CLoadGameScr");
 
 // The files of a player who has played and saved before: made once by a run
 // that saves a new game into slot 12 and leaves by closing the window.
@@ -33,8 +31,7 @@ const Stored& stored()
 {
     static const Stored files = [] {
         const e2e::UserFolders user;
-        const std::string script = kNewGame + kGameMenu + press(500, "Down") + press(700, "Down") +
-                                   press(900, "Return") + after("GUI: showing CLoadGameScr") + "500 text KEEP\n" +
+        const std::string script = kNewGame + e2e::playToSaveScreen(1000) + "500 text KEEP\n" +
                                    press(1000, "Return") + after("Saved KEEP") + "500 quit\n";
         e2e::playLevel(fs::absolute("game"), "", script, user.options());
         return Stored{testing_support::readFile(user.file("Mirthwick.cfg")),
@@ -97,8 +94,7 @@ TEST(BadInputRun, ClosingTheWindowAnywhereEndsTheProgramWithItsFilesWhole)
         {"the sound screen after a change",
          "",
          {"-NOINTRO"},
-         press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Return") +
-             after("GUI: showing COptionsMenu") + click(500, 270, 232) + after("GUI: showing CSoundScr") +
+         e2e::kMainMenuToOptions + click(500, 270, 232) + after("GUI: showing CSoundScr") +
              click(500, 320, 326) + "1000 quit\n",
          true},
         {"play with a key held", "", {"-NOINTRO"}, kNewGame + "500 keydown Right\n1500 quit\n"},
@@ -106,9 +102,8 @@ TEST(BadInputRun, ClosingTheWindowAnywhereEndsTheProgramWithItsFilesWhole)
         {"the save screen with a name half typed",
          "",
          {"-NOINTRO"},
-         kNewGame + kGameMenu + press(500, "Down") + press(700, "Down") + press(900, "Return") +
-             after("GUI: showing CLoadGameScr") + "500 text HALF\n1000 quit\n"},
-        {"the load screen", "", {"-NOINTRO"}, kLoadScreen + "500 quit\n"},
+         kNewGame + e2e::playToSaveScreen(1000) + "500 text HALF\n1000 quit\n"},
+        {"the load screen", "", {"-NOINTRO"}, e2e::kMainMenuToLoadScreen + "500 quit\n"},
         {"a scoreboard", "EDiningB", {"-EASY"}, toTheScoreboard() + "1000 quit\n"},
     };
     ASSERT_NE(stored().index.find("KEEP"), std::string::npos) << stored().index;
@@ -211,8 +206,7 @@ TEST(BadInputRun, AKeyHeldWhenTheFocusGoesIsNotStuckWhenItComesBack)
 
     // A name typed on the save screen before and after a loss is saved whole.
     const PlayerRun save([](const PlayerRun&) {
-        return kNewGame + kGameMenu + press(500, "Down") + press(700, "Down") + press(900, "Return") +
-               after("GUI: showing CLoadGameScr") + "500 text AB\n700 focus lost\n1000 focus gained\n" +
+        return kNewGame + e2e::playToSaveScreen(1000) + "500 text AB\n700 focus lost\n1000 focus gained\n" +
                "1200 text CD\n" + press(1500, "Return") + after("Saved") + "500 quit\n";
     });
     EXPECT_NE(save.run.log.find("Saved ABCD SLOT 11"), std::string::npos) << save.run.log;
@@ -241,8 +235,7 @@ TEST(BadInputRun, APadUnpluggedStopsSteeringAndTheKeyboardStillWorks)
     // the row waits on, and takes the first button pressed once the pad is
     // back; the keys still lead out.
     const PlayerRun menu([](const PlayerRun& r) {
-        return "0 joyaxis 0 0\n" + press(600, "Down") + press(800, "Down") + press(1000, "Down") +
-               press(1200, "Return") + after("GUI: showing COptionsMenu") + click(500, 240, 280) +
+        return "0 joyaxis 0 0\n" + e2e::kMainMenuToOptions + click(500, 240, 280) +
                after("GUI: showing CGamePadScr") + click(500, 140, 368) + "800 joystick removed\n" +
                r.shot(1100, "waiting") + "1200 joystick added\n1300 joybutton 3 down\n1400 joybutton 3 up\n" +
                r.shot(1600, "bound") + press(2000, "Escape") + after("GUI: showing COptionsMenu") + "500 quit\n";

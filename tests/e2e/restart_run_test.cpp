@@ -30,16 +30,15 @@ constexpr int kActionX = 250, kActionY = 235;
 // slot in the middle of the reel; `thenInPlay` runs once play has started.
 std::string loadFromMainMenu(const fs::path& screen, const std::string& thenInPlay)
 {
-    return press(600, "Down") + press(800, "Down") + press(1000, "Return") + after("GUI: showing CLoadGameScr") +
-           shot(500, screen) + click(600, kActionX, kActionY) + after("***gameloop started***") + thenInPlay;
+    return e2e::kMainMenuToLoadScreen + shot(500, screen) + click(600, kActionX, kActionY) +
+           after("***gameloop started***") + thenInPlay;
 }
 
 // Esc in play, then Save in the game menu; `name` is typed after `erase`
 // backspaces over the slot's old name, and Enter saves.
 std::string saveFromGameMenu(int at, int erase, const std::string& name)
 {
-    std::string script = press(at, "Escape") + after("GUI: showing CGameMenu") + press(500, "Down") +
-                         press(700, "Down") + press(900, "Return") + after("GUI: showing CLoadGameScr");
+    std::string script = e2e::playToSaveScreen(at);
     for (int i = 0; i < erase; ++i)
         script += press(500 + 100 * i, "Backspace");
     return script + "1500 text " + name + "\n" + press(2000, "Return") + after("Saved " + name) + "1000 quit\n";
@@ -212,8 +211,7 @@ TEST(RestartRun, ADamagedSlotIsRefusedAndTheMenuStaysUsable)
     options.userFiles = {
         {"savegame.log", "section app\n\nstring Level1 \"MBridgeA\"\nstring Game1 \"BROKEN\"\nint lastSavedSlot 1\n"},
         {"savegame.1", garbage}};
-    const std::string script = press(600, "Down") + press(800, "Down") + press(1000, "Return") +
-                               after("GUI: showing CLoadGameScr") + click(500, kActionX, kActionY) +
+    const std::string script = e2e::kMainMenuToLoadScreen + click(500, kActionX, kActionY) +
                                after("GUI: showing CMainMenu") + press(500, "Up") + press(700, "Up") +
                                press(900, "Return") + after("***gameloop started***") + "1000 quit\n";
     const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script, options);

@@ -17,9 +17,7 @@ using e2e::click;
 using e2e::press;
 using e2e::shot;
 
-// From the main menu to the options menu, and from there to one screen.
-const std::string kToOptions = press(600, "Down") + press(800, "Down") + press(1000, "Down") +
-                               press(1200, "Return") + after("GUI: showing COptionsMenu");
+// From the options menu to one of its screens.
 const std::string kToDifficulty = click(500, 240, 190) + after("GUI: showing CDiffScr");
 const std::string kToSound = click(500, 270, 232) + after("GUI: showing CSoundScr");
 const std::string kToKeyboard = click(500, 258, 335) + after("GUI: showing CKeyBoardScr");
@@ -52,7 +50,7 @@ TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
                               click(900, 320, 326) + parkedShot(1500, user.shot("sound1.bmp")) + kBackToOptions;
     const std::string keys = kToKeyboard + click(500, 140, 368) + press(1000, "D") +
                              parkedShot(1500, user.shot("keys1.bmp")) + kBackToOptions;
-    const e2e::GameRun first = play(kToOptions + difficulty + sound + keys + press(500, "Escape") +
+    const e2e::GameRun first = play(e2e::kMainMenuToOptions + difficulty + sound + keys + press(500, "Escape") +
                                     after("GUI: showing CMainMenu") + press(500, "Escape") +
                                     after("GUI: showing CExitScr") + "30000 quit\n");
     EXPECT_TRUE(fs::exists(user.file("Mirthwick.cfg")));
@@ -63,11 +61,10 @@ TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
     // The next run: the screens show what was set, a new game starts on the
     // hard levels, the arrow key no longer walks and D does.
     const e2e::GameRun second =
-        play(kToOptions + kToDifficulty + parkedShot(500, user.shot("diff2.bmp")) + kBackToOptions + kToSound +
-             parkedShot(500, user.shot("sound2.bmp")) + kBackToOptions + kToKeyboard +
-             parkedShot(500, user.shot("keys2.bmp")) +
-             kBackToOptions + press(500, "Escape") + after("GUI: showing CMainMenu") + click(500, 209, 271) +
-             press(700, "Return") + after("***gameloop started***") + shot(1000, user.shot("play0.bmp")) +
+        play(e2e::kMainMenuToOptions + kToDifficulty + parkedShot(500, user.shot("diff2.bmp")) + kBackToOptions +
+             kToSound + parkedShot(500, user.shot("sound2.bmp")) + kBackToOptions + kToKeyboard +
+             parkedShot(500, user.shot("keys2.bmp")) + kBackToOptions + press(500, "Escape") +
+             after("GUI: showing CMainMenu") + click(500, 209, 271) + press(700, "Return") + after("***gameloop started***") + shot(1000, user.shot("play0.bmp")) +
              "1100 keydown Right\n2500 keyup Right\n" + shot(3000, user.shot("play1.bmp")) +
              "3100 keydown D\n4500 keyup D\n" + shot(5000, user.shot("play2.bmp")) + "5500 quit\n");
     EXPECT_EQ(e2e::countOf(second.log, "Loading Level HBridgeA.lvl"), 1u) << second.log;

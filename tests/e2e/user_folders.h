@@ -39,6 +39,19 @@ inline std::string settingLine(const std::string& text, const std::string& name)
     return at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at);
 }
 
+// The ways from the main menu (with its first item chosen) to the load
+// screen and to the options menu, and from play to the save screen: Esc at
+// `at`, then Save in the game menu, whose name edit then has the focus.
+inline const std::string kMainMenuToLoadScreen =
+    press(600, "Down") + press(800, "Down") + press(1000, "Return") + after("GUI: showing CLoadGameScr");
+inline const std::string kMainMenuToOptions = press(600, "Down") + press(800, "Down") + press(1000, "Down") +
+                                              press(1200, "Return") + after("GUI: showing COptionsMenu");
+inline std::string playToSaveScreen(int at)
+{
+    return press(at, "Escape") + after("GUI: showing CGameMenu") + press(500, "Down") + press(700, "Down") +
+           press(900, "Return") + after("GUI: showing CLoadGameScr");
+}
+
 // A player's data and settings folders, kept over several runs of the game.
 class UserFolders {
 public:
