@@ -60,13 +60,15 @@ TEST(SettingsRestart, OptionsSetInTheMenusAreShownAndUsedAfterARestart)
 
     // The next run: the screens show what was set, a new game starts on the
     // hard levels, the arrow key no longer walks and D does.
-    const e2e::GameRun second =
-        play(e2e::kMainMenuToOptions + kToDifficulty + parkedShot(500, user.shot("diff2.bmp")) + kBackToOptions +
-             kToSound + parkedShot(500, user.shot("sound2.bmp")) + kBackToOptions + kToKeyboard +
-             parkedShot(500, user.shot("keys2.bmp")) + kBackToOptions + press(500, "Escape") +
-             after("GUI: showing CMainMenu") + click(500, 209, 271) + press(700, "Return") + after("***gameloop started***") + shot(1000, user.shot("play0.bmp")) +
-             "1100 keydown Right\n2500 keyup Right\n" + shot(3000, user.shot("play1.bmp")) +
-             "3100 keydown D\n4500 keyup D\n" + shot(5000, user.shot("play2.bmp")) + "5500 quit\n");
+    const std::string screens = e2e::kMainMenuToOptions + kToDifficulty + parkedShot(500, user.shot("diff2.bmp")) +
+                                kBackToOptions + kToSound + parkedShot(500, user.shot("sound2.bmp")) +
+                                kBackToOptions + kToKeyboard + parkedShot(500, user.shot("keys2.bmp")) +
+                                kBackToOptions + press(500, "Escape") + after("GUI: showing CMainMenu");
+    const std::string walks = click(500, 209, 271) + press(700, "Return") + after("***gameloop started***") +
+                              shot(1000, user.shot("play0.bmp")) + "1100 keydown Right\n2500 keyup Right\n" +
+                              shot(3000, user.shot("play1.bmp")) + "3100 keydown D\n4500 keyup D\n" +
+                              shot(5000, user.shot("play2.bmp")) + "5500 quit\n";
+    const e2e::GameRun second = play(screens + walks);
     EXPECT_EQ(e2e::countOf(second.log, "Loading Level HBridgeA.lvl"), 1u) << second.log;
     EXPECT_EQ(second.log.find("Loading Level MBridgeA.lvl"), std::string::npos) << second.log;
     EXPECT_EQ(e2e::settingLine(testing_support::readFile(user.settings()), "Sound FX Volume"), effects);
