@@ -58,4 +58,55 @@ TEST(SdlEvents, AClickShorterThanAFrameIsAPressAndARelease)
         unsetenv("SDL_VIDEODRIVER");
 }
 
+// A size the program gave the window is its own, not the player dragging an
+// edge: it reaches the game as a new size only. Any other size is a drag,
+// which the game snaps, as it is.
+TEST(SdlEvents, OnlySizesTheProgramDidNotSetAreDrags)
+{
+    const bool driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverGiven)
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const char* error = nullptr;
+    ASSERT_TRUE(host::videoStart(&error)) << error;
+    void* window = host::createWindow("test", {0, 0, 320, 240});
+    ASSERT_NE(window, nullptr);
+    auto events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
+    host::WinMsg drained;
+    while (events->next(drained)) {
+    }
+    const Uint32 id = SDL_GetWindowID(static_cast<host::Window*>(window)->sdl);
+    auto resized = [&](int width, int height) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = id;
+        event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        std::vector<Uint32> seen;
+        for (host::WinMsg message; events->next(message);)
+            if (message.msg == WM_SIZING || message.msg == WM_SIZE)
+                seen.push_back(message.msg);
+        return seen;
+    };
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // Two sizes set one after the other, reported late: both are the
+    // program's; a third, set by nobody, is a drag.
+    host::setWindowRect(window, {0, 0, 640, 500});
+    host::setWindowRect(window, {0, 0, 1280, 980});
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_EQ(resized(640, 500), std::vector<Uint32>{WM_SIZE});
+    EXPECT_EQ(resized(1280, 980), std::vector<Uint32>{WM_SIZE});
+    EXPECT_EQ(resized(1000, 700), (std::vector<Uint32>{WM_SIZING, WM_SIZE}));
+    // Reported once, a size the program set is not its own for ever after.
+    EXPECT_EQ(resized(1280, 980), (std::vector<Uint32>{WM_SIZING, WM_SIZE}));
+
+    events.reset();
+    host::destroyWindow(window);
+    host::videoStop();
+    if (!driverGiven)
+        unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
