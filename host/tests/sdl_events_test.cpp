@@ -5,26 +5,48 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// A click shorter than a frame reaches the game as a press with the button
-// held and a release without it, although both wait in SDL's queue at once.
-TEST(SdlEvents, AClickShorterThanAFrameIsAPressAndARelease)
-{
-    const bool driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!driverGiven)
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const char* error = nullptr;
-    ASSERT_TRUE(host::videoStart(&error)) << error;
-    void* window = host::createWindow("test", {0, 0, 320, 240});
-    ASSERT_NE(window, nullptr);
-    auto events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
-    host::WinMsg drained;
-    while (events->next(drained)) {
+// A 320 x 240 window on SDL's dummy driver (unless a driver is given) with
+// its event sources, and nothing waiting in them.
+class SdlEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!driverGiven)
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        const char* error = nullptr;
+        ASSERT_TRUE(host::videoStart(&error)) << error;
+        window = host::createWindow("test", {0, 0, 320, 240});
+        ASSERT_NE(window, nullptr);
+        events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
+        host::WinMsg drained;
+        while (events->next(drained)) {
+        }
+    }
+    void TearDown() override
+    {
+        events.reset();
+        if (window)
+            host::destroyWindow(window);
+        host::videoStop();
+        if (!driverGiven)
+            unsetenv("SDL_VIDEODRIVER");
     }
 
+    bool driverGiven = false;
+    void* window = nullptr;
+    std::unique_ptr<host::EventSource> events;
+};
+
+// A click shorter than a frame reaches the game as a press with the button
+// held and a release without it, although both wait in SDL's queue at once.
+TEST_F(SdlEvents, AClickShorterThanAFrameIsAPressAndARelease)
+{
     // A game frame of 320 x 240 drawn at the window's top-left corner.
     auto& shown = *static_cast<host::Window*>(window);
     shown.frameRect = {0, 0, 320, 240};
@@ -51,29 +73,13 @@ TEST(SdlEvents, AClickShorterThanAFrameIsAPressAndARelease)
     EXPECT_EQ(seen[0].wParam & MK_LBUTTON, MK_LBUTTON);
     EXPECT_EQ(seen[1].msg, WM_LBUTTONUP);
     EXPECT_EQ(seen[1].wParam & MK_LBUTTON, 0u);
-    events.reset();
-    host::destroyWindow(window);
-    host::videoStop();
-    if (!driverGiven)
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 // A size the program gave the window is its own, not the player dragging an
 // edge: it reaches the game as a new size only. Any other size is a drag,
 // which the game snaps, as it is.
-TEST(SdlEvents, OnlySizesTheProgramDidNotSetAreDrags)
+TEST_F(SdlEvents, OnlySizesTheProgramDidNotSetAreDrags)
 {
-    const bool driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!driverGiven)
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const char* error = nullptr;
-    ASSERT_TRUE(host::videoStart(&error)) << error;
-    void* window = host::createWindow("test", {0, 0, 320, 240});
-    ASSERT_NE(window, nullptr);
-    auto events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
-    host::WinMsg drained;
-    while (events->next(drained)) {
-    }
     const Uint32 id = SDL_GetWindowID(static_cast<host::Window*>(window)->sdl);
     auto resized = [&](int width, int height) {
         SDL_Event event{};
@@ -89,7 +95,6 @@ TEST(SdlEvents, OnlySizesTheProgramDidNotSetAreDrags)
                 seen.push_back(message.msg);
         return seen;
     };
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
     // Two sizes set one after the other, reported late: both are the
     // program's; a third, set by nobody, is a drag.
@@ -101,12 +106,6 @@ TEST(SdlEvents, OnlySizesTheProgramDidNotSetAreDrags)
     EXPECT_EQ(resized(1000, 700), (std::vector<Uint32>{WM_SIZING, WM_SIZE}));
     // Reported once, a size the program set is not its own for ever after.
     EXPECT_EQ(resized(1280, 980), (std::vector<Uint32>{WM_SIZING, WM_SIZE}));
-
-    events.reset();
-    host::destroyWindow(window);
-    host::videoStop();
-    if (!driverGiven)
-        unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
