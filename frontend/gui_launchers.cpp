@@ -94,6 +94,7 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
     if (setUp && screen.setUp)
         screen.setUp(window, setUp->a, setUp->b);
     m_currentScreen = window;
+    logPrintf("GUI: showing %s", screen.name);
     PlayTrack(track);
     return window;
 }
@@ -277,6 +278,7 @@ bool CGuiManager::PlayMovie(const char* file, bool fromGame, bool bonus)
     }
     CloseCurrentScreen();
     m_currentScreen = window;
+    logPrintf("GUI: showing the movie %s", name);
     PlayMovieWindow(window);
     if (theKGuiDesktop)
         theKGuiDesktop->SetFocus(window);

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <tuple>
 
 namespace host {
 
 namespace {
+
+std::atomic<ScriptEventSource*> runningScript{nullptr};
 
 bool parseInt(const std::string& word, long low, long high, int& out)
 {
@@ -47,6 +50,17 @@ bool parseLine(const std::string& line, ScriptEvent& event, std::string& reason)
     std::istringstream words(line);
     std::string timeWord, verb;
     words >> timeWord >> verb;
+    if (lowered(timeWord) == "after") {
+        event.verb = ScriptEvent::Verb::After;
+        std::string rest = line.substr(line.find_first_not_of(" \t") + 5);
+        rest.erase(0, rest.find_first_not_of(" \t"));
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
+            rest.pop_back();
+        event.text = lowered(rest);
+        if (event.text.empty())
+            reason = "after what";
+        return !event.text.empty();
+    }
     int time = 0;
     if (!parseInt(timeWord, 0, 0x7FFFFFFF, time)) {
         reason = "bad time";
@@ -116,6 +130,7 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, std::vector<s
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    std::uint32_t section = 0;
     while (std::getline(lines, line)) {
         ++number;
         size_t hash = line.find('#');
@@ -125,13 +140,23 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, std::vector<s
             continue;
         ScriptEvent event;
         std::string reason;
-        if (parseLine(line, event, reason))
+        if (parseLine(line, event, reason)) {
+            if (event.verb == ScriptEvent::Verb::After) {
+                event.time = 0;
+                ++section;
+            }
+            event.section = section;
             events.push_back(std::move(event));
+        }
         else
             errors.push_back("line " + std::to_string(number) + ": " + reason);
     }
+    // A section's "after" comes first in it, even before events of time 0.
+    auto key = [](const ScriptEvent& e) {
+        return std::make_tuple(e.section, e.verb != ScriptEvent::Verb::After, e.time);
+    };
     std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+                     [&](const ScriptEvent& a, const ScriptEvent& b) { return key(a) < key(b); });
     return events;
 }
 
@@ -163,6 +188,10 @@ void appendTextMessages(std::deque<WinMsg>& out, const char* utf8)
 ScriptEventSource::ScriptEventSource(std::vector<ScriptEvent> events, std::function<std::uint32_t()> nowMs)
     : events_(std::move(events)), nowMs_(std::move(nowMs))
 {
+    watched_ = static_cast<size_t>(std::find_if(events_.begin(), events_.end(),
+                                                [](const ScriptEvent& e) { return e.verb == ScriptEvent::Verb::After; }) -
+                                   events_.begin());
+    runningScript = this;
     for (const ScriptEvent& event : events_)
         if (event.verb == ScriptEvent::Verb::JoyAxis || event.verb == ScriptEvent::Verb::JoyButton) {
             joystickUseScript();
@@ -210,18 +239,64 @@ void ScriptEventSource::play(const ScriptEvent& event)
     case Verb::Quit:
         pending_.push_back(WinMsg{WM_CLOSE, 0, 0});
         break;
+    case Verb::After:
+        break;
     }
+}
+
+ScriptEventSource::~ScriptEventSource()
+{
+    ScriptEventSource* self = this;
+    runningScript.compare_exchange_strong(self, nullptr);
+}
+
+void ScriptEventSource::sawLogLine(const char* line)
+{
+    std::lock_guard lock(watchMutex_);
+    if (watched_ >= events_.size() || watchedSeen_)
+        return;
+    if (lowered(line).find(events_[watched_].text) != std::string::npos)
+        watchedSeen_ = true;
+}
+
+// The watched section begins now, on the main thread's clock, and the
+// "after" behind it is watched next.
+void ScriptEventSource::takeSeenSection()
+{
+    if (!watchedSeen_)
+        return;
+    std::lock_guard lock(watchMutex_);
+    sectionStart_.push_back(nowMs_());
+    size_t after = watched_ + 1;
+    while (after < events_.size() && events_[after].verb != ScriptEvent::Verb::After)
+        ++after;
+    watched_ = after;
+    watchedSeen_ = false;
+}
+
+bool ScriptEventSource::due(const ScriptEvent& event)
+{
+    if (event.section >= sectionStart_.size())
+        return false;  // its log line has not come yet
+    return event.verb == ScriptEvent::Verb::After || nowMs_() - sectionStart_[event.section] >= event.time;
 }
 
 bool ScriptEventSource::next(WinMsg& out)
 {
-    while (pending_.empty() && nextEvent_ < events_.size() && events_[nextEvent_].time <= nowMs_())
+    takeSeenSection();
+    while (pending_.empty() && nextEvent_ < events_.size() && due(events_[nextEvent_]))
         play(events_[nextEvent_++]);
     if (pending_.empty())
         return false;
     out = pending_.front();
     pending_.pop_front();
     return true;
+}
+
+void scriptSawLogLine(const char* line)
+{
+    if (ScriptEventSource* script = runningScript.load())
+        script->sawLogLine(line);
 }
 
 const char* inputScriptPath()

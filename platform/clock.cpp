@@ -5,6 +5,7 @@
 
 #include "host/clock.h"
 #include "host/input_script.h"
+#include "host/movie.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void winStartClocks()
         clockScripted = true;
         clockCounter = scriptedCounter;
         clockFrequency = kNanoseconds;
+        // Movies keep time with the script too, so a run is the same each time.
+        host::movieClock = [] { return static_cast<std::uint64_t>(winGetTimeMs()); };
     }
     takeStartValues();
 }

@@ -2,6 +2,7 @@
 
 #include "host/crash.h"
 #include "host/dialog.h"
+#include "host/input_script.h"
 #include "platform/file.h"
 #include "platform/spy.h"
 #include "platform/startup.h"
@@ -60,6 +61,7 @@ void logPrintf(const char* format, ...)
 
     std::lock_guard lock(logMutex);
     spyAddLine(line);
+    host::scriptSawLogLine(line);
     if (!logFile)
         return;
     std::size_t length = std::strlen(line);

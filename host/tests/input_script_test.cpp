@@ -77,6 +77,51 @@ TEST(InputScript, EventsComeOutWhenTheirTimeIsDue)
     EXPECT_FALSE(source.next(m));
 }
 
+// "after" sections wait for their log line, count from it, and are watched
+// one after the other: the second "Loading" line is not taken for the
+// first section, and a section's late events still play once the next
+// section has begun.
+TEST(InputScript, AfterSectionsFollowTheLog)
+{
+    std::vector<std::string> errors;
+    std::uint32_t now = 0;
+    ScriptEventSource source(parseInputScript("0 text a\n"
+                                              "after Loading Level EBridgeA\n"
+                                              "100 text b\n"
+                                              "900 text c\n"
+                                              "after loading level ebridgeb\n"
+                                              "0 text d\n"
+                                              "after\n",
+                                              errors),
+                             [&] { return now; });
+    EXPECT_EQ(errors, (std::vector<std::string>{"line 7: after what"}));
+    std::string typed;
+    auto drain = [&] {
+        for (WinMsg m; source.next(m);)
+            typed += static_cast<char>(m.wParam);
+    };
+    source.sawLogLine("Loading Level EBridgeB.lvl");  // not watched yet
+    now = 1000;
+    drain();
+    EXPECT_EQ(typed, "a");
+    now = 2000;
+    source.sawLogLine("Loading Level EBRIDGEA.lvl");
+    drain();
+    now = 2099;
+    drain();
+    EXPECT_EQ(typed, "a");
+    now = 2100;
+    drain();
+    EXPECT_EQ(typed, "ab");
+    source.sawLogLine("LOADING LEVEL EBRIDGEB.LVL");
+    now = 2500;
+    drain();
+    EXPECT_EQ(typed, "ab");  // "c" is due first, at 2900
+    now = 2900;
+    drain();
+    EXPECT_EQ(typed, "abcd");
+}
+
 TEST(InputScript, TheScriptedJoystickIsJoystickZero)
 {
     std::vector<std::string> errors;
