@@ -140,12 +140,18 @@ inline std::string lateWorldsRoute(char difficulty)
     route.push_back({loading(d, "setsb"), hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) +
                                               taps("Space", 3300, 14000, 1000, 100) + press("Right", 15000) +
                                               taps("Left Ctrl", 15100, 18000, 900, 250)});
+    // The hard levels' bosses take half the damage of the medium ones and
+    // twice the stomps and blows; the easy and medium runs have left their
+    // levels before these longer fights would end.
+    const bool hard = d == 'h';
     // Blorvin: jumps onto his head as he comes.
-    route.push_back({loading(d, "setsa"),
-                     hold("Right", 500, 4500) + taps("Left Ctrl", 4600, 12000, 900, 250) + press("Right", 13000)});
+    const int blorvin = hard ? 24000 : 12000;
+    route.push_back({loading(d, "setsa"), hold("Right", 500, 4500) + taps("Left Ctrl", 4600, blorvin, 900, 250) +
+                                              press("Right", blorvin + 1000)});
     // The director: stomps, whenever he leaps or not.
-    route.push_back({loading(d, "setsc"),
-                     hold("Right", 500, 3300) + taps("Left Ctrl", 3500, 28000, 900, 250) + press("Right", 28500)});
+    const int director = hard ? 30000 : 28000;
+    route.push_back({loading(d, "setsc"), hold("Right", 500, 3300) + taps("Left Ctrl", 3500, director, 900, 250) +
+                                              press("Right", director + 500)});
     // Hobrik: Lummo jumps his charge, runs after him to the arena's wall
     // and strikes him while he is dazed there, then leaves by the left.
     route.push_back({loading(d, "setsd"), hold("Left", 3500, 6000) + hold("Left Ctrl", 9700, 10000) +
@@ -153,7 +159,8 @@ inline std::string lateWorldsRoute(char difficulty)
                                               taps("Space", 12850, 15900, 320, 80) + press("Left", 16400)});
     // Mad Drovel in low gravity: Pim walks at him throwing his anvil, which
     // drives him off and strikes him as he goes.
-    route.push_back({loading(d, "spaceb"), press("Right", 500) + taps("Space", 2500, 11500, 300, 80)});
+    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 16000, 500, 80)
+                                                                       : taps("Space", 2500, 11500, 300, 80))});
     // The space crane: struck from right below it on the way to the exit.
     route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, 12000, 350, 80)});
     route.push_back(scoreboard());
