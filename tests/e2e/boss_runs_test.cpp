@@ -1,6 +1,6 @@
 // Scripted runs through the Movie Sets that beat each boss: Pim stomps the
-// dinosaur, the director and Mad Drovel, throws his anvil at Drovel in his
-// parka; Lummo jumps Hobrik's charge and strikes him while he is dazed at
+// dinosaur and the director, throws his anvil at Drovel in his parka and,
+// in the low gravity of the space station, at Mad Drovel; Lummo jumps Hobrik's charge and strikes him while he is dazed at
 // the arena's wall, and strikes the space crane from right below it. Each
 // beaten boss scores, and its level's exit, shut while its health bar
 // shows, lets the player through. A run in the sick bay watches the nurse
@@ -44,8 +44,6 @@ struct BossRun {
     std::vector<std::vector<Step>> steps;
     int beatenBy;  // ms: the boss has been beaten (and its score counted up)
     int quitAt;
-    // Whether the level belongs to a world: a level of none keeps no score.
-    bool scores = true;
 };
 
 std::string scriptOf(const BossRun& run, const std::filesystem::path& shots)
@@ -75,10 +73,7 @@ const BossRun kRuns[] = {
      {hold("Left", 3500, 6000), hold("Left Ctrl", 9700, 10000), hold("Left Shift", 11900, 12600),
       hold("Right", 11900, 12800), taps("Space", 12850, 15900, 320, 80), hold("Left", 16400, 30000)},
      16200, 26000},
-    {"Mad Drovel", "MSetsE",
-     {hold("Right", 500, 2600), hold("Right", 6930, 8040), hold("Left Ctrl", 7040, 7340), hold("Right", 8350, 8500),
-      hold("Left Ctrl", 8500, 8800), hold("Right", 11000, 30000)},
-     12000, 24000, false},
+    {"Mad Drovel", "MSpaceB", {hold("Right", 500, 30000), taps("Space", 2500, 30000, 300, 80)}, 12000, 24000},
     {"the space crane", "MSpaceA", {hold("Right", 3200, 30000), taps("Space", 3300, 12000, 350, 80)}, 12500, 24000},
 };
 
@@ -95,9 +90,7 @@ TEST_P(BossRunTest, TheBossIsBeatenScoresAndLetsThePlayerOutOfItsLevel)
     EXPECT_EQ(game.log.find("Application notified message"), std::string::npos) << game.log;
     const e2e::Shot before(shots / "before.bmp"), after(shots / "after.bmp");
     ASSERT_TRUE(before.valid() && after.valid());
-    if (run.scores) {
-        EXPECT_GT(e2e::scoreChanges(before, after), 10) << "the boss did not score";
-    }
+    EXPECT_GT(e2e::scoreChanges(before, after), 10) << "the boss did not score";
 }
 
 INSTANTIATE_TEST_SUITE_P(MovieSets, BossRunTest, ::testing::ValuesIn(kRuns),

@@ -5,8 +5,8 @@
 // too), strikes the guard that stands in the tunnel, presses up at the
 // lever that opens the first door and at the three levers that open the
 // gate's door, takes the checkpoint flag and walks into the sea. He comes
-// back at the flag, jumps the gap and leaves by the exit, which ends the
-// game.
+// back at the flag, jumps the gap and leaves by the exit, which leads on to
+// the poop deck.
 #include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +79,7 @@ TEST(HoldRun, GuardsAreBeatenLeversOpenTheDoorsAndTheFlagBringsThePlayerBack)
     ASSERT_NE(restored, std::string::npos) << log;
     const size_t complete = log.find("quit reason 6", restored);
     ASSERT_NE(complete, std::string::npos) << "the exit was not reached\n" << log;
-    EXPECT_EQ(log.find("Loading Level", complete), std::string::npos) << log;
-    EXPECT_NE(log.find("---- Exiting program", complete), std::string::npos) << log;
+    EXPECT_NE(log.find("Loading Level EIceC.lvl", complete), std::string::npos) << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
 
     // Nothing scores but the guards: the stomped one, then the one the anvil

@@ -105,7 +105,7 @@ TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
         std::vector<std::string> visited;
         std::string level = std::string(letter) + "BridgeA";
         std::string bonus;
-        while (level.rfind("END", 0) != 0 && visited.size() < 10) {
+        while (level.rfind("END", 0) != 0 && visited.size() < 20) {
             visited.push_back(level);
             Dumped d = dump(kGame / (level + ".lvl"));
             ASSERT_EQ(d.code, 0) << level;
@@ -114,7 +114,14 @@ TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
             level = field(d.output, "nextLevel");
         }
         std::string l = letter;
-        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB", l + "IceA"}));
+        EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB", l + "IceA",
+                                                     l + "IceC", l + "SetsB", l + "SetsA", l + "SetsC", l + "SetsD",
+                                                     l + "SpaceB", l + "SpaceA"}));
+        // The poop deck's second door leads down to the gun deck, whose exit
+        // brings the player back up.
+        Dumped deck = dump(kGame / (l + "IceC.lvl"));
+        EXPECT_EQ(field(deck.output, "detourLevel"), l + "IceZ");
+        EXPECT_EQ(field(dump(kGame / (l + "IceZ.lvl")).output, "nextLevel"), l + "IceC");
         ASSERT_EQ(bonus, l + "DiningX");
         Dumped x = dump(kGame / (bonus + ".lvl"));
         EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");

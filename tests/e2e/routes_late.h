@@ -1,0 +1,170 @@
+// The scripted route through the last two worlds, the Iceberg and the Movie
+// Sets, as input-script lines that follow the game from level to level: each
+// level and each scoreboard is a section that waits for the log line that
+// opens it ("after ..."), so the route plays the same from the Iceberg's
+// first level named on the command line as after the First Class's
+// scoreboard.
+//
+// Pim crosses the hold (he falls into the sea past the checkpoint flag and
+// comes back at it), walks back through the poop deck's second door down to
+// the gun deck and comes up again, and beats the poop deck's enemies on his
+// way to its exit; the Iceberg's scoreboard is passed with Continue. In the
+// Movie Sets every boss is beaten (Drovel in his parka, Blorvin, the
+// director, Hobrik, Mad Drovel in the space station's stunt hall, the space
+// crane) and the Movie Sets' scoreboard is passed with Continue, which leads
+// to the ending.
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace late_route {
+
+struct Step {
+    int at;  // ms from the section's log line
+    std::string what;
+};
+
+using Steps = std::vector<Step>;
+
+inline Steps operator+(Steps a, const Steps& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// `key` held from `from` to `to` ms.
+inline Steps hold(const std::string& key, int from, int to)
+{
+    return {{from, "keydown " + key}, {to, "keyup " + key}};
+}
+
+// `key` held from `from` on, into the level's exit: the next section lets
+// go of it.
+inline Steps press(const std::string& key, int from)
+{
+    return {{from, "keydown " + key}};
+}
+
+// Presses of `length` ms every `every` ms from `from` until `to`.
+inline Steps taps(const std::string& key, int from, int to, int every, int length)
+{
+    Steps steps;
+    for (int at = from; at < to; at += every)
+        steps = steps + hold(key, at, at + length);
+    return steps;
+}
+
+struct Section {
+    std::string cue;  // the log line that opens it
+    Steps steps;
+};
+
+// The script of the sections in turn. Every step of a section must be due
+// before the next section's line comes (the script plays its lines in
+// order); keys still held at the end of a section are let go as the next
+// one begins, so nothing pressed in one level runs on into the next.
+inline std::string scriptOf(const std::vector<Section>& sections)
+{
+    std::string script;
+    std::set<std::string> held;
+    for (const Section& section : sections) {
+        script += "after " + section.cue + "\n";
+        for (const std::string& key : held)
+            script += "0 keyup " + key + "\n";
+        Steps steps = section.steps;
+        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+        for (const Step& step : steps) {
+            script += std::to_string(step.at) + " " + step.what + "\n";
+            if (step.what.rfind("keydown ", 0) == 0)
+                held.insert(step.what.substr(8));
+            else if (step.what.rfind("keyup ", 0) == 0)
+                held.erase(step.what.substr(6));
+        }
+    }
+    return script;
+}
+
+// The log line of a level that the route reaches: the level's name with
+// the difficulty letter in front (the case does not matter).
+inline std::string loading(char difficulty, const char* level)
+{
+    return std::string("Loading Level ") + difficulty + level + ".lvl";
+}
+
+// A world's scoreboard: Space shows its numbers at once, Enter presses
+// Continue.
+inline Section scoreboard()
+{
+    return {"GUI: showing CScoreboardScr", hold("Space", 2500, 2600) + hold("Return", 4500, 4600)};
+}
+
+}  // namespace late_route
+
+// The route from the Iceberg's first level to the Movie Sets' scoreboard
+// and its Continue, at `difficulty` 'e', 'm' or 'h' (the letter of the
+// levels' files).
+inline std::string lateWorldsRoute(char difficulty)
+{
+    using namespace late_route;
+    const char d = difficulty;
+    std::vector<Section> route;
+
+    // The hold: onto the step, over the crate, the anvil at the guard
+    // ahead and at the one in the tunnel, the lever of the first door and
+    // the gate's three levers; past the flag into the sea, then from the
+    // flag over the gap to the exit.
+    route.push_back({loading(d, "icea"),
+                     press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
+                         hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
+                         hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
+                         Steps{{21034, "keyup Right"}} + press("Right", 29734) + hold("Left Ctrl", 30484, 30784)});
+    // The poop deck: back through the door behind the start, down to the
+    // gun deck.
+    route.push_back({loading(d, "icec"), press("Left", 1600)});
+    // The gun deck: the anvil breaks the clam; jumps over the fish's gap
+    // and the cannon, to the door that leads back up.
+    route.push_back({loading(d, "icez"), press("Right", 700) + hold("Left Ctrl", 3800, 4100) +
+                                             hold("Left Ctrl", 6200, 6400) + taps("Space", 1000, 1800, 700, 100) +
+                                             hold("Space", 5000, 5100)});
+    // The poop deck again, from its second door: the anvil beats crabs,
+    // gulls and monkeys on the way to the exit, which ends the Iceberg.
+    route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 8701, 700, 100)});
+    route.push_back(scoreboard());
+
+    // Drovel in his parka: the anvil at him, a stomp, then over the crate
+    // at the end of his beat to the exit.
+    route.push_back({loading(d, "setsb"), hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) +
+                                              taps("Space", 3300, 14000, 1000, 100) + press("Right", 15000) +
+                                              taps("Left Ctrl", 15100, 18000, 900, 250)});
+    // The hard levels' bosses take half the damage of the medium ones and
+    // twice the stomps and blows; the easy and medium runs have left their
+    // levels before these longer fights would end.
+    const bool hard = d == 'h';
+    // Blorvin: jumps onto his head as he comes.
+    const int blorvin = hard ? 24000 : 12000;
+    route.push_back({loading(d, "setsa"), hold("Right", 500, 4500) + taps("Left Ctrl", 4600, blorvin, 900, 250) +
+                                              press("Right", blorvin + 1000)});
+    // The director: stomps, whenever he leaps or not.
+    const int director = hard ? 30000 : 28000;
+    route.push_back({loading(d, "setsc"), hold("Right", 500, 3300) + taps("Left Ctrl", 3500, director, 900, 250) +
+                                              press("Right", director + 500)});
+    // Hobrik: Lummo jumps his charge, runs after him to the arena's wall
+    // and strikes him while he is dazed there, then leaves by the left.
+    route.push_back({loading(d, "setsd"), hold("Left", 3500, 6000) + hold("Left Ctrl", 9700, 10000) +
+                                              hold("Left Shift", 11900, 12600) + hold("Right", 11900, 12800) +
+                                              taps("Space", 12850, 15900, 320, 80) + press("Left", 16400)});
+    // Mad Drovel in low gravity: Pim walks at him throwing his anvil, which
+    // drives him off and strikes him as he goes.
+    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 16000, 500, 80)
+                                                                       : taps("Space", 2500, 11500, 300, 80))});
+    // The space crane: struck from right below it on the way to the exit.
+    route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, 12000, 350, 80)});
+    route.push_back(scoreboard());
+    return scriptOf(route);
+}
+
+}  // namespace e2e
