@@ -117,11 +117,21 @@ inline std::string lateWorldsRoute(char difficulty)
     // ahead and at the one in the tunnel, the lever of the first door and
     // the gate's three levers; past the flag into the sea, then from the
     // flag over the gap to the exit.
-    route.push_back({loading(d, "icea"),
-                     press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
-                         hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
-                         hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
-                         Steps{{21034, "keyup Right"}} + press("Right", 29734) + hold("Left Ctrl", 30484, 30784)});
+    // On hard the guards take two anvils each, and Pim reaches the door's
+    // lever that much later.
+    if (d == 'h')
+        route.push_back({loading(d, "icea"),
+                         press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
+                             hold("Space", 8734, 8834) + hold("Space", 9534, 9634) + hold("Space", 12564, 12664) +
+                             hold("Space", 13364, 13464) + hold("Up", 15234, 15334) + hold("Up", 17064, 17164) +
+                             hold("Up", 17974, 18074) + hold("Up", 18894, 18994) + Steps{{21734, "keyup Right"}} +
+                             press("Right", 30434) + hold("Left Ctrl", 31184, 31484)});
+    else
+        route.push_back({loading(d, "icea"),
+                         press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
+                             hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
+                             hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
+                             Steps{{21034, "keyup Right"}} + press("Right", 29734) + hold("Left Ctrl", 30484, 30784)});
     // The poop deck: back through the door behind the start, down to the
     // gun deck.
     route.push_back({loading(d, "icec"), press("Left", 1600)});
@@ -132,7 +142,12 @@ inline std::string lateWorldsRoute(char difficulty)
                                              hold("Space", 5000, 5100)});
     // The poop deck again, from its second door: the anvil beats crabs,
     // gulls and monkeys on the way to the exit, which ends the Iceberg.
-    route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 8701, 700, 100)});
+    // On hard they take two anvils each: Pim throws faster and on to the
+    // crab at the exit.
+    if (d == 'h')
+        route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 10501, 500, 80)});
+    else
+        route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 8701, 700, 100)});
     route.push_back(scoreboard());
 
     // Drovel in his parka: the anvil at him, a stomp, then over the crate
