@@ -117,7 +117,7 @@ TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
         EXPECT_EQ(visited, (std::vector<std::string>{l + "BridgeA", l + "BridgeB", l + "DiningA", l + "DiningB", l + "IceA"}));
         ASSERT_EQ(bonus, l + "DiningX");
         Dumped x = dump(kGame / (bonus + ".lvl"));
-        EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");
+        EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningA");
     }
 }
 
