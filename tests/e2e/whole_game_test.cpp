@@ -107,6 +107,29 @@ std::string lowered(std::string text)
     return text;
 }
 
+// The log lines that read as errors. The start-up's report of the video
+// hardware says "Direct3D not found - Disabled" on every machine without
+// it, as information.
+std::vector<std::string> errorLines(const std::string& log)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("VID:", 0) == 0)
+            continue;
+        for (const char* error : {"could not", "is not built", "menus.ini: Line", "Failed", "not found",
+                                  "Application notified message"})
+            if (line.find(error) != std::string::npos)
+                found.push_back(line);
+    }
+    return found;
+}
+
 class WholeGame : public testing::TestWithParam<char> {};
 
 TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
@@ -149,9 +172,8 @@ TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
 
     // Nobody died, and nothing of the kinds that read as errors was logged.
     EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << log;
-    for (const char* error : {"could not", "is not built", "menus.ini: Line", "Failed", "not found",
-                              "Application notified message"})
-        EXPECT_EQ(log.find(error), std::string::npos) << error << "\n" << log;
+    for (const std::string& line : errorLines(log))
+        ADD_FAILURE() << line;
     // No save was asked for: the run leaves no save behind.
     for (int slot = 0; slot <= 10; ++slot)
         EXPECT_FALSE(fs::exists(folder / ("savegame." + std::to_string(slot)))) << slot;
