@@ -158,6 +158,11 @@ void CCdPlayer::Init(void* notifyWindow)
         StartWorker();
     } else {
         logPrintf("CCdPlayer::Failed to open audio CD");
+        // Here the disc is a folder of ripped tracks; without any there is
+        // simply no CD music, which is worth saying in so many words.
+        if (ownDevice_ && !deviceOpen_)
+            logPrintf("CCdPlayer: no ripped CD tracks (track02.ogg and the like) in %s: no CD music plays",
+                      trackFolder().c_str());
     }
     FindAuxDevice();
 }

@@ -136,6 +136,10 @@ void InitPlayerForLevel(i32 index)
     p.m_smashCount = p.m_codeIndex = p.m_lastCodeDigit = p.m_landTicks = 0;
     p.m_itemCount[0] = kFirstItemCount;
     LevelExitState = LevelExitCounter = 0;
+    // A new level starts at rest: the run, slide or dash that took the player
+    // through the last exit does not carry him on by himself.
+    p.m_speedX = p.m_speedY = p.m_accelX = p.m_accelY = 0;
+    p.m_sliding = p.m_dash = 0;
 
     p.m_animId = 0;
     p.SetAnimation(1);

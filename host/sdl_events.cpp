@@ -6,6 +6,8 @@
 #include "host/sdl_internal.h"
 #include "host/sdl_present.h"
 
+#include <algorithm>
+
 namespace host {
 
 namespace {
@@ -72,12 +74,26 @@ private:
             post(msg, mouseButtons(state), makeLParam(static_cast<unsigned>(fx), static_cast<unsigned>(fy)));
     }
 
+    // Whether a new size is one the program set itself (and the sizes it set
+    // before it, whose events are past); only other sizes come from the
+    // user dragging an edge, which the window snaps as it goes.
+    bool requestedByProgram(int width, int height)
+    {
+        auto& sizes = window_->requestedSizes;
+        auto match = std::find(sizes.begin(), sizes.end(), std::make_pair(width, height));
+        if (match == sizes.end())
+            return false;
+        sizes.erase(sizes.begin(), match + 1);
+        return true;
+    }
+
     void convertWindowEvent(const SDL_WindowEvent& e)
     {
         switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             Uint32 flags = SDL_GetWindowFlags(window_->sdl);
-            if (!window_->fullScreen && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+            if (!window_->fullScreen && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
+                !requestedByProgram(e.data1, e.data2)) {
                 int x = 0, y = 0;
                 SDL_GetWindowPosition(window_->sdl, &x, &y);
                 sizing_ = WinRect{x, y, x + e.data1, y + e.data2};

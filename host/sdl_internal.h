@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -25,6 +26,9 @@ struct Window {
     bool fullScreen = false;
     bool frameCursorVisible = true;
     MenuStrip strip;
+    // Sizes the program gave the window that no size event has reported
+    // yet, oldest first: their events are the program's own, not a drag.
+    std::vector<std::pair<int, int>> requestedSizes;
 };
 
 // Window surfaces (the splash's, and the software renderer's) are the

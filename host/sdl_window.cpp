@@ -189,9 +189,13 @@ WinRect windowRect(void* handle)
 
 void setWindowRect(void* handle, const WinRect& outer)
 {
-    SDL_Window* sdl = asWindow(handle)->sdl;
-    SDL_SetWindowPosition(sdl, outer.left, outer.top);
-    SDL_SetWindowSize(sdl, outer.width(), outer.height());
+    Window& window = *asWindow(handle);
+    SDL_SetWindowPosition(window.sdl, outer.left, outer.top);
+    constexpr size_t kRemembered = 8;
+    if (window.requestedSizes.size() == kRemembered)
+        window.requestedSizes.erase(window.requestedSizes.begin());
+    window.requestedSizes.emplace_back(outer.width(), outer.height());
+    SDL_SetWindowSize(window.sdl, outer.width(), outer.height());
 }
 
 void setMinimumSize(void* handle, int width, int height)

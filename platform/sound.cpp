@@ -24,6 +24,7 @@ u32 sndLatency = 40;
 u32 sndEffectChannels = 8;
 u8 sndShowBusyDialog = 1;
 u8 sndOutputOpen = 0;
+i32 sndOutputFailure = AUD_OK;
 
 namespace {
 
@@ -158,6 +159,7 @@ bool sndStartOutput()
     applyVolumes(kFadeSlow);
     if (code == AUD_OK) {
         sndOutputOpen = 1;
+        sndOutputFailure = AUD_OK;
         return true;
     }
     if (code == AUD_DEVICE_BUSY && sndShowBusyDialog) {
@@ -168,11 +170,19 @@ bool sndStartOutput()
             presentBusyDialog(dialog);
         if (!dialog.ended())
             dialog.close();
-        if (dialog.result() == AUD_OK)
+        if (dialog.result() == AUD_OK) {
+            sndOutputFailure = AUD_OK;
             return true;
+        }
         code = dialog.result();
     }
-    logPrintf("SND: Warning! Could not start output - %s", audResultText(code));
+    // Every change of display tries again; a device that keeps failing the
+    // same way is reported once, with what it means for the player.
+    if (code != sndOutputFailure) {
+        logPrintf("SND: Warning! Could not start output - %s", audResultText(code));
+        logPrintf("SND: The game runs on without sound");
+        sndOutputFailure = code;
+    }
     return false;
 }
 

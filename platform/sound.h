@@ -23,6 +23,9 @@ extern u32 sndLatency;
 extern u32 sndEffectChannels;
 extern u8 sndShowBusyDialog;
 extern u8 sndOutputOpen;
+// The code of the last failed start of the output that was logged; AUD_OK
+// (0) once the output opens. The same failure again is not logged again.
+extern i32 sndOutputFailure;
 
 void sndInit();
 bool sndStartOutput();

@@ -146,4 +146,11 @@ TEST(CdMusic, NoTrackFilesIsReportedAsNoDrive)
     EXPECT_FALSE(player.RequestTrack(1, true));
     auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "CCdPlayer::Failed to open audio CD"), lines.end());
+    // And in plain words what that means here, with the folder it looked in.
+    const auto plain = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("CCdPlayer: no ripped CD tracks", 0) == 0;
+    });
+    ASSERT_NE(plain, lines.end());
+    EXPECT_NE(plain->find((home / "music").string()), std::string::npos) << *plain;
+    EXPECT_NE(plain->find("no CD music plays"), std::string::npos) << *plain;
 }

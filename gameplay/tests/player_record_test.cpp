@@ -207,6 +207,26 @@ TEST_F(PlayerRecordTest, DifficultySetsTheAttackPower)
     }
 }
 
+// Running, sliding or dashing through an exit: the next level starts with the
+// player standing, not carried on by the move of the last one.
+TEST_F(PlayerRecordTest, ANewLevelStartsAtRest)
+{
+    Tplayer& p = LocalPlayer;
+    p.m_speedX = 9 * 65536;
+    p.m_speedY = -3 * 65536;
+    p.m_accelX = 1500;
+    p.m_accelY = 2048;
+    p.m_sliding = 1;
+    p.m_dash = 40;
+    InitPlayerForLevel(0);
+    EXPECT_EQ(p.m_speedX, 0);
+    EXPECT_EQ(p.m_speedY, 0);
+    EXPECT_EQ(p.m_accelX, 0);
+    EXPECT_EQ(p.m_accelY, 0);
+    EXPECT_EQ(p.m_sliding, 0);
+    EXPECT_EQ(p.m_dash, 0);
+}
+
 TEST_F(PlayerRecordTest, NewGameResets)
 {
     JumpSpeed = -10 * 65536;

@@ -1,6 +1,7 @@
 #include "host/dialog.h"
 #include "platform/sound.h"
 #include "platform/tests/music_fixtures.h"
+#include "platform/tests/platform_testing.h"
 #include "platform/tests/saved_settings.h"
 #include "tests/support/testing.h"
 
@@ -52,6 +53,7 @@ protected:
         sndMixOptions = 3;
         sndShowBusyDialog = 1;
         sndOutputOpen = 0;
+        sndOutputFailure = AUD_OK;
         audSetOutputDevice(&scripted);
         sndInit();
         audSetMemoryFuncs(nullptr, nullptr, nullptr);   // the tests run without the program's pool
@@ -64,6 +66,7 @@ protected:
         sndSetPropertiesDialogDriver(nullptr);
         host::setDialogSink(nullptr);
         sndOutputOpen = 0;
+        sndOutputFailure = AUD_OK;
     }
 
     static std::string beep(u32 frames, bool loop)
@@ -171,6 +174,28 @@ TEST_F(Sound, OutputFailuresLeaveItClosed)
     sndShowBusyDialog = 0;
     EXPECT_FALSE(sndStartOutput());
     EXPECT_EQ(ScriptedDevice::opens, 2);
+}
+
+// Each change of display starts the output again: a device that keeps
+// failing the same way is logged once, a new failure and a failure after
+// the output had opened again are logged anew.
+TEST_F(Sound, AnOutputThatKeepsFailingIsReportedOnce)
+{
+    LogCapture log;
+    sndShowBusyDialog = 0;
+    ScriptedDevice::answers = {AUD_UNSUPPORTED_DEVICE, AUD_UNSUPPORTED_DEVICE, AUD_DEVICE_BUSY, AUD_OK,
+                               AUD_DEVICE_BUSY};
+    for (int i = 0; i < 5; ++i)
+        sndStartOutput();
+    EXPECT_EQ(ScriptedDevice::opens, 5);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "SND: Warning! Could not start output - Unsupported device",
+                               "SND: The game runs on without sound",
+                               "SND: Warning! Could not start output - Device busy",
+                               "SND: The game runs on without sound",
+                               "SND: Warning! Could not start output - Device busy",
+                               "SND: The game runs on without sound",
+                           }));
 }
 
 TEST_F(Sound, BusyDeviceRetry)

@@ -28,6 +28,9 @@ struct PlayOptions {
     std::filesystem::path dataHome;      // XDG_DATA_HOME kept from run to run; empty: a fresh one
     // Files (name, bytes) put into the run's user folder before it starts.
     std::vector<std::pair<std::string, std::string>> userFiles;
+    std::string audioDriver = "dummy";   // SDL_AUDIODRIVER of the run
+    // Files (name, bytes) put into the run's settings folder before it starts.
+    std::vector<std::pair<std::string, std::string>> configFiles;
 };
 
 // Plays `level` from the game folder `home` with the script's lines (an
@@ -39,6 +42,10 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     testing_support::TempDir freshData, config, runtime, work;
     const std::filesystem::path data = options.dataHome.empty() ? freshData.path() : options.dataHome;
     testing_support::writeFile(work / "script.txt", script);
+    for (const auto& [name, bytes] : options.configFiles) {
+        std::filesystem::create_directories(config / "mirthwick");
+        testing_support::writeFile(config / "mirthwick" / name, bytes);
+    }
     for (const auto& [name, bytes] : options.userFiles) {
         std::filesystem::create_directories(data / "mirthwick");
         testing_support::writeFile(data / "mirthwick" / name, bytes);
@@ -61,7 +68,7 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", options.audioDriver.c_str(), 1);
         setenv("MIRTHWICK_INPUT_SCRIPT", (work / "script.txt").c_str(), 1);
         if (options.fast)
             setenv("MIRTHWICK_FAST", "1", 1);

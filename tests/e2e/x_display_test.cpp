@@ -4,6 +4,7 @@
 // showing the level's frames until the game ends. The test skips only where
 // no X server can be started. And without any display the game says so.
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/x_display.h"
 
 #include <gtest/gtest.h>
 
@@ -24,75 +25,9 @@
 
 namespace {
 
-// What a command wrote to its standard output; the command is built here from
-// fixed words and numbers only.
-std::string output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
-
-bool onPath(const std::string& tool)
-{
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An X virtual frame buffer on a display number it chooses itself, so that
-// it never meets another server on this machine; it ends with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            int quiet = ::open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
-        // The server writes its display number once it takes clients.
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        char c;
-        while (pid_ > 0 && ::poll(&ready, 1, 15000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            name_ = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // Empty when no server started.
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using e2e::onPath;
+using e2e::output;
+using e2e::VirtualDisplay;
 
 // One look at the screen: whether the game's main window is shown, and a
 // summary of what it shows.
@@ -102,40 +37,18 @@ struct Look {
     size_t picture = 0;  // a hash of the window's pixels
 };
 
-// The number after "NAME=" in xdotool's shell-style output; -1 when absent.
-int shellValue(const std::string& text, const std::string& name)
-{
-    size_t at = text.find(name + "=");
-    if (at == std::string::npos)
-        return -1;
-    return std::atoi(text.c_str() + at + name.size() + 1);
-}
-
 Look lookAtTheGame(const std::string& display)
 {
     Look look;
-    // Every tool gets a time limit: the window may go at any moment.
-    const std::string on = "DISPLAY=" + display + " timeout 10 ";
-    std::string ids = output(on + "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
-    std::string id = ids.substr(0, ids.find('\n'));
-    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
-        return look;
-    std::string geometry = output(on + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-    int x = shellValue(geometry, "X"), y = shellValue(geometry, "Y");
-    int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
-    if (w < 320 || h < 240 || x < 0 || y < 0)
-        return look;
-    // Cut from the root window, which never goes away under the tool.
-    std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
-    std::string pixels = output(on + "import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
-    if (pixels.size() != size_t(3) * size_t(w) * size_t(h))
+    const e2e::WindowPicture window = e2e::pictureOfTheGame(display);
+    if (window.pixels.empty())
         return look;
     look.shown = true;
     std::set<std::string> colours;
-    for (size_t at = 0; at + 3 <= pixels.size() && colours.size() < 16; at += 3 * 101)
-        colours.insert(pixels.substr(at, 3));
+    for (size_t at = 0; at + 3 <= window.pixels.size() && colours.size() < 16; at += 3 * 101)
+        colours.insert(window.pixels.substr(at, 3));
     look.colours = colours.size();
-    look.picture = std::hash<std::string>{}(pixels);
+    look.picture = std::hash<std::string>{}(window.pixels);
     return look;
 }
 

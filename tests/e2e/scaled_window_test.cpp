@@ -1,0 +1,125 @@
+// The game in a real window scaled to twice its size, as a player who keeps
+// the window at zoom 2 sees it: the main menu and a paused level fill the
+// 1280 x 960 below the menu strip, every game pixel a crisp 2 x 2 block, and
+// what the window shows is the game's own 640 x 480 frame of that moment.
+// The test skips only where no X server can be started.
+#include "tests/e2e/game_run.h"
+#include "tests/e2e/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window keeps zoom 2 for the game's 640 x 480 (the key is the size,
+// height above width), as the settings hold it once a player has dragged it
+// so.
+const char* const kZoomTwo =
+    "MIRTHWICK SETTINGS 1\n"
+    "[Software\\Dunmorrow Interactive\\Jubilorum\\1.0.0\\System]\n"
+    "\"Window Snap Presets\" binary 01 00 00 00\n"
+    "\"Window Snap Data\" binary 80 02 e0 01 02 00 02 00\n"
+    "END\n";
+
+constexpr int kZoom = 2;
+constexpr int kStrip = 20;  // the menu strip above the frame
+
+bool waitFor(const fs::path& file, const std::atomic<bool>& ended)
+{
+    for (int i = 0; i < 600 && !ended; ++i) {
+        if (fs::exists(file) && fs::file_size(file) == e2e::Shot::kHeader + 640u * 480u * 3u)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+struct Comparison {
+    long notBlocks = 0;  // 2 x 2 blocks whose four pixels are not one colour
+    long unlike = 0;     // window pixels unlike the frame's pixel they show
+};
+
+// The window's picture below the strip against the frame, game pixel by
+// game pixel.
+Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame)
+{
+    Comparison result;
+    auto rgb = [&](int x, int y) {
+        const size_t at = (size_t(kStrip + y) * size_t(window.width) + size_t(x)) * 3;
+        return uint32_t(uint8_t(window.pixels[at])) << 16 | uint32_t(uint8_t(window.pixels[at + 1])) << 8 |
+               uint32_t(uint8_t(window.pixels[at + 2]));
+    };
+    for (int y = 0; y < e2e::Shot::kHeight; ++y)
+        for (int x = 0; x < e2e::Shot::kWidth; ++x) {
+            const uint32_t corner = rgb(kZoom * x, kZoom * y);
+            result.notBlocks += corner != rgb(kZoom * x + 1, kZoom * y) || corner != rgb(kZoom * x, kZoom * y + 1) ||
+                                corner != rgb(kZoom * x + 1, kZoom * y + 1);
+            result.unlike += corner != frame.rgb(x, y);
+        }
+    return result;
+}
+
+TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (!e2e::onPath(tool))
+            GTEST_SKIP() << "No X server can be started here: " << tool
+                         << " is missing (./check installs xvfb, xdotool and imagemagick)";
+    // Room for the window grown to zoom 2 where it opened at zoom 1.
+    e2e::VirtualDisplay display("2560x2048x24");
+    if (display.name().empty())
+        GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
+
+    // Real time: the main menu stands still once its lever has swung; the
+    // level is paused once the player has stopped blinking.
+    testing_support::TempDir shots;
+    const fs::path menuShot = shots / "menu.bmp", levelShot = shots / "level.bmp";
+    const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() +
+                               "\n6000 keydown Return\n6050 keyup Return\nafter ***gameloop started***\n"
+                               "4000 keydown Pause\n4050 keyup Pause\n5000 shot " +
+                               levelShot.string() + "\n9000 quit\n";
+    e2e::PlayOptions options;
+    options.arguments = {"-NOINTRO"};
+    options.display = display.name();
+    options.fast = false;
+    options.configFiles = {{"user.settings", kZoomTwo}};
+    std::atomic<bool> ended{false};
+    e2e::GameRun run;
+    std::thread game([&] {
+        run = e2e::playLevel(fs::absolute("game"), "", script, options);
+        ended = true;
+    });
+
+    // Each picture is taken while the game holds still, right after it has
+    // saved its own frame of that moment.
+    e2e::WindowPicture menu, level;
+    if (waitFor(menuShot, ended))
+        menu = e2e::pictureOfTheGame(display.name());
+    if (waitFor(levelShot, ended))
+        level = e2e::pictureOfTheGame(display.name());
+    game.join();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+
+    for (const auto& [name, picture, file] : {std::tuple{"main menu", &menu, menuShot}, {"level", &level, levelShot}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(picture->pixels.empty()) << "the window was not seen\n" << run.log;
+        EXPECT_EQ(picture->width, kZoom * e2e::Shot::kWidth);
+        ASSERT_EQ(picture->height, kStrip + kZoom * e2e::Shot::kHeight);
+        const e2e::Shot frame(file);
+        ASSERT_TRUE(frame.valid());
+        const Comparison seen = compare(*picture, frame);
+        EXPECT_EQ(seen.notBlocks, 0) << "game pixels are smeared over their neighbours";
+        // The pictures are taken a moment after the frames, in real time.
+        EXPECT_LT(seen.unlike, e2e::Shot::kWidth * e2e::Shot::kHeight / 200);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// An X virtual frame buffer for the tests that run the game in a real
+// window, and the command-line tools they look at it with.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <utility>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+
+// What a command wrote to its standard output; the command is built here from
+// fixed words and numbers only.
+inline std::string output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+inline bool onPath(const std::string& tool)
+{
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X virtual frame buffer on a display number it chooses itself, so that
+// it never meets another server on this machine; it ends with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& screen = "1024x768x24")
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            int quiet = ::open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number once it takes clients.
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c;
+        while (pid_ > 0 && ::poll(&ready, 1, 15000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Empty when no server started.
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The number after "NAME=" in xdotool's shell-style output; -1 when absent.
+inline int shellValue(const std::string& text, const std::string& name)
+{
+    size_t at = text.find(name + "=");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(text.c_str() + at + name.size() + 1);
+}
+
+// What the game's main window shows, menu strip and all: its place on the
+// screen and its pixels, 3 bytes (red, green, blue) each, row by row; no
+// pixels when no such window is shown.
+struct WindowPicture {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string pixels;
+};
+
+inline WindowPicture pictureOfTheGame(const std::string& display)
+{
+    WindowPicture picture;
+    // Every tool gets a time limit: the window may go at any moment.
+    const std::string on = "DISPLAY=" + display + " timeout 10 ";
+    std::string ids = output(on + "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
+    std::string id = ids.substr(0, ids.find('\n'));
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+        return picture;
+    std::string geometry = output(on + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+    const int x = shellValue(geometry, "X"), y = shellValue(geometry, "Y");
+    const int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
+    if (w < 320 || h < 240 || x < 0 || y < 0)
+        return picture;
+    // Cut from the root window, which never goes away under the tool.
+    std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    std::string pixels = output(on + "import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+    if (pixels.size() != size_t(3) * size_t(w) * size_t(h))
+        return picture;
+    picture = {x, y, w, h, std::move(pixels)};
+    return picture;
+}
+
+}  // namespace e2e
