@@ -45,13 +45,10 @@ inline std::string earlyWorldsRoute(char difficulty)
     // Back in the dining room at the star door, which leads nowhere now: on
     // to its exit.
     route.push_back({loading(d, "DiningA"), run});
-    // The galley: a jump every 900 ms takes the crates, crabs, spikes and
-    // the flooded floor; short hops on the easy galley, where a full jump
-    // from the sparkling start carries him past the landing over the first
-    // pool, full jumps over the harder galleys' extra crabs and spikes.
-    route.push_back({loading(d, "DiningB"), run + tapsAt("Left Ctrl",
-                                                         {800, 1700, 2600, 3500, 4400, 5300, 6200, 7100, 8000, 8900},
-                                                         d == 'e' ? 150 : 300)});
+    // The galley: a short jump every 900 ms takes the crates, crabs,
+    // spikes and the flooded floor.
+    route.push_back({loading(d, "DiningB"),
+                     run + tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7100, 8000, 8900}, 200)});
     route.push_back(scoreboard());
     return scriptOf(route);
 }
