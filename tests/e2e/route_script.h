@@ -40,6 +40,15 @@ inline Steps tapsAt(const std::string& key, const std::vector<int>& times, int l
     return steps;
 }
 
+// Presses of `length` ms every `every` ms from `from` until `to`.
+inline Steps taps(const std::string& key, int from, int to, int every, int length)
+{
+    Steps steps;
+    for (int at = from; at < to; at += every)
+        steps = steps + hold(key, at, at + length);
+    return steps;
+}
+
 struct Section {
     std::string cue;  // the log line that opens it
     Steps steps;
