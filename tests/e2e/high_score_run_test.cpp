@@ -1,10 +1,11 @@
 // Scripted games that end in the high-score table. Tobbo runs right from
-// the first dining room without a jump: through the bonus room into the
-// last room, where he falls until no life is left. The final scoreboard
-// shows his 5100 points; "Control Booth" leads to the name entry, where his
-// score goes into the built-in table above its 5000, and the name typed is
-// kept in "hscore.log". The next game, in the same user folder, reads that
-// table: its equal score goes in below the first one. (The sample world
+// the first dining room without a jump: through the bonus room, back into
+// the dining room and on into the last room, where he falls until no life
+// is left. The final scoreboard shows his 6150 points; "Control Booth"
+// leads to the name entry, where his score goes into the built-in table
+// above its 5000, and the name typed is kept in "hscore.log". The next
+// game, in the same user folder, reads that table: its equal score goes in
+// below the first one. (The sample world
 // has no main menu yet, so each game ends the program after the entry.)
 #include "tests/e2e/game_run.h"
 
@@ -16,13 +17,15 @@
 
 namespace {
 
-// The game over, the final scoreboard by 55 s, and Enter on "Control Booth"
-// at 62 s; then `entry`, a script of the name entry from 63 s on.
+// The game over, Enter on the final scoreboard's "Control Booth" 7 s after
+// it opens; then `entry`, a script of the name entry timed from its screen.
 std::string gameOverThen(const std::string& entry)
 {
     return "500 keydown Left Shift\n500 keydown Right\n"
-           "61000 keyup Right\n61000 keyup Left Shift\n"
-           "62000 keydown Return\n62100 keyup Return\n" +
+           "after GUI: showing CFinalScoreboardScr\n"
+           "0 keyup Right\n0 keyup Left Shift\n"
+           "7000 keydown Return\n7100 keyup Return\n"
+           "after GUI: showing CHScoreScr\n" +
            entry;
 }
 
@@ -59,8 +62,8 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     // Enter in the name cell keeps the name, Enter on Done ends the entry.
     const e2e::GameRun first = e2e::playLevel(
         std::filesystem::absolute("game"), "EDiningA",
-        gameOverThen(shot(63000, shots / "asked.bmp") + "64000 text A\"da\n" + shot(64500, shots / "typed.bmp") +
-                     enter(65000) + shot(65500, shots / "kept.bmp") + enter(66000) + "68000 quit\n"),
+        gameOverThen(shot(1000, shots / "asked.bmp") + "2000 text A\"da\n" + shot(2500, shots / "typed.bmp") +
+                     enter(3000) + shot(3500, shots / "kept.bmp") + enter(4000) + "6000 quit\n"),
         options);
     ASSERT_EQ(first.result.exitCode, 0) << first.result.output << first.log;
     const size_t over = first.log.find("quit reason 5");
@@ -68,7 +71,7 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     EXPECT_NE(first.log.find("ehscore.res", over), std::string::npos) << first.log;
     std::string stored = testing_support::readFile(table);
     EXPECT_EQ(entryOf(stored, 8), std::make_pair(std::string("Pludge"), std::string("10000"))) << stored;
-    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << stored;
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6150"))) << stored;
     EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("Fizbet"), std::string("5000"))) << stored;
     EXPECT_EQ(stored.find("Gorm"), std::string::npos) << stored;
 
@@ -82,11 +85,11 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     // The same game again: an empty name is kept as "UNKNOWN", below the
     // equal score of the first game.
     const e2e::GameRun second = e2e::playLevel(std::filesystem::absolute("game"), "EDiningA",
-                                               gameOverThen(enter(63000) + enter(64000) + "66000 quit\n"), options);
+                                               gameOverThen(enter(1000) + enter(2000) + "4000 quit\n"), options);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output << second.log;
     stored = testing_support::readFile(table);
-    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("5100"))) << stored;
-    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("UNKNOWN"), std::string("5100"))) << stored;
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6150"))) << stored;
+    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("UNKNOWN"), std::string("6150"))) << stored;
     EXPECT_EQ(stored.find("Fizbet"), std::string::npos) << stored;
 }
 

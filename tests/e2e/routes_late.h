@@ -15,101 +15,19 @@
 // to the ending.
 #pragma once
 
-#include <algorithm>
-#include <set>
+#include "tests/e2e/route_script.h"
+
 #include <string>
 #include <vector>
 
 namespace e2e {
-namespace late_route {
-
-struct Step {
-    int at;  // ms from the section's log line
-    std::string what;
-};
-
-using Steps = std::vector<Step>;
-
-inline Steps operator+(Steps a, const Steps& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// `key` held from `from` to `to` ms.
-inline Steps hold(const std::string& key, int from, int to)
-{
-    return {{from, "keydown " + key}, {to, "keyup " + key}};
-}
-
-// `key` held from `from` on, into the level's exit: the next section lets
-// go of it.
-inline Steps press(const std::string& key, int from)
-{
-    return {{from, "keydown " + key}};
-}
-
-// Presses of `length` ms every `every` ms from `from` until `to`.
-inline Steps taps(const std::string& key, int from, int to, int every, int length)
-{
-    Steps steps;
-    for (int at = from; at < to; at += every)
-        steps = steps + hold(key, at, at + length);
-    return steps;
-}
-
-struct Section {
-    std::string cue;  // the log line that opens it
-    Steps steps;
-};
-
-// The script of the sections in turn. Every step of a section must be due
-// before the next section's line comes (the script plays its lines in
-// order); keys still held at the end of a section are let go as the next
-// one begins, so nothing pressed in one level runs on into the next.
-inline std::string scriptOf(const std::vector<Section>& sections)
-{
-    std::string script;
-    std::set<std::string> held;
-    for (const Section& section : sections) {
-        script += "after " + section.cue + "\n";
-        for (const std::string& key : held)
-            script += "0 keyup " + key + "\n";
-        Steps steps = section.steps;
-        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
-        for (const Step& step : steps) {
-            script += std::to_string(step.at) + " " + step.what + "\n";
-            if (step.what.rfind("keydown ", 0) == 0)
-                held.insert(step.what.substr(8));
-            else if (step.what.rfind("keyup ", 0) == 0)
-                held.erase(step.what.substr(6));
-        }
-    }
-    return script;
-}
-
-// The log line of a level that the route reaches: the level's name with
-// the difficulty letter in front (the case does not matter).
-inline std::string loading(char difficulty, const char* level)
-{
-    return std::string("Loading Level ") + difficulty + level + ".lvl";
-}
-
-// A world's scoreboard: Space shows its numbers at once, Enter presses
-// Continue.
-inline Section scoreboard()
-{
-    return {"GUI: showing CScoreboardScr", hold("Space", 2500, 2600) + hold("Return", 4500, 4600)};
-}
-
-}  // namespace late_route
 
 // The route from the Iceberg's first level to the Movie Sets' scoreboard
 // and its Continue, at `difficulty` 'e', 'm' or 'h' (the letter of the
 // levels' files).
 inline std::string lateWorldsRoute(char difficulty)
 {
-    using namespace late_route;
+    using namespace route;
     const char d = difficulty;
     std::vector<Section> route;
 

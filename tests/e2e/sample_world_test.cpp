@@ -124,7 +124,7 @@ TEST(SampleWorld, LevelsLeadThroughEveryWorldOnEachDifficulty)
         EXPECT_EQ(field(dump(kGame / (l + "IceZ.lvl")).output, "nextLevel"), l + "IceC");
         ASSERT_EQ(bonus, l + "DiningX");
         Dumped x = dump(kGame / (bonus + ".lvl"));
-        EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningB");
+        EXPECT_EQ(field(x.output, "nextLevel"), l + "DiningA");
     }
 }
 

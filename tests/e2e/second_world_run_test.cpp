@@ -1,8 +1,8 @@
 // Scripted runs through the second world, the dining rooms: Tobbo runs
 // right and hops the crates, the crabs, the spikes and the gaps. Jumping
 // over the star door reaches the exit and loads the next room; running into
-// it loads the bonus room instead, whose exit leads on to the next
-// room. The last room's exit ends the world: its scoreboard comes up, and
+// it loads the bonus room instead, whose exit leads back to the room it
+// was entered from. The last room's exit ends the world: its scoreboard comes up, and
 // Continue leads on to the third world, the Iceberg.
 #include "tests/e2e/game_run.h"
 
@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "Loading Level EDiningB.lvl"},
                     RoomRun{"DiningAIntoTheStarDoor", "EDiningA", {800, 1600, 2400, 3200, 4000},
                             "Loading Level EDiningX.lvl"},
-                    // The window closes soon after the next room opens: running on
-                    // there, Tobbo would reach its first pit with no jump.
-                    RoomRun{"DiningXOverTheSpringToItsExit", "EDiningX", {1000}, "Loading Level EDiningB.lvl", 6000},
+                    // The window closes soon after the dining room opens again.
+                    RoomRun{"DiningXOverTheSpringBackToTheDiningRoom", "EDiningX", {1000}, "Loading Level EDiningA.lvl",
+                            6000},
                     RoomRun{"DiningBToItsExitTheScoreboardAndTheHold", "EDiningB", {800, 1750, 5000, 5800, 6600, 7400},
                             "Loading Level eicea.lvl", 16000, true}),
     [](const testing::TestParamInfo<RoomRun>& info) { return std::string(info.param.name); });

@@ -1,0 +1,198 @@
+// The whole game as a player meets it, in one scripted run per difficulty:
+// the intro movie is skipped, the difficulty is chosen under Options (the
+// medium one is the stored default), a new game starts from the main menu
+// and plays every world in turn, with the bonus room, the detour and the
+// scoreboards, every boss beaten, to the ending, the final scoreboard and
+// the name entry of the high-score table, and ends from the main menu.
+#include "tests/e2e/game_run.h"
+#include "tests/e2e/route_script.h"
+#include "tests/e2e/routes_early.h"
+#include "tests/e2e/routes_late.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace e2e::route;
+
+constexpr const char* kName = "Wendeline";
+
+// A left click at (x, y) from `at` on.
+Steps clickAt(int at, int x, int y)
+{
+    return {{at, "mouse " + std::to_string(x) + " " + std::to_string(y)},
+            {at + 100, "button 1 down"},
+            {at + 150, "button 1 up"}};
+}
+
+Steps shot(int at, const fs::path& file) { return {{at, "shot " + file.string()}}; }
+
+// The intro, and the way from the main menu into a new game at the
+// difficulty.
+std::string frontEnd(char difficulty, const fs::path& shots)
+{
+    std::vector<Section> steps;
+    steps.push_back({"GUI: showing the movie Intro.smk", hold("Space", 2500, 2550)});
+    if (difficulty == 'm') {
+        steps.push_back({showing("CMainMenu"), shot(500, shots / "menu.bmp") + clickAt(1000, 209, 271)});
+        return scriptOf(steps);
+    }
+    // Options, then its difficulty item, the choice, and Esc twice.
+    steps.push_back({showing("CMainMenu"), shot(500, shots / "menu.bmp") + clickAt(600, 300, 346)});
+    steps.push_back({showing("COptionsMenu"), clickAt(1000, 220, 188)});
+    const int choiceY = difficulty == 'e' ? 243 : 344;
+    steps.push_back({showing("CDiffScr"), clickAt(1000, 385, choiceY) + hold("Escape", 1500, 1550)});
+    steps.push_back({showing("COptionsMenu"), hold("Escape", 1000, 1050)});
+    steps.push_back({showing("CMainMenu"), clickAt(1000, 209, 271)});
+    return scriptOf(steps);
+}
+
+// Shots of a level and of the Iceberg's scoreboard on the way.
+std::string withShots(std::string script, char difficulty, const fs::path& shots)
+{
+    const std::string bridge = "after " + loading(difficulty, "BridgeA") + "\n";
+    script.insert(script.find(bridge) + bridge.size(), "1500 shot " + (shots / "level.bmp").string() + "\n");
+    const std::string board = "after " + showing("CScoreboardScr") + "\n";
+    const size_t at = script.find(board);
+    const size_t line = script.find('\n', script.find("keyup", at));
+    script.insert(line + 1, "2000 shot " + (shots / "scoreboard.bmp").string() + "\n");
+    return script;
+}
+
+// The ending, the final scoreboard's "Control Booth", the name typed into
+// the high-score table and kept, and exit from the main menu.
+std::string theEnd(const fs::path& shots)
+{
+    std::vector<Section> steps;
+    steps.push_back({showing("CEndingScr"), shot(1500, shots / "ending.bmp") + hold("Space", 2500, 2600)});
+    steps.push_back({showing("CFinalScoreboardScr"), hold("Space", 2500, 2600) + hold("Return", 4500, 4600)});
+    steps.push_back({showing("CHScoreScr"), Steps{{1000, std::string("text ") + kName}} + hold("Return", 1500, 1600) +
+                                                shot(2000, shots / "highscores.bmp") + hold("Return", 2500, 2600)});
+    steps.push_back({showing("CMainMenu"), hold("Escape", 1000, 1050)});
+    return scriptOf(steps);
+}
+
+// The levels of the path in order, as the log names them (any case): the
+// star door's bonus room leads back to the dining room, the poop deck's
+// second door down to the gun deck and back up.
+const char* const kPath[] = {"BridgeA", "BridgeB", "DiningA", "DiningX", "DiningA", "DiningB", "IceA", "IceC",
+                             "IceZ",    "IceC",    "SetsB",   "SetsA",   "SetsC",   "SetsD",   "SpaceB", "SpaceA"};
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The log lines that read as errors. The start-up's report of the video
+// hardware says "Direct3D not found - Disabled" on every machine without
+// it, as information.
+std::vector<std::string> errorLines(const std::string& log)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("VID:", 0) == 0)
+            continue;
+        for (const char* error : {"could not", "is not built", "menus.ini: Line", "Failed", "not found",
+                                  "Application notified message"})
+            if (line.find(error) != std::string::npos)
+                found.push_back(line);
+    }
+    return found;
+}
+
+class WholeGame : public testing::TestWithParam<char> {};
+
+TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
+{
+    const char d = GetParam();
+    testing_support::TempDir user, shots;
+    const fs::path folder = user / "mirthwick";
+    const std::string script = frontEnd(d, shots.path()) + withShots(e2e::earlyWorldsRoute(d), d, shots.path()) +
+                               e2e::lateWorldsRoute(d) + theEnd(shots.path());
+    const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script, {.dataHome = user.path()});
+    const std::string& log = run.log;
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
+    const std::string low = lowered(log);
+
+    // Every level of the path, in order, each loaded as often as the path
+    // goes through it and no other level in between.
+    std::vector<size_t> loaded;
+    size_t from = 0;
+    for (const char* level : kPath) {
+        const size_t at = low.find(lowered(loading(d, level)), from);
+        ASSERT_NE(at, std::string::npos) << level << " was not reached\n" << log;
+        loaded.push_back(at);
+        from = at + 1;
+    }
+    EXPECT_EQ(e2e::countOf(log, "Loading Level "), std::size(kPath)) << log;
+    // A world's scoreboard stands between its last level and the next
+    // world's first: after BridgeB, DiningB, IceC (back from the detour) and
+    // SpaceA, and nowhere else.
+    std::vector<size_t> boards;
+    for (size_t at = log.find("GUI: showing CScoreboardScr"); at != std::string::npos;
+         at = log.find("GUI: showing CScoreboardScr", at + 1))
+        boards.push_back(at);
+    ASSERT_EQ(boards.size(), 4u) << log;
+    constexpr std::pair<size_t, size_t> kBoardAfter[] = {{0, 1}, {1, 5}, {2, 9}, {3, 15}};
+    for (const auto& [board, lastLevel] : kBoardAfter) {
+        EXPECT_GT(boards[board], loaded[lastLevel]) << board;
+        if (lastLevel + 1 < loaded.size())
+            EXPECT_LT(boards[board], loaded[lastLevel + 1]) << board;
+    }
+
+    // The one fall the route means, into the sea past the hold's checkpoint
+    // flag; nothing of the kinds that read as errors was logged.
+    ASSERT_EQ(e2e::countOf(log, "Warping to beginning"), 1u) << log;
+    const size_t fall = log.find("Warping to beginning");
+    EXPECT_GT(fall, loaded[6]);
+    EXPECT_LT(fall, loaded[7]);
+    for (const std::string& line : errorLines(log))
+        ADD_FAILURE() << line;
+    // No save was asked for: the run leaves no save behind.
+    for (int slot = 0; slot <= 10; ++slot)
+        EXPECT_FALSE(fs::exists(folder / ("savegame." + std::to_string(slot)))) << slot;
+
+    // The ending, the final scoreboard, the name entry, the main menu again.
+    const size_t ending = log.find("GUI: showing CEndingScr", boards.back());
+    ASSERT_NE(ending, std::string::npos) << log;
+    const size_t final = log.find("GUI: showing CFinalScoreboardScr", ending);
+    ASSERT_NE(final, std::string::npos) << log;
+    const size_t entry = log.find("GUI: showing CHScoreScr", final);
+    ASSERT_NE(entry, std::string::npos) << log;
+    EXPECT_NE(log.find("GUI: showing CMainMenu", entry), std::string::npos) << log;
+    const std::string table = testing_support::readFile(folder / "hscore.log");
+    EXPECT_NE(table.find(kName), std::string::npos) << table;
+    EXPECT_NE(log.find("---- Exiting program"), std::string::npos) << log;
+    std::vector<e2e::Shot> frames;
+    const std::vector<std::string> names = {"menu.bmp", "level.bmp", "scoreboard.bmp", "ending.bmp", "highscores.bmp"};
+    for (const std::string& name : names) {
+        frames.emplace_back(shots / name);
+        ASSERT_TRUE(frames.back().valid()) << name;
+    }
+    for (size_t i = 0; i < frames.size(); ++i)
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_GT(e2e::differingIn(frames[i], frames[j], 0, 0, e2e::Shot::kWidth, e2e::Shot::kHeight), 10000)
+                << names[i] << " and " << names[j] << " look alike";
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, WholeGame, testing::Values('e', 'm'),
+                         [](const testing::TestParamInfo<char>& info) {
+                             return info.param == 'e' ? "Easy" : info.param == 'm' ? "Medium" : "Hard";
+                         });
+
+}  // namespace
