@@ -132,9 +132,6 @@ void InitPlayerForLevel(i32 index)
     p.m_idleTicks = 0;
     p.m_leftLimit = 0;
     p.m_carryDx = p.m_carryDy = 0;
-    // The speed the player left the last level with does not carry him on
-    // into this one.
-    p.m_speedX = p.m_speedY = 0;
     // A step-on code or a smash does not carry over into another level.
     p.m_smashCount = p.m_codeIndex = p.m_lastCodeDigit = p.m_landTicks = 0;
     p.m_itemCount[0] = kFirstItemCount;
