@@ -7,6 +7,7 @@
 // and collects her hearts, and walks into the television and on to the
 // exit.
 #include "tests/e2e/game_run.h"
+#include "tests/e2e/route_script.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,9 @@
 
 namespace {
 
-struct Step {
-    int at;  // ms
-    std::string what;
-};
-
-std::vector<Step> hold(const char* key, int from, int to)
-{
-    return {{from, std::string("keydown ") + key}, {to, std::string("keyup ") + key}};
-}
-
-// Presses of `length` ms every `every` ms from `from` until `to`.
-std::vector<Step> taps(const char* key, int from, int to, int every, int length)
-{
-    std::vector<Step> steps;
-    for (int at = from; at < to; at += every) {
-        steps.push_back({at, std::string("keydown ") + key});
-        steps.push_back({at + length, std::string("keyup ") + key});
-    }
-    return steps;
-}
+using e2e::route::hold;
+using e2e::route::Step;
+using e2e::route::taps;
 
 struct BossRun {
     const char* boss;
