@@ -18,10 +18,20 @@ struct Step {
 
 using Steps = std::vector<Step>;
 
-inline Steps operator+(Steps a, const Steps& b)
+// Steps, or sections, one after the other.
+template <typename T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The same steps `by` ms later.
+inline Steps later(Steps steps, int by)
+{
+    for (Step& step : steps)
+        step.at += by;
+    return steps;
 }
 
 // `key` held from `from` to `to` ms.

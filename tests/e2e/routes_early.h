@@ -22,7 +22,7 @@ namespace e2e {
 
 // From the first level's loading line to the Iceberg's, at `difficulty`
 // 'e', 'm' or 'h' (the letter of the levels' files).
-inline std::string earlyWorldsRoute(char difficulty)
+inline std::vector<route::Section> earlyWorlds(char difficulty)
 {
     using namespace route;
     const char d = difficulty;
@@ -50,7 +50,9 @@ inline std::string earlyWorldsRoute(char difficulty)
     route.push_back({loading(d, "DiningB"),
                      run + tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7100, 8000, 8900}, 200)});
     route.push_back(scoreboard());
-    return scriptOf(route);
+    return route;
 }
+
+inline std::string earlyWorldsRoute(char difficulty) { return route::scriptOf(earlyWorlds(difficulty)); }
 
 }  // namespace e2e

@@ -22,34 +22,46 @@
 
 namespace e2e {
 
-// The route from the Iceberg's first level to the Movie Sets' scoreboard
-// and its Continue, at `difficulty` 'e', 'm' or 'h' (the letter of the
-// levels' files).
-inline std::string lateWorldsRoute(char difficulty)
+// The hold: onto the step, over the crate, the anvil at the guard ahead
+// and at the one in the tunnel, the lever of the first door and the gate's
+// three levers; on past the flag, into the sea. On hard the guards take two
+// anvils each, and Pim reaches the door's lever that much later.
+inline route::Steps holdToTheSea(char difficulty)
+{
+    using namespace route;
+    if (difficulty == 'h')
+        return press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
+               hold("Space", 8734, 8834) + hold("Space", 9534, 9634) + hold("Space", 12564, 12664) +
+               hold("Space", 13364, 13464) + hold("Up", 15234, 15334) + hold("Up", 17064, 17164) +
+               hold("Up", 17974, 18074) + hold("Up", 18894, 18994) + Steps{{21734, "keyup Right"}};
+    return press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
+           hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
+           hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
+           Steps{{21034, "keyup Right"}};
+}
+
+// From the hold's checkpoint flag over the gap to the exit, timed from the
+// moment Pim stands at the flag: back from the sea, or at the start of a
+// turn that resumes there.
+inline route::Steps holdFromTheFlag() { return route::press("Right", 700) + route::hold("Left Ctrl", 1450, 1750); }
+
+// The hold in one go: when Pim stands at the flag again after his fall.
+inline route::Section theHold(char difficulty)
+{
+    const int backAtTheFlag = difficulty == 'h' ? 29734 : 29034;
+    return {route::loading(difficulty, "icea"),
+            holdToTheSea(difficulty) + route::later(holdFromTheFlag(), backAtTheFlag)};
+}
+
+// The route past the hold, from the poop deck to the Movie Sets'
+// scoreboard and its Continue, at `difficulty` 'e', 'm' or 'h' (the letter
+// of the levels' files).
+inline std::vector<route::Section> pastTheHold(char difficulty)
 {
     using namespace route;
     const char d = difficulty;
     std::vector<Section> route;
 
-    // The hold: onto the step, over the crate, the anvil at the guard
-    // ahead and at the one in the tunnel, the lever of the first door and
-    // the gate's three levers; past the flag into the sea, then from the
-    // flag over the gap to the exit.
-    // On hard the guards take two anvils each, and Pim reaches the door's
-    // lever that much later.
-    if (d == 'h')
-        route.push_back({loading(d, "icea"),
-                         press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
-                             hold("Space", 8734, 8834) + hold("Space", 9534, 9634) + hold("Space", 12564, 12664) +
-                             hold("Space", 13364, 13464) + hold("Up", 15234, 15334) + hold("Up", 17064, 17164) +
-                             hold("Up", 17974, 18074) + hold("Up", 18894, 18994) + Steps{{21734, "keyup Right"}} +
-                             press("Right", 30434) + hold("Left Ctrl", 31184, 31484)});
-    else
-        route.push_back({loading(d, "icea"),
-                         press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
-                             hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
-                             hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
-                             Steps{{21034, "keyup Right"}} + press("Right", 29734) + hold("Left Ctrl", 30484, 30784)});
     // The poop deck: back through the door behind the start, down to the
     // gun deck.
     route.push_back({loading(d, "icec"), press("Left", 1600)});
@@ -97,7 +109,16 @@ inline std::string lateWorldsRoute(char difficulty)
     // The space crane: struck from right below it on the way to the exit.
     route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, 12000, 350, 80)});
     route.push_back(scoreboard());
-    return scriptOf(route);
+    return route;
 }
+
+// The route from the Iceberg's first level to the Movie Sets' scoreboard
+// and its Continue.
+inline std::vector<route::Section> lateWorlds(char difficulty)
+{
+    return std::vector<route::Section>{theHold(difficulty)} + pastTheHold(difficulty);
+}
+
+inline std::string lateWorldsRoute(char difficulty) { return route::scriptOf(lateWorlds(difficulty)); }
 
 }  // namespace e2e

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -68,7 +69,7 @@ std::string withShots(std::string script, char difficulty, const fs::path& shots
 
 // The ending, the final scoreboard's "Control Booth", the name typed into
 // the high-score table and kept, and exit from the main menu.
-std::string theEnd(const fs::path& shots)
+std::vector<Section> theEnd(const fs::path& shots)
 {
     std::vector<Section> steps;
     steps.push_back({showing("CEndingScr"), shot(1500, shots / "ending.bmp") + hold("Space", 2500, 2600)});
@@ -76,7 +77,7 @@ std::string theEnd(const fs::path& shots)
     steps.push_back({showing("CHScoreScr"), Steps{{1000, std::string("text ") + kName}} + hold("Return", 1500, 1600) +
                                                 shot(2000, shots / "highscores.bmp") + hold("Return", 2500, 2600)});
     steps.push_back({showing("CMainMenu"), hold("Escape", 1000, 1050)});
-    return scriptOf(steps);
+    return steps;
 }
 
 // The levels of the path in order, as the log names them (any case): the
@@ -123,7 +124,7 @@ TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
     testing_support::TempDir user, shots;
     const fs::path folder = user / "mirthwick";
     const std::string script = frontEnd(d, shots.path()) + withShots(e2e::earlyWorldsRoute(d), d, shots.path()) +
-                               e2e::lateWorldsRoute(d) + theEnd(shots.path());
+                               e2e::lateWorldsRoute(d) + scriptOf(theEnd(shots.path()));
     const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script, {.dataHome = user.path()});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
@@ -221,5 +222,135 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, WholeGame, testing::Values('e', 'm'),
                          [](const testing::TestParamInfo<char>& info) {
                              return info.param == 'e' ? "Easy" : info.param == 'm' ? "Medium" : "Hard";
                          });
+
+// Two players taking turns through the whole game on the medium levels,
+// started from the main menu's Multiplayer item and the play-together
+// screen's first lever. A fall ends a turn. Player 1 plays the first deck
+// and falls into the foredeck's first gap; player 2 plays the first two
+// worlds and falls into the hold's sea; player 1 falls again; player 2
+// plays on from the hold's flag through the last two worlds to the ending;
+// player 1's third fall ends his game, and with it the game of both.
+std::string twoPlayerScript(const fs::path& shots)
+{
+    constexpr char d = 'm';
+    const Section fall{loading(d, "BridgeB"), press("Left Shift", 500) + press("Right", 500) + hold("Left Ctrl", 5000, 5300)};
+    // Crabs turn at random, so they walk otherwise in a game of two than the
+    // route through a game of one expects, and the fights go otherwise. In
+    // the galley a crab takes the pad just ahead of Tobbo, who is beamed
+    // over the flooded floor later and jumps on later. Back from the gun
+    // deck, two crabs wait at the poop deck's exit, and Pim throws on until
+    // they are gone; Drovel in his parka falls later, and Pim jumps on for
+    // longer to get over the crate behind him.
+    std::vector<Section> early = e2e::earlyWorlds(d), late = e2e::pastTheHold(d);
+    const auto replace = [&](std::vector<Section>& sections, const char* level, const Steps& steps) {
+        std::find_if(sections.rbegin(), sections.rend(),
+                     [&](const Section& s) { return s.cue == loading(d, level); })
+            ->steps = steps;
+    };
+    replace(early, "DiningB",
+            press("Left Shift", 500) + press("Right", 500) +
+                tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7400, 8300, 9200}, 200));
+    replace(late, "icec", press("Right", 700) + taps("Space", 1000, 12001, 700, 80));
+    replace(late, "setsb", hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) + taps("Space", 3300, 14000, 1000, 100) +
+                         press("Right", 15000) + taps("Left Ctrl", 15100, 19601, 900, 250));
+    const std::vector<Section> end = theEnd(shots);
+    const std::vector<Section> route =
+        std::vector<Section>{{"GUI: showing the movie Intro.smk", hold("Space", 2500, 2550)},
+                             {showing("CMainMenu"), hold("Down", 300, 350) + hold("Return", 600, 650)},
+                             {showing("CLocalNetScr"), hold("Return", 600, 650)},
+                             early.front(),
+                             fall} +
+        early + std::vector<Section>{{loading(d, "icea"), e2e::holdToTheSea(d)}, fall} +
+        std::vector<Section>{{loading(d, "icea"), e2e::holdFromTheFlag()}} + late +
+        std::vector<Section>{end.front(), fall} + std::vector<Section>(end.begin() + 1, end.end());
+    return scriptOf(route);
+}
+
+// The "**PlayerN**" lines that begin a turn, and where they stand in the log.
+std::vector<std::pair<int, size_t>> turns(const std::string& log)
+{
+    std::vector<std::pair<int, size_t>> seen;
+    const std::string mark = "**Player";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        seen.emplace_back(std::atoi(log.c_str() + at + mark.size()), at);
+    return seen;
+}
+
+// The levels loaded between two places of a lowered log, in order.
+std::vector<std::string> levelsBetween(const std::string& low, size_t from, size_t to)
+{
+    std::vector<std::string> levels;
+    const std::string mark = "loading level m";
+    for (size_t at = low.find(mark, from); at != std::string::npos && at < to; at = low.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        levels.push_back(low.substr(start, low.find(".lvl", start) - start));
+    }
+    return levels;
+}
+
+TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
+{
+    testing_support::TempDir user, shots;
+    const fs::path folder = user / "mirthwick";
+    const e2e::GameRun run =
+        e2e::playLevel(fs::absolute("game"), "", twoPlayerScript(shots.path()), {.dataHome = user.path()});
+    const std::string& log = run.log;
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
+    const std::string low = lowered(log);
+    for (const std::string& line : errorLines(log))
+        ADD_FAILURE() << line;
+
+    // Whose turn it was, and what each played in it. The ending hands the
+    // turn back to player 1 without a line of its own; his last fall is
+    // marked, with nobody left to take the turn from him.
+    const std::vector<std::pair<int, size_t>> seen = turns(log);
+    ASSERT_EQ(seen.size(), 5u) << log;
+    const int players[] = {1, 2, 1, 2, 1};
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].first, players[i]) << i;
+    const size_t ending = log.find("GUI: showing CEndingScr");
+    ASSERT_NE(ending, std::string::npos) << log;
+    std::vector<std::string> path;
+    for (const char* level : kPath)
+        path.push_back(lowered(level));
+    const std::vector<std::string> firstWorlds(path.begin(), path.begin() + 7), lastWorlds(path.begin() + 6, path.end());
+    const std::vector<std::string> deck = {"bridgeb"};
+    EXPECT_EQ(levelsBetween(low, seen[0].second, seen[1].second), (std::vector<std::string>{"bridgea", "bridgeb"}));
+    EXPECT_EQ(levelsBetween(low, seen[1].second, seen[2].second), firstWorlds);
+    EXPECT_EQ(levelsBetween(low, seen[2].second, seen[3].second), deck);
+    EXPECT_EQ(levelsBetween(low, seen[3].second, ending), lastWorlds);
+    EXPECT_EQ(levelsBetween(low, ending, seen[4].second), deck);
+    EXPECT_EQ(levelsBetween(low, seen[4].second, low.size()), std::vector<std::string>{});
+    EXPECT_EQ(e2e::countOf(log, "Warping to beginning"), 4u) << log;
+    // Player 2's four worlds each end on their scoreboard, his score
+    // growing from one to the next; player 1 finished none.
+    EXPECT_EQ(e2e::countOf(log.substr(0, ending), "GUI: showing CScoreboardScr"), 4u) << log;
+    EXPECT_EQ(e2e::countOf(log.substr(seen[2].second, seen[3].second - seen[2].second), "CScoreboardScr"), 0u);
+    int last = 0;
+    for (size_t at = log.find("SCORE="); at < ending; at = log.find("SCORE=", at + 1)) {
+        const int score = std::atoi(log.c_str() + at + 6);
+        EXPECT_GT(score, last) << log.substr(at, 20);
+        last = score;
+    }
+
+    // The final scoreboard after player 1's last fall, showing his score:
+    // none, as he finished no world. Then the name entry of player 2 alone.
+    const size_t final = log.find("GUI: showing CFinalScoreboardScr", seen[4].second);
+    ASSERT_NE(final, std::string::npos) << log;
+    const size_t entry = log.find("GUI: showing CHScoreScr", final);
+    ASSERT_NE(entry, std::string::npos) << log;
+    EXPECT_NE(log.find("GUI: showing CMainMenu", entry), std::string::npos) << log;
+    EXPECT_NE(log.find("---- Exiting program"), std::string::npos) << log;
+    const std::string table = testing_support::readFile(folder / "hscore.log");
+    EXPECT_NE(table.find(std::string("\"") + kName + "\""), std::string::npos) << table;
+    EXPECT_NE(table.find("\"" + std::to_string(last) + "\""), std::string::npos) << table;
+    EXPECT_EQ(table.find("Player"), std::string::npos) << table;
+    const size_t shown = log.find("SCORE=", final);
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_EQ(std::atoi(log.c_str() + shown + 6), 0) << log;
+    const e2e::Shot endingFrame(shots / "ending.bmp"), tableFrame(shots / "highscores.bmp");
+    ASSERT_TRUE(endingFrame.valid() && tableFrame.valid());
+    EXPECT_GT(e2e::differingIn(endingFrame, tableFrame, 0, 0, e2e::Shot::kWidth, e2e::Shot::kHeight), 10000);
+}
 
 }  // namespace
