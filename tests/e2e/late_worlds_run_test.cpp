@@ -95,7 +95,7 @@ TEST_P(LateWorldsRun, FromTheHoldThroughEveryLevelToTheEnding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, LateWorldsRun,
-                         testing::Values(Difficulty{'e', "-EASY"}, Difficulty{'m', "-MEDIUM"}),
+                         testing::Values(Difficulty{'e', "-EASY"}, Difficulty{'m', "-MEDIUM"}, Difficulty{'h', "-HARD"}),
                          [](const testing::TestParamInfo<Difficulty>& info) {
                              return std::string(info.param.option + 1);
                          });

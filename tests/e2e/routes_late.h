@@ -99,15 +99,29 @@ inline std::vector<route::Section> pastTheHold(char difficulty)
                                               press("Right", director + 500)});
     // Hobrik: Lummo jumps his charge, runs after him to the arena's wall
     // and strikes him while he is dazed there, then leaves by the left.
-    route.push_back({loading(d, "setsd"), hold("Left", 3500, 6000) + hold("Left Ctrl", 9700, 10000) +
-                                              hold("Left Shift", 11900, 12600) + hold("Right", 11900, 12800) +
-                                              taps("Space", 12850, 15900, 320, 80) + press("Left", 16400)});
+    // On hard four blows take only half his health, and no more land until
+    // he charges again: Lummo walks left until Hobrik charges once more,
+    // jumps him, and follows him to the left wall, stopping short of it so
+    // that Hobrik, back on his feet, charges him to the right (the daze at
+    // the left wall is too short for the blows); Lummo jumps that charge
+    // too, follows him to the right wall and strikes him there.
+    const Steps hobrik = hold("Left", 3500, 6000) + hold("Left Ctrl", 9700, 10000) + hold("Left Shift", 11900, 12600) +
+                         hold("Right", 11900, 12800) + taps("Space", 12850, 15900, 320, 80);
+    if (hard)
+        route.push_back({loading(d, "setsd"), hobrik + hold("Left", 16400, 17700) + hold("Left Ctrl", 18550, 18850) +
+                                                  hold("Left", 19720, 21300) + hold("Left Ctrl", 23560, 23860) +
+                                                  hold("Right", 24290, 27500) + taps("Space", 27550, 30600, 320, 80) +
+                                                  press("Left", 31100)});
+    else
+        route.push_back({loading(d, "setsd"), hobrik + press("Left", 16400)});
     // Mad Drovel in low gravity: Pim walks at him throwing his anvil, which
-    // drives him off and strikes him as he goes.
-    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 16000, 500, 80)
+    // drives him off and strikes him as he goes. On hard, here and in the
+    // crane's hall, the throws and strikes stop before Pim reaches the
+    // exit: any still due then would go on into the next screen.
+    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 11001, 500, 80)
                                                                        : taps("Space", 2500, 11500, 300, 80))});
     // The space crane: struck from right below it on the way to the exit.
-    route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, 12000, 350, 80)});
+    route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, hard ? 9300 : 12000, 350, 80)});
     route.push_back(scoreboard());
     return route;
 }

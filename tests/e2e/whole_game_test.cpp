@@ -191,34 +191,7 @@ TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
                 << names[i] << " and " << names[j] << " look alike";
 }
 
-// On the hard levels the route goes as far as the Iceberg's hold: the
-// first two worlds with the bonus room and both scoreboards; then F10 asks
-// whether to exit, and Yes ends the program.
-TEST(WholeGameHard, ANewGameOnTheHardLevelsPlaysTheFirstTwoWorlds)
-{
-    testing_support::TempDir user, shots;
-    const std::string script = frontEnd('h', shots.path()) + withShots(e2e::earlyWorldsRoute('h'), 'h', shots.path()) +
-                               scriptOf({{loading('h', "IceA"), hold("F10", 1500, 1550) + hold("Up", 2500, 2550) +
-                                                                    hold("Return", 3000, 3050)}});
-    const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script, {.dataHome = user.path()});
-    const std::string& log = run.log;
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
-    const std::string low = lowered(log);
-    size_t from = 0;
-    for (size_t i = 0; i < 7; ++i) {
-        const size_t at = low.find(lowered(loading('h', kPath[i])), from);
-        ASSERT_NE(at, std::string::npos) << kPath[i] << " was not reached\n" << log;
-        from = at + 1;
-    }
-    EXPECT_EQ(e2e::countOf(log, "Loading Level "), 7u) << log;
-    EXPECT_EQ(e2e::countOf(log, "GUI: showing CScoreboardScr"), 2u) << log;
-    EXPECT_EQ(log.find("Warping to beginning"), std::string::npos) << log;
-    for (const std::string& line : errorLines(log))
-        ADD_FAILURE() << line;
-    EXPECT_NE(log.find("---- Exiting program"), std::string::npos) << log;
-}
-
-INSTANTIATE_TEST_SUITE_P(Difficulties, WholeGame, testing::Values('e', 'm'),
+INSTANTIATE_TEST_SUITE_P(Difficulties, WholeGame, testing::Values('e', 'm', 'h'),
                          [](const testing::TestParamInfo<char>& info) {
                              return info.param == 'e' ? "Easy" : info.param == 'm' ? "Medium" : "Hard";
                          });
