@@ -99,6 +99,35 @@ inline std::string loadingLine(std::string level)
     return "Loading Level " + level + ".lvl";
 }
 
+// A "**PlayerN**" line of a game of two, which begins player N's turn, and
+// where it stands in the log.
+struct Turn {
+    int player;
+    size_t at;
+};
+
+inline std::vector<Turn> turnsIn(const std::string& log)
+{
+    std::vector<Turn> seen;
+    const std::string mark = "**Player";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
+        seen.push_back({std::atoi(log.c_str() + at + mark.size()), at});
+    return seen;
+}
+
+// The levels loaded between two places of the log, in order, as it names
+// their files.
+inline std::vector<std::string> levelsBetween(const std::string& log, size_t from, size_t to)
+{
+    std::vector<std::string> levels;
+    const std::string mark = "Loading Level ";
+    for (size_t at = log.find(mark, from); at != std::string::npos && at < to; at = log.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        levels.push_back(log.substr(start, log.find_first_of("\r\n", start) - start));
+    }
+    return levels;
+}
+
 // How often `what` stands in `text` (a log, an output).
 inline size_t countOf(const std::string& text, const std::string& what)
 {

@@ -96,33 +96,6 @@ std::string hotSeatScript(const fs::path& shots)
     return script;
 }
 
-// The "**PlayerN**" lines: whose turn each was, and where in the log it began.
-struct Turn {
-    int player;
-    size_t at;
-};
-
-std::vector<Turn> turns(const std::string& log)
-{
-    std::vector<Turn> seen;
-    const std::string mark = "**Player";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-        seen.push_back({std::atoi(log.c_str() + at + mark.size()), at});
-    return seen;
-}
-
-// The levels loaded between two places of the log, in order.
-std::vector<std::string> levelsBetween(const std::string& log, size_t from, size_t to)
-{
-    std::vector<std::string> levels;
-    const std::string mark = "Loading Level ";
-    for (size_t at = log.find(mark, from); at != std::string::npos && at < to; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        levels.push_back(log.substr(start, log.find_first_of("\r\n", start) - start));
-    }
-    return levels;
-}
-
 // The scores the scoreboards logged as a player's numbers were shown.
 std::vector<int> scoresShown(const std::string& log)
 {
@@ -158,7 +131,7 @@ TEST(HotSeatWorld, TurnsPassOnADeathAndEachPlayerPlaysTheWorldIntoTheNext)
     ASSERT_EQ(hotSeat.run.result.exitCode, 0) << hotSeat.run.result.output << log;
     EXPECT_EQ(log.find("Application notified message"), std::string::npos) << log;
 
-    const std::vector<Turn> seen = turns(log);
+    const std::vector<e2e::Turn> seen = e2e::turnsIn(log);
     ASSERT_EQ(seen.size(), 3u) << log;
     EXPECT_EQ(seen[0].player, 1);
     EXPECT_EQ(seen[1].player, 2);
@@ -172,11 +145,11 @@ TEST(HotSeatWorld, TurnsPassOnADeathAndEachPlayerPlaysTheWorldIntoTheNext)
 
     // Each plays the bridge's decks, its scoreboard and the first room of the
     // next world in his own turn; player 1 starts again where he died.
-    EXPECT_EQ(levelsBetween(log, seen[0].at, seen[1].at), std::vector<std::string>{"EBridgeA.lvl"});
+    EXPECT_EQ(e2e::levelsBetween(log, seen[0].at, seen[1].at), std::vector<std::string>{"EBridgeA.lvl"});
     const std::vector<std::string> world = {"EBridgeA.lvl", "EBridgeB.lvl", "edininga.lvl"};
-    EXPECT_EQ(levelsBetween(log, seen[1].at, seen[2].at), world) << log;
-    EXPECT_EQ(levelsBetween(log, seen[2].at, log.size()), world) << log;
-    for (const Turn& turn : {seen[1], seen[2]}) {
+    EXPECT_EQ(e2e::levelsBetween(log, seen[1].at, seen[2].at), world) << log;
+    EXPECT_EQ(e2e::levelsBetween(log, seen[2].at, log.size()), world) << log;
+    for (const e2e::Turn& turn : {seen[1], seen[2]}) {
         const size_t deck = log.find("Loading Level EBridgeB", turn.at);
         const size_t board = log.find("GUI: showing CScoreboardScr", turn.at);
         ASSERT_NE(board, std::string::npos) << log;

@@ -3,7 +3,8 @@
 // medium one is the stored default), a new game starts from the main menu
 // and plays every world in turn, with the bonus room, the detour and the
 // scoreboards, every boss beaten, to the ending, the final scoreboard and
-// the name entry of the high-score table, and ends from the main menu.
+// the name entry of the high-score table, and ends from the main menu; and
+// once more with two players taking turns.
 #include "tests/e2e/game_run.h"
 #include "tests/e2e/route_script.h"
 #include "tests/e2e/routes_early.h"
@@ -239,25 +240,13 @@ std::string twoPlayerScript(const fs::path& shots)
     return scriptOf(route);
 }
 
-// The "**PlayerN**" lines that begin a turn, and where they stand in the log.
-std::vector<std::pair<int, size_t>> turns(const std::string& log)
-{
-    std::vector<std::pair<int, size_t>> seen;
-    const std::string mark = "**Player";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1))
-        seen.emplace_back(std::atoi(log.c_str() + at + mark.size()), at);
-    return seen;
-}
-
-// The levels loaded between two places of a lowered log, in order.
-std::vector<std::string> levelsBetween(const std::string& low, size_t from, size_t to)
+// The levels loaded between two places of the log, in order, lowered and
+// without the difficulty's letter and the file's extension.
+std::vector<std::string> levelNamesBetween(const std::string& log, size_t from, size_t to)
 {
     std::vector<std::string> levels;
-    const std::string mark = "loading level m";
-    for (size_t at = low.find(mark, from); at != std::string::npos && at < to; at = low.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        levels.push_back(low.substr(start, low.find(".lvl", start) - start));
-    }
+    for (const std::string& file : e2e::levelsBetween(log, from, to))
+        levels.push_back(lowered(file.substr(1, file.size() - 5)));
     return levels;
 }
 
@@ -269,18 +258,17 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
         e2e::playLevel(fs::absolute("game"), "", twoPlayerScript(shots.path()), {.dataHome = user.path()});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
-    const std::string low = lowered(log);
     for (const std::string& line : errorLines(log))
         ADD_FAILURE() << line;
 
     // Whose turn it was, and what each played in it. The ending hands the
     // turn back to player 1 without a line of its own; his last fall is
     // marked, with nobody left to take the turn from him.
-    const std::vector<std::pair<int, size_t>> seen = turns(log);
+    const std::vector<e2e::Turn> seen = e2e::turnsIn(log);
     ASSERT_EQ(seen.size(), 5u) << log;
     const int players[] = {1, 2, 1, 2, 1};
     for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i].first, players[i]) << i;
+        EXPECT_EQ(seen[i].player, players[i]) << i;
     const size_t ending = log.find("GUI: showing CEndingScr");
     ASSERT_NE(ending, std::string::npos) << log;
     std::vector<std::string> path;
@@ -288,17 +276,17 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
         path.push_back(lowered(level));
     const std::vector<std::string> firstWorlds(path.begin(), path.begin() + 7), lastWorlds(path.begin() + 6, path.end());
     const std::vector<std::string> deck = {"bridgeb"};
-    EXPECT_EQ(levelsBetween(low, seen[0].second, seen[1].second), (std::vector<std::string>{"bridgea", "bridgeb"}));
-    EXPECT_EQ(levelsBetween(low, seen[1].second, seen[2].second), firstWorlds);
-    EXPECT_EQ(levelsBetween(low, seen[2].second, seen[3].second), deck);
-    EXPECT_EQ(levelsBetween(low, seen[3].second, ending), lastWorlds);
-    EXPECT_EQ(levelsBetween(low, ending, seen[4].second), deck);
-    EXPECT_EQ(levelsBetween(low, seen[4].second, low.size()), std::vector<std::string>{});
+    EXPECT_EQ(levelNamesBetween(log, seen[0].at, seen[1].at), (std::vector<std::string>{"bridgea", "bridgeb"}));
+    EXPECT_EQ(levelNamesBetween(log, seen[1].at, seen[2].at), firstWorlds);
+    EXPECT_EQ(levelNamesBetween(log, seen[2].at, seen[3].at), deck);
+    EXPECT_EQ(levelNamesBetween(log, seen[3].at, ending), lastWorlds);
+    EXPECT_EQ(levelNamesBetween(log, ending, seen[4].at), deck);
+    EXPECT_EQ(levelNamesBetween(log, seen[4].at, log.size()), std::vector<std::string>{});
     EXPECT_EQ(e2e::countOf(log, "Warping to beginning"), 4u) << log;
     // Player 2's four worlds each end on their scoreboard, his score
     // growing from one to the next; player 1 finished none.
     EXPECT_EQ(e2e::countOf(log.substr(0, ending), "GUI: showing CScoreboardScr"), 4u) << log;
-    EXPECT_EQ(e2e::countOf(log.substr(seen[2].second, seen[3].second - seen[2].second), "CScoreboardScr"), 0u);
+    EXPECT_EQ(e2e::countOf(log.substr(seen[2].at, seen[3].at - seen[2].at), "CScoreboardScr"), 0u);
     int last = 0;
     for (size_t at = log.find("SCORE="); at < ending; at = log.find("SCORE=", at + 1)) {
         const int score = std::atoi(log.c_str() + at + 6);
@@ -308,7 +296,7 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
 
     // The final scoreboard after player 1's last fall, showing his score:
     // none, as he finished no world. Then the name entry of player 2 alone.
-    const size_t final = log.find("GUI: showing CFinalScoreboardScr", seen[4].second);
+    const size_t final = log.find("GUI: showing CFinalScoreboardScr", seen[4].at);
     ASSERT_NE(final, std::string::npos) << log;
     const size_t entry = log.find("GUI: showing CHScoreScr", final);
     ASSERT_NE(entry, std::string::npos) << log;
