@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace e2e::route;
 
 constexpr const char* kName = "Wendeline";
+constexpr const char* kSecondName = "Osgood";
 
 // A left click at (x, y) from `at` on.
 Steps clickAt(int at, int x, int y)
@@ -199,22 +200,22 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, WholeGame, testing::Values('e', 'm', 'h')
 
 // Two players taking turns through the whole game on the medium levels,
 // started from the main menu's Multiplayer item and the play-together
-// screen's first lever. A fall ends a turn. Player 1 plays the first deck
-// and falls into the foredeck's first gap; player 2 plays the first two
-// worlds and falls into the hold's sea; player 1 falls again; player 2
-// plays on from the hold's flag through the last two worlds to the ending;
-// player 1's third fall ends his game, and with it the game of both.
+// screen's first lever. A fall ends a turn. Player 1 runs into the first
+// deck's first gap; player 2 plays the first two worlds and falls into the
+// hold's sea, and so does player 1; then player 2 plays on from the hold's
+// flag through the last two worlds to the ending, which hands the turn to
+// player 1, who does the same. The final scoreboard follows, and both
+// names go into the high-score table, the higher score first.
 std::string twoPlayerScript(const fs::path& shots)
 {
     constexpr char d = 'm';
-    const Section fall{loading(d, "BridgeB"), press("Left Shift", 500) + press("Right", 500) + hold("Left Ctrl", 5000, 5300)};
-    // Crabs turn at random, so they walk otherwise in a game of two than the
-    // route through a game of one expects, and the fights go otherwise. In
-    // the galley a crab takes the pad just ahead of Tobbo, who is beamed
+    // Crabs turn at random, so in player 2's turns they walk otherwise than
+    // the route through a game of one expects, and the fights go otherwise.
+    // In the galley a crab takes the pad just ahead of Tobbo, who is beamed
     // over the flooded floor later and jumps on later. Back from the gun
-    // deck, two crabs wait at the poop deck's exit, and Pim throws on until
-    // they are gone; Drovel in his parka falls later, and Pim jumps on for
-    // longer to get over the crate behind him.
+    // deck, crabs wait at the poop deck's exit, and Pim throws faster and on
+    // until they are gone; Drovel in his parka falls later, and Pim jumps on
+    // for longer to get over the crate behind him.
     std::vector<Section> early = e2e::earlyWorlds(d), late = e2e::pastTheHold(d);
     const auto replace = [&](std::vector<Section>& sections, const char* level, const Steps& steps) {
         std::find_if(sections.rbegin(), sections.rend(),
@@ -224,19 +225,25 @@ std::string twoPlayerScript(const fs::path& shots)
     replace(early, "DiningB",
             press("Left Shift", 500) + press("Right", 500) +
                 tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7400, 8300, 9200}, 200));
-    replace(late, "icec", press("Right", 700) + taps("Space", 1000, 12001, 700, 80));
+    replace(late, "icec", press("Right", 700) + taps("Space", 1000, 10501, 500, 80));
     replace(late, "setsb", hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) + taps("Space", 3300, 14000, 1000, 100) +
-                         press("Right", 15000) + taps("Left Ctrl", 15100, 19601, 900, 250));
+                               press("Right", 15000) + taps("Left Ctrl", 15100, 19601, 900, 250));
+
+    const Section toTheSea{loading(d, "icea"), e2e::holdToTheSea(d)}, fromTheFlag{loading(d, "icea"), e2e::holdFromTheFlag()};
     const std::vector<Section> end = theEnd(shots);
+    // Player 1's score is the higher: he enters his name first; Done then
+    // asks for player 2's.
+    const Steps names = Steps{{1000, std::string("text ") + kName}} + hold("Return", 1500, 1600) +
+                        hold("Return", 2500, 2600) + Steps{{3500, std::string("text ") + kSecondName}} +
+                        hold("Return", 4000, 4100) + shot(4500, shots / "highscores.bmp") + hold("Return", 5000, 5100);
     const std::vector<Section> route =
         std::vector<Section>{{"GUI: showing the movie Intro.smk", hold("Space", 2500, 2550)},
                              {showing("CMainMenu"), hold("Down", 300, 350) + hold("Return", 600, 650)},
                              {showing("CLocalNetScr"), hold("Return", 600, 650)},
-                             early.front(),
-                             fall} +
-        early + std::vector<Section>{{loading(d, "icea"), e2e::holdToTheSea(d)}, fall} +
-        std::vector<Section>{{loading(d, "icea"), e2e::holdFromTheFlag()}} + late +
-        std::vector<Section>{end.front(), fall} + std::vector<Section>(end.begin() + 1, end.end());
+                             {loading(d, "BridgeA"), press("Left Shift", 500) + press("Right", 500)}} +
+        early + std::vector<Section>{toTheSea} + e2e::earlyWorlds(d) + std::vector<Section>{toTheSea, fromTheFlag} +
+        late + std::vector<Section>{end[0], fromTheFlag} + e2e::pastTheHold(d) +
+        std::vector<Section>{end[0], end[1], {showing("CHScoreScr"), names}, end[3]};
     return scriptOf(route);
 }
 
@@ -250,6 +257,15 @@ std::vector<std::string> levelNamesBetween(const std::string& log, size_t from, 
     return levels;
 }
 
+// The scores the scoreboards logged between two places of the log.
+std::vector<int> scoresBetween(const std::string& log, size_t from, size_t to)
+{
+    std::vector<int> scores;
+    for (size_t at = log.find("SCORE=", from); at < to; at = log.find("SCORE=", at + 1))
+        scores.push_back(std::atoi(log.c_str() + at + 6));
+    return scores;
+}
+
 TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
 {
     testing_support::TempDir user, shots;
@@ -261,54 +277,58 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
     for (const std::string& line : errorLines(log))
         ADD_FAILURE() << line;
 
-    // Whose turn it was, and what each played in it. The ending hands the
-    // turn back to player 1 without a line of its own; his last fall is
-    // marked, with nobody left to take the turn from him.
+    // Whose turn it was, and what each played in it. The first ending hands
+    // the turn to player 1 without a line of its own.
     const std::vector<e2e::Turn> seen = e2e::turnsIn(log);
-    ASSERT_EQ(seen.size(), 5u) << log;
-    const int players[] = {1, 2, 1, 2, 1};
+    ASSERT_EQ(seen.size(), 4u) << log;
     for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i].player, players[i]) << i;
-    const size_t ending = log.find("GUI: showing CEndingScr");
-    ASSERT_NE(ending, std::string::npos) << log;
+        EXPECT_EQ(seen[i].player, i % 2 == 0 ? 1 : 2) << i;
+    const size_t firstEnding = log.find("GUI: showing CEndingScr");
+    ASSERT_NE(firstEnding, std::string::npos) << log;
+    const size_t secondEnding = log.find("GUI: showing CEndingScr", firstEnding + 1);
+    ASSERT_NE(secondEnding, std::string::npos) << log;
     std::vector<std::string> path;
     for (const char* level : kPath)
         path.push_back(lowered(level));
+    // Both play the hold up to the sea; it is played on from the flag.
     const std::vector<std::string> firstWorlds(path.begin(), path.begin() + 7), lastWorlds(path.begin() + 6, path.end());
-    const std::vector<std::string> deck = {"bridgeb"};
-    EXPECT_EQ(levelNamesBetween(log, seen[0].at, seen[1].at), (std::vector<std::string>{"bridgea", "bridgeb"}));
+    EXPECT_EQ(levelNamesBetween(log, seen[0].at, seen[1].at), std::vector<std::string>{"bridgea"});
     EXPECT_EQ(levelNamesBetween(log, seen[1].at, seen[2].at), firstWorlds);
-    EXPECT_EQ(levelNamesBetween(log, seen[2].at, seen[3].at), deck);
-    EXPECT_EQ(levelNamesBetween(log, seen[3].at, ending), lastWorlds);
-    EXPECT_EQ(levelNamesBetween(log, ending, seen[4].at), deck);
-    EXPECT_EQ(levelNamesBetween(log, seen[4].at, log.size()), std::vector<std::string>{});
-    EXPECT_EQ(e2e::countOf(log, "Warping to beginning"), 4u) << log;
-    // Player 2's four worlds each end on their scoreboard, his score
-    // growing from one to the next; player 1 finished none.
-    EXPECT_EQ(e2e::countOf(log.substr(0, ending), "GUI: showing CScoreboardScr"), 4u) << log;
-    EXPECT_EQ(e2e::countOf(log.substr(seen[2].at, seen[3].at - seen[2].at), "CScoreboardScr"), 0u);
-    int last = 0;
-    for (size_t at = log.find("SCORE="); at < ending; at = log.find("SCORE=", at + 1)) {
-        const int score = std::atoi(log.c_str() + at + 6);
-        EXPECT_GT(score, last) << log.substr(at, 20);
-        last = score;
-    }
+    EXPECT_EQ(levelNamesBetween(log, seen[2].at, seen[3].at), firstWorlds);
+    EXPECT_EQ(levelNamesBetween(log, seen[3].at, firstEnding), lastWorlds);
+    EXPECT_EQ(levelNamesBetween(log, firstEnding, secondEnding), lastWorlds);
+    EXPECT_EQ(levelNamesBetween(log, secondEnding, log.size()), std::vector<std::string>{});
+    EXPECT_EQ(e2e::countOf(log, "Warping to beginning"), 3u) << log;
 
-    // The final scoreboard after player 1's last fall, showing his score:
-    // none, as he finished no world. Then the name entry of player 2 alone.
-    const size_t final = log.find("GUI: showing CFinalScoreboardScr", seen[4].at);
+    // Each meets the four worlds' scoreboards with his own score, growing
+    // from one to the next.
+    const std::vector<int> second = scoresBetween(log, seen[1].at, seen[2].at) + scoresBetween(log, seen[3].at, firstEnding);
+    const std::vector<int> first = scoresBetween(log, seen[2].at, seen[3].at) + scoresBetween(log, firstEnding, secondEnding);
+    for (const std::vector<int>* scores : {&first, &second}) {
+        ASSERT_EQ(scores->size(), 4u) << log;
+        for (size_t i = 1; i < scores->size(); ++i)
+            EXPECT_GT((*scores)[i], (*scores)[i - 1]) << log;
+    }
+    EXPECT_NE(first.back(), second.back()) << log;
+
+    // The final scoreboard after the second ending, then both names.
+    const size_t final = log.find("GUI: showing CFinalScoreboardScr", secondEnding);
     ASSERT_NE(final, std::string::npos) << log;
     const size_t entry = log.find("GUI: showing CHScoreScr", final);
     ASSERT_NE(entry, std::string::npos) << log;
     EXPECT_NE(log.find("GUI: showing CMainMenu", entry), std::string::npos) << log;
     EXPECT_NE(log.find("---- Exiting program"), std::string::npos) << log;
     const std::string table = testing_support::readFile(folder / "hscore.log");
-    EXPECT_NE(table.find(std::string("\"") + kName + "\""), std::string::npos) << table;
-    EXPECT_NE(table.find("\"" + std::to_string(last) + "\""), std::string::npos) << table;
+    const auto rankOf = [&](const std::string& entry) {
+        const size_t at = table.find("\"" + entry + "\"");
+        return at == std::string::npos ? -1 : std::atoi(table.c_str() + table.rfind("string ", at) + 7);
+    };
+    const int higher = std::max(first.back(), second.back()), lower = std::min(first.back(), second.back());
+    ASSERT_GT(rankOf(kName), 0) << table;
+    EXPECT_EQ(rankOf(kSecondName), rankOf(kName) + 1) << table;
+    EXPECT_EQ(rankOf(std::to_string(higher)), rankOf(kName)) << table;
+    EXPECT_EQ(rankOf(std::to_string(lower)), rankOf(kSecondName)) << table;
     EXPECT_EQ(table.find("Player"), std::string::npos) << table;
-    const size_t shown = log.find("SCORE=", final);
-    ASSERT_NE(shown, std::string::npos) << log;
-    EXPECT_EQ(std::atoi(log.c_str() + shown + 6), 0) << log;
     const e2e::Shot endingFrame(shots / "ending.bmp"), tableFrame(shots / "highscores.bmp");
     ASSERT_TRUE(endingFrame.valid() && tableFrame.valid());
     EXPECT_GT(e2e::differingIn(endingFrame, tableFrame, 0, 0, e2e::Shot::kWidth, e2e::Shot::kHeight), 10000);
