@@ -27,7 +27,11 @@ TEST_F(SessionTest, FourPlayersTakeSeatsChooseColoursAndPlayTheHostsLevels)
     QMPlay& dot = join("Dot");
     ASSERT_TRUE(pumpUntil([&] { return seatedAt(bea, 1) && seatedAt(cy, 2) && seatedAt(dot, 3); }));
     for (QMPlay* s : {&ada, &bea, &cy, &dot}) {
-        ASSERT_TRUE(pumpUntil([&] { return s->m_slots[3].inUse && s->m_slots[3].name[0]; }));
+        // A player's own seat is filled at once, the others as the table
+        // comes: wait for all four.
+        ASSERT_TRUE(pumpUntil([&] {
+            return std::all_of(s->m_slots, s->m_slots + 4, [](const auto& slot) { return slot.inUse && slot.name[0]; });
+        }));
         EXPECT_STREQ(s->m_slots[0].name, "Ada");
         EXPECT_STREQ(s->m_slots[2].name, "Cy");
         EXPECT_EQ(s->m_slots[1].id, bea.m_localId);
