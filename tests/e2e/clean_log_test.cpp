@@ -17,6 +17,8 @@
 
 namespace {
 
+using e2e::lowered;
+
 namespace fs = std::filesystem;
 
 std::string press(int at, const std::string& key)
@@ -57,13 +59,6 @@ constexpr Allowed kAllowed[] = {
     // No ripped CD tracks: the next line says no CD music plays.
     {"CCdPlayer::Failed to open audio CD", true},
 };
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The lines of a text that hold an error word and are not allowed.
 std::vector<std::string> complaints(const std::string& text, bool bare)

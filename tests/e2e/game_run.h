@@ -90,6 +90,14 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
     return run;
 }
 
+// The text in small letters, for finding names whose case varies in a log.
+inline std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The log line of a level named on the command line, which is loaded by its
 // name in capitals.
 inline std::string loadingLine(std::string level)

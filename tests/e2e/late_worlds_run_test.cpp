@@ -16,17 +16,12 @@
 
 namespace {
 
+using e2e::lowered;
+
 struct Difficulty {
     char letter;
     const char* option;
 };
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The levels in the order the route loads them.
 const char* const kLevels[] = {"icea", "icec", "icez", "icec", "setsb", "setsa", "setsc", "setsd", "spaceb", "spacea"};

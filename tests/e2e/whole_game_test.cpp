@@ -21,6 +21,8 @@
 
 namespace {
 
+using e2e::lowered;
+
 namespace fs = std::filesystem;
 using namespace e2e::route;
 
@@ -87,13 +89,6 @@ std::vector<Section> theEnd(const fs::path& shots)
 // second door down to the gun deck and back up.
 const char* const kPath[] = {"BridgeA", "BridgeB", "DiningA", "DiningX", "DiningA", "DiningB", "IceA", "IceC",
                              "IceZ",    "IceC",    "SetsB",   "SetsA",   "SetsC",   "SetsD",   "SpaceB", "SpaceA"};
-
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The log lines that read as errors. The start-up's report of the video
 // hardware says "Direct3D not found - Disabled" on every machine without
