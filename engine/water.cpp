@@ -23,7 +23,9 @@ constexpr i32 kLastWaterColour = 239;
 constexpr i32 kSourceRowsBelow = 5;
 
 i32 remapDarkness = 255;
+// The format and half mask the 16-bit gradient was last built for.
 u32 gradientFormat = 0;
+u32 gradientHalfMask = 0;
 
 void buildWaveTable()
 {
@@ -165,6 +167,7 @@ void BuildWaterGradient16()
 {
     const VidPixelFormat& f = vidPixelFormat;
     gradientFormat = f.code;
+    gradientHalfMask = HalfMask;
     i32 a = 0xB400, b = 0x12C00;
     for (i32 k = 0; k < 64; ++k) {
         a = std::max(a - 0x80 - 0x60 * k, 0x3BC4);
@@ -187,7 +190,7 @@ void DrawWater(i32)
     const bool wide = vidBitsPerPixel == 16;
     if (!wide && 64 - *pl.lightTarget != remapDarkness)
         BuildWaterRemap8(*pl.lightTarget);
-    if (wide && gradientFormat != vidPixelFormat.code)
+    if (wide && (gradientFormat != vidPixelFormat.code || gradientHalfMask != HalfMask))
         BuildWaterGradient16();
 
     const i32 width = static_cast<i32>(vidGameWidth);
