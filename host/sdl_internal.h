@@ -24,6 +24,7 @@ struct Window {
     SDL_Texture* glyphs = nullptr;
     SDL_Rect frameRect{};                  // where the frame is drawn
     bool fullScreen = false;
+    SDL_Rect windowed{};                   // where the window was before full screen
     bool frameCursorVisible = true;
     MenuStrip strip;
     // Sizes the program gave the window that no size event has reported

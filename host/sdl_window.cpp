@@ -135,7 +135,25 @@ void setFullscreen(void* handle, bool fullScreen)
     if (window->fullScreen == fullScreen)
         return;
     window->fullScreen = fullScreen;
-    SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullScreen) {
+        SDL_SetWindowFullscreen(window->sdl, 0);
+        const SDL_Rect& r = window->windowed;
+        if (r.w > 0 && r.h > 0)
+            setWindowRect(handle, WinRect{r.x, r.y, r.x + r.w, r.y + r.h});
+        return;
+    }
+    // The window first covers its display by itself: a full-screen request
+    // is carried out by the window manager, and without one the window
+    // would keep its size while the frame is laid out for the whole screen.
+    SDL_GetWindowPosition(window->sdl, &window->windowed.x, &window->windowed.y);
+    SDL_GetWindowSize(window->sdl, &window->windowed.w, &window->windowed.h);
+    SDL_Rect bounds{};
+    int display = SDL_GetWindowDisplayIndex(window->sdl);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+        SDL_SetWindowPosition(window->sdl, bounds.x, bounds.y);
+        SDL_SetWindowSize(window->sdl, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void showWindow(void* handle, bool show)

@@ -2,7 +2,9 @@
 // the window at zoom 2 sees it: the main menu and a paused level fill the
 // 1280 x 960 below the menu strip, every game pixel a crisp 2 x 2 block, and
 // what the window shows is the game's own 640 x 480 frame of that moment.
-// The test skips only where no X server can be started.
+// And the game at full screen on a server without a window manager: the
+// window covers the screen with the frame in its middle. The tests skip only
+// where no X server can be started.
 #include "tests/e2e/game_run.h"
 #include "tests/e2e/x_display.h"
 
@@ -43,25 +45,26 @@ bool waitFor(const fs::path& file, const std::atomic<bool>& ended)
 }
 
 struct Comparison {
-    long notBlocks = 0;  // 2 x 2 blocks whose four pixels are not one colour
+    long notBlocks = 0;  // window pixels unlike the rest of their game pixel's block
     long unlike = 0;     // window pixels unlike the frame's pixel they show
 };
 
-// The window's picture below the strip against the frame, game pixel by
-// game pixel.
-Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame)
+// The window's picture, from (left, top) at a zoom, against the frame, game
+// pixel by game pixel.
+Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame, int left, int top, int zoom)
 {
     Comparison result;
     auto rgb = [&](int x, int y) {
-        const size_t at = (size_t(kStrip + y) * size_t(window.width) + size_t(x)) * 3;
+        const size_t at = (size_t(top + y) * size_t(window.width) + size_t(left + x)) * 3;
         return uint32_t(uint8_t(window.pixels[at])) << 16 | uint32_t(uint8_t(window.pixels[at + 1])) << 8 |
                uint32_t(uint8_t(window.pixels[at + 2]));
     };
     for (int y = 0; y < e2e::Shot::kHeight; ++y)
         for (int x = 0; x < e2e::Shot::kWidth; ++x) {
-            const uint32_t corner = rgb(kZoom * x, kZoom * y);
-            result.notBlocks += corner != rgb(kZoom * x + 1, kZoom * y) || corner != rgb(kZoom * x, kZoom * y + 1) ||
-                                corner != rgb(kZoom * x + 1, kZoom * y + 1);
+            const uint32_t corner = rgb(zoom * x, zoom * y);
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx)
+                    result.notBlocks += corner != rgb(zoom * x + dx, zoom * y + dy);
             result.unlike += corner != frame.rgb(x, y);
         }
     return result;
@@ -69,10 +72,9 @@ Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame)
 
 TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (!e2e::onPath(tool))
-            GTEST_SKIP() << "No X server can be started here: " << tool
-                         << " is missing (./check installs xvfb, xdotool and imagemagick)";
+    if (const std::string tool = e2e::missingXTool(); !tool.empty())
+        GTEST_SKIP() << "No X server can be started here: " << tool
+                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
     // Room for the window grown to zoom 2 where it opened at zoom 1.
     e2e::VirtualDisplay display("2560x2048x24");
     if (display.name().empty())
@@ -115,11 +117,51 @@ TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
         ASSERT_EQ(picture->height, kStrip + kZoom * e2e::Shot::kHeight);
         const e2e::Shot frame(file);
         ASSERT_TRUE(frame.valid());
-        const Comparison seen = compare(*picture, frame);
+        const Comparison seen = compare(*picture, frame, 0, kStrip, kZoom);
         EXPECT_EQ(seen.notBlocks, 0) << "game pixels are smeared over their neighbours";
         // The pictures are taken a moment after the frames, in real time.
         EXPECT_LT(seen.unlike, e2e::Shot::kWidth * e2e::Shot::kHeight / 200);
     }
+}
+
+// A first start at full screen on a server that has no window manager to
+// carry out the request: the window covers the whole 1024 x 768 screen by
+// itself, with the 640 x 480 frame at zoom 1 in its middle and no menu strip.
+TEST(ScaledWindow, FullScreenWithoutAWindowManagerCoversTheScreen)
+{
+    if (const std::string tool = e2e::missingXTool(); !tool.empty())
+        GTEST_SKIP() << "No X server can be started here: " << tool
+                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
+    e2e::VirtualDisplay display("1024x768x24");
+    if (display.name().empty())
+        GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
+
+    testing_support::TempDir shots;
+    const fs::path menuShot = shots / "menu.bmp";
+    const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() + "\n7000 quit\n";
+    e2e::PlayOptions options;
+    options.arguments = {"-NOINTRO", "-fullscreen"};
+    options.display = display.name();
+    options.fast = false;
+    std::atomic<bool> ended{false};
+    e2e::GameRun run;
+    std::thread game([&] {
+        run = e2e::playLevel(fs::absolute("game"), "", script, options);
+        ended = true;
+    });
+    e2e::WindowPicture menu;
+    if (waitFor(menuShot, ended))
+        menu = e2e::pictureOfTheGame(display.name());
+    game.join();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+
+    ASSERT_FALSE(menu.pixels.empty()) << "the window was not seen\n" << run.log;
+    EXPECT_EQ(std::tuple(menu.x, menu.y), std::tuple(0, 0));
+    ASSERT_EQ(std::tuple(menu.width, menu.height), std::tuple(1024, 768));
+    const e2e::Shot frame(menuShot);
+    ASSERT_TRUE(frame.valid());
+    const Comparison seen = compare(menu, frame, (1024 - e2e::Shot::kWidth) / 2, (768 - e2e::Shot::kHeight) / 2, 1);
+    EXPECT_LT(seen.unlike, e2e::Shot::kWidth * e2e::Shot::kHeight / 200);
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ inline bool onPath(const std::string& tool)
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The first of the tools a test on an X server needs that is not installed;
+// empty when all are.
+inline std::string missingXTool()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (!onPath(tool))
+            return tool;
+    return "";
+}
+
 // An X virtual frame buffer on a display number it chooses itself, so that
 // it never meets another server on this machine; it ends with the object.
 class VirtualDisplay {

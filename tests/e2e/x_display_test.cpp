@@ -25,7 +25,6 @@
 
 namespace {
 
-using e2e::onPath;
 using e2e::output;
 using e2e::VirtualDisplay;
 
@@ -54,10 +53,9 @@ Look lookAtTheGame(const std::string& display)
 
 TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (!onPath(tool))
-            GTEST_SKIP() << "No X server can be started here: " << tool
-                         << " is missing (./check installs xvfb, xdotool and imagemagick)";
+    if (const std::string tool = e2e::missingXTool(); !tool.empty())
+        GTEST_SKIP() << "No X server can be started here: " << tool
+                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
     VirtualDisplay display;
     if (display.name().empty())
         GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
@@ -65,11 +63,13 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     // Real time, with the splash: the player walks right, so the view scrolls
     // and the window's picture changes, and the game quits by itself.
     const std::string script = "1000 keydown Right\n5000 keyup Right\n9000 quit\n";
+    e2e::PlayOptions options;
+    options.display = display.name();
+    options.fast = false;
     std::atomic<bool> ended{false};
     e2e::GameRun run;
     std::thread game([&] {
-        run = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script,
-                             {.display = display.name(), .fast = false});
+        run = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script, options);
         ended = true;
     });
 
