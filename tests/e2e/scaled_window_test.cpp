@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -70,15 +72,35 @@ Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame, int
     return result;
 }
 
+// The game run in real time on the display, and a picture of its window
+// right after it has saved each of the shots: each is taken while the game
+// holds still, so it shows the frame of that moment.
+std::vector<e2e::WindowPicture> picturesAtShots(const std::string& display, e2e::PlayOptions options,
+                                                const std::string& script, const std::vector<fs::path>& shots,
+                                                e2e::GameRun& run)
+{
+    options.display = display;
+    options.fast = false;
+    std::atomic<bool> ended{false};
+    std::thread game([&] {
+        run = e2e::playLevel(fs::absolute("game"), "", script, options);
+        ended = true;
+    });
+    std::vector<e2e::WindowPicture> pictures(shots.size());
+    for (size_t i = 0; i < shots.size(); ++i)
+        if (waitFor(shots[i], ended))
+            pictures[i] = e2e::pictureOfTheGame(display);
+    game.join();
+    return pictures;
+}
+
 TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
 {
-    if (const std::string tool = e2e::missingXTool(); !tool.empty())
-        GTEST_SKIP() << "No X server can be started here: " << tool
-                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
     // Room for the window grown to zoom 2 where it opened at zoom 1.
-    e2e::VirtualDisplay display("2560x2048x24");
-    if (display.name().empty())
-        GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
+    std::string why;
+    const auto display = e2e::startDisplay("2560x2048x24", why);
+    if (!display)
+        GTEST_SKIP() << why;
 
     // Real time: the main menu stands still once its lever has swung; the
     // level is paused once the player has stopped blinking.
@@ -90,27 +112,12 @@ TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
                                levelShot.string() + "\n9000 quit\n";
     e2e::PlayOptions options;
     options.arguments = {"-NOINTRO"};
-    options.display = display.name();
-    options.fast = false;
     options.configFiles = {{"user.settings", kZoomTwo}};
-    std::atomic<bool> ended{false};
     e2e::GameRun run;
-    std::thread game([&] {
-        run = e2e::playLevel(fs::absolute("game"), "", script, options);
-        ended = true;
-    });
-
-    // Each picture is taken while the game holds still, right after it has
-    // saved its own frame of that moment.
-    e2e::WindowPicture menu, level;
-    if (waitFor(menuShot, ended))
-        menu = e2e::pictureOfTheGame(display.name());
-    if (waitFor(levelShot, ended))
-        level = e2e::pictureOfTheGame(display.name());
-    game.join();
+    const auto pictures = picturesAtShots(display->name(), options, script, {menuShot, levelShot}, run);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
 
-    for (const auto& [name, picture, file] : {std::tuple{"main menu", &menu, menuShot}, {"level", &level, levelShot}}) {
+    for (const auto& [name, picture, file] : {std::tuple{"main menu", &pictures[0], menuShot}, {"level", &pictures[1], levelShot}}) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(picture->pixels.empty()) << "the window was not seen\n" << run.log;
         EXPECT_EQ(picture->width, kZoom * e2e::Shot::kWidth);
@@ -129,30 +136,18 @@ TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
 // itself, with the 640 x 480 frame at zoom 1 in its middle and no menu strip.
 TEST(ScaledWindow, FullScreenWithoutAWindowManagerCoversTheScreen)
 {
-    if (const std::string tool = e2e::missingXTool(); !tool.empty())
-        GTEST_SKIP() << "No X server can be started here: " << tool
-                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
-    e2e::VirtualDisplay display("1024x768x24");
-    if (display.name().empty())
-        GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
+    std::string why;
+    const auto display = e2e::startDisplay("1024x768x24", why);
+    if (!display)
+        GTEST_SKIP() << why;
 
     testing_support::TempDir shots;
     const fs::path menuShot = shots / "menu.bmp";
     const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() + "\n7000 quit\n";
     e2e::PlayOptions options;
     options.arguments = {"-NOINTRO", "-fullscreen"};
-    options.display = display.name();
-    options.fast = false;
-    std::atomic<bool> ended{false};
     e2e::GameRun run;
-    std::thread game([&] {
-        run = e2e::playLevel(fs::absolute("game"), "", script, options);
-        ended = true;
-    });
-    e2e::WindowPicture menu;
-    if (waitFor(menuShot, ended))
-        menu = e2e::pictureOfTheGame(display.name());
-    game.join();
+    const e2e::WindowPicture menu = picturesAtShots(display->name(), options, script, {menuShot}, run)[0];
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
 
     ASSERT_FALSE(menu.pixels.empty()) << "the window was not seen\n" << run.log;

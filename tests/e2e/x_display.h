@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -32,16 +33,6 @@ inline std::string output(const std::string& command)
 inline bool onPath(const std::string& tool)
 {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The first of the tools a test on an X server needs that is not installed;
-// empty when all are.
-inline std::string missingXTool()
-{
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (!onPath(tool))
-            return tool;
-    return "";
 }
 
 // An X virtual frame buffer on a display number it chooses itself, so that
@@ -93,6 +84,24 @@ private:
     pid_t pid_ = -1;
     std::string name_;
 };
+
+// An X server with a screen of that size, or none where none can be started
+// (the reason is then in `why`).
+inline std::unique_ptr<VirtualDisplay> startDisplay(const std::string& screen, std::string& why)
+{
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+        if (!onPath(tool)) {
+            why = std::string("No X server can be started here: ") + tool +
+                  " is missing (./check installs xvfb, xdotool and imagemagick)";
+            return nullptr;
+        }
+    auto display = std::make_unique<VirtualDisplay>(screen);
+    if (display->name().empty()) {
+        why = "No X server can be started here: Xvfb did not come up";
+        return nullptr;
+    }
+    return display;
+}
 
 // The number after "NAME=" in xdotool's shell-style output; -1 when absent.
 inline int shellValue(const std::string& text, const std::string& name)

@@ -26,7 +26,6 @@
 namespace {
 
 using e2e::output;
-using e2e::VirtualDisplay;
 
 // One look at the screen: whether the game's main window is shown, and a
 // summary of what it shows.
@@ -53,18 +52,16 @@ Look lookAtTheGame(const std::string& display)
 
 TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
 {
-    if (const std::string tool = e2e::missingXTool(); !tool.empty())
-        GTEST_SKIP() << "No X server can be started here: " << tool
-                     << " is missing (./check installs xvfb, xdotool and imagemagick)";
-    VirtualDisplay display;
-    if (display.name().empty())
-        GTEST_SKIP() << "No X server can be started here: Xvfb did not come up";
+    std::string why;
+    const auto display = e2e::startDisplay("1024x768x24", why);
+    if (!display)
+        GTEST_SKIP() << why;
 
     // Real time, with the splash: the player walks right, so the view scrolls
     // and the window's picture changes, and the game quits by itself.
     const std::string script = "1000 keydown Right\n5000 keyup Right\n9000 quit\n";
     e2e::PlayOptions options;
-    options.display = display.name();
+    options.display = display->name();
     options.fast = false;
     std::atomic<bool> ended{false};
     e2e::GameRun run;
@@ -75,7 +72,7 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
 
     std::vector<Look> looks;
     while (!ended) {
-        looks.push_back(lookAtTheGame(display.name()));
+        looks.push_back(lookAtTheGame(display->name()));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     game.join();
