@@ -108,6 +108,10 @@ CCdPlayer::~CCdPlayer()
 {
     RequestStop();
     WaitForWorker();
+    // The sound output may go on mixing after the player is gone, as it
+    // does while the program exits: it must no longer reach the tracks.
+    if (ownDevice_)
+        sndDropExtraSource(ownDevice_.get());
     device_->close();
 }
 

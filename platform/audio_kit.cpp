@@ -234,6 +234,15 @@ void sndSetExtraSource(SndExtraSource mix, void* user)
     kit().engine.extraUser = user;
 }
 
+void sndDropExtraSource(void* user)
+{
+    std::lock_guard guard(kit().lock);
+    if (kit().engine.extraUser != user)
+        return;
+    kit().engine.extraSource = nullptr;
+    kit().engine.extraUser = nullptr;
+}
+
 bool audOutputActive()
 {
     std::lock_guard guard(kit().lock);

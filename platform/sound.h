@@ -53,6 +53,9 @@ void sndUpdate();
 // audio lock, so once this returns the old source is no longer called.
 using SndExtraSource = void (*)(i16* stereo, u32 frames, u32 rate, void* user);
 void sndSetExtraSource(SndExtraSource mix, void* user);
+// Takes the source away when it is still the one of `user`; one that has
+// been set since stays.
+void sndDropExtraSource(void* user);
 
 AudSample* sndLoadSample(const u8* data, u32 size);
 void sndFreeSample(AudSample* sample);

@@ -3,6 +3,8 @@
 
 #include "gamedata/tests/cd_test_support.h"
 #include "host/ripped_cd.h"
+#include "platform/audio_kit.h"
+#include "platform/music_engine.h"
 #include "platform/sound.h"
 #include "platform/tests/child_run.h"
 #include "platform/tests/platform_testing.h"
@@ -129,6 +131,34 @@ TEST_F(CdMusicTest, UnknownOrEmptyNamesAndMusicOffLeaveTheMusicAsItIs)
     sndMusicOn = 1;
     StopCdMusic();
     EXPECT_EQ(playingAfterNextPass(), 0);
+}
+
+// The sound output may mix on after a player has gone, as it does while the
+// program exits; a player takes its tracks out of the mix as it goes, and
+// leaves one that another has put in since.
+TEST_F(CdMusicTest, APlayerThatIsGoneIsNoLongerMixedIn)
+{
+    auto source = [] {
+        std::pair<SndExtraSource, void*> now;
+        audWithEngine([&](AudEngine& e) { now = {e.extraSource, e.extraUser}; });
+        return now;
+    };
+    const auto global = source();
+    ASSERT_EQ(global.second, &cdPlayer.Device());
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced);
+        {
+            CCdPlayer player;
+            player.Init(nullptr);
+            ASSERT_EQ(source().second, &player.Device());
+            if (replaced)
+                sndSetExtraSource(global.first, global.second);
+            player.Shutdown();
+            player.WaitForWorker();
+        }
+        EXPECT_EQ(source().second, replaced ? global.second : nullptr);
+        sndSetExtraSource(global.first, global.second);
+    }
 }
 
 TEST(CdMusic, NoTrackFilesIsReportedAsNoDrive)
