@@ -24,7 +24,8 @@ struct Window {
     SDL_Texture* glyphs = nullptr;
     SDL_Rect frameRect{};                  // where the frame is drawn
     bool fullScreen = false;
-    SDL_Rect windowed{};                   // where the window was before full screen
+    SDL_Rect windowed{};                   // where the window was before it covered the display
+    bool coveredByHand = false;            // full screen by its own move, with no manager to do it
     bool frameCursorVisible = true;
     MenuStrip strip;
     // Sizes the program gave the window that no size event has reported

@@ -137,21 +137,28 @@ void setFullscreen(void* handle, bool fullScreen)
     window->fullScreen = fullScreen;
     if (!fullScreen) {
         SDL_SetWindowFullscreen(window->sdl, 0);
-        const SDL_Rect& r = window->windowed;
-        if (r.w > 0 && r.h > 0)
+        if (window->coveredByHand) {
+            window->coveredByHand = false;
+            const SDL_Rect& r = window->windowed;
             setWindowRect(handle, WinRect{r.x, r.y, r.x + r.w, r.y + r.h});
+        }
         return;
     }
-    // The window first covers its display by itself: a full-screen request
-    // is carried out by the window manager, and without one the window
-    // would keep its size while the frame is laid out for the whole screen.
-    SDL_GetWindowPosition(window->sdl, &window->windowed.x, &window->windowed.y);
-    SDL_GetWindowSize(window->sdl, &window->windowed.w, &window->windowed.h);
+    // A full-screen request is carried out by the window manager. A window
+    // without a manager's borders may have none to do it: it would keep its
+    // size while the frame is laid out for the whole screen, so it first
+    // covers its display by itself, and is put back by hand afterwards.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool managed = SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) == 0 &&
+                   (top | left | bottom | right) != 0;
     SDL_Rect bounds{};
     int display = SDL_GetWindowDisplayIndex(window->sdl);
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+    if (!managed && SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+        SDL_GetWindowPosition(window->sdl, &window->windowed.x, &window->windowed.y);
+        SDL_GetWindowSize(window->sdl, &window->windowed.w, &window->windowed.h);
         SDL_SetWindowPosition(window->sdl, bounds.x, bounds.y);
         SDL_SetWindowSize(window->sdl, bounds.w, bounds.h);
+        window->coveredByHand = true;
     }
     SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }

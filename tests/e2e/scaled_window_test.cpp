@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,12 +75,10 @@ Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame, int
     return result;
 }
 
-// The game run in real time on the display, and a picture of its window
-// right after it has saved each of the shots: each is taken while the game
-// holds still, so it shows the frame of that moment.
-std::vector<e2e::WindowPicture> picturesAtShots(const std::string& display, e2e::PlayOptions options,
-                                                const std::string& script, const std::vector<fs::path>& shots,
-                                                e2e::GameRun& run)
+// The game run in real time on the display, with `atShot` (i) called right
+// after it has saved the i-th of the shots, while it holds still.
+void runAtShots(const std::string& display, e2e::PlayOptions options, const std::string& script,
+                const std::vector<fs::path>& shots, const std::function<void(size_t)>& atShot, e2e::GameRun& run)
 {
     options.display = display;
     options.fast = false;
@@ -86,11 +87,20 @@ std::vector<e2e::WindowPicture> picturesAtShots(const std::string& display, e2e:
         run = e2e::playLevel(fs::absolute("game"), "", script, options);
         ended = true;
     });
-    std::vector<e2e::WindowPicture> pictures(shots.size());
     for (size_t i = 0; i < shots.size(); ++i)
         if (waitFor(shots[i], ended))
-            pictures[i] = e2e::pictureOfTheGame(display);
+            atShot(i);
     game.join();
+}
+
+// A picture of the window at each shot: it shows the frame of that moment.
+std::vector<e2e::WindowPicture> picturesAtShots(const std::string& display, const e2e::PlayOptions& options,
+                                                const std::string& script, const std::vector<fs::path>& shots,
+                                                e2e::GameRun& run)
+{
+    std::vector<e2e::WindowPicture> pictures(shots.size());
+    runAtShots(
+        display, options, script, shots, [&](size_t i) { pictures[i] = e2e::pictureOfTheGame(display); }, run);
     return pictures;
 }
 
@@ -157,6 +167,77 @@ TEST(ScaledWindow, FullScreenWithoutAWindowManagerCoversTheScreen)
     ASSERT_TRUE(frame.valid());
     const Comparison seen = compare(menu, frame, (1024 - e2e::Shot::kWidth) / 2, (768 - e2e::Shot::kHeight) / 2, 1);
     EXPECT_LT(seen.unlike, e2e::Shot::kWidth * e2e::Shot::kHeight / 200);
+}
+
+// Alt+Enter twice, from a window and from full screen, with and without a
+// window manager: full screen covers the screen, and the window comes back
+// where it was and as large as it was, however often it is done.
+TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
+{
+    std::string why;
+    const auto display = e2e::startDisplay("1024x768x24", why);
+    if (!display)
+        GTEST_SKIP() << why;
+    for (bool managed : {false, true})
+        for (const char* start : {"-windowed", "-fullscreen"}) {
+            SCOPED_TRACE(std::string(managed ? "with" : "without") + " a window manager, " + start);
+            std::unique_ptr<e2e::WindowManager> manager;
+            if (managed) {
+                manager = std::make_unique<e2e::WindowManager>(display->name());
+                ASSERT_TRUE(manager->running()) << "openbox did not start (./check installs it)";
+            }
+            testing_support::TempDir shots;
+            const fs::path menuShot = shots / "menu.bmp";
+            const std::string script = "after GUI: showing CMainMenu\n1000 shot " + menuShot.string() +
+                                       "\n30000 quit\n";
+            e2e::PlayOptions options;
+            options.arguments = {"-NOINTRO", start};
+            // The place once the window has stood still for a moment.
+            auto settled = [&] {
+                e2e::WindowPlace last = e2e::placeOfTheGame(display->name());
+                for (int i = 0; i < 40; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                    const e2e::WindowPlace now = e2e::placeOfTheGame(display->name());
+                    if (std::tie(now.x, now.y, now.width, now.height) == std::tie(last.x, last.y, last.width, last.height))
+                        return now;
+                    last = now;
+                }
+                return last;
+            };
+            const std::string on = "DISPLAY=" + display->name() + " timeout 10 ";
+            std::vector<e2e::WindowPlace> places;
+            e2e::GameRun run;
+            runAtShots(
+                display->name(), options, script, {menuShot},
+                [&](size_t) {
+                    places.push_back(settled());
+                    for (int i = 0; i < 4; ++i) {
+                        e2e::output(on + "xdotool key alt+Return");
+                        places.push_back(settled());
+                    }
+                    // Ended as a desktop's logout would: the window's process
+                    // is asked to quit.
+                    const std::string pid = e2e::output(on + "xdotool search --name '^Mirthwick' getwindowpid");
+                    if (const int number = std::atoi(pid.c_str()); number > 0)
+                        ::kill(number, SIGTERM);
+                },
+                run);
+            EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+            ASSERT_EQ(places.size(), 5u) << run.log;
+            for (size_t i = 0; i < places.size(); ++i) {
+                SCOPED_TRACE(i);
+                const e2e::WindowPlace& p = places[i];
+                const bool full = (i % 2 == 0) == (std::string(start) == "-fullscreen");
+                if (full) {
+                    EXPECT_EQ(std::tuple(p.x, p.y, p.width, p.height), std::tuple(0, 0, 1024, 768));
+                } else {
+                    const e2e::WindowPlace& first = places[std::string(start) == "-windowed" ? 0 : 1];
+                    EXPECT_EQ(std::tuple(p.x, p.y, p.width, p.height),
+                              std::tuple(first.x, first.y, first.width, first.height));
+                    EXPECT_EQ(std::tuple(p.width, p.height), std::tuple(e2e::Shot::kWidth, kStrip + e2e::Shot::kHeight));
+                }
+            }
+        }
 }
 
 }  // namespace

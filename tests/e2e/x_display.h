@@ -2,6 +2,7 @@
 // window, and the command-line tools they look at it with.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -120,27 +121,79 @@ struct WindowPicture {
     std::string pixels;
 };
 
-inline WindowPicture pictureOfTheGame(const std::string& display)
+// The game's main window: its place and size on the screen; size 0 when no
+// such window is shown. Every tool gets a time limit: the window may go at
+// any moment.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline WindowPlace placeOfTheGame(const std::string& display)
 {
-    WindowPicture picture;
-    // Every tool gets a time limit: the window may go at any moment.
     const std::string on = "DISPLAY=" + display + " timeout 10 ";
     std::string ids = output(on + "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
     std::string id = ids.substr(0, ids.find('\n'));
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
-        return picture;
+        return {};
     std::string geometry = output(on + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-    const int x = shellValue(geometry, "X"), y = shellValue(geometry, "Y");
     const int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
+    return {shellValue(geometry, "X"), shellValue(geometry, "Y"), std::max(w, 0), std::max(h, 0)};
+}
+
+inline WindowPicture pictureOfTheGame(const std::string& display)
+{
+    const WindowPlace place = placeOfTheGame(display);
+    const int x = place.x, y = place.y, w = place.width, h = place.height;
     if (w < 320 || h < 240 || x < 0 || y < 0)
-        return picture;
+        return {};
     // Cut from the root window, which never goes away under the tool.
     std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
-    std::string pixels = output(on + "import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
+    std::string pixels = output("DISPLAY=" + display + " timeout 10 import -window root -crop " + crop +
+                                " -depth 8 rgb:- 2>/dev/null");
     if (pixels.size() != size_t(3) * size_t(w) * size_t(h))
-        return picture;
-    picture = {x, y, w, h, std::move(pixels)};
-    return picture;
+        return {};
+    return {x, y, w, h, std::move(pixels)};
 }
+
+// A window manager (openbox) on a display, for as long as the object lives;
+// it has started once `running` is true.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display)
+    {
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int quiet = ::open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            setenv("DISPLAY", display.c_str(), 1);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // The manager has taken the screen once it names itself on the root.
+        for (int i = 0; i < 100 && pid_ > 0 && !running_; ++i) {
+            running_ = output("DISPLAY=" + display + " timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                           .find("window id") != std::string::npos;
+            if (!running_)
+                usleep(100000);
+        }
+    }
+    ~WindowManager()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
 
 }  // namespace e2e
