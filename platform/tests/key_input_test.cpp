@@ -142,7 +142,7 @@ TEST_F(Keys, TypedCharactersAndControlKeysReachTheCharacterRing)
 TEST_F(Keys, AWriterAFullRingAheadOverwritesUnreadEvents)
 {
     for (u32 i = 0; i < 300; ++i)
-        winKeyboardHook(0, 'A' + i % 26, i % 2 ? KF_UP : 0);
+        winKeyboardHook(0, 'A' + i % 26, i % 2 ? u32(KF_UP) : 0u);
     // The reader finds the newest entries in the slots of the oldest.
     u16 first = winGetKeyEvent();
     EXPECT_EQ(first, static_cast<u16>(('A' + 256 % 26)));

@@ -70,7 +70,7 @@ TEST_F(Mouse, PositionsAreHeldInsideTheGameScreen)
 TEST_F(Mouse, AReaderThatFellBehindSkipsToTheNewest62)
 {
     for (u32 i = 0; i < 100; ++i)
-        post(i % 2 ? WM_LBUTTONUP : WM_LBUTTONDOWN, i % 2 ? 0 : MK_LBUTTON, i, 0);
+        post(i % 2 ? WM_LBUTTONUP : WM_LBUTTONDOWN, i % 2 ? 0u : u32(MK_LBUTTON), i, 0);
     pump();
     MouseEvent first = next();
     EXPECT_EQ(first.x, 38);

@@ -119,8 +119,9 @@ TEST_F(Modes, RequestsMatchByKindAccessSizeDepthAndMasks)
         VidMode out[64];
         int n = vidFindMode(&c.request, out, 64);
         EXPECT_EQ(n, c.count) << name(c.request);
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(name(out[0]), c.first) << name(c.request);
+        }
     }
     VidMode one[1];
     EXPECT_EQ(vidFindMode(nullptr, one, 1), 1);
