@@ -92,8 +92,9 @@ TEST_F(EngineDisplay, LaysOutOneToFourViewports)
         // Two viewports fill 35 rows each, the second from row 32.
         i32 lastRow = c.count == 2 ? 32 + 35 - 1 : LIGHT_MAP_ROWS - 1;
         EXPECT_EQ(LightMap[lastRow][LIGHT_MAP_COLUMNS - 1], 0x5A);
-        if (lastRow + 1 < LIGHT_MAP_ROWS)
+        if (lastRow + 1 < LIGHT_MAP_ROWS) {
             EXPECT_EQ(LightMap[lastRow + 1][0], 0);
+        }
     }
 }
 

@@ -70,8 +70,9 @@ TEST(Palette, TablesFollowTheirFormulas)
         EXPECT_EQ(LightTables8[0][i], CachedNearestColour(0, 0, 0));
         EXPECT_EQ(BlendTable[0][i], i);
         EXPECT_EQ(BlendTable[1][i], i == 0 ? 1 : i);  // column 0 is the row number
-        if (i < 16)
+        if (i < 16) {
             EXPECT_EQ(BlendTable[i][0], i);  // the mixed rows replace column 0
+        }
         EXPECT_EQ(BlendTable[15][i], 15);
         EXPECT_GE(LumaRampRemap[i], 32);
         EXPECT_LE(LumaRampRemap[i], 39);

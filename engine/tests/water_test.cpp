@@ -147,8 +147,9 @@ TEST_F(WaterTest, EightBitSurfaceRowsAndDisplacedCopies)
             }
             for (u32 x = 0; x < 40; x += 2) {
                 ASSERT_EQ(screen.at(x, y), screen.at(x + 1, y)) << x << "," << y;  // pairs
-                if (y < 12)
+                if (y < 12) {
                     ASSERT_GE(screen.at(x, y), 177u);
+                }
             }
         }
         EXPECT_TRUE(screen.guardsIntact());

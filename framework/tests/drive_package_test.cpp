@@ -110,8 +110,9 @@ TEST_F(DrivePackage, EntriesReadAndSeekOnlyInsideThemselves)
         const u64 before = file.GetPosition();
         const i64 got = file.SeekTo(s.offset, s.from);
         EXPECT_EQ(got, s.result) << s.offset << " from " << s.from;
-        if (got < 0)
+        if (got < 0) {
             EXPECT_EQ(file.GetPosition(), before);
+        }
     }
     EXPECT_THROW(file.Write(buffer, 1), CFileException);  // opened for reading
 

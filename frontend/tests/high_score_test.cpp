@@ -98,8 +98,9 @@ TEST_F(HighScoreTest, ATotalGoesInBelowEqualScoresAndPushesTheRestDown)
         EXPECT_EQ(Stored(c.row + 1), std::make_pair(std::string("UNKNOWN"), std::to_string(c.total))) << c.total;
         // The entries below moved down by one; the old tenth is gone.
         const auto above = Stored(c.row);
-        if (c.row > 0)
+        if (c.row > 0) {
             EXPECT_NE(above.first, "UNKNOWN");
+        }
         EXPECT_NE(Stored(10).first, "Gorm") << c.total;
         EXPECT_EQ(Grid(scores).CellText(c.row, 0), "");
         EXPECT_FALSE(Grid(scores).IsReadOnly(c.row, 0));

@@ -173,8 +173,9 @@ TEST_F(CameraTest, AShakeJittersForItsTicksWithAShrinkingVerticalSwing)
         EXPECT_EQ(LocalPlayer.CameraX, (1000 - 160) * kPixel + LocalPlayer.ShakeX);
         EXPECT_EQ(LocalPlayer.CameraY, (600 - 100) * kPixel + LocalPlayer.ShakeY);
         EXPECT_LE(LocalPlayer.ShakeY, 0x7fff * 4 * left);
-        if (left == 0)
+        if (left == 0) {
             EXPECT_EQ(LocalPlayer.ShakeX | LocalPlayer.ShakeY, 0);
+        }
     }
     // A held shake (negative) waits while the player looks up or down.
     LocalPlayer.ShakeTicks = -5;

@@ -120,7 +120,7 @@ TEST_F(EnemyTest, AContactWithThePlayerPushesHurtsHitsOrStompsByWhatBothAreDoing
 
         EXPECT_EQ(p.m_health, c.outcome == HURT ? 10 : 12) << c.what;
         EXPECT_EQ(p.m_speedX, c.outcome == PUSHED || c.outcome == STOMPED ? -4 * kOne : 0) << c.what;
-        const u8 state = c.outcome == HIT ? ENEMY_HIT : c.outcome == STOMPED ? ENEMY_STOMPED : c.state;
+        const u8 state = c.outcome == HIT ? u8(ENEMY_HIT) : c.outcome == STOMPED ? u8(ENEMY_STOMPED) : c.state;
         EXPECT_EQ(enemy.m_state, state) << c.what;
         EXPECT_EQ(enemy.m_health, c.outcome == STOMPED ? 10 : 30) << c.what;
     }
@@ -410,8 +410,9 @@ TEST_F(EnemyTest, ABossFlashesAtOrBelowItsBlinkHealthEverySixtyFourMilliseconds)
         boss->Animate();
         ASSERT_EQ(SpriteQueueCount, 1);
         EXPECT_EQ(SpriteQueue[0].typeView & 31, c.type) << c.health << " at " << c.now;
-        if (c.type == SPRITE_EFFECT_7)
+        if (c.type == SPRITE_EFFECT_7) {
             EXPECT_EQ(SpriteQueue[0].param, boss->m_index);
+        }
         RemoveObject(boss->m_index);
     }
 }

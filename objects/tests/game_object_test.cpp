@@ -137,8 +137,9 @@ TEST_F(ObjectTest, EachLoopModeStepsItsWay)
         GameObject& object = create(0, 0);
         ASSERT_TRUE(object.SetAnimation(c.animation));
         EXPECT_EQ(run(object, static_cast<int>(c.steps.size())), c.steps) << "animation " << c.animation;
-        if (c.animation == ANIM_EMPTY)
+        if (c.animation == ANIM_EMPTY) {
             EXPECT_EQ(object.m_frame, nullptr);
+        }
     }
 
     GameObject plain;

@@ -191,8 +191,9 @@ TEST_F(SwitchTest, AShutDoorStopsThePlayerAtTheSideHeComesFrom)
         EXPECT_EQ(p.m_leftFree != 0, c.leftFree) << c.x;
         EXPECT_EQ(p.m_rightFree != 0, c.rightFree) << c.x;
         EXPECT_EQ(p.m_carrying == door.m_index, c.pushing) << c.x;
-        if (c.afterX != c.x)
+        if (c.afterX != c.x) {
             EXPECT_EQ(p.m_speedX, 0) << c.x;
+        }
     }
 
     // Opening, open, or closing: he walks through.

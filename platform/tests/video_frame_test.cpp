@@ -223,9 +223,6 @@ TEST_F(Display, AFailedSwitchChangesNothingOrLeavesNoDisplay)
     EXPECT_NE(vidGetSurface(3, 0), nullptr);
     // A switch the list accepts whose surfaces cannot be made closes what
     // it built, so a retry starts from no display.
-    VidMode huge = modeRequest(800, 600, 32, VIDMODE_DDRAW, VAM_DIRECT);
-    huge.flipCount = 2;
-    huge.backCount = 3;
     vidQueryDisplayModes = [](VidMode* out, int) {
         out[0] = VidMode{};
         out[0].width = 60000;

@@ -62,8 +62,9 @@ TEST_P(LateWorldsRun, FromTheHoldThroughEveryLevelToTheEnding)
     for (size_t i = 0; i < loaded.size(); ++i) {
         const size_t left = log.find("quit reason 6", loaded[i]);
         ASSERT_NE(left, std::string::npos) << kLevels[i] << "\n" << run.log;
-        if (i + 1 < loaded.size())
+        if (i + 1 < loaded.size()) {
             EXPECT_LT(left, loaded[i + 1]) << kLevels[i] << " was not left by an exit\n" << run.log;
+        }
     }
 
     // A scoreboard after each world: after the poop deck, and after the

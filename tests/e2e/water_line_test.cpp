@@ -59,12 +59,14 @@ TEST(WaterLine, TheSeaStaysUnderTheDeckWhileTheViewMoves)
         ASSERT_TRUE(shot.valid());
         const int deck = firstRowOf(shot, 30, 100, deckTop);
         ASSERT_LE(deck, e2e::Shot::kHeight - kDeckRows);
-        if (file != rest)
+        if (file != rest) {
             EXPECT_GT(deck, deckAtRest + 16) << "the view did not move up";
+        }
         for (int y = deck - 24; y < deck; ++y)
             for (int x = 0; x < kColumns; ++x)
-                if (open(x))
+                if (open(x)) {
                     ASSERT_TRUE(sky.count(shot.rgb(x, y))) << "above the deck at " << x << ", " << y;
+                }
         // Under the deck the sea (past its bright surface rows, which may take
         // the sky's light blue).
         int skyLike = 0, seen = 0;

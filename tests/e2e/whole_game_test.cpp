@@ -149,8 +149,9 @@ TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
     constexpr std::pair<size_t, size_t> kBoardAfter[] = {{0, 1}, {1, 5}, {2, 9}, {3, 15}};
     for (const auto& [board, lastLevel] : kBoardAfter) {
         EXPECT_GT(boards[board], loaded[lastLevel]) << board;
-        if (lastLevel + 1 < loaded.size())
+        if (lastLevel + 1 < loaded.size()) {
             EXPECT_LT(boards[board], loaded[lastLevel + 1]) << board;
+        }
     }
 
     // The one fall the route means, into the sea past the hold's checkpoint
