@@ -127,7 +127,8 @@ TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
     const auto pictures = picturesAtShots(display->name(), options, script, {menuShot, levelShot}, run);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
 
-    for (const auto& [name, picture, file] : {std::tuple{"main menu", &pictures[0], menuShot}, {"level", &pictures[1], levelShot}}) {
+    for (const auto& [name, picture, file] :
+         {std::tuple{"main menu", &pictures[0], menuShot}, {"level", &pictures[1], levelShot}}) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(picture->pixels.empty()) << "the window was not seen\n" << run.log;
         EXPECT_EQ(picture->width, kZoom * e2e::Shot::kWidth);
@@ -198,13 +199,13 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
                 for (int i = 0; i < 40; ++i) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
                     const e2e::WindowPlace now = e2e::placeOfTheGame(display->name());
-                    if (std::tie(now.x, now.y, now.width, now.height) == std::tie(last.x, last.y, last.width, last.height))
+                    if (std::tie(now.x, now.y, now.width, now.height) ==
+                        std::tie(last.x, last.y, last.width, last.height))
                         return now;
                     last = now;
                 }
                 return last;
             };
-            const std::string on = "DISPLAY=" + display->name() + " timeout 10 ";
             std::vector<e2e::WindowPlace> places;
             e2e::GameRun run;
             runAtShots(
@@ -212,12 +213,13 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
                 [&](size_t) {
                     places.push_back(settled());
                     for (int i = 0; i < 4; ++i) {
-                        e2e::output(on + "xdotool key alt+Return");
+                        e2e::onDisplay(display->name(), "xdotool key alt+Return");
                         places.push_back(settled());
                     }
                     // Ended as a desktop's logout would: the window's process
                     // is asked to quit.
-                    const std::string pid = e2e::output(on + "xdotool search --name '^Mirthwick' getwindowpid");
+                    const std::string pid =
+                        e2e::onDisplay(display->name(), "xdotool search --name '^Mirthwick' getwindowpid");
                     if (const int number = std::atoi(pid.c_str()); number > 0)
                         ::kill(number, SIGTERM);
                 },
@@ -234,7 +236,8 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
                     const e2e::WindowPlace& first = places[std::string(start) == "-windowed" ? 0 : 1];
                     EXPECT_EQ(std::tuple(p.x, p.y, p.width, p.height),
                               std::tuple(first.x, first.y, first.width, first.height));
-                    EXPECT_EQ(std::tuple(p.width, p.height), std::tuple(e2e::Shot::kWidth, kStrip + e2e::Shot::kHeight));
+                    EXPECT_EQ(std::tuple(p.width, p.height),
+                              std::tuple(e2e::Shot::kWidth, kStrip + e2e::Shot::kHeight));
                 }
             }
         }

@@ -36,27 +36,61 @@ inline bool onPath(const std::string& tool)
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// What a tool run on the display wrote to its standard output. Every tool
+// gets a time limit: the game's window may go at any moment.
+inline std::string onDisplay(const std::string& display, const std::string& command)
+{
+    return output("DISPLAY=" + display + " timeout 10 " + command);
+}
+
+// A program run in the background with its output thrown away; it is ended
+// with the object.
+class BackgroundProgram {
+public:
+    BackgroundProgram() = default;
+    ~BackgroundProgram()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+protected:
+    // Forks; the child quiets its output and runs `exec`, which replaces it.
+    template <typename Exec>
+    void start(Exec exec)
+    {
+        std::fflush(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int quiet = ::open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            exec();
+            _exit(127);
+        }
+    }
+    pid_t pid_ = -1;
+};
+
 // An X virtual frame buffer on a display number it chooses itself, so that
 // it never meets another server on this machine; it ends with the object.
-class VirtualDisplay {
+class VirtualDisplay : public BackgroundProgram {
 public:
     explicit VirtualDisplay(const std::string& screen = "1024x768x24")
     {
         int fds[2];
         if (pipe(fds) != 0)
             return;
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
+        start([&] {
             ::close(fds[0]);
-            int quiet = ::open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        });
         ::close(fds[1]);
         // The server writes its display number once it takes clients.
         std::string number;
@@ -68,21 +102,11 @@ public:
         if (!number.empty())
             name_ = ":" + number;
     }
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     // Empty when no server started.
     const std::string& name() const { return name_; }
 
 private:
-    pid_t pid_ = -1;
     std::string name_;
 };
 
@@ -122,20 +146,18 @@ struct WindowPicture {
 };
 
 // The game's main window: its place and size on the screen; size 0 when no
-// such window is shown. Every tool gets a time limit: the window may go at
-// any moment.
+// such window is shown.
 struct WindowPlace {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
 inline WindowPlace placeOfTheGame(const std::string& display)
 {
-    const std::string on = "DISPLAY=" + display + " timeout 10 ";
-    std::string ids = output(on + "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
+    std::string ids = onDisplay(display, "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
     std::string id = ids.substr(0, ids.find('\n'));
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
         return {};
-    std::string geometry = output(on + "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+    std::string geometry = onDisplay(display, "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
     const int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
     return {shellValue(geometry, "X"), shellValue(geometry, "Y"), std::max(w, 0), std::max(h, 0)};
 }
@@ -148,8 +170,7 @@ inline WindowPicture pictureOfTheGame(const std::string& display)
         return {};
     // Cut from the root window, which never goes away under the tool.
     std::string crop = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
-    std::string pixels = output("DISPLAY=" + display + " timeout 10 import -window root -crop " + crop +
-                                " -depth 8 rgb:- 2>/dev/null");
+    std::string pixels = onDisplay(display, "import -window root -crop " + crop + " -depth 8 rgb:- 2>/dev/null");
     if (pixels.size() != size_t(3) * size_t(w) * size_t(h))
         return {};
     return {x, y, w, h, std::move(pixels)};
@@ -157,42 +178,26 @@ inline WindowPicture pictureOfTheGame(const std::string& display)
 
 // A window manager (openbox) on a display, for as long as the object lives;
 // it has started once `running` is true.
-class WindowManager {
+class WindowManager : public BackgroundProgram {
 public:
     explicit WindowManager(const std::string& display)
     {
-        std::fflush(nullptr);
-        pid_ = fork();
-        if (pid_ == 0) {
-            int quiet = ::open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
+        start([&] {
             setenv("DISPLAY", display.c_str(), 1);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        });
         // The manager has taken the screen once it names itself on the root.
         for (int i = 0; i < 100 && pid_ > 0 && !running_; ++i) {
-            running_ = output("DISPLAY=" + display + " timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                           .find("window id") != std::string::npos;
+            running_ = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+                       std::string::npos;
             if (!running_)
                 usleep(100000);
         }
     }
-    ~WindowManager()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
 
     bool running() const { return running_; }
 
 private:
-    pid_t pid_ = -1;
     bool running_ = false;
 };
 
