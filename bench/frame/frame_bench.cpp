@@ -33,9 +33,12 @@
 
 namespace {
 
-// The levels measured, in the order they are played, and the pass of each
-// at which its frame is measured (70 passes a second, one tick each).
-const char* const kLevels[] = {"EBridgeA", "EDiningA", "EDiningB"};
+// The levels measured, in the order they are played: one of each world
+// (the Bridge, First Class, the Iceberg's poop deck with its crowd of
+// enemies, and Hobrik's workshop among the Movie Sets, a boss level full of
+// shots), and the pass of each at which its frame is measured (70 passes a
+// second, one tick each).
+const char* const kLevels[] = {"EBridgeA", "EDiningA", "EDiningB", "EIceC", "ESetsD"};
 constexpr int kLevelCount = sizeof kLevels / sizeof kLevels[0];
 constexpr u32 kMeasuredPass = 210;
 
@@ -143,7 +146,7 @@ void measureLevel()
 }
 
 // The loop's own end of a frame; at the measured pass the level's frame is
-// measured and the next level is played, or the game ends.
+// measured and the level ends.
 void endFrame()
 {
     EndFrame();
@@ -152,19 +155,25 @@ void endFrame()
         return;
     measureLevel();
     passes = 0;
-    if (++levelIndex < kLevelCount) {
-        std::strcpy(CurrentLevelName, kLevels[levelIndex]);
-        QuitReason = QUIT_LEVEL_COMPLETE;
-    } else {
-        QuitReason = QUIT_PROGRAM;
-    }
+    QuitReason = QUIT_LEVEL_COMPLETE;
 }
 
+// One level played up to its measured pass; then the session goes on
+// straight to the next level, as it does within a world (a world's end
+// would wait on its scoreboard), or the game ends after the last.
 void runLevel()
 {
     gameLoopPlatform.endFrame = endFrame;
     GameLoop();
     ResetGameLoopPlatform();
+    if (QuitReason != QUIT_LEVEL_COMPLETE)
+        return;
+    if (++levelIndex < kLevelCount) {
+        std::strcpy(CurrentLevelName, kLevels[levelIndex]);
+        QuitReason = QUIT_PLAYING;
+    } else {
+        QuitReason = QUIT_PROGRAM;
+    }
 }
 
 void removeWorkFolder()
