@@ -3,6 +3,7 @@
 // live particles moved and drawn, a rotated 128x128 frame, a lens bubble
 // and a frame of glow rings, at 8 and 16 bits, each beside a plain copy of
 // the frame's bytes.
+#include "bench/copy_baseline.h"
 #include "engine/effect_inputs.h"
 #include "engine/level_data.h"
 #include "engine/light_map.h"
@@ -26,8 +27,8 @@ constexpr u32 kWidth = 640;
 constexpr u32 kHeight = 480;
 
 struct Frame {
-    std::vector<u8> pixels, copy;
-    explicit Frame(u32 bits) : pixels(size_t{kWidth} * kHeight * bits / 8), copy(pixels.size())
+    std::vector<u8> pixels;
+    explicit Frame(u32 bits) : pixels(size_t{kWidth} * kHeight * bits / 8)
     {
         std::mt19937 random(5);
         for (u8& p : pixels)
@@ -54,11 +55,7 @@ struct Frame {
 
 void copyFrame(benchmark::State& state)
 {
-    Frame frame(static_cast<u32>(state.range(0)));
-    for (auto _ : state) {
-        std::memcpy(frame.copy.data(), frame.pixels.data(), frame.pixels.size());
-        benchmark::DoNotOptimize(frame.copy.data());
-    }
+    CopyBytesBaseline(state, size_t{kWidth} * kHeight * state.range(0) / 8);
 }
 BENCHMARK(copyFrame)->Arg(8)->Arg(16)->Name("Effects/CopyFrame (baseline)");
 
@@ -185,11 +182,7 @@ BENCHMARK(particles)->Arg(8)->Arg(16)->Name("Effects/Particles (1024 live, updat
 
 void copySprite(benchmark::State& state)
 {
-    std::vector<u8> from(128 * 128, 1), to(128 * 128);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    }
+    CopyBytesBaseline(state, 128 * 128);
 }
 BENCHMARK(copySprite)->Name("Effects/Copy128x128 (baseline)");
 

@@ -3,6 +3,7 @@
 // changed (what most front-end frames do) and when the whole screen must be
 // repainted, beside a memcpy of the frame in the same run. The region
 // operations behind it are timed on a ragged region of many rectangles.
+#include "bench/copy_baseline.h"
 #include "framework/gui_desktop.h"
 #include "framework/gui_window.h"
 #include "framework/memory_surface.h"
@@ -57,13 +58,7 @@ void frames(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64
 
 void desktopCopyFrame(benchmark::State& state)
 {
-    Scene& s = scene();
-    std::vector<u8> source(s.screen.size(), 7);
-    for (auto _ : state) {
-        std::memcpy(s.screen.data(), source.data(), source.size());
-        benchmark::ClobberMemory();
-    }
-    frames(state);
+    CopyBytesBaseline(state, scene().screen.size());
 }
 
 void renderOneButton(benchmark::State& state)

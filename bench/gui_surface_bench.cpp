@@ -1,6 +1,7 @@
 // The GUI framework's surface operations on a whole 640x480 screen at 16
 // bits: fill, blit, colour-key blit, stretch blit and run-length blit of a
 // full-screen image, each beside a memcpy of the frame in the same run.
+#include "bench/copy_baseline.h"
 #include "framework/memory_surface.h"
 #include "framework/rle_image.h"
 #include "tools/forge/writers/kimg_writer.h"
@@ -54,13 +55,7 @@ void frames(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64
 
 void copyFrame(benchmark::State& state)
 {
-    Scene& s = scene();
-    std::vector<u8> source(s.screen.size(), 7);
-    for (auto _ : state) {
-        std::memcpy(s.screen.data(), source.data(), source.size());
-        benchmark::ClobberMemory();
-    }
-    frames(state);
+    CopyBytesBaseline(state, scene().screen.size());
 }
 
 void fillScreen(benchmark::State& state)

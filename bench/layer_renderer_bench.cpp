@@ -4,6 +4,7 @@
 // back to front, pixel by pixel, without occlusion), the renderer's own
 // drawers without its occlusion, and a plain copy of one screen. The whole
 // frame of a sample level is in mw_frame_bench.
+#include "bench/copy_baseline.h"
 #include "engine/animated_tiles.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
@@ -163,13 +164,7 @@ void BM_DrawLayersWithoutOcclusion(benchmark::State& state)
 
 void BM_CopyOneScreen(benchmark::State& state)
 {
-    const size_t bytes = size_t(kWidth) * kHeight * state.range(0) / 8;
-    std::vector<u8> from(bytes, 7), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * i64(bytes));
+    CopyBytesBaseline(state, size_t(kWidth) * kHeight * state.range(0) / 8);
 }
 
 BENCHMARK(BM_CopyOneScreen)->Arg(8)->Arg(16);

@@ -1,6 +1,7 @@
 // The movie windows' frame step on a 320 x 240 movie: reading the next frame
 // and converting it to 5-6-5 pixels, and the conversion alone, for palette,
 // MPEG-4 and YUV frames, beside a memcpy of the converted frame.
+#include "bench/copy_baseline.h"
 #include "host/movie.h"
 #include "tools/forge/writers/movie_writer.h"
 
@@ -80,12 +81,7 @@ void frames(benchmark::State& state)
 
 void copyFrame(benchmark::State& state)
 {
-    std::vector<u16> source(kW * kH, 7), dest(kW * kH);
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size() * 2);
-        benchmark::DoNotOptimize(dest.data());
-    }
-    frames(state);
+    CopyBytesBaseline(state, size_t{kW} * kH * 2);
 }
 
 void nextFrame(benchmark::State& state)

@@ -3,6 +3,7 @@
 // row changed since the last frame (a scrolling view) and with none changed
 // (a still one), and the whole present into the window of the dummy video
 // driver.
+#include "bench/copy_baseline.h"
 #include "host/sdl_present.h"
 #include "platform/window.h"
 
@@ -93,12 +94,7 @@ void present(benchmark::State& state, int bpp)
 
 void copyFrame(benchmark::State& state, int bpp)
 {
-    std::vector<u8> source(size_t(kWidth) * kHeight * bpp / 8, 1), target(source.size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(i64(state.iterations()) * i64(source.size()));
+    CopyBytesBaseline(state, size_t(kWidth) * kHeight * bpp / 8);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // (lock, RenderViewport, unlock; the present is measured in mw_bench), and
 // then the level is loaded again and again as the level session loads it
 // (the tile set's colour tables are those of the level before).
+#include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
@@ -77,13 +78,7 @@ void wholeFrame(benchmark::State& state, u8 bpp)
 
 void copyFrame(benchmark::State& state, u8 bpp)
 {
-    const size_t bytes = size_t(vidGameWidth) * vidGameHeight * bpp / 8;
-    std::vector<u8> from(bytes, 7), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));
+    CopyBytesBaseline(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8);
 }
 
 std::vector<std::string> filesRead;
