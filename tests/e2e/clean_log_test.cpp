@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,13 +44,17 @@ std::string firstMinute()
 constexpr const char* kErrorWords[] = {"fail", "error", "cannot", "could not", "not found",
                                        "missing", "unknown", "damaged", "warning"};
 
-// Lines the game logs in these words because they report a real condition
-// of the machine, as the engine has always worded them.
+// Lines the game logs in these words by design, because they report a
+// condition of the machine as the engine has always worded them; '*' stands
+// for any text, such as what the machine reports of itself.
 struct Allowed {
-    const char* line;
+    const char* pattern;
     bool bare;  // only on the machine without a sound device or CD tracks
 };
 constexpr Allowed kAllowed[] = {
+    // The start-up names the processor; one the engine has no name for is
+    // "Unknown processor, type N", with or without its maker in front.
+    {"CPU: *Unknown processor, type * found", false},
     // There is no 3D hardware interface here; the game draws in software,
     // as it always could.
     {"VID:     Direct3D not found - Disabled", false},
@@ -59,6 +64,22 @@ constexpr Allowed kAllowed[] = {
     // No ripped CD tracks: the next line says no CD music plays.
     {"CCdPlayer::Failed to open audio CD", true},
 };
+
+// Whether the whole of `text` matches `pattern`, whose '*' stands for any
+// run of characters.
+bool matches(std::string_view text, std::string_view pattern)
+{
+    const size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return text == pattern;
+    if (text.substr(0, star) != pattern.substr(0, star))
+        return false;
+    const std::string_view rest = pattern.substr(star + 1);
+    for (size_t from = star; from <= text.size(); ++from)
+        if (matches(text.substr(from), rest))
+            return true;
+    return false;
+}
 
 // The lines of a text that hold an error word and are not allowed.
 std::vector<std::string> complaints(const std::string& text, bool bare)
@@ -70,8 +91,9 @@ std::vector<std::string> complaints(const std::string& text, bool bare)
         const std::string low = lowered(line);
         const bool wordy = std::any_of(std::begin(kErrorWords), std::end(kErrorWords),
                                        [&](const char* word) { return low.find(word) != std::string::npos; });
-        const bool allowed = std::any_of(std::begin(kAllowed), std::end(kAllowed),
-                                         [&](const Allowed& a) { return line == a.line && (bare || !a.bare); });
+        const bool allowed = std::any_of(std::begin(kAllowed), std::end(kAllowed), [&](const Allowed& a) {
+            return matches(line, a.pattern) && (bare || !a.bare);
+        });
         if (wordy && !allowed)
             found.push_back(line);
     }
@@ -104,6 +126,24 @@ TEST(CleanLog, TheFirstMinuteOnAFreshAndOnAUsedUserFolder)
         EXPECT_EQ(complaints(run.log, false), std::vector<std::string>{}) << run.log;
         EXPECT_EQ(complaints(run.result.output, false), std::vector<std::string>{}) << run.result.output;
     }
+}
+
+// The filter lets through what the game says of any machine's processor,
+// and still catches a complaint, also one allowed only on the bare machine.
+TEST(CleanLog, TheFilterKnowsTheLinesTheGameWritesByDesign)
+{
+    const std::string allowed = "CPU: AMD Unknown processor, type 15 found\r\n"
+                                "CPU: Unknown processor, type 4 found\r\n"
+                                "CPU: Intel Pentium II processor found\r\n"
+                                "VID:     Direct3D not found - Disabled\r\n";
+    EXPECT_EQ(complaints(allowed, false), std::vector<std::string>{});
+    const std::string complaining = "CPU: Unknown processor, type 15 found, cannot go on\r\n"
+                                    "WIN: input script line 3: unknown key\r\n"
+                                    "CCdPlayer::Failed to open audio CD\r\n";
+    EXPECT_EQ(complaints(complaining, false),
+              (std::vector<std::string>{"CPU: Unknown processor, type 15 found, cannot go on",
+                                        "WIN: input script line 3: unknown key", "CCdPlayer::Failed to open audio CD"}));
+    EXPECT_EQ(complaints(complaining, true).size(), 2u);
 }
 
 // A game folder of links to the built one, without the ripped tracks.
