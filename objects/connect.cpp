@@ -6,7 +6,7 @@
 #include "gameplay/object_table.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 #include "objects/object_factory.h"
 #include "objects/platforms.h"
 #include "objects/remote_player.h"

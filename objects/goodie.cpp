@@ -6,7 +6,7 @@
 #include "engine/property_list.h"
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 #include "objects/object_helpers.h"
 #include "objects/scenes.h"
 #include "objects/switches.h"

@@ -4,7 +4,7 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "objects/breakables.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 #include "platform/log.h"
 
 #include <string>

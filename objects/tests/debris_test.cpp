@@ -5,7 +5,7 @@
 #include "gameplay/player_contacts.h"
 #include "objects/breakables.h"
 #include "objects/debris.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 #include "platform/log.h"
 
 #include <string>

@@ -3,7 +3,13 @@
 #include "engine/file_object.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
-#include "objects/mechanisms.h"
+#include "objects/balloons.h"
+#include "objects/beam.h"
+#include "objects/bouncer.h"
+#include "objects/decoration.h"
+#include "objects/falling_hazard.h"
+#include "objects/grab.h"
+#include "objects/piston.h"
 #include "platform/log.h"
 
 #include <string>

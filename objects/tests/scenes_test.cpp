@@ -4,7 +4,7 @@
 #include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
 #include "gameplay/event_map.h"
-#include "objects/mechanisms.h"
+#include "objects/floating_pickup.h"
 #include "objects/nurse.h"
 #include "objects/scenes.h"
 #include "objects/switches.h"

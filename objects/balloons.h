@@ -1,0 +1,56 @@
+// Balloons the player hangs from, and the factories that release them.
+#pragma once
+
+#include "gameplay/game_object.h"
+
+class Tplayer;
+
+constexpr size_t kBalloonNameSize = 32;
+
+// A balloon the player hangs from by its string and steers sideways.
+class CBalloon : public GameObject {
+public:
+    const char* GetClassName() const override { return "CBalloon"; }
+    bool Load(const std::string& recordName, File* file) override;
+    bool Save(const std::string& recordName, File* file) override;
+    void DoState(i32 index) override;
+
+    void Init();
+    void Update(i32 index);
+    void Grab(Tplayer& player, i32 index);
+
+    i32 m_speedY = 0;     // px per tick, down when positive
+    i32 m_pushStep = 0;   // px a steering player moves it per tick
+    i32 m_topY = 0;       // whole px; 0 none
+    i32 m_bottomY = 0;    // whole px; 0 none
+    i32 m_lifetime = 0;   // ticks; 0 for ever
+    i32 m_grabSize = 100; // px
+    u8 m_configured = 0;  // 1: a factory gave it its values
+    i32 m_lastHandX = 0;  // px
+    i32 m_lastHandY = 0;
+};
+
+// Releases a balloon every interval ticks; never drawn.
+class CBalloonFactory : public GameObject {
+public:
+    const char* GetClassName() const override { return "CBalloonFactory"; }
+    bool Load(const std::string& recordName, File* file) override;
+    void DoState(i32 index) override;
+
+    void Init();
+    void Release();
+
+    i32 m_interval = 1000;  // ticks
+    i32 m_speedY = 3;
+    i32 m_pushStep = 0;
+    i32 m_topY = 0;
+    i32 m_bottomY = 0;
+    i32 m_lifetime = 500;
+    i32 m_grabSize = 100;
+    char m_balloonName[kBalloonNameSize] = {};
+    // Ticks until a failed release is tried again (not stored).
+    i32 m_retryWait = 0;
+};
+
+void AIBalloon(i32 index);
+void AIBalloonFactory(i32 index);
