@@ -355,10 +355,9 @@ void CBox::DoState(i32 index)
         DeleteGameObject(index);
         break;
     case kStateLeft:
-        // Out of the active area the box lets go of the player and leaves,
-        // so that its cell can make it again, instead of holding its slot.
+        // A box that fell out of the level lets go of the player and stays
+        // in its slot, undrawn, so that its cell never makes it again.
         DetachObjectFromPlayer(index);
-        RemoveObject(index);
         break;
     default:
         break;

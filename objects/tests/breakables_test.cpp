@@ -3,6 +3,8 @@
 #include "engine/animated_tiles.h"
 #include "engine/file_object.h"
 #include "engine/level_data.h"
+#include "engine/sprite_queue.h"
+#include "gameplay/event_spawner.h"
 #include "objects/breakables.h"
 #include "objects/floating_pickup.h"
 #include "platform/log.h"
@@ -134,17 +136,27 @@ TEST_F(BreakableTest, MissingShardsAreToldOnceASmashAndABoxWithoutGoodieIsGone)
     EXPECT_EQ(ObjectAt(slot)->m_aiFunction, nullptr);
 }
 
-TEST_F(BreakableTest, ABoxThatLeavesTheActiveAreaLetsItsCellMakeItAgain)
+TEST_F(BreakableTest, ABoxThatFallsOutOfTheLevelStaysInItsSlotUndrawnAndItsCellNeverMakesItAgain)
 {
+    crate.base.kind = 1000;  // a kind that the event map spawns
     CBox& b = box(100, 100, {});
-    EventCell& cell = EventMap[100 / 32][100 / 32];
-    EXPECT_TRUE(cell.value & 0x10);
+    const EventCell& cell = EventMap[100 / 32][100 / 32];
     LocalPlayer.m_linkedObject = slot;
-    b.m_state = 4;
-    tick();
-    EXPECT_EQ(ObjectAt(slot)->m_aiFunction, nullptr);
-    EXPECT_FALSE(cell.value & 0x10);
+    b.m_y = LevelBottomEdge + 300 * kPx;  // below the level's active area
+    ResetSpriteQueue();
+    for (int i = 0; i < 5; ++i) {
+        UpdateObjects();
+        SpawnEventObject(100 / 32, 100 / 32);
+    }
+    EXPECT_EQ(ObjectAt(slot)->m_aiFunction, AIBox);
+    EXPECT_EQ(b.m_state, 4);
+    EXPECT_TRUE(cell.value & 0x10);
     EXPECT_EQ(LocalPlayer.m_linkedObject, 0);
+    EXPECT_EQ(SpriteQueueCount, 0);
+    i32 boxes = 0;
+    for (i32 at = 1; at < ObjectCapacity; ++at)
+        boxes += ObjectAt(at)->m_aiFunction == AIBox;
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(BreakableTest, APlayerOnABoxStandsOnItsTop)
