@@ -333,7 +333,10 @@ bool CTrainManager::Load(DataStore* store)
 {
     if (!store || !store->FindSection(kSection))
         return false;
-    const DataBlob& blob = store->Get(kSection, kKey, DataValue::FromBlob({})).AsBlob();
+    // The store hands back the default itself when the record is missing,
+    // so the default must outlive the read.
+    const DataValue missing;
+    const DataBlob& blob = store->Get(kSection, kKey, missing).AsBlob();
     if (blob.size <= 0 || !blob.data)
         return false;
 

@@ -198,6 +198,15 @@ TEST_F(TrainTest, AStoredTrainIsTakenOnlyWhenItFitsTheTracksAndBindsOnlyToPlatfo
         EXPECT_EQ(track().countdown, 30) << c.what;  // unchanged or as stored
         EXPECT_EQ(track().cars[0].object, first) << c.what;
     }
+    // A train section without its record, or whose record holds no bytes,
+    // is refused the same way.
+    DataStore bare("", "test");
+    bare.Set("CTrainManager", "count", DataValue::FromInt(1));
+    EXPECT_FALSE(TrainManager.Load(&bare));
+    bare.Set("CTrainManager", "data", DataValue::FromInt(7));
+    EXPECT_FALSE(TrainManager.Load(&bare));
+    EXPECT_EQ(track().countdown, 30);
+    EXPECT_EQ(track().cars[0].object, first);
 
     // A car stored where a rat stands binds to nothing; a platform there
     // takes the train mode.
