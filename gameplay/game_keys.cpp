@@ -56,7 +56,9 @@ void runGameMenu(i32 mode)
         frontEndServices.RunGuiFrame();
     frontEndServices.LeaveMenuVideoMode();
     BackBufferClearCount = 4;
-    if (QuitReason == QUIT_PLAYING)
+    // A network level's timer is the race time the others see and the
+    // boards rank by: it runs on through the menu.
+    if (QuitReason == QUIT_PLAYING && !GetMPlay()->m_inSession)
         ResetLevelTimer();
     PlayLevelMusic();
 }

@@ -7,6 +7,7 @@
 #include "gameplay/config_file.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/hud.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
@@ -136,6 +137,21 @@ TEST_F(GameKeysTest, TheMenuKeysRunTheFrontEndUntilItIsDone)
     tap(VK_ESCAPE);
     EXPECT_EQ(FrontEnd.frames, 0);
     EXPECT_EQ(FrontEnd.leftMenus, 1);
+}
+
+// Back from the menus the level timer starts again, but a network level's
+// race time runs on: the others' copies go on counting it.
+TEST_F(GameKeysTest, TheLevelTimerRestartsAfterTheMenusOutsideANetworkLevel)
+{
+    for (const u32 inSession : {0u, 1u}) {
+        SCOPED_TRACE(inSession);
+        GetMPlay()->m_inSession = inSession;
+        LevelTimerStart = 12345;
+        tap(VK_ESCAPE);
+        EXPECT_EQ(LevelTimerStart, inSession ? 12345u : 0u);
+    }
+    GetMPlay()->m_inSession = 0;
+    LevelTimerStart = 0;
 }
 
 TEST_F(GameKeysTest, F8TogglesThePanelAndPauseTogglesOncePerPress)
