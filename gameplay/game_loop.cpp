@@ -90,6 +90,17 @@ void stepWaterLine()
         WaterLine -= kPixel;
 }
 
+// Whether a tick runs: not while paused (the pause key or the menu's pause),
+// nor while the window is inactive, except in a network level: that goes on
+// for the others, so an unfocused copy keeps moving and drawing them and
+// what they leave.
+bool ticksRun()
+{
+    constexpr u8 kInactive = 1;
+    const u8 holding = GetMPlay()->m_inSession ? static_cast<u8>(winAppState & ~kInactive) : winAppState;
+    return holding == 0 && !GamePaused;
+}
+
 struct PassState {
     bool soundHeld = false;
     i32 announcedPlayer = -1;
@@ -99,7 +110,7 @@ void runTicks(i32 count, bool serverAway)
 {
     for (i32 i = 0; i < count; ++i) {
         winUpdate();
-        if (winAppState == 0 && !GamePaused) {
+        if (ticksRun()) {
             ++GameTicks;
             rndSeed(GameTicks);
             CatchUpTick = i + 1 < count || serverAway ? 1 : 0;

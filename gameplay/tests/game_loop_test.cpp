@@ -170,14 +170,31 @@ TEST_F(GameLoopTest, WhilePausedNoTickRunsTheFramesGoOnAndTheSoundFadesOnceEachW
     EXPECT_EQ(Script.volumes, (std::vector<u8>{2, 1}));
 }
 
-TEST_F(GameLoopTest, AnInactiveWindowRunsNoTicksButKeepsDrawing)
+// An inactive window holds the game, but not a network level: the others
+// play on, and the copy without the focus goes on moving and drawing them.
+// The menu's pause holds either.
+TEST_F(GameLoopTest, AnInactiveWindowRunsNoTicksButKeepsDrawingExceptInANetworkLevel)
 {
-    Script.steps = {4, 4};
-    Script.afterFrame = [](size_t pass) { winAppState = pass == 0 ? 1 : 0; };
-    GameLoop();
-    EXPECT_EQ(GameTicks, 1u + 4u);
-    EXPECT_EQ(Script.frames, 3);
-    EXPECT_EQ(Script.volumes, (std::vector<u8>{2, 1}));
+    struct Case {
+        u32 inSession;
+        u8 appState;
+        u32 ticks;
+    } cases[] = {{0, 1, 1 + 4}, {1, 1, 1 + 4 + 4}, {1, 4, 1 + 4}, {1, 5, 1 + 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inSession << " " << int{c.appState});
+        Script = {};
+        Script.steps = {4, 4};
+        static u8 appState;
+        appState = c.appState;
+        Script.afterFrame = [](size_t pass) { winAppState = pass == 0 ? appState : 0; };
+        GetMPlay()->m_inSession = c.inSession;
+        GameLoop();
+        EXPECT_EQ(GameTicks, c.ticks);
+        EXPECT_EQ(Script.frames, 3);
+        EXPECT_EQ(Script.volumes, (std::vector<u8>{2, 1})) << "the sound fades while the window is away";
+    }
+    GetMPlay()->m_inSession = 0;
+    winAppState = 0;
 }
 
 TEST_F(GameLoopTest, GameOverStopsTheTickBeforeTheObjects)
