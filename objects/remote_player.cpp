@@ -48,8 +48,12 @@ void AIRemotePlayer(i32 index)
     self->m_y = shown.y;
     const i32 px = shown.x / 65536;
     const i32 py = shown.y / 65536;
-    if (LogRemotePlayers)
+    if (LogRemotePlayers && (!self->m_logged || px != self->m_loggedX || py != self->m_loggedY)) {
         logPrintf("RemotePlayer x=%d, y=%d\n", px, py);
+        self->m_logged = true;
+        self->m_loggedX = px;
+        self->m_loggedY = py;
+    }
     if (px < 1 || py < 1)
         return;
     self->AdvanceAnimation();

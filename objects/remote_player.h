@@ -10,6 +10,8 @@ public:
     const char* GetClassName() const override { return "CRemotePlayer"; }
 
     u32 m_slotNumber = 0;  // the session slot whose player this shows (not stored)
+    bool m_logged = false;  // the place below has been logged
+    i32 m_loggedX = 0, m_loggedY = 0;  // whole pixels
 };
 
 void AIRemotePlayer(i32 index);
@@ -20,6 +22,7 @@ void AIRemotePlayer(i32 index);
 GameObject* CreateRemotePlayer(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
 void SetRemotePlayerSlot(GameObject* object, u32 slot);
 
-// The per-tick "RemotePlayer x=%d, y=%d" log line, off unless asked for: it
-// would fill the log with a line per remote player per tick.
+// The "RemotePlayer x=%d, y=%d" log line, off unless asked for, and then
+// only when the place changes: it would otherwise fill the log with a line
+// per remote player per tick.
 extern bool LogRemotePlayers;

@@ -7,6 +7,7 @@
 #include "gameplay/player.h"
 #include "gameplay/sprite_queue_hooks.h"
 #include "objects/remote_player.h"
+#include "platform/tests/platform_testing.h"
 #include "platform/video.h"
 
 #include <cstring>
@@ -139,6 +140,39 @@ TEST_F(RemotePlayerTest, StaysStillWithoutASeatOrWithASlotOutOfRange)
     tick(beyond);
     EXPECT_EQ(beyond.m_x, 10 << 16);
     EXPECT_EQ(SpriteQueueCount, 0);
+}
+
+// Asked for, the log follows each remote player's place, a line when it
+// changes, not one every tick.
+TEST_F(RemotePlayerTest, TheLogFollowsWhereEachPlayerIsShownOnlyAsItChanges)
+{
+    LogRemotePlayers = true;
+    CRemotePlayer& bea = remote(1);
+    CRemotePlayer& cy = remote(2);
+    session->m_slots[1] = QMPlaySlot{};
+    session->m_slots[1].inUse = 1;
+    session->m_slots[1].x = 100 << 16;
+    session->m_slots[1].y = 50 << 16;
+    session->m_slots[2] = session->m_slots[1];
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        tick(bea);
+        tick(cy);
+    }
+    session->m_slots[1].x = (100 << 16) + 0x4000;  // the same whole pixel
+    tick(bea);
+    session->m_slots[1].x = 101 << 16;
+    for (int i = 0; i < 3; ++i)
+        tick(bea);
+    std::vector<std::string> lines;
+    for (std::string line : log.lines())
+        if (line.find("RemotePlayer") != std::string::npos) {
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            lines.push_back(line);
+        }
+    EXPECT_EQ(lines, (std::vector<std::string>{"RemotePlayer x=100, y=50", "RemotePlayer x=100, y=50",
+                                               "RemotePlayer x=101, y=50"}));
 }
 
 TEST_F(RemotePlayerTest, AMissingBaseObjectIsReported)
