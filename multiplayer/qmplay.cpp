@@ -179,10 +179,11 @@ void QMPlay::SendPosition()
     LastStatusSend = now;
     if (!validSlot(static_cast<u32>(m_localSlot)))
         return;
+    // The items are the level's film cans, as the heads-up display keeps them
+    // in the local slot: the count the boards rank by and credit in the time.
     const QMPlaySlot& s = m_slots[m_localSlot];
-    PlayerStatus status{LocalPlayer.m_x, LocalPlayer.m_y, static_cast<u32>(m_localSlot),
-                        static_cast<u32>(LocalPlayer.m_visitItems), s.time, s.levelDone, s.finished,
-                        s.totalTime, s.totalItems};
+    PlayerStatus status{LocalPlayer.m_x, LocalPlayer.m_y, static_cast<u32>(m_localSlot), s.items, s.time,
+                        s.levelDone, s.finished, s.totalTime, s.totalItems};
     sendToAll(EncodeMessage(status), false);
 }
 
