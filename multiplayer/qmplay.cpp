@@ -399,7 +399,7 @@ void QMPlay::HandleAppMessage(const u8* message, u32 size, DPID from, DPID)
     case QMSG_CHAT: return onChat(message, from);
     case QMSG_SLOT: return onSlotAssignment(message, from);
     case QMSG_COLOUR_REQUEST: return onColourRequest(message, from);
-    case QMSG_COLOUR_TABLE: return onColourTable(message);
+    case QMSG_COLOUR_TABLE: return onColourTable(message, from);
     case QMSG_START_LEVEL: return onStartLevel(message, from);
     case QMSG_STATUS: return onStatus(message, from);
     case QMSG_READY: return onReady(message, from);
@@ -456,8 +456,9 @@ void QMPlay::onColourRequest(const u8* message, DPID from)
 {
     if (!m_host)
         return;
+    // A player asks only for his own seat.
     const ColourRequest r = DecodeColourRequest(message);
-    if (!validSlot(r.slot) || r.colour > 3 || m_slots[r.slot].id != from)
+    if (!validSlot(r.slot) || r.colour > 3 || !m_slots[r.slot].inUse || m_slots[r.slot].id != from)
         return;
     bool held = false;
     for (const QMPlaySlot& s : m_slots)
@@ -470,8 +471,12 @@ void QMPlay::onColourRequest(const u8* message, DPID from)
     sessionNotifications.SlotsChanged();
 }
 
-void QMPlay::onColourTable(const u8* message)
+// The colours and the level toggles are the host's to set: a table counts
+// only from the host, and the host takes none.
+void QMPlay::onColourTable(const u8* message, DPID from)
 {
+    if (m_host || from != SessionHostId())
+        return;
     const ColourTable t = DecodeColourTable(message);
     for (i32 c : t.colours)
         if (c < -1 || c > 3)

@@ -6,8 +6,9 @@
 // The host decides: it seats joining players, hands out colours, holds the
 // ready states, chooses the levels and starts each one. What a peer sends is
 // checked before it is used: seats and level starts count only from the
-// host, a slot, colour or level out of range is dropped, and a status or a
-// ready press only from the player who holds that slot.
+// host, and so do the colours and level toggles; a slot, colour or level out
+// of range is dropped, and a colour request, a status or a ready press counts
+// only from the player who holds that slot.
 #pragma once
 
 #include "multiplayer/mplay.h"
@@ -77,7 +78,7 @@ private:
     void onChat(const u8* message, DPID from);
     void onSlotAssignment(const u8* message, DPID from);
     void onColourRequest(const u8* message, DPID from);
-    void onColourTable(const u8* message);
+    void onColourTable(const u8* message, DPID from);
     void onStartLevel(const u8* message, DPID from);
     void onStatus(const u8* message, DPID from);
     void onReady(const u8* message, DPID from);

@@ -62,4 +62,40 @@ TEST_F(SessionAuthorityTest, TheStatusCarriesTheLevelsFilmCans)
     }
 }
 
+// A peer that is not the host sends a whole colour table and asks for a
+// colour for another's seat: neither the host nor the others take it. The
+// host's own tables still reach everyone, and a player's request for his own
+// seat still counts.
+TEST_F(SessionAuthorityTest, OnlyTheHostSetsTheColoursAndTheLevelToggles)
+{
+    QMPlay& ada = host("Ada");
+    host::testing::TestPeer eve(session_testing::discoveryPort);
+    ASSERT_EQ(eve.join(kApplicationGuid, "Eve"), DP_OK);
+    QMPlay& bea = join("Bea");
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 2 && bea.m_slots[1].inUse && ada.m_slots[2].inUse; }));
+    ASSERT_TRUE(eve.waitForSystem(DPSYS_CREATEPLAYERORGROUP, bea.m_localId));
+
+    send(eve, DPID_ALLPLAYERS, EncodeMessage(ColourTable{{1, 1, 1, 1, 1}, {3, 2, 1, 0}}));
+    send(eve, ada.m_localId, EncodeMessage(ColourRequest{2, 1}));  // Bea's seat
+    send(eve, ada.m_localId, EncodeMessage(ColourRequest{3, 0}));  // nobody's seat
+    send(eve, DPID_ALLPLAYERS, EncodeMessage(ChatMessage{"end"}));
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::count_if(told.chat.begin(), told.chat.end(),
+                             [](const std::string& l) { return l.find("<Eve> end") == 0; }) == 2;
+    }));
+    for (const QMPlay* s : {&ada, &bea}) {
+        for (const QMPlaySlot& slot : s->m_slots)
+            EXPECT_EQ(slot.colour, -1);
+        for (u8 toggle : s->m_levelToggles)
+            EXPECT_EQ(toggle, 0);
+    }
+
+    // Eve's own seat, then the host's toggle, reach Bea from the host.
+    send(eve, ada.m_localId, EncodeMessage(ColourRequest{1, 2}));
+    ASSERT_TRUE(pumpUntil([&] { return ada.m_slots[1].colour == 2; }));
+    ada.m_levelToggles[3] = 1;
+    ada.SendSlots();
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_slots[1].colour == 2 && bea.m_levelToggles[3] == 1; }));
+}
+
 }  // namespace
