@@ -206,13 +206,29 @@ void QMPlay::RequestColour(i32 colour)
         sendToAll(EncodeMessage(ColourRequest{static_cast<u32>(m_localSlot), static_cast<u32>(colour)}), true);
         return;
     }
-    bool taken = false;
-    for (const QMPlaySlot& s : m_slots)
-        taken = taken || s.colour == colour;
-    if (!taken)
-        m_slots[m_localSlot].colour = colour;
+    if (!colourHeld(colour))
+        giveColour(m_localSlot, colour);
     sendColourTable();
     sessionNotifications.SlotsChanged();
+}
+
+// A colour is held by a seated player. A vacated seat keeps its colour for
+// the next player seated there only until someone else takes it: the lobby
+// shows it free, and so it is.
+bool QMPlay::colourHeld(i32 colour) const
+{
+    for (const QMPlaySlot& s : m_slots)
+        if (s.inUse && s.colour == colour)
+            return true;
+    return false;
+}
+
+void QMPlay::giveColour(i32 slot, i32 colour)
+{
+    for (QMPlaySlot& s : m_slots)
+        if (!s.inUse && s.colour == colour)
+            s.colour = -1;
+    m_slots[slot].colour = colour;
 }
 
 bool QMPlay::everyoneReady() const
@@ -262,10 +278,7 @@ void QMPlay::StartNextLevel()
     for (QMPlaySlot& s : m_slots) {
         if (s.colour == -1) {
             for (i32 c = 0; c < 4; ++c) {
-                bool held = false;
-                for (const QMPlaySlot& other : m_slots)
-                    held = held || (other.inUse && other.colour == c);
-                if (!held) {
+                if (!colourHeld(c)) {
                     s.colour = c;
                     break;
                 }
@@ -460,11 +473,9 @@ void QMPlay::onColourRequest(const u8* message, DPID from)
     const ColourRequest r = DecodeColourRequest(message);
     if (!validSlot(r.slot) || r.colour > 3 || !m_slots[r.slot].inUse || m_slots[r.slot].id != from)
         return;
-    bool held = false;
-    for (const QMPlaySlot& s : m_slots)
-        held = held || s.colour == static_cast<i32>(r.colour);
-    if (m_slots[r.slot].colour == -1 && !held) {
-        m_slots[r.slot].colour = static_cast<i32>(r.colour);
+    const i32 colour = static_cast<i32>(r.colour);
+    if (m_slots[r.slot].colour == -1 && !colourHeld(colour)) {
+        giveColour(static_cast<i32>(r.slot), colour);
         fetchSlotName(static_cast<i32>(r.slot), from);
     }
     sendColourTable();

@@ -71,6 +71,8 @@ private:
     void sendTo(DPID to, const std::vector<u8>& message);
     void fetchSlotName(i32 slot, DPID id);
     void sendColourTable();
+    bool colourHeld(i32 colour) const;
+    void giveColour(i32 slot, i32 colour);
     bool everyoneReady() const;
     void startGame();
     void resetLocalSlotForLevel();

@@ -98,4 +98,30 @@ TEST_F(SessionAuthorityTest, OnlyTheHostSetsTheColoursAndTheLevelToggles)
     ASSERT_TRUE(pumpUntil([&] { return bea.m_slots[1].colour == 2 && bea.m_levelToggles[3] == 1; }));
 }
 
+// A player leaves: the lobby shows his colour free, and the host gives it to
+// the first who asks; the next player seated where he sat takes none of it.
+TEST_F(SessionAuthorityTest, AVacatedSeatsColourIsFreeForTheOthers)
+{
+    QMPlay& ada = host("Ada");
+    QMPlay& bea = join("Bea");
+    QMPlay& cy = join("Cy");
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse; }));
+    bea.RequestColour(3);
+    ASSERT_TRUE(pumpUntil([&] { return cy.m_slots[1].colour == 3; }));
+    leave(bea);
+    ASSERT_TRUE(pumpUntil([&] { return !ada.m_slots[1].inUse && !cy.m_slots[1].inUse; }));
+    EXPECT_EQ(cy.m_slots[1].colour, -1) << "the lobby shows blue free";
+
+    cy.RequestColour(3);
+    ASSERT_TRUE(pumpUntil([&] { return cy.m_slots[2].colour == 3; }));
+    EXPECT_EQ(ada.m_slots[2].colour, 3);
+    ada.RequestColour(3);
+    EXPECT_EQ(ada.m_slots[0].colour, -1) << "Cy holds it now";
+
+    QMPlay& dot = join("Dot");
+    ASSERT_TRUE(pumpUntil([&] { return dot.m_localSlot == 1 && dot.m_slots[2].colour == 3; }));
+    for (const QMPlay* s : {&ada, &cy, &dot})
+        EXPECT_EQ(s->m_slots[1].colour, -1);
+}
+
 }  // namespace
