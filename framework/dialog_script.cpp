@@ -94,12 +94,30 @@ struct ButtonFrames {
 
 }  // namespace
 
+// What the readers of one LoadScript share: the files being read, from the
+// script asked for to the innermost #INCLUDE, and how many files the
+// #INCLUDE lines have read so far.
+struct KGuiIncludeChain {
+    std::vector<std::string> open;
+    int includes = 0;
+
+    // Whether the file is one of those being read. Names are compared as the
+    // program folder finds them: confined, and without regard to letter case.
+    bool IsOpen(const std::string& path) const
+    {
+        for (const std::string& name : open)
+            if (equalsIgnoringCase(name, path))
+                return true;
+        return false;
+    }
+};
+
 // One script file with its reader state; an #INCLUDE reads its file with a
 // reader of its own.
 class KGuiScriptReader {
 public:
-    KGuiScriptReader(KGuiDialogStore& store, std::string path, int depth)
-        : m_store(store), m_path(std::move(path)), m_depth(depth)
+    KGuiScriptReader(KGuiDialogStore& store, std::string path, KGuiIncludeChain& chain)
+        : m_store(store), m_path(std::move(path)), m_chain(chain)
     {
     }
 
@@ -143,7 +161,7 @@ private:
 
     KGuiDialogStore& m_store;
     std::string m_path;
-    int m_depth;
+    KGuiIncludeChain& m_chain;
     KGTokenizer m_tokens;
     i32 m_font = -1, m_highlightFont = -1, m_normalFont = -1;
     bool m_saved = false;
@@ -279,7 +297,7 @@ void KGuiScriptReader::Include()
         Report(false, "Line %d: The path of #INCLUDE %s is too long.\n", Line(), name.c_str());
         return;
     }
-    if (m_depth >= KGuiDialogStore::kMaxIncludeDepth) {
+    if (static_cast<int>(m_chain.open.size()) > KGuiDialogStore::kMaxIncludeDepth) {
         Report(false, "Line %d: #INCLUDE %s is nested too deeply.\n", Line(), name.c_str());
         return;
     }
@@ -289,7 +307,22 @@ void KGuiScriptReader::Include()
         Report(false, "Line %d: #INCLUDE %s lies outside the game's folder.\n", Line(), name.c_str());
         return;
     }
-    KGuiScriptReader(m_store, *confined, m_depth + 1).Read();
+    // A file that includes itself, directly or through others, would be
+    // read again and again; so would a few files that include each other
+    // many times over.
+    if (m_chain.IsOpen(*confined)) {
+        Report(false, "Line %d: #INCLUDE %s is a file already being read.\n", Line(), name.c_str());
+        return;
+    }
+    if (m_chain.includes >= KGuiDialogStore::kMaxIncludes) {
+        Report(false, "Line %d: #INCLUDE %s is one more than the %d files a script may include.\n", Line(),
+               name.c_str(), KGuiDialogStore::kMaxIncludes);
+        return;
+    }
+    ++m_chain.includes;
+    m_chain.open.push_back(*confined);
+    KGuiScriptReader(m_store, *confined, m_chain).Read();
+    m_chain.open.pop_back();
 }
 
 void KGuiScriptReader::Enum()
@@ -644,6 +677,10 @@ void KGuiScriptReader::Strings(KGuiControlTemplate& c)
 
 void KGuiDialogStore::LoadScript(const char* path)
 {
-    if (s_store)
-        KGuiScriptReader(*s_store, path ? path : "", 0).Read();
+    if (!s_store)
+        return;
+    const std::string name = path ? path : "";
+    KGuiIncludeChain chain;
+    chain.open.push_back(host::confineToFolder(name).value_or(name));
+    KGuiScriptReader(*s_store, name, chain).Read();
 }

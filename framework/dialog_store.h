@@ -99,6 +99,8 @@ public:
     const CRuntimeClass* m_fontClass;
     // #INCLUDE files nested deeper than this are not read.
     static constexpr int kMaxIncludeDepth = 8;
+    // One script and its #INCLUDE files read no more files than this.
+    static constexpr int kMaxIncludes = 64;
     // The longest path an #INCLUDE may build.
     static constexpr size_t kMaxIncludePath = 239;
 

@@ -319,14 +319,51 @@ TEST_F(DialogScript, IncludesFilesBesideTheScriptWithinBounds)
     EXPECT_EQ(Symbol("INNER"), 3);
     EXPECT_EQ(Symbol("DEEPER"), 4);
 
-    Load("#INCLUDE self.ini", "sub\\top.ini");
-    ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_EQ(Reports()[0], "sub/self.ini: Line 1: #INCLUDE self.ini is nested too deeply.\n");
+    // Nine files deep is read, the tenth is not.
+    for (int i = 1; i <= 9; ++i)
+        testing_support::writeFile(ProgramFile("sub/d" + std::to_string(i) + ".ini"),
+                                   "#DEFINE D" + std::to_string(i) + " " + std::to_string(i) + "\n#INCLUDE d" +
+                                       std::to_string(i + 1) + ".ini\n");
+    Load("#INCLUDE d1.ini", "sub\\top.ini");
+    EXPECT_EQ(Reports(), Strings{"sub/d8.ini: Line 2: #INCLUDE d9.ini is nested too deeply.\n"});
+    EXPECT_EQ(Symbol("D8"), 8);
+    EXPECT_EQ(Symbol("D9"), -999);
 
     Load("#INCLUDE ..\\..\\outside.ini\n#INCLUDE " + std::string(240, 'x') + "\n#INCLUDE gone.ini");
     EXPECT_EQ(Reports(), (Strings{"menu.ini: Line 1: #INCLUDE ..\\..\\outside.ini lies outside the game's folder.\n",
                                   "menu.ini: Line 2: The path of #INCLUDE " + std::string(240, 'x') + " is too long.\n",
                                   "gone.ini: Could not open gone.ini.  Program Aborting."}));
+}
+
+TEST_F(DialogScript, RefusesAFileAlreadyBeingReadAndBoundsTheIncludes)
+{
+    // A file that includes itself, under any spelling of its name, or one
+    // that is included again by a file it includes, is read once.
+    std::filesystem::create_directories(ProgramFile("sub"));
+    testing_support::writeFile(ProgramFile("sub/self.ini"),
+                               "#DEFINE SELF 1\n#INCLUDE self.ini\n#INCLUDE \"./SELF.INI\"\n#INCLUDE \"../sub/self.ini\"\n");
+    testing_support::writeFile(ProgramFile("sub/a.ini"), "#INCLUDE b.ini\n");
+    testing_support::writeFile(ProgramFile("sub/b.ini"), "#INCLUDE a.ini\n#INCLUDE \"../menu.ini\"\n");
+    Load("#INCLUDE \"sub/self.ini\"\n#INCLUDE \"sub/a.ini\"\n");
+    EXPECT_EQ(Reports(), (Strings{"sub/self.ini: Line 2: #INCLUDE self.ini is a file already being read.\n",
+                                  "sub/self.ini: Line 3: #INCLUDE ./SELF.INI is a file already being read.\n",
+                                  "sub/self.ini: Line 4: #INCLUDE ../sub/self.ini is a file already being read.\n",
+                                  "sub/b.ini: Line 1: #INCLUDE a.ini is a file already being read.\n",
+                                  "sub/b.ini: Line 2: #INCLUDE ../menu.ini is a file already being read.\n"}));
+    EXPECT_EQ(Symbol("SELF"), 1);
+
+    // A file read again after it is done is no loop, but files that include
+    // others many times over would be read without end: one script reads a
+    // bounded number of files.
+    testing_support::writeFile(ProgramFile("leaf.ini"), "// nothing but a comment\n");
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "#INCLUDE leaf.ini\n";
+    Load(many);
+    const int limit = KGuiDialogStore::kMaxIncludes;
+    ASSERT_EQ(Reports().size(), size_t{100} - limit);
+    EXPECT_EQ(Reports()[0], "menu.ini: Line " + std::to_string(limit + 1) + ": #INCLUDE leaf.ini is one more than the " +
+                                std::to_string(limit) + " files a script may include.\n");
 }
 
 }  // namespace
