@@ -22,12 +22,18 @@ namespace {
 
 constexpr std::size_t kLineRoom = 2047;     // characters of one log line
 constexpr std::size_t kMessageRoom = 511;   // characters of a message or error text
+// The most one log file takes on disk, its last line included, so that a
+// loop that logs cannot fill the disk.
+constexpr std::size_t kLogCap = std::size_t{16} << 20;
+constexpr char kLogCutLine[] = "LOG: the log has reached its size limit; the rest of this run is cut\r\n";
 
 // Recursive: a thread that holds it may log again (a fatal error raised
 // while a line is being written, for one).
 std::recursive_mutex logMutex;
 FileHandle* logFile = nullptr;
 bool logWriteFailed = false;  // said once on standard error
+std::size_t logBytes = 0;     // written to the log file
+bool logCut = false;          // the log file is full: lines reach the spy window only
 
 // The thread that runs the first fatal error; no id while none has happened.
 std::atomic<std::thread::id> fatalThread{};
@@ -62,13 +68,21 @@ void logPrintf(const char* format, ...)
     std::lock_guard lock(logMutex);
     spyAddLine(line);
     host::scriptSawLogLine(line);
-    if (!logFile)
+    if (!logFile || logCut)
         return;
     std::size_t length = std::strlen(line);
     std::memcpy(line + length, "\r\n", 2);
+    length += 2;
+    if (logBytes + length > kLogCap - (sizeof kLogCutLine - 1)) {
+        // The last line the file takes says that the rest is cut.
+        logCut = true;
+        std::memcpy(line, kLogCutLine, sizeof kLogCutLine - 1);
+        length = sizeof kLogCutLine - 1;
+    }
     errno = 0;
-    if (fileWrite(logFile, line, static_cast<u32>(length + 2))) {
-        if (logFlushEachLine)
+    if (fileWrite(logFile, line, static_cast<u32>(length))) {
+        logBytes += length;
+        if (logFlushEachLine || logCut)
             fileFlush(logFile);
     } else {
         // The line is lost; keep the handle writable for the next one. The
@@ -114,6 +128,8 @@ void logSetFile(FileHandle* file)
         fileClose(logFile);
     logFile = file;
     logWriteFailed = false;
+    logBytes = 0;
+    logCut = false;
     if (file) {
         fileSetSoftErrors(file);
         host::setCrashLogFd(fileSystemHandle(file));

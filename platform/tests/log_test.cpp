@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using testing_support::runInChild;
@@ -49,6 +50,33 @@ TEST(Log, LinesFromSeveralThreadsNeverInterleave)
         ASSERT_EQ(i, next[t]++);
         EXPECT_EQ(line.substr(line.size() - 101), " " + std::string(100, char('a' + t)));
     }
+}
+
+TEST(Log, StopsAtItsSizeLimitWithOneLineSayingTheRestIsCut)
+{
+    constexpr size_t kCap = size_t{16} << 20;
+    const std::string cut = "LOG: the log has reached its size limit; the rest of this run is cut";
+    LogCapture log;
+    const std::string filler(2000, 'x');
+    // Enough lines to pass the limit, and as many again after it.
+    for (int i = 0; i < 2 * 8400; ++i)
+        logPrintf("GFX: line %05d %s", i, filler.c_str());
+    std::vector<std::string> lines = log.lines();
+    ASSERT_GT(lines.size(), 8000u);
+    EXPECT_EQ(lines.back(), cut);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), cut), 1);
+    // Every line before it is whole, in order.
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "GFX: line " + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i) + " " +
+                                filler);
+    const std::string all = testing_support::readFile(log.path());
+    EXPECT_LE(all.size(), kCap);
+    EXPECT_GT(all.size(), kCap - 2100);
+
+    // A new log file starts empty of that limit.
+    logSetFile(fileCreate(log.path().c_str()));
+    logPrintf("WIN: again");
+    EXPECT_EQ(log.text(), "WIN: again\r\n");
 }
 
 TEST(Log, FailingWritesDropLinesAndCarryOn)
