@@ -9,7 +9,9 @@
 // Guaranteed messages are reliable and arrive in order from each sender;
 // plain ones may be lost. A peer that stays silent for the keep-alive time is
 // dropped. When the host goes, the player that joined earliest among the rest
-// takes over (ids stay as they were) and is told so by a system message.
+// takes over (ids stay as they were) and is told so by a system message; the
+// others take his word that the host has gone, even before they have found
+// it out themselves.
 //
 // Messages wait in a queue until the game takes them, on its own thread; a
 // thread of the session keeps the links alive meanwhile. Results are the

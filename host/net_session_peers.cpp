@@ -37,6 +37,15 @@ void NetSession::State::removePlayer(std::uint32_t id)
         takeOverFrom(id);
 }
 
+std::uint32_t NetSession::State::successorOf(std::uint32_t leaving) const
+{
+    const Member* next = nullptr;
+    for (const Member& m : members)
+        if (m.info.id != leaving && (!next || m.info.order < next->info.order))
+            next = &m;
+    return next ? next->info.id : 0;
+}
+
 void NetSession::State::takeOverFrom(std::uint32_t oldHost)
 {
     if (!(flags & DPSESSION_MIGRATEHOST) || members.empty()) {
@@ -44,10 +53,8 @@ void NetSession::State::takeOverFrom(std::uint32_t oldHost)
         queueSystem(DPSYS_SESSIONLOST, nullptr);
         return;
     }
-    const Member* next = &*std::min_element(members.begin(), members.end(), [](const Member& a, const Member& b) {
-        return a.info.order < b.info.order;
-    });
-    hostId = next->info.id;
+    hostId = successorOf(oldHost);
+    const Member* next = member(hostId);
     if (!next->local)
         return;
     isHost = true;
@@ -294,6 +301,11 @@ void NetSession::State::fromMember(Link& l, const WireFrame& f)
     case FrameKind::Bye: removePlayer(from); return;
     case FrameKind::Left:
         if (from == hostId && f.id != localId)
+            return removePlayer(f.id);
+        // A host that went without a word (a crash) is found gone by each
+        // player on his own time. The one who takes over says so at once, and
+        // what he says next as the host must count: the old host goes first.
+        if (f.id == hostId && from == successorOf(hostId))
             return removePlayer(f.id);
         break;
     case FrameKind::Announce:

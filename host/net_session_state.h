@@ -173,6 +173,9 @@ struct NetSession::State {
     // Players coming and going.
     void addAnnounced(const WireMember& info);
     void removePlayer(std::uint32_t id);
+    // Who takes over when that player leaves the host's place: the one who
+    // joined earliest of the rest; 0 when nobody is left.
+    std::uint32_t successorOf(std::uint32_t leaving) const;
     void takeOverFrom(std::uint32_t oldHost);
     void broadcastFrame(const WireFrame& f);
 

@@ -1,16 +1,25 @@
 // Who may change what in a session: the host alone sets the colours and the
 // level toggles, a player reports his own film cans, and when the host dies
 // without a word the player who takes over is believed everywhere.
+#include "host/tests/child_process.h"
 #include "host/tests/free_port.h"
 #include "multiplayer/qmplay_messages.h"
 #include "multiplayer/tests/session_testing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 using session_testing::SessionTest;
 using session_testing::told;
+
+bool chatHas(const std::string& text)
+{
+    return std::any_of(told.chat.begin(), told.chat.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
 
 class SessionAuthorityTest : public SessionTest {
 protected:
@@ -122,6 +131,57 @@ TEST_F(SessionAuthorityTest, AVacatedSeatsColourIsFreeForTheOthers)
     ASSERT_TRUE(pumpUntil([&] { return dot.m_localSlot == 1 && dot.m_slots[2].colour == 3; }));
     for (const QMPlay* s : {&ada, &cy, &dot})
         EXPECT_EQ(s->m_slots[1].colour, -1);
+}
+
+// The host dies without a goodbye. The player who joined next finds it out
+// first and takes over; a player whose own link to the dead host would hold
+// out much longer takes his word for it at once: the dead host's seat and
+// colour go, and the new host's seats and level starts count.
+TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
+{
+    host::testing::ChildProcess ada([&] {
+        QMPlay& self = host("Ada");
+        self.RequestColour(1);
+        for (;;) {
+            self.ReceiveMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    ASSERT_TRUE(ada.started());
+    keepAliveMs = 1500;
+    QMPlay& bea = join("Bea");
+    keepAliveMs = 60000;
+    QMPlay& cy = join("Cy");
+    ASSERT_TRUE(pumpUntil([&] {
+        return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse && cy.m_slots[0].colour == 1;
+    }));
+    const DPID dead = cy.m_hostId;
+    ASSERT_EQ(cy.m_slots[0].id, dead);
+
+    ada.kill();
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !bea.m_slots[0].inUse; }, 15000));
+    ASSERT_TRUE(pumpUntil([&] { return !cy.m_slots[0].inUse; }, 15000)) << "the dead host is still seated";
+    EXPECT_EQ(cy.m_slots[0].colour, -1);
+    EXPECT_EQ(cy.m_hostId, bea.m_localId);
+    EXPECT_EQ(cy.SessionHostId(), bea.m_localId);
+    EXPECT_EQ(cy.m_directPlay->playerCount(), 2u);
+    EXPECT_TRUE(chatHas("\"Ada\" has left"));
+
+    // Bea hosts: a newcomer is seated where Ada sat, and her level starts.
+    keepAliveMs = 3000;
+    QMPlay& dot = join("Dot");
+    ASSERT_TRUE(pumpUntil([&] { return dot.m_localSlot == 0 && cy.m_slots[0].id == dot.m_localId; }));
+    auto* list = new NetLevelList{};
+    std::snprintf(list->names[0], kNetLevelNameSize, "ndomesa");
+    list->count = 1;
+    bea.SetLevelList(list);
+    bea.m_levelIndex = -1;
+    cy.SetReady(1);
+    dot.SetReady(1);
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_slots[2].ready && bea.m_slots[0].ready; }));
+    bea.SetReady(1);
+    ASSERT_TRUE(pumpUntil([&] { return told.starts.size() == 2; }));
+    EXPECT_EQ(told.starts, (std::vector<std::string>{"ndomesa", "ndomesa"}));
 }
 
 }  // namespace
