@@ -56,6 +56,12 @@ std::string userName()
     return "";
 }
 
+std::string playerName()
+{
+    const std::string given = env("MIRTHWICK_PLAYER");
+    return given.empty() ? userName() : given;
+}
+
 bool openUrl(std::string_view url)
 {
     const bool web = startsWithIgnoringCase(url, "http://") || startsWithIgnoringCase(url, "https://");

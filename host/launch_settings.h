@@ -24,6 +24,11 @@ std::optional<LaunchSettings> readLaunchSettings();
 // The user's login name, or "" when it cannot be had.
 std::string userName();
 
+// The player's name: the one a launcher gives (MIRTHWICK_PLAYER), with or
+// without the rest of the launch settings, else the login name; "" when
+// neither can be had.
+std::string playerName();
+
 // Opens an http or https address in the user's browser with xdg-open, run
 // directly with the address as its one argument (no shell). False for any
 // other address or when xdg-open cannot be started.

@@ -68,7 +68,7 @@ void QMPlay::ResetSlots()
     }
     m_hostId = m_localId = 0;
     m_localSlot = -1;
-    const std::string user = host::userName();
+    const std::string user = host::playerName();
     CopyTextField(m_localName, sizeof m_localName, user.empty() ? "UNKNOWN PLAYER" : user.c_str());
 }
 

@@ -5,6 +5,7 @@
 #include "host/tests/free_port.h"
 #include "multiplayer/qmplay_messages.h"
 #include "multiplayer/tests/session_testing.h"
+#include "tests/support/scoped_env.h"
 
 #include <algorithm>
 #include <chrono>
@@ -182,6 +183,33 @@ TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
     bea.SetReady(1);
     ASSERT_TRUE(pumpUntil([&] { return told.starts.size() == 2; }));
     EXPECT_EQ(told.starts, (std::vector<std::string>{"ndomesa", "ndomesa"}));
+}
+
+// The name a launcher gives holds when the command line alone says to host
+// or to join, as it does with the rest of the launch settings.
+TEST_F(SessionAuthorityTest, TheLaunchersPlayerNameHoldsForHostAndJoin)
+{
+    testing_support::ScopedEnv noLobby("MIRTHWICK_LOBBY", nullptr);
+    std::string name;
+    {
+        testing_support::ScopedEnv player("MIRTHWICK_PLAYER", "Ada");
+        setCommandLine("mirthwick -lobby -host");
+        QMPlay& ada = add();
+        ada.Start();
+        ASSERT_TRUE(ada.m_inSession && ada.m_host);
+        EXPECT_STREQ(ada.m_slots[0].name, "Ada");
+        char own[64] = {};
+        u32 size = sizeof own;
+        ASSERT_EQ(ada.GetPlayerName(ada.m_localId, own, &size), DP_OK);
+        EXPECT_STREQ(own, "Ada");
+    }
+    testing_support::ScopedEnv player("MIRTHWICK_PLAYER", "Bea");
+    setCommandLine("mirthwick -lobby");
+    QMPlay& bea = add();
+    bea.Start();
+    ASSERT_TRUE(bea.m_inSession);
+    ASSERT_TRUE(pumpUntil([&] { return sessions_[0]->m_slots[1].name[0] != '\0'; }));
+    EXPECT_STREQ(sessions_[0]->m_slots[1].name, "Bea");
 }
 
 }  // namespace
