@@ -372,7 +372,9 @@ void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
     }
     char line[176];
     std::snprintf(line, sizeof line, "%s\n", text);
-    SessionDebugOutput(line);
+    // Joins, leaves and the host's change the wrapper has reported already.
+    if (loadU32(message) == DPSYS_SESSIONLOST)
+        SessionDebugOutput(line);
     chat(line);
     switch (loadU32(message)) {
     case DPSYS_CREATEPLAYERORGROUP:

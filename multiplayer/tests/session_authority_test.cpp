@@ -212,4 +212,26 @@ TEST_F(SessionAuthorityTest, TheLaunchersPlayerNameHoldsForHostAndJoin)
     EXPECT_STREQ(sessions_[0]->m_slots[1].name, "Bea");
 }
 
+// Joins, leaves and the change of host each give one line of the log.
+TEST_F(SessionAuthorityTest, WhoComesAndGoesIsLoggedOnce)
+{
+    static std::vector<std::string> logged;
+    logged.clear();
+    SessionDebugOutput = [](const char* text) { logged.emplace_back(text); };
+    QMPlay& ada = host("Ada");
+    QMPlay& bea = join("Bea");
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && ada.m_slots[1].inUse; }));
+    leave(ada);
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host != 0; }, 8000));
+    auto count = [](const std::string& text) {
+        return std::count_if(logged.begin(), logged.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("\"Bea\" has joined"), 1);
+    EXPECT_EQ(count("\"Ada\" has left"), 1);
+    EXPECT_EQ(count("You have become the host"), 1);
+    EXPECT_TRUE(chatHas("\"Ada\" has left"));
+    EXPECT_TRUE(chatHas("You have become the host"));
+}
+
 }  // namespace
