@@ -43,6 +43,9 @@ struct NetSettings {
     std::uint32_t heartbeatMs = 1000;
     std::uint32_t handshakeMs = 5000;   // for joining and for a new link to say who it is
     std::uint32_t enumTimeoutMs = 4000;
+    // Where the session reports a player it dropped for flooding it; called
+    // on the session's own thread.
+    std::function<void(const std::string&)> log;
 
     // The defaults, changed by MIRTHWICK_NET_PORT (the discovery port),
     // MIRTHWICK_NET_BROADCAST (comma-separated addresses), MIRTHWICK_NET_BIND

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -86,6 +88,7 @@ void NetSession::State::service()
         while (enet && enet_host_service(enet, &event, 0) > 0)
             handle(event);
     }
+    dropFlooders();
     readDiscovery();
     const std::uint32_t now = nowMs();
     // A peer that connects must say who it is, and a joiner must ask for
@@ -181,11 +184,70 @@ std::uint32_t NetSession::State::newPlayerId()
     }
 }
 
-void NetSession::State::queue(std::uint32_t from, std::vector<std::uint8_t> bytes)
+void NetSession::State::queue(std::uint32_t from, std::vector<std::uint8_t> bytes, bool guaranteed)
 {
-    if (inbox.size() >= kInboxLimit)
-        return;
-    inbox.push_back(Message{from, localId, std::move(bytes)});
+    if (from != DPID_SYSMSG) {
+        if (std::find(flooding.begin(), flooding.end(), from) != flooding.end())
+            return;
+        if (inbox.size() >= kInboxLimit && !makeRoom(from, guaranteed))
+            return;
+    }
+    inbox.push_back(Message{from, localId, std::move(bytes), guaranteed});
+}
+
+// The inbox is full. A plain message may be lost, so the oldest plain one
+// makes room. When only guaranteed ones wait, the player who has the most of
+// them waiting floods the game: all he sent goes, and so does he, once the
+// frames at hand are handled. False when the new message is not to be kept.
+bool NetSession::State::makeRoom(std::uint32_t from, bool guaranteed)
+{
+    const auto plain = std::find_if(inbox.begin(), inbox.end(), [](const Message& m) { return !m.guaranteed; });
+    if (plain != inbox.end()) {
+        inbox.erase(plain);
+        return true;
+    }
+    if (!guaranteed)
+        return false;
+    std::map<std::uint32_t, std::size_t> waiting;
+    for (const Message& m : inbox)
+        if (m.from != DPID_SYSMSG)
+            ++waiting[m.from];
+    std::uint32_t flooder = from;
+    std::size_t most = waiting[from] + 1;
+    for (const auto& [id, count] : waiting)
+        if (count > most) {
+            flooder = id;
+            most = count;
+        }
+    inbox.erase(std::remove_if(inbox.begin(), inbox.end(), [&](const Message& m) { return m.from == flooder; }),
+                inbox.end());
+    flooding.push_back(flooder);
+    if (settings.log) {
+        const Member* m = member(flooder);
+        settings.log("Dropped player " + std::to_string(flooder) + " (\"" + (m ? m->info.name : std::string()) +
+                     "\"): more than " + std::to_string(kInboxLimit) + " of his guaranteed messages were waiting");
+    }
+    return flooder != from;
+}
+
+// A flooding host leaves this player without a session; any other player is
+// dropped as if he had gone.
+void NetSession::State::dropFlooders()
+{
+    const std::vector<std::uint32_t> ids = std::move(flooding);
+    flooding.clear();
+    for (std::uint32_t id : ids) {
+        if (id == hostId && !isHost) {
+            if (Member* host = member(id); host && host->link)
+                dropLink(host->link);
+            members.erase(std::remove_if(members.begin(), members.end(), [&](const Member& m) { return m.info.id == id; }),
+                          members.end());
+            phase = Phase::Lost;
+            queueSystem(DPSYS_SESSIONLOST, nullptr);
+            continue;
+        }
+        removePlayer(id);
+    }
 }
 
 void NetSession::State::queueSystem(std::uint32_t type, const Member* about)

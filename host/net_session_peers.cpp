@@ -100,7 +100,8 @@ void NetSession::State::handle(const ENetEvent& event)
         return;
     case ENET_EVENT_TYPE_RECEIVE:
         if (l)
-            receiveFrame(*l, event.packet->data, event.packet->dataLength);
+            receiveFrame(*l, event.packet->data, event.packet->dataLength,
+                         (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
         enet_packet_destroy(event.packet);
         return;
     case ENET_EVENT_TYPE_DISCONNECT:
@@ -137,7 +138,7 @@ void NetSession::State::refuse(Link& l)
     dropLink(&l);
 }
 
-void NetSession::State::receiveFrame(Link& l, const std::uint8_t* data, std::size_t size)
+void NetSession::State::receiveFrame(Link& l, const std::uint8_t* data, std::size_t size, bool guaranteed)
 {
     std::optional<WireFrame> decoded = decodeFrame(data, size);
     if (!decoded || l.closing) {
@@ -149,7 +150,7 @@ void NetSession::State::receiveFrame(Link& l, const std::uint8_t* data, std::siz
     case Link::Role::Unknown: return fromUnknown(l, f, data, size);
     case Link::Role::Joiner: return fromJoiner(l, f);
     case Link::Role::ToHost: return fromHostBeforeWelcome(l, f);
-    case Link::Role::Member: return fromMember(l, f);
+    case Link::Role::Member: return fromMember(l, f, guaranteed);
     }
 }
 
@@ -290,13 +291,13 @@ void NetSession::State::fromHostBeforeWelcome(Link& l, const WireFrame& f)
     ++dropped;
 }
 
-void NetSession::State::fromMember(Link& l, const WireFrame& f)
+void NetSession::State::fromMember(Link& l, const WireFrame& f, bool guaranteed)
 {
     const std::uint32_t from = l.playerId;
     switch (f.kind) {
     case FrameKind::App:
         if (phase == Phase::Playing)
-            queue(from, f.payload);
+            queue(from, f.payload, guaranteed);
         return;
     case FrameKind::Bye: removePlayer(from); return;
     case FrameKind::Left:

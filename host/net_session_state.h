@@ -27,7 +27,7 @@ namespace session_detail {
 
 constexpr std::uint8_t kReliableChannel = 0;
 constexpr std::uint8_t kPlainChannel = 1;
-constexpr std::size_t kInboxLimit = 4096;   // messages waiting for the game
+constexpr std::size_t kInboxLimit = 4096;   // messages waiting for the game, besides the system's
 constexpr std::size_t kBacklogLimit = 256;  // guaranteed frames for a player not linked yet
 constexpr std::size_t kHeldLimit = 64;      // frames of a link that has not been vouched for yet
 constexpr int kPollMs = 10;
@@ -91,6 +91,7 @@ struct NetSession::State {
         std::uint32_t from = 0;
         std::uint32_t to = 0;
         std::vector<std::uint8_t> bytes;
+        bool guaranteed = true;
     };
 
     struct Found {
@@ -140,6 +141,7 @@ struct NetSession::State {
     bool welcomed = false;   // the host created our player
     std::string pendingName;  // the name our player is to have
     std::uint32_t dropped = 0;
+    std::vector<std::uint32_t> flooding;  // players to drop once the frames at hand are handled
 
     // The I/O thread.
     void startIo();
@@ -167,7 +169,9 @@ struct NetSession::State {
     std::uint32_t newPlayerId();
 
     // Messages for the game.
-    void queue(std::uint32_t from, std::vector<std::uint8_t> bytes);
+    void queue(std::uint32_t from, std::vector<std::uint8_t> bytes, bool guaranteed = true);
+    bool makeRoom(std::uint32_t from, bool guaranteed);
+    void dropFlooders();
     void queueSystem(std::uint32_t type, const Member* about);
 
     // Players coming and going.
@@ -183,13 +187,13 @@ struct NetSession::State {
     void handle(const ENetEvent& event);
     void linkLost(Link* l);
     void refuse(Link& l);
-    void receiveFrame(Link& l, const std::uint8_t* data, std::size_t size);
+    void receiveFrame(Link& l, const std::uint8_t* data, std::size_t size, bool guaranteed = true);
     void fromUnknown(Link& l, WireFrame& f, const std::uint8_t* data, std::size_t size);
     void acceptHello(Link& l, const WireFrame& hello);
     bool full() const;
     void fromJoiner(Link& l, const WireFrame& f);
     void fromHostBeforeWelcome(Link& l, const WireFrame& f);
-    void fromMember(Link& l, const WireFrame& f);
+    void fromMember(Link& l, const WireFrame& f, bool guaranteed);
 
     // Discovery.
     void readDiscovery();

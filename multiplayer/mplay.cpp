@@ -4,6 +4,7 @@
 #include "host/launch_settings.h"
 #include "multiplayer/session_notify.h"
 #include "multiplayer/text_fields.h"
+#include "platform/log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,8 +42,11 @@ Mplay::~Mplay()
 
 HRESULT Mplay::CreateDirectPlay()
 {
+    host::NetSettings settings = MplayNetSettings();
+    if (!settings.log)
+        settings.log = [](const std::string& line) { logPrintf("NET: %s", line.c_str()); };
     try {
-        m_directPlay = std::make_unique<host::NetSession>(MplayNetSettings());
+        m_directPlay = std::make_unique<host::NetSession>(std::move(settings));
     } catch (const std::bad_alloc&) {
         return DPERR_OUTOFMEMORY;
     }
