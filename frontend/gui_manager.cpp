@@ -129,7 +129,8 @@ void CGuiManager::Init()
 
     if (CommandLineLevelNotFound()) {
         // The level the player named cannot be played: the run ends as a
-        // failure, as it was said on the command line.
+        // failure, and a player who started it from a desktop menu is told why.
+        winMessage("%s", CommandLineFailure().c_str());
         winSetExitCode(kExitError);
         RequestQuit();
         m_done = 1;

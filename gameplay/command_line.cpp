@@ -29,6 +29,9 @@ struct Choices {
 };
 Choices choices;
 bool levelNotFound = false;
+// What the player is told when the named level cannot be played: a line for
+// each word that is no option and for the level that is not there.
+std::string failure;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -74,6 +77,8 @@ void takeLevelName(const char* rest)
         ViewportCount = PlayerCount;
     } else if (!IsNetServer) {
         logNotice("Level file %s named on the command line not found; it is not played", CommandLineLevel);
+        if (failure.empty())  // a word taken for an option says more than the name it made
+            failure = "There is no level " + name + " to play.\n";
         CommandLineLevel[0] = '\0';
         levelNotFound = true;
     }
@@ -90,6 +95,7 @@ void reportLeftOverOptions(const char* rest)
         while (c[length] && !isBlank(c[length]))
             ++length;
         logNotice("Unknown or repeated option %.*s is read as part of the level name", static_cast<int>(length), c);
+        failure += std::string(c, length) + " is not an option the game knows, or it is given twice.\n";
     }
 }
 
@@ -200,6 +206,7 @@ void ParseCommandLine()
     SetPlayerStartTag(START_TAG_LUMMO);
     choices = {};
     levelNotFound = false;
+    failure.clear();
     if (winCommandLine && *winCommandLine)
         parseOptions(winCommandLine);
     if (!IsNetServer)
@@ -219,4 +226,11 @@ void ApplyCommandLineChoices()
 bool CommandLineLevelNotFound()
 {
     return levelNotFound;
+}
+
+std::string CommandLineFailure()
+{
+    if (!levelNotFound)
+        return {};
+    return failure + "\nThe game ends. Start it with /? to see the options it knows.";
 }

@@ -7,6 +7,8 @@
 // "BRIDGE1.LVL" on hard for two players.
 #pragma once
 
+#include <string>
+
 #include "engine/tile_cache.h"
 #include "platform/file.h"
 #include "platform/types.h"
@@ -40,3 +42,7 @@ void ApplyCommandLineChoices();
 
 // Whether the last ParseCommandLine was given a level name that names no file.
 bool CommandLineLevelNotFound();
+
+// What the player is told when that ends the game: the words that are no
+// option and the level that is not there; "" when the level was found.
+std::string CommandLineFailure();

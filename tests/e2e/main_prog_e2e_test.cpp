@@ -114,19 +114,31 @@ TEST_F(GameRunTest, TheWindowOrFullScreenAskedForIsSetAndKeptForTheNextStart)
 }
 
 // What the player typed cannot be played: each case ends with a failure code
-// and says why on standard error and in the log, instead of nothing.
+// and says why on standard error and in the log, and in the message box that
+// a player who started the game from a desktop menu sees.
 TEST_F(GameRunTest, ALevelThatCannotBePlayedIsSaidAndEndsAsAFailure)
 {
     const struct {
         std::vector<std::string> arguments;
         std::vector<std::string> lines;
+        std::string box;
     } cases[] = {
-        {{"nosuchlevel"}, {"Level file NOSUCHLEVEL.LVL named on the command line not found; it is not played"}},
-        {{"../../etc/passwd"}, {"Level file PASSWD.LVL named on the command line not found; it is not played"}},
+        {{"nosuchlevel"},
+         {"Level file NOSUCHLEVEL.LVL named on the command line not found; it is not played"},
+         "There is no level NOSUCHLEVEL.LVL to play."},
+        {{"../../etc/passwd"},
+         {"Level file PASSWD.LVL named on the command line not found; it is not played"},
+         "There is no level PASSWD.LVL to play."},
         {{"-bogus", "bridge1"},
          {"Unknown or repeated option -BOGUS is read as part of the level name",
-          "Level file -BOGUS BRIDGE1.LVL named on the command line not found; it is not played"}},
-        {{"-HARD", "-EASY", "bridge1"}, {"Unknown or repeated option -EASY is read as part of the level name"}},
+          "Level file -BOGUS BRIDGE1.LVL named on the command line not found; it is not played"},
+         "-BOGUS is not an option the game knows, or it is given twice."},
+        {{"-FOOBAR"},
+         {"Unknown or repeated option -FOOBAR is read as part of the level name"},
+         "-FOOBAR is not an option the game knows, or it is given twice."},
+        {{"-HARD", "-EASY", "bridge1"},
+         {"Unknown or repeated option -EASY is read as part of the level name"},
+         "-EASY is not an option the game knows, or it is given twice."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -137,6 +149,13 @@ TEST_F(GameRunTest, ALevelThatCannotBePlayedIsSaidAndEndsAsAFailure)
             EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << log;
             EXPECT_NE(result.output.find("Mirthwick: " + line + "\n"), std::string::npos) << result.output;
         }
+        // The box, one for the run, names the fault and how to learn the options.
+        const std::string box = "[Information]\n" + c.box + "\n";
+        EXPECT_NE(result.output.find(box), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("[Information]", result.output.find(box) + 1), std::string::npos)
+            << result.output;
+        EXPECT_NE(result.output.find("Start it with /? to see the options it knows."), std::string::npos)
+            << result.output;
     }
 }
 
