@@ -2,6 +2,7 @@
 #include "host/net_session.h"
 #include "host/net_wire.h"
 #include "host/tests/net_testing.h"
+#include "host/tests/free_port.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -18,9 +19,10 @@ using testing::text;
 
 TEST(NetSession, OnlyTcpIpIsAvailable)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     EXPECT_TRUE(NetSession::providerAvailable(NetProvider::TcpIp));
     EXPECT_FALSE(NetSession::providerAvailable(NetProvider::Ipx));
-    NetSession s(testing::loopbackSettings(40100));
+    NetSession s(testing::loopbackSettings(port));
     EXPECT_EQ(s.initializeConnection(NetProvider::Ipx, ""), DPERR_UNAVAILABLE);
     EXPECT_EQ(s.create(randomGuid(), "x", 4, 0), DPERR_UNINITIALIZED);
     EXPECT_EQ(s.initializeConnection(NetProvider::TcpIp, ""), DP_OK);
@@ -32,12 +34,13 @@ TEST(NetSession, OnlyTcpIpIsAvailable)
 // player are announced to it.
 TEST(NetSession, FourPlayersMeetAndTalk)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40101);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
     std::vector<std::unique_ptr<TestPeer>> others;
     for (const char* name : {"Bea", "Cy", "Dot"}) {
-        others.push_back(std::make_unique<TestPeer>(40101));
+        others.push_back(std::make_unique<TestPeer>(port));
         ASSERT_EQ(others.back()->join(app, name), DP_OK) << name;
     }
     std::set<std::uint32_t> ids{host.id};
@@ -83,8 +86,9 @@ TEST(NetSession, FourPlayersMeetAndTalk)
 
 TEST(NetSession, SendingIsChecked)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40102);
+    TestPeer host(port);
     EXPECT_EQ(host.say(DPID_ALLPLAYERS, "early"), DPERR_NOCONNECTION);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
     const std::string big(kMaxAppMessage + 1, 'x');
@@ -100,10 +104,11 @@ TEST(NetSession, SendingIsChecked)
 // A message that does not fit says how large it is and stays first.
 TEST(NetSession, ReceiveAsksForRoom)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40103);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
-    TestPeer guest(40103);
+    TestPeer guest(port);
     ASSERT_EQ(guest.join(app, "Bea"), DP_OK);
     ASSERT_EQ(guest.say(host.id, "twelve bytes"), DP_OK);
     std::uint32_t count = 0;
@@ -124,13 +129,14 @@ TEST(NetSession, ReceiveAsksForRoom)
 
 TEST(NetSession, JoiningFailsCleanly)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40104);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada", 2), DP_OK);
-    TestPeer second(40104);
+    TestPeer second(port);
     ASSERT_EQ(second.join(app, "Bea"), DP_OK);
 
-    TestPeer third(40104);
+    TestPeer third(port);
     NetSessionInfo info;
     EXPECT_FALSE(third.find(app, &info, DPENUMSESSIONS_AVAILABLE, 800)) << "a full session is not available";
     ASSERT_TRUE(third.find(app, &info));
@@ -142,16 +148,18 @@ TEST(NetSession, JoiningFailsCleanly)
     EXPECT_EQ(third.session->join(randomGuid()), DPERR_NOSESSIONS);
     EXPECT_EQ(host.session->playerCount(), 2u);
 
-    TestPeer otherGame(40104);
+    TestPeer otherGame(port);
     EXPECT_FALSE(otherGame.find(randomGuid(), &info, 0, 800)) << "sessions of another application are not listed";
 }
 
 TEST(NetSession, DirectedSearchFindsTheHost)
 {
+    const std::uint16_t port = testing::freeUdpPort();
+    const std::uint16_t elsewhere = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40105);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
-    TestPeer guest(40999, "127.0.0.1:40105");
+    TestPeer guest(elsewhere, "127.0.0.1:" + std::to_string(port));
     NetSessionInfo info;
     ASSERT_TRUE(guest.find(app, &info));
     EXPECT_EQ(info.address, testing::kLoopback);
@@ -160,7 +168,7 @@ TEST(NetSession, DirectedSearchFindsTheHost)
     EXPECT_TRUE(host.waitForSystem(DPSYS_CREATEPLAYERORGROUP, guest.id));
 
     // Without waiting: the search sends, waits its time and lists what answered.
-    TestPeer waiting(40999, "127.0.0.1:40105");
+    TestPeer waiting(elsewhere, "127.0.0.1:" + std::to_string(port));
     bool seen = false;
     ASSERT_EQ(waiting.session->enumSessions(app, 500, 0, [&](const NetSessionInfo&) { return seen = true; }), DP_OK);
     EXPECT_TRUE(seen);
@@ -170,10 +178,11 @@ TEST(NetSession, DirectedSearchFindsTheHost)
 // unchanged, the others carry on with it, and new players join it.
 TEST(NetSession, HostMigratesToTheEarliestPlayer)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    auto host = std::make_unique<TestPeer>(40106);
+    auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada"), DP_OK);
-    TestPeer second(40106), third(40106);
+    TestPeer second(port), third(port);
     ASSERT_EQ(second.join(app, "Bea"), DP_OK);
     ASSERT_EQ(third.join(app, "Cy"), DP_OK);
     const std::uint32_t oldHost = host->id;
@@ -193,7 +202,7 @@ TEST(NetSession, HostMigratesToTheEarliestPlayer)
     ASSERT_EQ(third.say(second.id, "still here"), DP_OK);
     EXPECT_TRUE(second.waitFor([&](const Received& r) { return text(r) == "still here" && r.from == third.id; }));
 
-    TestPeer fourth(40106);
+    TestPeer fourth(port);
     ASSERT_EQ(fourth.join(app, "Dot"), DP_OK);
     EXPECT_TRUE(second.waitForSystem(DPSYS_CREATEPLAYERORGROUP, fourth.id));
     EXPECT_TRUE(third.waitForSystem(DPSYS_CREATEPLAYERORGROUP, fourth.id));
@@ -203,10 +212,11 @@ TEST(NetSession, HostMigratesToTheEarliestPlayer)
 
 TEST(NetSession, WithoutMigrationTheSessionIsLost)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    auto host = std::make_unique<TestPeer>(40107);
+    auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada", 4, DPSESSION_KEEPALIVE), DP_OK);
-    TestPeer guest(40107);
+    TestPeer guest(port);
     ASSERT_EQ(guest.join(app, "Bea"), DP_OK);
     host.reset();
     EXPECT_TRUE(guest.waitForSystem(DPSYS_SESSIONLOST));
@@ -285,10 +295,11 @@ WireFrame frame(FrameKind kind)
 // properly: every one is dropped and the session goes on.
 TEST(NetSession, MalformedFramesAreDropped)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40108);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
-    TestPeer guest(40108);
+    TestPeer guest(port);
     ASSERT_EQ(guest.join(app, "Bea"), DP_OK);
     NetSessionInfo info;
     ASSERT_TRUE(guest.find(app, &info));
@@ -352,10 +363,11 @@ TEST(NetSession, MalformedFramesAreDropped)
 // a player that goes silent is dropped after the keep-alive time.
 TEST(NetSession, SilentPeersAreDropped)
 {
+    const std::uint16_t port = testing::freeUdpPort();
     const NetGuid app = randomGuid();
-    TestPeer host(40109);
+    TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
-    TestPeer asker(40109);
+    TestPeer asker(port);
     NetSessionInfo info;
     ASSERT_TRUE(asker.find(app, &info));
 

@@ -6,6 +6,7 @@
 
 namespace {
 
+using session_testing::discoveryPort;
 using session_testing::SessionTest;
 using session_testing::told;
 
@@ -55,7 +56,6 @@ TEST(MplayEnumSessions, FilesFoundSessionsInDescendingOrder)
 
 TEST_F(SessionTest, HostingSetsThePlayerLimit)
 {
-    useDiscoveryPort(40210);
     const std::pair<i32, u32> cases[] = {{4, 4}, {6, 6}, {7, 6}, {-1, 6}, {0, 0}};
     for (auto [asked, limit] : cases) {
         QMPlay& s = add();
@@ -75,7 +75,6 @@ TEST_F(SessionTest, HostingSetsThePlayerLimit)
 
 TEST_F(SessionTest, NamesAreGivenOnlyWhereTheyFit)
 {
-    useDiscoveryPort(40211);
     QMPlay& ada = host(std::string(19, 'a').c_str());
     QMPlay& bea = join(std::string(20, 'b').c_str());
     ASSERT_TRUE(pumpUntil([&] { return ada.m_slots[1].inUse; }));
@@ -94,7 +93,6 @@ TEST_F(SessionTest, NamesAreGivenOnlyWhereTheyFit)
 
 TEST_F(SessionTest, TheFirstReceiveMakesRoomAndTheNextHandsTheMessageOver)
 {
-    useDiscoveryPort(40212);
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     u32 count = 0;
@@ -130,7 +128,6 @@ TEST_F(SessionTest, WithoutALauncherThereIsNoLobby)
 
     // A launcher that asks for a session to host: the game hosts it, and tells
     // the launcher when it leaves.
-    useDiscoveryPort(40213);
     testing_support::ScopedEnv lobby("MIRTHWICK_LOBBY", "host");
     testing_support::ScopedEnv session("MIRTHWICK_SESSION", "evening");
     testing_support::ScopedEnv player("MIRTHWICK_PLAYER", "Ada");
@@ -163,7 +160,6 @@ TEST_F(SessionTest, WithoutALauncherThereIsNoLobby)
 TEST_F(SessionTest, StartActsOnTheCommandLine)
 {
     testing_support::ScopedEnv noLobby("MIRTHWICK_LOBBY", nullptr);
-    useDiscoveryPort(40214);
     setCommandLine("mirthwick -nointro");
     QMPlay& alone = add();
     alone.Start();
@@ -188,7 +184,7 @@ TEST_F(SessionTest, StartActsOnTheCommandLine)
     ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1; }));
     std::string sessionName;
     host::NetSessionInfo info;
-    host::testing::TestPeer asker(40214);
+    host::testing::TestPeer asker(discoveryPort);
     ASSERT_TRUE(asker.find(kApplicationGuid, &info));
     EXPECT_EQ(info.name, "testsession");
     EXPECT_EQ(info.maxPlayers, 4u);
@@ -198,7 +194,6 @@ TEST_F(SessionTest, StartActsOnTheCommandLine)
 // colour requests and status do nothing.
 TEST_F(SessionTest, AFifthPlayerGetsNoSeat)
 {
-    useDiscoveryPort(40215);
     QMPlay& ada = connected("Ada");
     ASSERT_EQ(ada.HostSession("testsession", "Ada", &ada.m_localId, 6), DP_OK);
     ada.m_localSlot = 0;

@@ -5,6 +5,7 @@
 
 namespace {
 
+using session_testing::discoveryPort;
 using session_testing::SessionTest;
 using session_testing::told;
 
@@ -20,7 +21,6 @@ NetLevelList* levels(std::initializer_list<const char*> names)
 
 TEST_F(SessionTest, FourPlayersTakeSeatsChooseColoursAndPlayTheHostsLevels)
 {
-    useDiscoveryPort(40200);
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     QMPlay& cy = join("Cy");
@@ -91,7 +91,6 @@ TEST_F(SessionTest, FourPlayersTakeSeatsChooseColoursAndPlayTheHostsLevels)
 
 TEST_F(SessionTest, TheHostAloneStartsAtOnceAndChatReachesTheOthers)
 {
-    useDiscoveryPort(40201);
     QMPlay& ada = host("Ada");
     ada.SetLevelList(levels({"nshipa"}));
     ada.m_levelIndex = -1;
@@ -115,7 +114,6 @@ TEST_F(SessionTest, TheHostAloneStartsAtOnceAndChatReachesTheOthers)
 // host's seat for everyone and seats the players who come after.
 TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
 {
-    useDiscoveryPort(40202);
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     QMPlay& cy = join("Cy");
@@ -152,7 +150,6 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
 
 TEST_F(SessionTest, StatusGoesOutAtMostEvery121Milliseconds)
 {
-    useDiscoveryPort(40203);
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     ASSERT_TRUE(pumpUntil([&] { return bea.m_slots[0].inUse && seatedAt(bea, 1); }));
@@ -180,11 +177,10 @@ TEST_F(SessionTest, StatusGoesOutAtMostEvery121Milliseconds)
 // client's picture of the match stays as it was.
 TEST_F(SessionTest, MalformedMessagesAreDropped)
 {
-    useDiscoveryPort(40204);
-    host::testing::TestPeer rogueHost(40204);
+    host::testing::TestPeer rogueHost(discoveryPort);
     ASSERT_EQ(rogueHost.host(kApplicationGuid, "Boss"), DP_OK);
     QMPlay& client = join("Bea");
-    host::testing::TestPeer other(40204);
+    host::testing::TestPeer other(discoveryPort);
     ASSERT_EQ(other.join(kApplicationGuid, "Eve"), DP_OK);
     ASSERT_TRUE(rogueHost.waitForSystem(DPSYS_CREATEPLAYERORGROUP, other.id));
     const DPID boss = rogueHost.id;
@@ -314,7 +310,6 @@ using session_testing::told;
 // announced as "unknown".
 TEST_F(SessionTest, APlayerWhoLeavesFreesHisSeatForTheNext)
 {
-    useDiscoveryPort(40205);
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     QMPlay& cy = join("Cy");

@@ -2,7 +2,6 @@
 // level toggles, a player reports his own film cans, and when the host dies
 // without a word the player who takes over is believed everywhere.
 #include "host/tests/child_process.h"
-#include "host/tests/free_port.h"
 #include "multiplayer/qmplay_messages.h"
 #include "multiplayer/tests/session_testing.h"
 #include "tests/support/scoped_env.h"
@@ -27,7 +26,6 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        useDiscoveryPort(host::testing::freeUdpPort());
         keepAliveMs = 3000;
         // Each copy made from now on keeps the keep-alive time set last.
         MplayNetSettings = [] {

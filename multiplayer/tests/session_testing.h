@@ -1,6 +1,7 @@
 // Copies of the game's session in one process, meeting on loopback: each
-// test names its own discovery port, and everything the session sets or
-// reads of the rest of the game is put back after the test.
+// test takes a discovery port the system gives it as free, and everything
+// the session sets or reads of the rest of the game is put back after the
+// test.
 #pragma once
 
 #include "gameplay/frontend_services.h"
@@ -10,6 +11,7 @@
 #include "multiplayer/qmplay.h"
 #include "multiplayer/session_notify.h"
 #include "platform/startup.h"
+#include "host/tests/free_port.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +34,15 @@ struct Told {
 };
 
 inline Told told;
+// This test's discovery port, for every session and peer it makes.
 inline std::uint16_t discoveryPort = 0;
 inline std::string commandLine;
 
 class SessionTest : public ::testing::Test {
 protected:
-    // port: this test's own discovery port (40200 and up).
-    void useDiscoveryPort(std::uint16_t port) { discoveryPort = port; }
-
     void SetUp() override
     {
+        discoveryPort = host::testing::freeUdpPort();
         savedSettings_ = MplayNetSettings;
         savedNotifications_ = sessionNotifications;
         savedDebug_ = SessionDebugOutput;

@@ -7,6 +7,7 @@
 // becomes the host, continues from his board, and the second level starts
 // for the three who stayed.
 #include "tests/e2e/game_run.h"
+#include "host/tests/free_port.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,7 @@ bool differ(const fs::path& a, const fs::path& b, int pixels)
 
 TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
 {
-    const int port = 41000 + static_cast<int>(getpid() % 900);
+    const std::uint16_t port = host::testing::freeUdpPort();
     const std::map<std::string, std::string> net = {
         {"MIRTHWICK_NET_PORT", std::to_string(port)},
         {"MIRTHWICK_NET_BIND", "127.0.0.1"},
