@@ -159,6 +159,15 @@ void CNetScoreboardScr::EvaluateRanking()
     m_rankingDone = ranking.done ? 1 : 0;
     if (!m_rankingDone)
         return;
+    // What the board shows, once: the log tells what each player saw.
+    for (i32 r = 0; r < 4; ++r) {
+        const NetBoardRow& row = ranking.rows[r];
+        if (row.slot >= 0) {
+            const QMPlaySlot& slot = session->m_slots[row.slot];
+            logPrintf("GUI: board row %d: \"%s\", %u items, %s", r + 1,
+                      PrintableField(slot.name, sizeof slot.name).c_str(), row.items, FormatRaceTime(row.time).c_str());
+        }
+    }
     logPrintf("campaigntime=%u\n", session->m_slots[1].totalTime);
     // The final board shows the totals: they already hold the last level.
     const i32 local = session->m_localSlot;

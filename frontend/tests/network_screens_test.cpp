@@ -17,12 +17,14 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "multiplayer/qmplay.h"
+#include "platform/tests/platform_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -290,11 +292,19 @@ TEST_F(NetworkScreensTest, ANormalBoardGrowsTheTotalsOnceWhenEveryoneHasFinished
     board->Animate();
     EXPECT_FALSE(board->m_rankingDone);  // the other is still playing
     other.finished = 1;
+    LogCapture log;
     for (int frame = 0; frame < 3; ++frame)
         board->Animate();
     EXPECT_TRUE(board->m_rankingDone);
     EXPECT_EQ(me.totalTime, 1000u + 1234u);
     EXPECT_EQ(me.totalItems, 5u);
+    // The log tells once what the board shows, row by row.
+    std::vector<std::string> rows;
+    for (const std::string& line : log.lines())
+        if (line.find("GUI: board row") == 0)
+            rows.push_back(line);
+    EXPECT_EQ(rows, (std::vector<std::string>{"GUI: board row 1: \"Other\", 0 items, 00:08:00",
+                                              "GUI: board row 2: \"Me\", 4 items, 00:12:34"}));
     // Only the host continues a level's board.
     EXPECT_FALSE(board->m_continue->IsVisible());
     session->m_host = 1;
