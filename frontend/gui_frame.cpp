@@ -8,6 +8,7 @@
 #include "framework/image.h"
 #include "framework/memory_surface.h"
 #include "frontend/mirthwick_dialog.h"
+#include "frontend/smack_window.h"
 #include "gameplay/input_bindings.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -115,8 +116,12 @@ void CGuiManager::ProcessInput(int key)
     } else if (m_enter == 1) {
         post(WM_KEYUP, VK_RETURN, 1);
     } else if (m_cancel == 1 && m_currentScreen) {
+        // Esc is the screen's cancel: a dialog's cancel step or a movie's
+        // skip, either of which may keep it from going on as a key.
         if (auto* dialog = dynamic_cast<CMirthwickDialog*>(m_currentScreen))
             keyTaken = dialog->OnCancel();
+        else if (auto* movie = dynamic_cast<CSmackWindow*>(m_currentScreen))
+            keyTaken = movie->Skip();
     }
 
     // Characters come from the typed text, so that a key's code is never

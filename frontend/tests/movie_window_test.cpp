@@ -15,6 +15,7 @@
 #include "frontend/smack_window.h"
 #include "frontend/timer.h"
 #include "platform/audio_kit.h"
+#include "platform/input.h"
 #include "platform/music_format.h"
 #include "platform/sound.h"
 #include "platform/tests/platform_testing.h"
@@ -164,6 +165,15 @@ protected:
     void Mouse(u32 msg, i32 x, i32 y)
     {
         desktop->PostMessage(nullptr, msg, 0, host::makeLParam(static_cast<unsigned>(x), static_cast<unsigned>(y)));
+    }
+    // A key pressed and let go as the platform queues it, each of the two
+    // events taken by the GUI manager's input step.
+    void PressKey(u32 key)
+    {
+        winKeyboardHook(0, key, 0);
+        winKeyboardHook(0, key, KF_UP);
+        for (int i = 0; i < 2; ++i)
+            gui().ProcessInput(gui().ReadInput(0));
     }
 
     // A counting movie window where the intro's goes, with its movie open
@@ -329,7 +339,7 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
     std::string path = WriteMovie("long.smk", solidFrames(100));  // 5 seconds
     struct Step {
         u32 at;         // ms after the start
-        const char* what;  // "click", "middle", "right", "key", "esc", "twice", "outside"
+        const char* what;  // "click", "middle", "right", "key", "twice", "outside"
         bool ends;
     };
     const std::vector<std::vector<Step>> cases = {
@@ -337,8 +347,6 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
         {{1000, "key", false}, {2000, "key", true}},
         {{2100, "middle", true}},
         {{2100, "right", true}},
-        // Esc at 1 s uses up the latch: Esc at 3 s does nothing, a click does.
-        {{1000, "esc", false}, {3000, "esc", false}, {3100, "click", true}},
         {{2500, "twice", true}},
         // Above and left of the picture is not the movie window.
         {{2500, "outside", false}, {2600, "click", true}},
@@ -361,10 +369,8 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
                 Mouse(WM_MBUTTONUP, 200, 200);
             } else if (what == "right") {
                 Mouse(WM_RBUTTONUP, 200, 200);
-            } else if (what == "key") {
-                desktop->PostMessage(nullptr, WM_KEYUP, 'A', 1);
             } else {
-                EXPECT_TRUE(movie->Skip());
+                desktop->PostMessage(nullptr, WM_KEYUP, 'A', 1);
             }
             Frame();
             Frame();
@@ -376,6 +382,50 @@ TEST_F(MovieWindowTest, SkippingWaitsForTwoSecondsAndEndsTheMovieOnce)
         EXPECT_TRUE(gui().m_cursorShown);
         EXPECT_TRUE(sndOutputOpen);
         desktop->SendMessage(movie, WM_DESTROY, 0, 0);
+    }
+}
+
+// Esc from the keyboard reaches the intro only through the GUI manager,
+// which hands it to the movie's skip and never on as a key: the first Esc
+// skips once 2 seconds have passed, and one in the first 2 seconds uses the
+// movie's one Esc up, so that a later Esc does nothing and only a click skips.
+TEST_F(MovieWindowTest, EscFromTheKeyboardSkipsOnlyAfterTwoSecondsAndOnlyOnce)
+{
+    std::string path = WriteMovie("long.smk", solidFrames(100));  // 5 seconds
+    struct Step {
+        u32 at;  // ms after the start
+        bool click;  // else Esc
+        bool ends;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{2500, false, true}},
+        {{1000, false, false}, {2600, false, false}, {2700, true, true}},
+    };
+    for (const auto& steps : cases) {
+        SCOPED_TRACE(testing::Message() << "first at " << steps[0].at);
+        ResetManager();
+        // The main menu the movie ends at; the last manager took its script.
+        KGuiDialogStore::Create();
+        KGuiDialogStore::LoadScript("menu.ini");
+        std::string failure;
+        KGuiWindow* window = OpenMovieWindow(path.c_str(), false, failure);
+        ASSERT_NE(window, nullptr) << failure;
+        gui().m_currentScreen = window;  // as the movie launcher leaves it
+        PlayMovieWindow(window);
+        desktop->SetFocus(window);
+        const u32 start = s_now;
+        for (const Step& step : steps) {
+            RunFor(start + step.at - s_now);
+            if (step.click) {
+                Mouse(WM_LBUTTONDOWN, 200, 200);
+                Mouse(WM_LBUTTONUP, 200, 200);
+            } else {
+                PressKey(VK_ESCAPE);
+            }
+            Frame();
+            Frame();
+            EXPECT_EQ(MainMenuShown(), step.ends) << (step.click ? "click" : "Esc") << " at " << step.at;
+        }
     }
 }
 
