@@ -30,7 +30,6 @@ constexpr u8 kStateRunning = 16;
 
 constexpr i32 kCarried = 2;
 constexpr i32 kHangAnimation = 24;
-constexpr i32 kBalloonRetryTicks = 70;
 
 RateLimitedLog balloonStateLog, balloonFailedLog;
 
@@ -209,11 +208,10 @@ void CBalloonFactory::Release()
     BaseObject* base = FindBaseObject(m_balloonName);
     const i32 slot = base ? CreateObjectFromBase(m_x, m_y, base, 0) : 0;
     if (!slot) {
-        // The factory tries again a second later: every tick would repeat
-        // the spawner's message box and this line 70 times a second.
+        // The timer stays, so the factory tries again on the next tick; the
+        // line is written at most once a second.
         if (balloonFailedLog.Due())
             logPrintf("FALIED TO CREATE BALLOON!\n");
-        m_retryWait = kBalloonRetryTicks;
         return;
     }
     GameObject* object = ObjectAt(slot);
@@ -247,9 +245,7 @@ void CBalloonFactory::DoState(i32 index)
         RemoveObject(index);
         break;
     case kStateRunning:
-        if (m_retryWait > 0)
-            --m_retryWait;
-        else if (m_interval != 0 && ++m_timer >= m_interval && m_balloonName[0])
+        if (m_interval != 0 && ++m_timer >= m_interval && m_balloonName[0])
             Release();
         break;
     default:

@@ -48,8 +48,6 @@ public:
     i32 m_lifetime = 500;
     i32 m_grabSize = 100;
     char m_balloonName[kBalloonNameSize] = {};
-    // Ticks until a failed release is tried again (not stored).
-    i32 m_retryWait = 0;
 };
 
 void AIBalloon(i32 index);

@@ -160,8 +160,9 @@ void CBeam::Pull(i32 index)
     if (m_sound2 && LevelSample(m_sound1) && LevelSample(m_sound2))
         PlayLevelSound(m_sound2, m_x, m_y, m_volume2);
     player.m_speedX = 0;
+    // The hold counts on from the ticks the beam waited for him.
     m_holdTime = 10;
-    m_counter = 0;
+    m_soundWait = 0;
     m_state = kStateHolding;
     SetObjectAnim(&player, kLiftAnimation, 1);
 }
@@ -178,7 +179,7 @@ void CBeam::Hold(i32 index)
         player.m_speedY = Wrapped(-8 * (i64{kPixel} + LevelGravity));
     if (m_sound2 && LevelSample(m_sound1)) {
         const AudSample* arrival = LevelSample(m_sound2);
-        if (arrival && CountChannelsPlaying(arrival) > 0 && ++m_counter <= kBeamSoundWaitLimit)
+        if (arrival && CountChannelsPlaying(arrival) > 0 && ++m_soundWait <= kBeamSoundWaitLimit)
             return;
         PlayLevelSound(m_sound1, m_x, m_y, m_volume2);
     } else if (++m_counter <= m_holdTime) {

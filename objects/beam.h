@@ -34,6 +34,8 @@ public:
     i32 m_volume1 = 0;
     i32 m_sound2 = 0;  // of the arrival
     i32 m_volume2 = 0;
+    // Ticks the hold has waited for the arrival sound to end (not stored).
+    i32 m_soundWait = 0;
 
 private:
     void aim(const Tplayer& player);

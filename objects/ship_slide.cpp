@@ -57,9 +57,8 @@ void CShipSlide::Slide(i32 index)
     if (PlayerInPlay() && ObjectsOverlap(*this, player) > 0 && player.m_invulnerableTicks == 0)
         Player::Hurt(&player, index, static_cast<i16>(std::clamp(m_slideDamage, 0, 32767)));
     if (IsSolidAt(m_x, m_y) != 1) {
-        // Off the deck it falls, unless the watch step has ended it.
-        if (m_state == STATE_SLIDE)
-            m_state = STATE_FALL;
+        // Off the deck it falls, whatever state its watch step just set.
+        m_state = STATE_FALL;
         m_speedY = Wrapped(i64{m_speedY} + LevelGravity);
         m_y = Wrapped(i64{m_y} + m_speedY);
     }

@@ -401,6 +401,29 @@ TEST_F(ShipSlideTest, ASlideRunsDiagonallyAcrossTheDeckHurtsWhomItMeetsAndFallsO
     EXPECT_EQ(slide.m_y, y + 2 * speed + 8192);  // its own move, then the fall
 }
 
+TEST_F(ShipSlideTest, ASlideOffTheDeckFallsOnEvenWhenItsWatchFindsThePlayerInRange)
+{
+    // It checks its 45 px range every tick.
+    CShipSlide& slide = place<CShipSlide>(
+        "Slide", 7, 3, {forge::valueProperty(211, 2), forge::valueProperty(83, 45), forge::valueProperty(84, 0)});
+    tick(slide);
+    playerAt(600, 100);
+    i32 ticks = 0;
+    while (slide.m_state == 16 && ticks < 100) {
+        tick(slide);
+        ++ticks;
+    }
+    ASSERT_EQ(slide.m_state, 19);
+    EXPECT_EQ(slide.m_x, 256 * kOne);
+    const i32 y = slide.m_y, speed = slide.m_speedY;
+    playerAt(300, y / kOne);
+    tick(slide);  // the watch step sees him and would attack
+    EXPECT_EQ(slide.m_target, 0);
+    EXPECT_EQ(slide.m_state, 19);
+    EXPECT_EQ(slide.m_x, 258 * kOne);
+    EXPECT_EQ(slide.m_y, y + 2 * speed + 8192);
+}
+
 TEST_F(ShipSlideTest, ARestoredSlideKeepsItsSpeedAndHurtsWithItsDamage)
 {
     const std::vector<forge::Property> properties = {forge::valueProperty(211, -1), forge::valueProperty(79, 4)};

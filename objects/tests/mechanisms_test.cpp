@@ -12,6 +12,7 @@
 #include "objects/piston.h"
 #include "platform/log.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,9 +146,11 @@ TEST_F(MechanismTest, AFactoryReleasesConfiguredBalloonsEveryInterval)
     EXPECT_EQ(f.m_timer, 0);
 }
 
-TEST_F(MechanismTest, AFactoryThatCannotMakeItsBalloonTriesAgainEachSecond)
+TEST_F(MechanismTest, AFactoryThatCannotMakeItsBalloonTriesAgainOnEveryTickAndLogsOnceASecond)
 {
-    place<CBalloonFactory>(factory, 100, 100, {number(kInterval, 1), text(kBalloonName, "Rides\\Nothing")});
+    CBalloonFactory& f =
+        place<CBalloonFactory>(factory, 100, 100, {number(kInterval, 1), text(kBalloonName, "Rides\\Nothing")});
+    const i32 factorySlot = slot;
     tick();
     const testing_support::TempDir logDir;
     const std::string logPath = (logDir / "log.txt").string();
@@ -160,6 +163,13 @@ TEST_F(MechanismTest, AFactoryThatCannotMakeItsBalloonTriesAgainEachSecond)
          at = log.find("FALIED TO CREATE BALLOON!", at + 1))
         ++lines;
     EXPECT_EQ(lines, 3u);
+
+    // Once the balloon can be made, the very next tick makes it.
+    std::strcpy(f.m_balloonName, "Rides\\Balloon");
+    EXPECT_EQ(HighestObject, factorySlot + 1);
+    tick();
+    EXPECT_EQ(HighestObject, factorySlot + 2);
+    EXPECT_NE(dynamic_cast<CBalloon*>(ObjectAt(factorySlot + 1)), nullptr);
 
     // A name property without text says so, and the factory never releases.
     RemoveObject(slot);
@@ -234,6 +244,39 @@ TEST_F(MechanismTest, AHeldPlayerIsLetGoEvenWhileTheArrivalSoundLoops)
     EXPECT_EQ(b.m_state, 17);
     LevelSounds[32] = saved[0];
     LevelSounds[33] = saved[1];
+}
+
+TEST_F(MechanismTest, TheHoldCountsOnFromTheTicksTheBeamWaitedSoALateCatchIsLetGoAtOnce)
+{
+    // The beam counts the ticks it waits for a player; a catch leaves that
+    // count as it is, and the hold lets him go once it passes 10.
+    const struct {
+        i32 waited;  // active ticks before the catch
+        i32 held;    // holding ticks until he is let go
+    } cases[] = {{0, 11}, {4, 7}, {10, 1}, {30, 1}};
+    Tplayer& player = LocalPlayer;
+    for (const auto& c : cases) {
+        CBeam& b = place<CBeam>(beam, 200, 100);
+        tick();
+        b.m_state = 16;
+        player.m_x = 0;
+        tick(c.waited);
+        player.m_x = b.m_x;
+        player.m_y = b.m_y + 145 * kPx;  // below the beam's body
+        tick();
+        ASSERT_EQ(b.m_state, 13) << c.waited;
+        player.m_y = b.m_y + 40 * kPx;  // his top at the beam's top point
+        tick();
+        ASSERT_EQ(b.m_state, 29) << c.waited;
+        i32 held = 0;
+        while (b.m_state == 29 && held < 50) {
+            tick();
+            ++held;
+        }
+        EXPECT_EQ(b.m_state, 17) << c.waited;
+        EXPECT_EQ(held, c.held) << c.waited;
+        RemoveObject(slot);
+    }
 }
 
 TEST_F(MechanismTest, AnUpBouncerLaunchesAFallingPlayerOnlyJustAboveItsTop)
