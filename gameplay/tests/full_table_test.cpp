@@ -6,9 +6,13 @@
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/particles.h"
 #include "engine/sprite_queue.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
+#include "gameplay/multiplayer_services.h"
+#include "gameplay/player.h"
+#include "gameplay/tests/gameplay_testing.h"
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "tools/forge/writers/sample_files.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -62,13 +67,31 @@ u64 hashTable()
 
 class FullTableRun : public ::testing::TestWithParam<RecordedRun> {
 protected:
-    void SetUp() override { startTestPool(); }
+    // The run starts from the game's first state, whatever the tests before
+    // left: no player in play, no particles, no gravity from the level's rules and no
+    // contact step.
+    void SetUp() override
+    {
+        startTestPool();
+        gameplay_testing::resetGameState();
+        std::destroy_at(&LocalPlayer);
+        std::construct_at(&LocalPlayer);
+        LevelExitCounter = 0;
+        NetGameMode = 0;
+        ClearParticles();
+        LevelGravityHook = [] { return 0; };
+        CheckPlayerContactHook = [](i32) {};
+    }
+
     void TearDown() override
     {
+        LevelGravityHook = savedGravity;
+        CheckPlayerContactHook = savedContact;
         UnloadLevel();
         AINameTable = {};
         FindDataFileHook = savedFind;
         ConstructGameObjectHook = savedConstruct;
+        ClearParticles();
         CatchUpTick = 0;
         GameTicks = 0;
         winSetClockSource(nullptr, 0);
@@ -78,6 +101,8 @@ protected:
     testing_support::TempDir folder;
     decltype(FindDataFileHook) savedFind = FindDataFileHook;
     decltype(ConstructGameObjectHook) savedConstruct = ConstructGameObjectHook;
+    decltype(LevelGravityHook) savedGravity = LevelGravityHook;
+    decltype(CheckPlayerContactHook) savedContact = CheckPlayerContactHook;
 };
 
 TEST_P(FullTableRun, ObjectsEndWhereTheRecordedRunLeftThem)
