@@ -10,7 +10,9 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
 i32 LastProbedEventKind = 0;
 
@@ -116,18 +118,139 @@ HalfSize halfSize(const GameObject& object)
     return frame ? HalfSize{(frame->width - 4) * 32768, (frame->height - 4) * 32768} : HalfSize{0, 0};
 }
 
-// Whether another box overlaps the box in the slot at (x, y).
+// The boxes' broad phase. While the object loop runs, every box is filed in
+// a grid of 32-pixel cells by the cell of its centre; positions outside the
+// level go to the nearest edge cell, which keeps the filing in the order of
+// the positions. A box moves, changes its frame or becomes a box during the
+// loop only in its own step or when it is created, and each of those files
+// it again, so the grid always holds every box where it is now.
+class BoxGrid {
+public:
+    bool active() const { return active_; }
+
+    void begin()
+    {
+        const i32 columns = std::max(LevelLastColumn + 1, 1);
+        const i32 rows = std::max(LevelLastRow + 1, 1);
+        if (columns != columns_ || rows != rows_) {
+            columns_ = columns;
+            rows_ = rows;
+            heads_.assign(static_cast<size_t>(columns) * rows, kNone);
+            cellOf_.fill(kNone);
+        } else {
+            for (i32& cell : cellOf_)
+                if (cell != kNone) {
+                    heads_[static_cast<size_t>(cell)] = kNone;
+                    cell = kNone;
+                }
+        }
+        maxHalf_ = {0, 0};
+        active_ = true;
+        for (i32 slot = 1; slot < HighestObject; ++slot)
+            refile(slot);
+    }
+
+    void end() { active_ = false; }
+
+    // Takes the slot out of its cell and files it again where it stands now,
+    // when it is a box.
+    void refile(i32 slot)
+    {
+        if (!active_ || slot < 1 || slot >= kObjectCapacity)
+            return;
+        unfile(slot);
+        const GameObject& object = *ObjectAt(slot);
+        if (!isBox(object))
+            return;
+        const HalfSize half = halfSize(object);
+        maxHalf_.w = std::max(maxHalf_.w, half.w);
+        maxHalf_.h = std::max(maxHalf_.h, half.h);
+        const i32 cell = row(object.m_y) * columns_ + column(object.m_x);
+        cellOf_[slot] = cell;
+        next_[slot] = heads_[static_cast<size_t>(cell)];
+        previous_[slot] = kNone;
+        if (next_[slot] != kNone)
+            previous_[next_[slot]] = slot;
+        heads_[static_cast<size_t>(cell)] = slot;
+    }
+
+    // Whether visit gives true for a box filed in a cell that a box of the
+    // half size at (x, y) can reach.
+    template <class Visit>
+    bool anyNear(i32 x, i32 y, HalfSize own, Visit visit) const
+    {
+        const i64 reachX = i64{own.w} + maxHalf_.w;
+        const i64 reachY = i64{own.h} + maxHalf_.h;
+        if (reachX <= 0 || reachY <= 0)
+            return false;
+        const i32 left = column(x - reachX), right = column(x + reachX);
+        const i32 top = row(y - reachY), bottom = row(y + reachY);
+        for (i32 r = top; r <= bottom; ++r)
+            for (i32 c = left; c <= right; ++c)
+                for (i32 slot = heads_[static_cast<size_t>(r * columns_ + c)]; slot != kNone; slot = next_[slot])
+                    if (visit(slot))
+                        return true;
+        return false;
+    }
+
+private:
+    static constexpr i32 kNone = -1;
+
+    static i32 cellOf(i64 position, i32 cells)
+    {
+        return static_cast<i32>(std::clamp<i64>((position >> 16) >> 5, 0, cells - 1));
+    }
+    i32 column(i64 x) const { return cellOf(x, columns_); }
+    i32 row(i64 y) const { return cellOf(y, rows_); }
+
+    void unfile(i32 slot)
+    {
+        const i32 cell = cellOf_[slot];
+        if (cell == kNone)
+            return;
+        if (previous_[slot] != kNone)
+            next_[previous_[slot]] = next_[slot];
+        else
+            heads_[static_cast<size_t>(cell)] = next_[slot];
+        if (next_[slot] != kNone)
+            previous_[next_[slot]] = previous_[slot];
+        cellOf_[slot] = kNone;
+    }
+
+    bool active_ = false;
+    i32 columns_ = 0, rows_ = 0;
+    HalfSize maxHalf_{0, 0};
+    std::vector<i32> heads_;  // the first box of each cell
+    std::array<i32, kObjectCapacity> cellOf_ = filled(kNone);
+    std::array<i32, kObjectCapacity> next_{}, previous_{};
+
+    static std::array<i32, kObjectCapacity> filled(i32 value)
+    {
+        std::array<i32, kObjectCapacity> cells;
+        cells.fill(value);
+        return cells;
+    }
+};
+
+BoxGrid boxGrid;
+
+// Whether another box overlaps the box in the slot at (x, y). Only whether
+// one does counts, so the grid may offer the boxes in any order.
 bool blockedByBox(i32 slot, i32 x, i32 y)
 {
     const HalfSize own = halfSize(*ObjectAt(slot));
-    for (i32 other = 1; other < HighestObject; ++other) {
+    const auto overlaps = [&](i32 other) {
         const GameObject& box = *ObjectAt(other);
         if (other == slot || !isBox(box))
-            continue;
+            return false;
         const HalfSize size = halfSize(box);
-        if (std::abs(i64{box.m_x} - x) < i64{own.w} + size.w && std::abs(i64{box.m_y} - y) < i64{own.h} + size.h)
+        return std::abs(i64{box.m_x} - x) < i64{own.w} + size.w && std::abs(i64{box.m_y} - y) < i64{own.h} + size.h;
+    };
+    if (boxGrid.active())
+        return boxGrid.anyNear(x, y, own, [&](i32 other) { return other < HighestObject && overlaps(other); });
+    for (i32 other = 1; other < HighestObject; ++other)
+        if (overlaps(other))
             return true;
-    }
     return false;
 }
 
@@ -331,4 +454,19 @@ i32 PushBoxSideways(i32 slot, i32 direction)
         box.m_state = restingState(box);
     }
     return moved;
+}
+
+void BeginBoxGrid()
+{
+    boxGrid.begin();
+}
+
+void RefileBox(i32 slot)
+{
+    boxGrid.refile(slot);
+}
+
+void EndBoxGrid()
+{
+    boxGrid.end();
 }

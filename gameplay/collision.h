@@ -46,3 +46,12 @@ void SeparateBoxes(i32 slot, i32* x, i32* y);
 // Moves a box 0.375 pixel in the direction when nothing blocks it; the
 // distance moved (16.16).
 i32 PushBoxSideways(i32 slot, i32 direction);
+
+// The boxes' broad phase over the object loop: from BeginBoxGrid to
+// EndBoxGrid the box queries above look only at the boxes in the grid cells
+// they can reach. The loop files each object again after its step and the
+// table each object it creates; outside the loop the queries look at every
+// object.
+void BeginBoxGrid();
+void RefileBox(i32 slot);
+void EndBoxGrid();

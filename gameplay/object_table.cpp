@@ -226,6 +226,7 @@ i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
     }
     if (slot >= HighestObject)
         HighestObject = slot + 1;
+    RefileBox(slot);
     return slot;
 }
 
@@ -237,6 +238,7 @@ void UpdateObjects()
             HighestObject = slot + 1;
             break;
         }
+    BeginBoxGrid();
     for (u8 pass = 1; pass <= 2; ++pass) {
         for (i32 slot = 1; slot < HighestObject; ++slot) {
             GameObject* object = ObjectAt(slot);
@@ -249,8 +251,10 @@ void UpdateObjects()
             CheckPlayerContactHook(slot);
             if (AIFunction ai = ObjectAt(slot)->m_aiFunction)
                 ai(slot);
+            RefileBox(slot);
         }
     }
+    EndBoxGrid();
 }
 
 void RemoveObject(i32 slot)
