@@ -1,13 +1,18 @@
 // Four copies of the game play one network match on loopback, each with its
 // own user folders, headless and in real time (the network does not wait
-// for a script's clock). Alice hosts; Bob, Carol and Dave join. They take
-// seats, choose colours, chat, Alice chooses two levels, everyone presses
-// play, the first level starts everywhere, each copy sees the others'
-// players move, and every board ranks the four. Then Alice leaves: Bob
-// becomes the host, continues from his board, and the second level starts
-// for the three who stayed.
-#include "tests/e2e/game_run.h"
+// for a script's clock). Alice hosts; Bob, Carol and Dave join, in that
+// order. They take seats, choose colours, chat, Alice chooses two levels,
+// everyone presses play, the first level starts everywhere, each copy sees
+// the others' players move, and every board ranks the four. Then Alice
+// leaves: Bob becomes the host, continues from his board, and the second
+// level starts for the three who stayed.
+//
+// Nothing waits for a set time where an event is there to wait for: each
+// copy's script steps on lines of its own log, and the test starts and
+// closes copies on what the logs of the others show. Only the runs through
+// the level are timed, by the game's own clock.
 #include "host/tests/free_port.h"
+#include "tests/e2e/game_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@
 #include <csignal>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <spawn.h>
@@ -27,6 +33,23 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// How long the whole match may take, however busy the machine.
+constexpr auto kMatchLimit = std::chrono::minutes(4);
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A part of a copy's script: its lines, timed from the log line that
+// contains `after` (from the start when `after` is empty).
+struct Step {
+    std::string after;
+    std::string lines;
+};
 
 // One copy of the game with its own folders.
 class Copy {
@@ -77,7 +100,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> args = {MW_GAME_BINARY, "-windowed", "-NOINTRO", "-lobby"};
+        // -safelog: each log line is on disk at once, for the others' cues.
+        std::vector<std::string> args = {MW_GAME_BINARY, "-windowed", "-NOINTRO", "-lobby", "-safelog"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -87,9 +111,16 @@ public:
         ASSERT_EQ(failed, 0) << "cannot start " << name_;
     }
 
+    // Closes the window, as its close button does.
+    void Close()
+    {
+        if (pid_ > 0)
+            kill(pid_, SIGTERM);
+    }
+
     // Waits for the copy to end by itself; its exit code, or -1 when it had
     // to be stopped after the deadline or died by a signal.
-    int Wait(std::chrono::steady_clock::time_point deadline)
+    int Wait(Clock::time_point deadline)
     {
         int status = 0;
         while (pid_ > 0) {
@@ -98,7 +129,8 @@ public:
                 pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (Clock::now() > deadline) {
+                ADD_FAILURE() << name_ << " was stopped at the deadline; " << Waiting();
                 kill(pid_, SIGKILL);
                 waitpid(pid_, nullptr, 0);
                 pid_ = -1;
@@ -109,7 +141,33 @@ public:
         return -1;
     }
 
-    void Script(const std::string& lines) { testing_support::writeFile(work_ / "script.txt", lines); }
+    void Script(std::vector<Step> steps)
+    {
+        steps_ = std::move(steps);
+        std::string text;
+        for (const Step& step : steps_)
+            text += (step.after.empty() ? "" : "after " + step.after + "\n") + step.lines;
+        testing_support::writeFile(work_ / "script.txt", text);
+    }
+
+    // What the script waits for: the first of its cues that the log has not
+    // shown yet, each looked for after the line of the one before.
+    std::string Waiting() const
+    {
+        const std::string log = lowered(Log());
+        size_t from = 0;
+        for (const Step& step : steps_) {
+            if (step.after.empty())
+                continue;
+            const size_t at = log.find(lowered(step.after), from);
+            if (at == std::string::npos)
+                return "its script waited for \"" + step.after + "\"";
+            from = log.find('\n', at);
+        }
+        return "its script had gone through all its cues";
+    }
+
+    bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
     std::string Log() const { return testing_support::readFile(data_ / "mirthwick" / "Mirthwick.log"); }
     std::string Output() const { return testing_support::readFile(work_ / "output.txt"); }
     fs::path Shot(const std::string& name) const { return work_.path() / (name + ".bmp"); }
@@ -118,8 +176,27 @@ public:
 private:
     std::string name_;
     testing_support::TempDir data_, config_, runtime_, work_;
+    std::vector<Step> steps_;
     pid_t pid_ = -1;
 };
+
+// Waits until `done` holds; past the deadline it fails, naming what it
+// waited for and where each copy's script was.
+bool waitFor(const std::string& what, const std::function<bool()>& done, Clock::time_point deadline,
+             std::initializer_list<const Copy*> copies)
+{
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            std::string where;
+            for (const Copy* copy : copies)
+                where += "\n  " + copy->Name() + ": " + copy->Waiting();
+            ADD_FAILURE() << "the deadline passed while the test waited for " << what << where;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 // A left click at (x, y) at `ms`.
 std::string click(int ms, int x, int y)
@@ -133,11 +210,15 @@ std::string shot(int ms, const Copy& copy, const std::string& name)
     return std::to_string(ms) + " shot " + copy.Shot(name).string() + "\n";
 }
 
-// Holds Right (running) from `from` to `to`.
-std::string run(int from, int to)
+// Runs right (Shift and Right held) from `ms` on.
+std::string run(int ms)
 {
-    return std::to_string(from) + " keydown Left Shift\n" + std::to_string(from) + " keydown Right\n" +
-           std::to_string(to) + " keyup Right\n" + std::to_string(to) + " keyup Left Shift\n";
+    return std::to_string(ms) + " keydown Left Shift\n" + std::to_string(ms) + " keydown Right\n";
+}
+
+std::string stop(int ms)
+{
+    return std::to_string(ms) + " keyup Right\n" + std::to_string(ms) + " keyup Left Shift\n";
 }
 
 // The x positions at which the copy showed another player.
@@ -163,6 +244,21 @@ bool differ(const fs::path& a, const fs::path& b, int pixels)
     return different >= pixels;
 }
 
+// The log lines the scripts and the test step on.
+const std::string kLobbyShown = "GUI: showing CZoneChatScr";
+const std::string kAliceSaidHello = "<Alice> hello from alice";
+const std::string kLevelRuns = "***gameloop started***";
+const std::string kBoardShown = "GUI: showing CNetScoreboardScr";
+const std::string kBoardRanked = "campaigntime=";
+const std::string kNewHost = "You have become the host";
+const std::string kFirstLevel = "Loading Level ndininga.lvl";
+const std::string kSecondLevel = "Loading Level ndomesa.lvl";
+// Another player shown past x 400: the players start at about 64 and run
+// right, so no earlier position begins with a 4.
+const std::string kOthersRanAWay = "RemotePlayer x=4";
+
+std::string joined(const std::string& name) { return "\"" + name + "\" has joined"; }
+
 TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
 {
     const std::uint16_t port = host::testing::freeUdpPort();
@@ -176,61 +272,89 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         extra.insert(net.begin(), net.end());
         return extra;
     };
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    const auto joining = with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}});
 
     // Lobby controls: the colour seats, the first two level rows, the chat
     // entry, play; on the board, Continue.
     constexpr int kRed[2] = {30, 80}, kGreen[2] = {30, 132}, kYellow[2] = {30, 186}, kBlue[2] = {35, 240};
-    // Scripts run on each copy's own clock; the joining copies start about
-    // a second after the host, Carol a little after Bob.
+    const std::string play = click(1000, 300, 400);
     Copy alice("Alice"), bob("Bob"), carol("Carol"), dave("Dave");
-    alice.Script(
-        click(2500, kRed[0], kRed[1]) + click(3000, 40, 315) + click(3300, 40, 340) + click(3600, 400, 344) +
-            "3900 text hello from alice\n4000 keydown Return\n4100 keyup Return\n" + shot(5000, alice, "lobby") +
-            click(6000, 300, 400) + run(9500, 19000) + shot(19500, alice, "board") + "21000 quit\n");
-    bob.Script(click(2000, kGreen[0], kGreen[1]) + shot(4500, bob, "lobby") + click(5000, 300, 400) +
-                                   shot(9000, bob, "standing") + shot(10500, bob, "watching") + run(11000, 19000) +
-                                   shot(19500, bob, "board") + shot(22500, bob, "host") + click(23000, 520, 35) +
-                                   shot(27000, bob, "second") + "27500 quit\n");
-    carol.Script(click(2500, kYellow[0], kYellow[1]) + click(5000, 300, 400) + run(9000, 19000) +
-                                   "28000 quit\n");
-    dave.Script(click(2500, kBlue[0], kBlue[1]) + click(4500, 300, 400) + run(8500, 18500) + "27500 quit\n");
+    // Alice waits for the last to join, takes red, chooses the levels, greets
+    // everyone and presses play. The others take their colours and press
+    // play once her greeting shows that the lobby holds all four.
+    const Step aliceLobby = {joined("Dave"), click(0, kRed[0], kRed[1]) + click(300, 40, 315) +
+                                                 click(600, 40, 340) + click(900, 400, 344) +
+                                                 "1200 text hello from alice\n1300 keydown Return\n"
+                                                 "1400 keyup Return\n" +
+                                                 shot(2000, alice, "lobby") + click(2500, 300, 400)};
+    auto lobby = [&](const int colour[2]) { return Step{kAliceSaidHello, click(0, colour[0], colour[1]) + play}; };
+    // Everyone runs right from the level's start to its exit, where the
+    // board shows; Bob first stands and watches the others run away.
+    const Step toTheExit = {kLevelRuns, run(500)}, onTheBoard = {kBoardShown, stop(0)};
+    alice.Script({aliceLobby, toTheExit, onTheBoard, {kBoardRanked, shot(500, alice, "board")}});
+    bob.Script({lobby(kGreen),
+                {kLevelRuns, shot(300, bob, "standing")},
+                {kOthersRanAWay, shot(500, bob, "watching") + run(1000)},
+                onTheBoard,
+                {kBoardRanked, shot(500, bob, "board")},
+                {kNewHost, shot(1000, bob, "host") + click(1500, 520, 35)},
+                {kSecondLevel, ""}});
+    for (Copy* copy : {&carol, &dave})
+        copy->Script({lobby(copy == &carol ? kYellow : kBlue), toTheExit, onTheBoard, {kSecondLevel, "1000 quit\n"}});
 
+    const auto deadline = Clock::now() + kMatchLimit;
+    const std::initializer_list<const Copy*> all = {&alice, &bob, &carol, &dave};
+    // The copies join one after the other, Bob first, so that he is the
+    // host's successor.
     alice.Start(with({{"MIRTHWICK_LOBBY", "host"}}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const std::string address = "127.0.0.1:" + std::to_string(port);
-    bob.Start(with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}}));
-    // Bob joins first, so that he is the host's successor.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    carol.Start(with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}}));
-    dave.Start(with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", address}}));
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    bool going = waitFor("Alice's lobby", [&] { return alice.Logged(kLobbyShown); }, deadline, all);
+    for (Copy* copy : {&bob, &carol, &dave}) {
+        if (!going)
+            break;
+        copy->Start(joining);
+        going = waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline,
+                        all);
+    }
+    // Alice leaves once every board has ranked the four, and Bob once the
+    // second level has started for the other two.
+    going = going && waitFor("every board to rank the four", [&] {
+        return fs::exists(alice.Shot("board")) &&
+               std::all_of(all.begin(), all.end(), [](const Copy* c) { return c->Logged(kBoardRanked); });
+    }, deadline, all);
+    if (going)
+        alice.Close();
+    going = going && waitFor("the second level", [&] {
+        return bob.Logged(kSecondLevel) && carol.Logged(kSecondLevel) && dave.Logged(kSecondLevel);
+    }, deadline, all);
+    if (going)
+        bob.Close();
     for (Copy* copy : {&alice, &bob, &carol, &dave})
-        EXPECT_EQ(copy->Wait(deadline), 0) << copy->Name() << ":\n" << copy->Output();
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n" << copy->Output();
 
     const std::string a = alice.Log(), b = bob.Log(), c = carol.Log(), d = dave.Log();
-    EXPECT_NE(a.find("\"Bob\" has joined"), std::string::npos) << a;
-    EXPECT_NE(a.find("\"Carol\" has joined"), std::string::npos) << a;
-    EXPECT_NE(a.find("\"Dave\" has joined"), std::string::npos) << a;
+    EXPECT_NE(a.find(joined("Bob")), std::string::npos) << a;
+    EXPECT_NE(a.find(joined("Carol")), std::string::npos) << a;
+    EXPECT_NE(a.find(joined("Dave")), std::string::npos) << a;
     for (const std::string* log : {&b, &c, &d})
-        EXPECT_NE(log->find("<Alice> hello from alice"), std::string::npos) << *log;
+        EXPECT_NE(log->find(kAliceSaidHello), std::string::npos) << *log;
     // Everyone played the first level, saw the others move and reached a
-    // board that ranked the three.
+    // board that ranked the four.
     for (const std::string* log : {&a, &b, &c, &d}) {
-        EXPECT_NE(log->find("Loading Level ndininga.lvl"), std::string::npos);
+        EXPECT_NE(log->find(kFirstLevel), std::string::npos);
         EXPECT_GE(remoteXs(*log).size(), 3u) << "the others' players did not move";
-        EXPECT_EQ(e2e::countOf(*log, "campaigntime="), 1u);
+        EXPECT_EQ(e2e::countOf(*log, kBoardRanked), 1u);
     }
     EXPECT_TRUE(differ(bob.Shot("standing"), bob.Shot("watching"), 20)) << "Bob stood still and saw nothing move";
     EXPECT_TRUE(differ(alice.Shot("lobby"), alice.Shot("board"), 10000));
     // Alice left: Bob became the host, his board offered Continue, and the
-    // match went on with the second level for Bob and Carol.
-    EXPECT_NE(b.find("You have become the host"), std::string::npos) << b;
+    // match went on with the second level for Bob, Carol and Dave.
+    EXPECT_NE(b.find(kNewHost), std::string::npos) << b;
     EXPECT_TRUE(differ(bob.Shot("board"), bob.Shot("host"), 50)) << "Bob's board did not offer Continue";
-    EXPECT_NE(b.find("Loading Level ndomesa.lvl"), std::string::npos) << b;
-    EXPECT_NE(c.find("Loading Level ndomesa.lvl"), std::string::npos) << c;
-    EXPECT_NE(d.find("Loading Level ndomesa.lvl"), std::string::npos) << d;
-    EXPECT_EQ(a.find("Loading Level ndomesa.lvl"), std::string::npos);
+    EXPECT_NE(b.find(kSecondLevel), std::string::npos) << b;
+    EXPECT_NE(c.find(kSecondLevel), std::string::npos) << c;
+    EXPECT_NE(d.find(kSecondLevel), std::string::npos) << d;
+    EXPECT_EQ(a.find(kSecondLevel), std::string::npos);
 }
 
 }  // namespace
