@@ -2,7 +2,6 @@
 
 #include "gamedata/data_store.h"
 #include "gamedata/stored_file.h"
-#include "platform/file.h"
 #include "platform/log.h"
 
 #include <cerrno>
@@ -63,12 +62,25 @@ HighScoreFile LoadHighScoreTable(DataStore& table)
     table.SetDir(kHighScoreFolder);
     table.SetFile(kHighScoreFile);
     table.Clear();
-    if (!fileExists(pathOf(kHighScoreFile).c_str())) {
+    std::string bytes;
+    std::string why;
+    switch (readStoredFile(pathOf(kHighScoreFile), bytes, &why)) {
+    case StoredRead::Missing:
         SetDefaultHighScores(table);
         return HighScoreFile::Missing;
+    case StoredRead::Unreadable:
+        logPrintf("Warning: %s cannot be read (%s); the built-in table is shown and the file is left as it is",
+                  kHighScoreFile, why.c_str());
+        SetDefaultHighScores(table);
+        return HighScoreFile::Unreadable;
+    case StoredRead::Read:
+        break;
     }
-    if (table.LoadText(true) && holdsTable(table))
-        return HighScoreFile::Read;
+    if (!bytes.empty()) {
+        table.ParseText(bytes);
+        if (holdsTable(table))
+            return HighScoreFile::Read;
+    }
     logPrintf("%s holds no high-score table; the built-in table is shown", kHighScoreFile);
     table.Clear();
     SetDefaultHighScores(table);
@@ -77,10 +89,20 @@ HighScoreFile LoadHighScoreTable(DataStore& table)
 
 bool SaveHighScoreTable(DataStore& table, HighScoreFile loaded)
 {
+    if (loaded == HighScoreFile::Unreadable) {
+        logPrintf("Warning: the high scores are not saved: %s could not be read and is left as it is", kHighScoreFile);
+        return false;
+    }
     if (loaded == HighScoreFile::Damaged) {
         std::string bytes;
-        if (readWholeFile(pathOf(kHighScoreFile), bytes) && writeStoredFile(pathOf(kDamagedHighScoreFile), bytes))
+        const StoredRead damaged = readStoredFile(pathOf(kHighScoreFile), bytes);
+        if (damaged == StoredRead::Read && writeStoredFile(pathOf(kDamagedHighScoreFile), bytes)) {
             logPrintf("The damaged %s is kept as %s", kHighScoreFile, kDamagedHighScoreFile);
+        } else if (damaged != StoredRead::Missing) {
+            logPrintf("Warning: the high scores are not saved: the damaged %s could not be kept and is left as it is",
+                      kHighScoreFile);
+            return false;
+        }
     }
     if (table.SaveText())
         return true;

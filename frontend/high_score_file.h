@@ -20,7 +20,7 @@ constexpr size_t kHighScoreNameMax = 10;
 // Where a table that cannot be read is kept when a new one replaces it.
 constexpr const char* kDamagedHighScoreFile = "hscore.log.damaged";
 
-enum class HighScoreFile : int { Read, Missing, Damaged };
+enum class HighScoreFile : int { Read, Missing, Damaged, Unreadable };
 
 // The score of entry rank (1 to 10) as a number: its text's leading digits,
 // 0 when missing or not a number.
@@ -29,11 +29,12 @@ i32 HighScoreOf(const DataStore& table, int rank);
 std::string HighScoreNameOf(const DataStore& table, int rank);
 // The built-in table, all names first, then all scores.
 void SetDefaultHighScores(DataStore& table);
-// Clears the table and reads its file. A file that is missing, or that
-// holds neither a name nor a score of the table, gives the built-in table;
-// the file itself is left as it is.
+// Clears the table and reads its file. A file that is missing, that cannot
+// be read, or that holds neither a name nor a score of the table, gives the
+// built-in table; the file itself is left as it is.
 HighScoreFile LoadHighScoreTable(DataStore& table);
 // Writes the table to its file, atomically. Over a damaged file, that file
-// is first kept as kDamagedHighScoreFile. False, logged, when it cannot be
-// written.
+// is first kept as kDamagedHighScoreFile; when it cannot be kept, or when
+// the file could not be read at all, nothing is written. False, logged,
+// when the table is not written.
 bool SaveHighScoreTable(DataStore& table, HighScoreFile loaded);

@@ -1,13 +1,13 @@
 #include "gameplay/config_file.h"
 
 #include "engine/little_endian.h"
+#include "gamedata/stored_file.h"
 #include "gameplay/command_line.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/game_state.h"
 #include "gameplay/input_bindings.h"
 #include "gameplay/player_state.h"
 #include "host/paths.h"
-#include "platform/file.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sound.h"
@@ -141,29 +141,58 @@ Resets decode(const u8* bytes)
 // Where the file that LoadConfig found damaged lies; it is kept aside before
 // the next save writes over it. Empty when the file read well.
 std::string damagedFile;
+// Where a file lies that LoadConfig could not read at all (no permission, a
+// FIFO, a link that leads nowhere, too large to keep a copy of). Nothing is
+// written over it, so that what it holds is not lost. Empty when none.
+std::string unreadableFile;
 
 // The file's bytes over the defaults; what was wrong with it goes to the log.
 void readConfigFile()
 {
     damagedFile.clear();
-    FileHandle* file = fileOpen(CONFIG_FILE_NAME);
-    if (!file)
+    unreadableFile.clear();
+    std::string bytes;
+    std::string why;
+    switch (readStoredFile(CONFIG_FILE_NAME, bytes, &why)) {
+    case StoredRead::Missing:
         return;
-    fileSetSoftErrors(file);
-    // One byte more than a whole file shows a file that is too long.
-    std::string bytes(std::min(fileSize(file), CONFIG_FILE_SIZE + 1), '\0');
-    bool read = fileRead(file, bytes.data(), static_cast<u32>(bytes.size()));
-    u32 size = fileSize(file);
-    fileClose(file);
-    if (!read) {
-        logPrintf("Warning: %s cannot be read; the defaults are used", CONFIG_FILE_NAME);
+    case StoredRead::Unreadable:
+        logPrintf("Warning: %s cannot be read (%s); the defaults are used and the file is left as it is",
+                  CONFIG_FILE_NAME, why.c_str());
+        unreadableFile = host::findPath(CONFIG_FILE_NAME);
         return;
+    case StoredRead::Read:
+        break;
     }
     std::string problem;
-    if (ApplyConfigBytes(bytes, size, &problem) != ConfigRead::Whole) {
+    if (ApplyConfigBytes(bytes, bytes.size(), &problem) != ConfigRead::Whole) {
         logPrintf("Warning: %s %s", CONFIG_FILE_NAME, problem.c_str());
         damagedFile = host::findPath(CONFIG_FILE_NAME);
     }
+}
+
+// Whether the configuration may be written over the file there now: not
+// over a file that could not be read, nor over a damaged one of which no
+// copy could be kept.
+bool mayWriteConfig()
+{
+    const std::string target = host::pathForWriting(CONFIG_FILE_NAME);
+    if (!unreadableFile.empty() && unreadableFile == target) {
+        logPrintf("Warning: the configuration is not saved: %s could not be read and is left as it is",
+                  CONFIG_FILE_NAME);
+        return false;
+    }
+    if (damagedFile.empty() || damagedFile != target)
+        return true;
+    std::string why;
+    if (!host::keepDamagedCopy(damagedFile, &why)) {
+        logPrintf("Warning: the damaged %s could not be kept (%s); it is left as it is and the configuration "
+                  "is not saved",
+                  CONFIG_FILE_NAME, why.c_str());
+        return false;
+    }
+    logPrintf("Damaged %s kept as %s.damaged", CONFIG_FILE_NAME, CONFIG_FILE_NAME);
+    return true;
 }
 
 }  // namespace
@@ -248,18 +277,14 @@ void LoadConfig()
 
 void SaveConfig()
 {
-    ConfigBytes bytes = encode();
-    std::string why;
-    // A damaged file in the user folder is kept aside before it is replaced.
-    if (!damagedFile.empty() && damagedFile == host::pathForWriting(CONFIG_FILE_NAME)) {
-        if (host::keepDamagedCopy(damagedFile, &why))
-            logPrintf("Damaged %s kept as %s.damaged", CONFIG_FILE_NAME, CONFIG_FILE_NAME);
+    if (mayWriteConfig()) {
+        ConfigBytes bytes = encode();
+        std::string why;
+        if (host::writeFileAtomically(CONFIG_FILE_NAME,
+                                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
+            damagedFile.clear();
         else
-            logPrintf("Warning: the damaged %s could not be kept (%s)", CONFIG_FILE_NAME, why.c_str());
+            logPrintf("Warning: Could not save config! (%s: %s)", CONFIG_FILE_NAME, why.c_str());
     }
-    if (host::writeFileAtomically(CONFIG_FILE_NAME, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why))
-        damagedFile.clear();
-    else
-        logPrintf("Warning: Could not save config! (%s: %s)", CONFIG_FILE_NAME, why.c_str());
     SaveDisplaySwitches();
 }

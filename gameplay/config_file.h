@@ -14,7 +14,10 @@
 // A file of another size or version gives the defaults, and a field out of
 // its range takes its default; either is logged, and such a file in the user
 // folder is kept as "Mirthwick.cfg.damaged" when the configuration is next
-// saved over it.
+// saved over it; when no copy can be kept, the file is not saved over. A
+// file that cannot be read at all (no permission, a FIFO, a link that leads
+// nowhere, over 64 MB) gives the defaults too, is logged, and is never
+// written over in that run.
 #pragma once
 
 #include "platform/types.h"

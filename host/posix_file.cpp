@@ -105,8 +105,12 @@ bool readRegularFile(const std::string& path, std::string& out, std::size_t maxS
     out.clear();
     int fd = openForReading(path);
     if (fd < 0) {
-        if (error)
-            *error = errno == EINVAL ? "not a regular file" : errorText(errno);
+        int why = errno;
+        struct stat st;
+        if (error && why == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            *error = "a link to a file that does not exist";
+        else if (error)
+            *error = why == EINVAL ? "not a regular file" : errorText(why);
         return false;
     }
     std::int64_t length = fileLength(fd);

@@ -9,6 +9,7 @@
 #include "frontend/screen_ids.h"
 #include "frontend/tests/screen_fixture.h"
 #include "gamedata/data_store.h"
+#include "tests/support/file_trouble.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,42 @@ TEST_F(HighScoreTest, TheCheckReadsTheFileEveryTime)
     EXPECT_EQ(gui->CheckHighScores(), 0);
     LocalPlayer.m_levelScore[3] = 600;
     EXPECT_EQ(gui->CheckHighScores(), 1);
+}
+
+// A file that cannot be read shows the built-in table, and nothing is ever written over it: the player's table in it
+// would be lost.
+TEST_F(HighScoreTest, AFileThatCannotBeReadIsLeftAlone)
+{
+    std::filesystem::create_directories(TableFile().parent_path());
+    for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {
+        SCOPED_TRACE(kind.what);
+        kind.make(TableFile());
+        const std::string before = testing_support::describeEntry(TableFile());
+        LocalPlayer.m_levelScore[0] = 1500;
+        EXPECT_EQ(gui->CheckHighScores(), 1);
+        CHScoreScr* scores = EnterNames();
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(Grid(scores).CellText(0, 0), "Tobbo");
+        EXPECT_EQ(Grid(scores).CellText(9, 1), "1500");
+        Grid(scores).SetCellText(9, 0, "Me");
+        scores->OnDone();
+        EXPECT_EQ(testing_support::describeEntry(TableFile()), before);
+        EXPECT_FALSE(std::filesystem::exists(UserFolder() / "mirthwick" / kDamagedHighScoreFile));
+        std::filesystem::remove_all(TableFile());
+    }
+}
+
+// A damaged file of which no copy can be kept is not written over either.
+TEST_F(HighScoreTest, ADamagedFileThatCannotBeKeptIsNotWrittenOver)
+{
+    const std::string damaged = "\x01\x02 no table here \xff";
+    std::filesystem::create_directories(UserFolder() / "mirthwick" / kDamagedHighScoreFile / "inside");
+    testing_support::writeFile(TableFile(), damaged);
+    LocalPlayer.m_levelScore[0] = 1500;
+    CHScoreScr* scores = EnterNames();
+    ASSERT_NE(scores, nullptr);
+    scores->OnDone();
+    EXPECT_EQ(testing_support::readFile(TableFile()), damaged);
 }
 
 // A file that holds no table shows the built-in one and stays as it is

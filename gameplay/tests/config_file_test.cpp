@@ -4,6 +4,7 @@
 #include "gameplay/display_switches.h"
 #include "gameplay/player_state.h"
 #include "gameplay/tests/gameplay_testing.h"
+#include "tests/support/file_trouble.h"
 
 #include <algorithm>
 #include <cstring>
@@ -229,6 +230,43 @@ TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsIsLoggedAndKeptOnceA
     scramble();
     LoadConfig();
     expectDefaults();
+}
+
+// A file that cannot be read gives the defaults, says why, and is never
+// written over: the player's settings in it would be lost.
+TEST_F(ConfigFileTest, AFileThatCannotBeReadIsLeftAlone)
+{
+    for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {
+        SCOPED_TRACE(kind.what);
+        std::filesystem::create_directories(userFolder);
+        kind.make(file);
+        const std::string before = testing_support::describeEntry(file);
+        scramble();
+        LogCapture log;
+        LoadConfig();
+        expectDefaults();
+        SaveConfig();
+        EXPECT_EQ(testing_support::describeEntry(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".damaged"));
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find("Warning: Mirthwick.cfg cannot be read ("), std::string::npos) << logged;
+        EXPECT_NE(logged.find("the configuration is not saved"), std::string::npos) << logged;
+        std::filesystem::remove_all(file);
+    }
+}
+
+// When no copy of a damaged file can be kept, the file is not saved over.
+TEST_F(ConfigFileTest, ADamagedFileThatCannotBeKeptIsNotSavedOver)
+{
+    put("too short");
+    // A folder in the copy's place makes the copy fail, for root too.
+    std::filesystem::create_directories(file.string() + ".damaged/inside");
+    LogCapture log;
+    LoadConfig();
+    SaveConfig();
+    EXPECT_EQ(readFile(file), "too short");
+    EXPECT_NE(log.text().find("Warning: the damaged Mirthwick.cfg could not be kept ("), std::string::npos)
+        << log.text();
 }
 
 TEST_F(ConfigFileTest, ValuesOutOfRangeTakeTheirDefaultsAndTheOthersAreKept)
