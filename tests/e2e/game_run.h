@@ -4,10 +4,13 @@
 
 #include "tests/support/testing.h"
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -32,7 +35,45 @@ struct PlayOptions {
     std::string audioDriver = "dummy";   // SDL_AUDIODRIVER of the run
     // Files (name, bytes) put into the run's settings folder before it starts.
     std::vector<std::pair<std::string, std::string>> configFiles;
+    // A run still going after this many seconds is stopped and fails.
+    unsigned limitSeconds = 120;
 };
+
+// The text in small letters, for finding names whose case varies in a log.
+inline std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Where a script stood when its run was stopped: the first of its "after"
+// lines whose log line never came, watched one after the other as the game
+// watches them; or, when every one came, the timed lines after the last.
+inline std::string stepWaitedFor(const std::string& script, const std::string& log)
+{
+    const std::string low = lowered(log);
+    std::istringstream lines(script);
+    size_t from = 0, step = 0;
+    std::string last;
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(std::min(line.find('#'), line.size()));
+        const size_t word = line.find_first_not_of(" \t");
+        if (word == std::string::npos || lowered(line.substr(word, 6)) != "after ")
+            continue;
+        ++step;
+        std::string text = lowered(line.substr(word + 6));
+        text.erase(0, text.find_first_not_of(" \t"));
+        text.erase(text.find_last_not_of(" \t\r") + 1);
+        const size_t at = low.find(text, from);
+        if (at == std::string::npos)
+            return "step " + std::to_string(step) + ", \"" + line.substr(word) + "\"";
+        from = low.find('\n', at);
+        from = from == std::string::npos ? low.size() : from + 1;
+        last = line.substr(word);
+    }
+    return last.empty() ? "its timed lines" : "the timed lines after step " + std::to_string(step) + ", \"" + last + "\"";
+}
 
 // Plays `level` from the game folder `home` with the script's lines (an
 // empty level: the front end); each run has its own data, settings and
@@ -76,7 +117,7 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
             setenv("MIRTHWICK_FAST", "1", 1);
         else
             unsetenv("MIRTHWICK_FAST");
-        alarm(120);
+        alarm(options.limitSeconds);
         std::vector<const char*> argv = {MW_GAME_BINARY, "-windowed"};
         for (const std::string& argument : options.arguments)
             argv.push_back(argument.c_str());
@@ -87,15 +128,11 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         return 127;
     });
     run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
+    if (run.result.signal == SIGALRM)
+        run.result.output = "The run was stopped at its limit of " + std::to_string(options.limitSeconds) +
+                            " s; its script was waiting for " + stepWaitedFor(script, run.log) + ".\n" +
+                            run.result.output;
     return run;
-}
-
-// The text in small letters, for finding names whose case varies in a log.
-inline std::string lowered(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The log line of a level named on the command line, which is loaded by its
