@@ -18,14 +18,16 @@ struct RunFrames {
 };
 
 // Runs the game on the sample world from EBridgeA with the script; shots
-// are taken at the given times.
+// are taken at the given times. Tobbo stops in the next level, at 16 s.
+// The CD player's worker starts the level's track on its own clock, not on
+// the script's, so the run ends only once the log says it has.
 RunFrames play(const std::vector<int>& shotTimes)
 {
     testing_support::TempDir work;
     std::string script = "500 keydown Left Shift\n500 keydown Right\n4550 keydown Left Ctrl\n4950 keyup Left Ctrl\n";
     for (size_t i = 0; i < shotTimes.size(); ++i)
         script += std::to_string(shotTimes[i]) + " shot " + (work / ("f" + std::to_string(i) + ".bmp")).string() + "\n";
-    script += "16000 quit\n";
+    script += "16000 keyup Right\n16000 keyup Left Shift\nafter Time to play current track\n1000 quit\n";
     const e2e::GameRun game = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script);
     RunFrames run{game.log, {}};
     EXPECT_EQ(game.result.exitCode, 0) << game.result.output << run.log;
