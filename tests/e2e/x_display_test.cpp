@@ -50,6 +50,29 @@ Look lookAtTheGame(const std::string& display)
     return look;
 }
 
+// Asks the game's process to quit, as a desktop's logout would; false when
+// no window of the game is there to name it.
+bool askTheGameToQuit(const std::string& display)
+{
+    const std::string pid = e2e::onDisplay(display, "xdotool search --name '^Mirthwick' getwindowpid 2>/dev/null");
+    const int number = std::atoi(pid.c_str());
+    return number > 0 && ::kill(number, SIGTERM) == 0;
+}
+
+// Enough of the level seen: its window in some looks, with changing frames.
+bool sawTheLevel(const std::vector<Look>& looks)
+{
+    size_t shown = 0;
+    std::set<size_t> pictures;
+    for (const Look& look : looks)
+        if (look.shown) {
+            ++shown;
+            if (look.colours >= 4)
+                pictures.insert(look.picture);
+        }
+    return shown >= 5 && pictures.size() >= 2;
+}
+
 TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
 {
     std::string why;
@@ -57,12 +80,20 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     if (!display)
         GTEST_SKIP() << why;
 
-    // Real time, with the splash: the player walks right, so the view scrolls
-    // and the window's picture changes, and the game quits by itself.
-    const std::string script = "1000 keydown Right\n5000 keyup Right\n9000 quit\n";
+    // Real time, with the splash: once the level runs, the player walks right
+    // and back, again and again, so the view scrolls and the window's picture
+    // changes. The test looks at the screen as often as it can; once it has
+    // seen the level for a while (or after a generous deadline) it asks the
+    // game to quit.
+    std::string script = "after ***gameloop started***\n";
+    for (int at = 1000; at < 200000; at += 5000)
+        script += std::to_string(at) + " keydown Right\n" + std::to_string(at + 2000) + " keyup Right\n" +
+                  std::to_string(at + 2500) + " keydown Left\n" + std::to_string(at + 4500) + " keyup Left\n";
+    testing_support::TempDir data;
     e2e::PlayOptions options;
     options.display = display->name();
     options.fast = false;
+    options.dataHome = data.path();
     std::atomic<bool> ended{false};
     e2e::GameRun run;
     std::thread game([&] {
@@ -70,9 +101,17 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
         ended = true;
     });
 
-    std::vector<Look> looks;
+    std::vector<Look> looks, inTheLevel;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.limitSeconds * 3 / 4);
+    bool asked = false;
     while (!ended) {
+        const bool levelRuns = testing_support::readFile(data / "mirthwick" / "Mirthwick.log")
+                                   .find("***gameloop started***") != std::string::npos;
         looks.push_back(lookAtTheGame(display->name()));
+        if (levelRuns)
+            inTheLevel.push_back(looks.back());
+        if (!asked && (sawTheLevel(inTheLevel) || std::chrono::steady_clock::now() > deadline))
+            asked = askTheGameToQuit(display->name());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     game.join();
@@ -84,20 +123,17 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     // Once up, the window stays up until the game shuts down: no look between
     // the first and the last one that shows it misses it.
     size_t first = looks.size(), last = 0, shown = 0;
-    std::set<size_t> pictures;
     for (size_t i = 0; i < looks.size(); ++i) {
         if (!looks[i].shown)
             continue;
         first = std::min(first, i);
         last = i;
         ++shown;
-        if (looks[i].colours >= 4)
-            pictures.insert(looks[i].picture);
     }
     ASSERT_LT(first, looks.size()) << "the main window was never shown\n" << run.log;
     EXPECT_EQ(shown, last - first + 1) << "the main window went away while the game ran";
-    EXPECT_GE(shown, 5u) << "the main window was shown only for a moment";
-    EXPECT_GE(pictures.size(), 2u) << "the window did not show the level's frames as they changed";
+    EXPECT_TRUE(sawTheLevel(inTheLevel)) << "the window did not show the level's frames as they changed, "
+                                          << "or only for a moment\n" << run.log;
 }
 
 // Where no display answers, the game says so and ends, rather than running
