@@ -429,9 +429,13 @@ TEST(SoundDevice, MixesThroughTheSdlDevice)
     ASSERT_TRUE(sndStartOutput());
     u32 before = 0, after = 0;
     audWithEngine([&](AudEngine& e) { before = e.frameCounter; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    audWithEngine([&](AudEngine& e) { after = e.frameCounter; });
-    EXPECT_GT(after, before);
+    // The device's thread mixes when the machine lets it: wait for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        audWithEngine([&](AudEngine& e) { after = e.frameCounter; });
+    } while (after == before && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GT(after, before) << "the device never called the mixer";
     sndStopOutput();
     audShutdown();
 }
