@@ -127,10 +127,15 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
+}  // namespace
+
 std::string homeFolder()
 {
+    // A relative value would scatter the user's files over whatever folder
+    // the program starts in: it is ignored, as the XDG base-directory rules
+    // say for their own variables.
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && home[0] == '/')
         return home;
     struct passwd record;
     struct passwd* found = nullptr;
@@ -139,6 +144,8 @@ std::string homeFolder()
         return found->pw_dir;
     return ".";
 }
+
+namespace {
 
 bool makeFolder(const std::string& path)
 {
@@ -402,8 +409,14 @@ bool keepDamagedCopy(const std::string& path, std::string* error)
     std::string bytes;
     std::string why;
     if (!readRegularFile(path, bytes, kMaxDamagedCopy, &why)) {
-        if (!exists(path))
+        // Nothing there is nothing to keep; a link to a file that is not
+        // there cannot be kept by a copy of its bytes.
+        struct stat st;
+        const bool found = ::lstat(path.c_str(), &st) == 0;
+        if (!found && errno == ENOENT)
             return true;
+        if (found && S_ISLNK(st.st_mode) && !exists(path))
+            why = "a link to a missing file";
         setError(error, why);
         return false;
     }

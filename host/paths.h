@@ -25,6 +25,9 @@ namespace host {
 std::string executablePath();
 std::string programFolder();
 std::string userFolder();
+// The user's home: $HOME when it is an absolute path, else the account's
+// home folder.
+std::string homeFolder();
 
 // The existing file or folder that name stands for, or "" when there is none.
 std::string findPath(std::string_view name);

@@ -478,8 +478,7 @@ std::filesystem::path settingsFolder()
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/')
         return std::filesystem::path(config) / "mirthwick";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && home[0] ? home : ".") / ".config" / "mirthwick";
+    return std::filesystem::path(homeFolder()) / ".config" / "mirthwick";
 }
 
 SettingsStore& settingsRoot(SettingsRoot root)

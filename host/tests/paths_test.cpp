@@ -51,10 +51,26 @@ TEST_F(PathsTest, FoldersComeFromTheEnvironmentOrTheirDefaults)
         EXPECT_EQ(fs::path(exe).filename(), "host_tests");
         EXPECT_EQ(host::programFolder(), fs::path(exe).parent_path().string());
     }
-    ScopedEnv fakeHome("HOME", "/home/someone");
-    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
-        ScopedEnv dataHome("XDG_DATA_HOME", value);
-        EXPECT_EQ(host::userFolder(), "/home/someone/.local/share/mirthwick");
+    {
+        ScopedEnv fakeHome("HOME", "/home/someone");
+        for (const char* value : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+            ScopedEnv dataHome("XDG_DATA_HOME", value);
+            EXPECT_EQ(host::userFolder(), "/home/someone/.local/share/mirthwick");
+        }
+    }
+    // A HOME that is not absolute is ignored like an unset one: the account's
+    // home folder stands in.
+    ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    std::string accountHome;
+    {
+        ScopedEnv noHome("HOME", nullptr);
+        accountHome = host::homeFolder();
+    }
+    ASSERT_EQ(accountHome.front(), '/');
+    for (const char* value : {"", "relative", "./home", "~/x"}) {
+        ScopedEnv relativeHome("HOME", value);
+        EXPECT_EQ(host::homeFolder(), accountHome) << value;
+        EXPECT_EQ(host::userFolder(), accountHome + "/.local/share/mirthwick") << value;
     }
 }
 
@@ -254,6 +270,14 @@ TEST_F(PathsTest, ADamagedFileIsKeptOnceBesideItself)
     std::string error;
     EXPECT_FALSE(host::keepDamagedCopy((user / "fifo.cfg").string(), &error));
     EXPECT_EQ(error, "not a regular file");
+
+    // A link to a file that is not there has no bytes to copy: that is said,
+    // and neither the link nor a copy is touched.
+    fs::create_symlink(user / "gone.cfg", user / "link.cfg");
+    EXPECT_FALSE(host::keepDamagedCopy((user / "link.cfg").string(), &error));
+    EXPECT_EQ(error, "a link to a missing file");
+    EXPECT_TRUE(fs::is_symlink(user / "link.cfg"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(user / "link.cfg.damaged")));
 }
 
 TEST_F(PathsTest, AnUnusableUserFolderIsReported)

@@ -220,6 +220,21 @@ TEST_F(SettingsStoreTest, ASpecialFileIsNeitherWaitedOnNorWrittenOver)
     EXPECT_NE(loggedLines[1].find("not writing over it"), std::string::npos);
 }
 
+TEST_F(SettingsStoreTest, ALinkToAMissingFileIsNotWrittenOver)
+{
+    std::filesystem::create_symlink(dir / "elsewhere" / "user.settings", file());
+    SettingsStore store(file(), false);
+    EXPECT_TRUE(store.damaged());
+    ASSERT_TRUE(store.set(kKey, "Spy", binary("1")));
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    ASSERT_EQ(loggedLines.size(), 2u);
+    EXPECT_NE(loggedLines[1].find("(a link to a missing file); not writing over it"), std::string::npos)
+        << loggedLines[1];
+    for (const std::string& line : loggedLines)
+        EXPECT_EQ(line.find("kept as"), std::string::npos) << line;
+}
+
 TEST_F(SettingsStoreTest, WritesOnlyWhenChangedAndLeavesNoTemporaryFile)
 {
     SettingsStore store(dir / "sub" / "user.settings", false);
@@ -295,6 +310,12 @@ TEST(SettingsFolder, FollowsXdgConfigHomeThenHome)
     EXPECT_EQ(host::settingsFolder(), "/home/someone/.config/mirthwick");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(host::settingsFolder(), "/home/someone/.config/mirthwick");
+    // So is a relative HOME: the account's home folder stands in.
+    unsetenv("HOME");
+    const std::filesystem::path account = host::settingsFolder();
+    EXPECT_TRUE(account.is_absolute()) << account;
+    setenv("HOME", "relative", 1);
+    EXPECT_EQ(host::settingsFolder(), account);
     savedConfig ? setenv("XDG_CONFIG_HOME", config.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }
