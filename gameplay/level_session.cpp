@@ -32,6 +32,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/sound.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -378,9 +379,11 @@ bool LoadLevelFiles()
         std::memcpy(name, fileName.c_str(), fileName.size() + 1);
         found = FindDataFile(name, path) != DATA_FILE_MISSING;
     }
+    // A level or tile set that cannot be played ends the run as a failure.
     if (!found) {
         winMessage("Level file %s not found", fileName.c_str());
         QuitReason = QUIT_PROGRAM;
+        winSetExitCode(kExitError);
         return false;
     }
 
@@ -389,13 +392,17 @@ bool LoadLevelFiles()
         logPrintf("LoadLevel returns %d", result);
         winMessage("Level file %s could not be loaded", fileName.c_str());
         QuitReason = QUIT_PROGRAM;
+        winSetExitCode(kExitError);
         return false;
     }
-    if (i32 result = LoadTileSet(LevelInfoBlock.tileSetName())) {
+    // The name lives in the level's header, which the unload clears.
+    const std::string tileSet = LevelInfoBlock.tileSetName();
+    if (i32 result = LoadTileSet(tileSet.c_str())) {
         logPrintf("LoadTileSet returns %d", result);
         UnloadLevel();
-        winMessage("Tile set %s could not be loaded", LevelInfoBlock.tileSetName());
+        winMessage("Tile set %s could not be loaded", tileSet.c_str());
         QuitReason = QUIT_PROGRAM;
+        winSetExitCode(kExitError);
         return false;
     }
     logPrintf("LEVEL: Level load including auxilirary functions took %u msec", winGetTimeMs() - start);

@@ -1,6 +1,7 @@
 // The platform's entry point and its end: every service is started in a fixed
 // order, the game's main routine runs, and everything is shut down again.
 #include "platform/startup.h"
+#include "platform/exit_code.h"
 
 #include "host/dialog.h"
 #include "host/instance_lock.h"
@@ -156,6 +157,11 @@ void storeWindowPlacement()
 void winSetExitCode(int code)
 {
     exitCode = code;
+}
+
+int winExitCode()
+{
+    return exitCode;
 }
 
 void winTakeInstanceLock()

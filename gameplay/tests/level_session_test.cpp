@@ -17,6 +17,9 @@
 #include "gameplay/tests/gameplay_testing.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "host/dialog.h"
+#include "platform/log.h"
+#include "platform/exit_code.h"
+#include "platform/startup.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <functional>
@@ -302,17 +305,38 @@ TEST_F(LevelSessionTest, NextLevelNamesThatWouldLeaveTheFolderAreRefused)
         EXPECT_EQ(QuitReason, QUIT_PROGRAM);
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back(), "Level file " + next + ".lvl not found");
+        EXPECT_EQ(winExitCode(), kExitError);
+        winSetExitCode(0);
     }
 }
 
-TEST_F(LevelSessionTest, ALevelThatDoesNotLoadIsNotPlayed)
+// A level or tile set that does not load is not played, and the run ends
+// as a failure with a message that names the file.
+TEST_F(LevelSessionTest, ALevelOrTileSetThatDoesNotLoadIsNotPlayed)
 {
-    putProgramFile("MBridgeA.lvl", "LEVL broken");
-    play({});
-    EXPECT_TRUE(Played.empty());
-    EXPECT_EQ(QuitReason, QUIT_PROGRAM);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Level file MBridgeA.lvl could not be loaded");
+    const std::string level = testing_support::readFile(program / "MBridgeA.lvl");
+    const std::string tiles = testing_support::readFile(program / "Sample.til");
+    struct Case {
+        std::string file, bytes, message;
+    };
+    for (const Case& c : {Case{"MBridgeA.lvl", "LEVL broken", "Level file MBridgeA.lvl could not be loaded"},
+                          Case{"Sample.til", tiles.substr(0, tiles.size() / 2), "Tile set Sample could not be loaded"}}) {
+        SCOPED_TRACE(c.file);
+        putProgramFile("MBridgeA.lvl", level);
+        putProgramFile("Sample.til", tiles);
+        putProgramFile(c.file, c.bytes);
+        winSetExitCode(0);
+        messages.clear();
+        NextStep = 0;
+        CurrentLevelName[0] = '\0';
+        play({});
+        EXPECT_TRUE(Played.empty());
+        EXPECT_EQ(QuitReason, QUIT_PROGRAM);
+        EXPECT_EQ(winExitCode(), kExitError);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), c.message);
+    }
+    winSetExitCode(0);
 }
 
 TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)

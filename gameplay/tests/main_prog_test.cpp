@@ -5,6 +5,7 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/tests/gameplay_testing.h"
+#include "platform/log.h"
 #include "platform/window.h"
 #include "tools/forge/writers/language_file.h"
 
@@ -154,7 +155,8 @@ TEST_F(MainProgTest, FromStartUpThroughAGameAndOut)
             quit(f);
         }
     });
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The game's level file is no level: the run ends as a failure.
+    EXPECT_EQ(result.exitCode, kExitError) << result.output;
     EXPECT_EQ(traced(result), (Calls{
                                   "CreateResourceManager",
                                   "Start",
@@ -181,7 +183,7 @@ TEST_F(MainProgTest, FromStartUpThroughAGameAndOut)
 TEST_F(MainProgTest, PlayersNamedOnTheCommandLineGoStraightToPlay)
 {
     ChildResult result = runMainProg("-PLAYER 1 bridge1", quit);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.exitCode, kExitError) << result.output;
     // The game starts at once; its level file is no level, so it ends the program.
     EXPECT_EQ(traced(result), (Calls{
                                   "CreateResourceManager",
@@ -199,7 +201,7 @@ TEST_F(MainProgTest, AMissingLevelOrAClosedWindowEndsTheProgram)
 {
     // The game cannot find its level: quit reason 4, no menu.
     ChildResult missing = runMainProg("-PLAYER 1 -HARD", quit);
-    EXPECT_EQ(missing.exitCode, 0) << missing.output;
+    EXPECT_EQ(missing.exitCode, kExitError) << missing.output;
     Calls calls = traced(missing);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowMainMenu"), 0) << missing.output;
     EXPECT_EQ(calls.at(calls.size() - 3), "StopGuiManager");
