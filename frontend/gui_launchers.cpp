@@ -6,8 +6,11 @@
 
 #include "engine/sound_channels.h"
 #include "framework/dialog_box.h"
+#include "engine/ascii_case.h"
 #include "framework/dialog_store.h"
+#include "framework/drive_manager.h"
 #include "framework/gui_desktop.h"
+#include "framework/gui_element.h"
 #include "frontend/create_window.h"
 #include "frontend/movie_launch.h"
 #include "frontend/screen_classes.h"
@@ -19,6 +22,7 @@
 #include "gameplay/input_bindings.h"
 #include "gameplay/multiplayer_services.h"
 #include "platform/log.h"
+#include "platform/startup.h"
 #include "platform/video.h"
 
 namespace {
@@ -55,42 +59,69 @@ void CGuiManager::CloseCurrentScreen()
     m_currentScreen = nullptr;
 }
 
-KGuiWindow* CGuiManager::CreateScreen(const ScreenClass& screen)
+KGuiWindow* CGuiManager::CreateScreen(const ScreenClass& screen, std::string* why)
 {
-    if (!screen.runtimeClass) {
-        logPrintf("GUI: the screen %s (%d) is not built", screen.name, screen.id);
+    auto fail = [&](std::string reason) -> KGuiWindow* {
+        logPrintf("GUI: the screen %s (%d) %s", screen.name, screen.id, reason.c_str());
+        if (why)
+            *why = std::move(reason);
         return nullptr;
-    }
+    };
+    if (!screen.runtimeClass)
+        return fail("is not built");
     // A screen made from a template without one would be an empty window
     // that nothing can leave.
-    if (screen.fromTemplate && !KGuiDialogStore::FindDialog(screen.id)) {
-        logPrintf("GUI: the dialog script holds no screen %s (%d)", screen.name, screen.id);
-        return nullptr;
-    }
+    if (screen.fromTemplate && !KGuiDialogStore::FindDialog(screen.id))
+        return fail("is not in the dialog script menu.ini, which is missing or damaged");
     KGuiWindow* root = theKGuiDesktop ? theKGuiDesktop->GetRoot() : nullptr;
     const auto width = static_cast<i32>(vidGameWidth), height = static_cast<i32>(vidGameHeight);
     KGuiWindow* window = CreateWindowOfClass(screen.runtimeClass, 0, WS_VISIBLE, {0, 0, width, height}, root, screen.id);
     if (!window)
-        logPrintf("GUI: the screen %s (%d) could not be created", screen.name, screen.id);
+        return fail("could not be created");
     return window;
+}
+
+std::string CGuiManager::MissingBackground(const ScreenClass& screen, KGuiWindow& window)
+{
+    const KGuiDialogTemplate* t = KGuiDialogStore::FindDialog(screen.id);
+    if (!t || t->background.empty())
+        return {};
+    const auto* visual = dynamic_cast<const KGuiElementAnimation*>(window.GetElement(0));
+    if (visual && visual->m_animation)
+        return {};
+    std::string package, entry;
+    if (!KGDriveManager::Instance().SplitName(lowerAscii(t->background).c_str(), package, entry))
+        package = t->background;
+    return "has no background: " + t->background + " is not in " + package + ", which is missing or damaged";
 }
 
 KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const ScreenSetUp* setUp)
 {
     StopCdMusic();
     CloseCurrentScreen();
-    KGuiWindow* window = CreateScreen(screen);
+    std::string why;
+    KGuiWindow* window = CreateScreen(screen, &why);
+    if (window && screen.fromTemplate)
+        if (auto* dialog = dynamic_cast<KGuiDialogBox*>(window)) {
+            dialog->CreateFromTemplate(screen.id);
+            // A screen without its picture is black, and its items may be
+            // missing with it: it is not shown.
+            why = MissingBackground(screen, *window);
+            if (!why.empty()) {
+                logPrintf("GUI: the screen %s (%d) %s", screen.name, screen.id, why.c_str());
+                if (theKGuiDesktop)
+                    theKGuiDesktop->SendMessage(window, WM_DESTROY, 0, 0);
+                window = nullptr;
+            }
+        }
     if (!window) {
-        ScreenFailed(screen);
+        ScreenFailed(screen, why);
         // Unless another screen took its place, the screen's music plays as
         // it would have.
         if (!m_currentScreen)
             PlayTrack(track);
         return nullptr;
     }
-    if (screen.fromTemplate)
-        if (auto* dialog = dynamic_cast<KGuiDialogBox*>(window))
-            dialog->CreateFromTemplate(screen.id);
     if (setUp && screen.setUp)
         screen.setUp(window, setUp->a, setUp->b);
     m_currentScreen = window;
@@ -99,13 +130,17 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
     return window;
 }
 
-void CGuiManager::ScreenFailed(const ScreenClass& screen)
+void CGuiManager::ScreenFailed(const ScreenClass& screen, const std::string& why)
 {
     if (&screen == &screenOf(ScreenKind::ZoneChat)) {
         // Without the lobby room a session still has the main menu.
         Launch(screenOf(ScreenKind::MainMenu), TRACK_MENUS);
     } else if (&screen == &screenOf(ScreenKind::MainMenu) || m_inFallback) {
+        // Nothing is left to show: the player learns why, and the run ends
+        // as a failure.
         logPrintf("GUI: there is no main menu to go back to; the game ends");
+        winMessage("The main menu cannot be shown: the screen %s %s. The game ends.", screen.name, why.c_str());
+        winSetExitCode(kExitError);
         m_done = 1;
         RequestQuit();
     } else if (PlayWaits()) {

@@ -18,6 +18,8 @@
 #include "platform/types.h"
 #include "platform/video.h"
 
+#include <string>
+
 class DataStore;
 class KGfxBitmapFont;
 class KGfxImage;
@@ -181,12 +183,17 @@ private:
     // built from its template, then the music. The screen, or null when it
     // cannot be made (reported, and play resumes or the main menu returns).
     KGuiWindow* Launch(const ScreenClass& screen, int track, const ScreenSetUp* setUp = nullptr);
-    KGuiWindow* CreateScreen(const ScreenClass& screen);
+    // The screen's window; null, with why it is not (logged, and in *why
+    // when given), when it cannot be made.
+    KGuiWindow* CreateScreen(const ScreenClass& screen, std::string* why = nullptr);
+    // Why a screen built from its template has no background, naming the
+    // file; "" when it has one or needs none.
+    static std::string MissingBackground(const ScreenClass& screen, KGuiWindow& window);
     void CloseCurrentScreen();
-    // What a launcher does when its screen cannot be shown: reported, then
-    // play resumes when it waits, or else the main menu comes back; without
-    // a main menu the program ends.
-    void ScreenFailed(const ScreenClass& screen);
+    // What a launcher does when its screen cannot be shown: play resumes
+    // when it waits, or else the main menu comes back; without a main menu
+    // the program ends as a failure, saying why.
+    void ScreenFailed(const ScreenClass& screen, const std::string& why);
     void PlayTrack(int track);
     // True while a loop of play waits for the front end to finish.
     bool PlayWaits() const;

@@ -21,7 +21,15 @@
 #include "gameplay/game_state.h"
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/player.h"
+#include "framework/dialog_store.h"
+#include "host/dialog.h"
+#include "platform/exit_code.h"
+#include "platform/log.h"
+#include "platform/startup.h"
 #include "platform/video.h"
+#include "tools/forge/writers/anim_writer.h"
+#include "tools/forge/writers/kimg_writer.h"
+#include "tools/forge/writers/package_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +296,83 @@ TEST_F(MenusTest, AReplacedMainMenuLeavesNoRequestBehind)
     desktop->SendMessage(menu, WM_DESTROY, 0, 0);
     EXPECT_EQ(desktop->PostedCount(), 0u);
     desktop->DispatchPosted();
+}
+
+// A screen without its template or its background cannot be used: the
+// others fall back to the main menu, and without a main menu the front end
+// ends as a failure with a message that names the file.
+TEST_F(MenusTest, AScreenWithoutItsTemplateOrBackgroundIsNotShown)
+{
+    NumLocalPlayers = 0;
+    // The messages of the main menu's end; the framework's own about the
+    // missing pictures and sounds of the test's folder are left aside.
+    std::vector<std::string> shown;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        if (request.text.find("main menu") != std::string::npos)
+            shown.push_back(request.text);
+        return request.closeResult;
+    });
+    struct SinkReset {
+        ~SinkReset() { host::setDialogSink({}); }
+    } sinkReset;
+    auto load = [&](const std::string& dialogs) {
+        KGuiDialogStore::Destroy();
+        KGuiDialogStore::Create();
+        const std::string script = "#DEFINE F 1\nFONT F font:Afont 1 0\nDEFAULTFONT F\n#DEFINE MAIN 1000\n"
+                                   "#DEFINE OPTIONS 1002\n" + dialogs;
+        WriteProgramFile("menu.ini", forge::Bytes(script.begin(), script.end()));
+        KGuiDialogStore::LoadScript("menu.ini");
+    };
+    struct Case {
+        const char* what;
+        std::string dialogs, file;
+    };
+    for (const Case& c : {Case{"no template", "DIALOG OPTIONS 0 0 SIZE 640 480 BEGIN END\n", "menu.ini"},
+                          Case{"no background", "DIALOG MAIN 0 0 BACKGROUND interface:Amainmenu BEGIN END\n",
+                               "interface:Amainmenu is not in interface.a"}}) {
+        SCOPED_TRACE(c.what);
+        load(c.dialogs);
+        shown.clear();
+        QuitReason = 0;
+        winSetExitCode(0);
+        manager->m_done = 0;
+        manager->ShowMainMenu();
+        EXPECT_EQ(manager->m_currentScreen, nullptr);
+        EXPECT_EQ(manager->m_done, 1);
+        EXPECT_EQ(QuitReason, QUIT_PROGRAM);
+        EXPECT_EQ(winExitCode(), kExitError);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find("The main menu cannot be shown"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
+    }
+
+    // With the main menu's picture there, the options screen without its own
+    // goes back to the main menu, and the run goes on.
+    forge::AnimRecord background;
+    background.name = "amainmenu";
+    background.width = 4;
+    background.height = 4;
+    background.images = {"interface:imain"};
+    background.layers.push_back({0, {forge::AnimCell{0, 0, 0, 0}}});
+    WriteProgramFile("interface.a", forge::writePackage({{background.name, forge::writeAnim(background)}}));
+    WriteProgramFile("interface.res",
+                     forge::writePackage({{"imain", forge::writeKimg(forge::plainKimg(forge::Picture(4, 4, 0xFF102030u), 3))}}));
+    load("DIALOG MAIN 0 0 BACKGROUND interface:Amainmenu BEGIN END\n"
+         "DIALOG OPTIONS 0 0 BACKGROUND opt:Aback BEGIN END\n");
+    shown.clear();
+    QuitReason = 0;
+    winSetExitCode(0);
+    manager->m_done = 0;
+    manager->ShowOptionsMenu();
+    EXPECT_NE(dynamic_cast<CMainMenu*>(manager->m_currentScreen), nullptr);
+    EXPECT_EQ(QuitReason, 0);
+    EXPECT_EQ(winExitCode(), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{});
+
+    if (manager->m_currentScreen)
+        desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
+    manager->m_currentScreen = nullptr;
+    KGuiDialogStore::Destroy();
 }
 
 TEST_F(MenusTest, AClickEndsTheEnding)

@@ -44,7 +44,7 @@ TEST(LoadScreenE2E, TheMainMenuOpensTheLoadScreenWhoseReelTurnsAndEscGoesBack)
     options.userFiles = {{"savegame.log", index}};
     const e2e::GameRun run = e2e::playLevel(kGame, "", script, options);
     // The way in is the main menu, which needs its own template.
-    if (run.log.find("holds no screen CMainMenu") != std::string::npos)
+    if (run.log.find("CMainMenu (1000) is not in the dialog script") != std::string::npos)
         GTEST_SKIP() << "the sample world's dialog script has no main menu";
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
     EXPECT_EQ(run.log.find("CLoadGameScr (1008) is not built"), std::string::npos) << run.log;
