@@ -28,27 +28,42 @@ KGPackageBytes KGReadPackageFile(const std::string& path)
     const u32 start = winGetTimeMs();
     std::vector<u8> bytes;
     CFile file;
-    if (file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
-        try {
-            const u64 length = file.GetLength();
-            if (length <= KG_MAX_PACKAGE_SIZE) {
-                bytes.resize(static_cast<size_t>(length));
-                if (length && file.Read(bytes.data(), static_cast<u32>(length)) != length)
-                    bytes.clear();
-            }
-        } catch (const CFileException&) {
-            bytes.clear();
+    if (!file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
+        result.problem = "cannot be opened";
+        return result;
+    }
+    try {
+        const u64 length = file.GetLength();
+        if (length > KG_MAX_PACKAGE_SIZE) {
+            result.problem = "is larger than " + std::to_string(KG_MAX_PACKAGE_SIZE >> 20) + " MB";
+            return result;
         }
+        bytes.resize(static_cast<size_t>(length));
+        if (length && file.Read(bytes.data(), static_cast<u32>(length)) != length) {
+            result.problem = "cannot be read";
+            return result;
+        }
+    } catch (const CFileException&) {
+        result.problem = "cannot be read";
+        return result;
     }
     const u32 read = winGetTimeMs();
     result.readTime = read - start;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "PACK", 4) == 0) {
+    const bool pack = bytes.size() >= 4 && std::memcmp(bytes.data(), "PACK", 4) == 0;
+    if (pack && (bytes.size() < 12 || loadU32(bytes.data() + 4) > bytes.size() - 12)) {
+        result.problem = "ends early: it holds " + std::to_string(bytes.size()) + " bytes, fewer than its header says";
+    } else if (pack) {
         result.packed = true;
         result.packedSize = loadU32(bytes.data() + 4);
         result.bytes = KGUnpackPackage(bytes);
         result.unpackTime = winGetTimeMs() - read;
+        if (result.bytes.empty())
+            result.problem = "does not unpack to the size its header says";
     } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDRV", 4) == 0) {
         result.bytes = std::move(bytes);
+    } else {
+        result.problem = bytes.size() < 4 ? "ends early: it holds " + std::to_string(bytes.size()) + " bytes"
+                                          : "is no package";
     }
     return result;
 }

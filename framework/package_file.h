@@ -19,6 +19,9 @@ struct KGPackageBytes {
     bool packed = false;
     u32 packedSize = 0;     // of a "PACK" file's stream
     u32 readTime = 0, unpackTime = 0;  // milliseconds
+    // Why a file gave no package, in words that follow its name ("ends
+    // early"); "" when it gave one.
+    std::string problem;
 };
 
 // The package of a "PACK" file's bytes; empty when a size does not fit the
@@ -26,7 +29,7 @@ struct KGPackageBytes {
 // announced.
 std::vector<u8> KGUnpackPackage(const std::vector<u8>& file);
 
-// Reads the file and gives its package: empty for a file that cannot be
-// read, is larger than the limit, or is neither "DDRV" nor a "PACK" file
-// that unpacks.
+// Reads the file and gives its package: empty, with the problem said, for a
+// file that cannot be read, is larger than the limit, or is neither "DDRV"
+// nor a "PACK" file that unpacks.
 KGPackageBytes KGReadPackageFile(const std::string& path);

@@ -87,8 +87,11 @@ AppKorvex::ResourceStruct& AppKorvex::LoadFile(const std::string& name)
 
     KGPackageBytes package;
     std::string path;
-    if (KGDriveManager::Instance().FindFile(name.c_str(), path))
+    if (KGDriveManager::Instance().FindFile(name.c_str(), path)) {
         package = KGReadPackageFile(path);
+        if (!package.problem.empty())
+            Warning("%s %s; nothing in it is loaded.\n", name.c_str(), package.problem.c_str());
+    }
     const u32 creating = winGetTimeMs();
     file.data = std::make_shared<std::vector<u8>>(std::move(package.bytes));
     file.file.Attach(file.data->data(), file.data->size());
@@ -114,8 +117,11 @@ void AppKorvex::CreateObjects(ResourceStruct& file)
         return;
     KGDrivePackage package;
     file.file.SeekTo(0, CFile::Begin);
-    if (!package.ReadDirectory(file.file, KGDRIVE_MODE_READ))
+    if (!package.ReadDirectory(file.file, KGDRIVE_MODE_READ)) {
+        Warning("%s: its directory is damaged or lies past the end of the file; nothing in it is loaded.\n",
+                file.name.c_str());
         return;
+    }
     u8* data = file.data->data();
     for (u32 i = 0; i < package.GetEntryCount(); ++i) {
         const KGDriveEntry& entry = *package.GetEntry(i);

@@ -183,12 +183,32 @@ TEST_F(ResourceManager, DamagedPackagesAndRecordsGiveNothingAndTheGameGoesOn)
     damaged[53] = 0xFF;  // a data size past the record
     WriteProgramFile("mixed.res", forge::writePackage({{"Ibad", damaged}, {"Igood", image(kRed)}}));
 
-    for (const char* id : {"lies:Ia", "cut:Ia", "junk:Ia", "missing:Ia", "mixed:Ibad"})
+    const Bytes whole = forge::writePackage({{"Ia", image(kRed)}});
+    WriteProgramFile("short.res", Bytes(whole.begin(), whole.begin() + 16));
+    WriteProgramFile("stub.res", Bytes(packed.begin(), packed.begin() + 16));
+
+    LogCapture log;
+    for (const char* id : {"lies:Ia", "cut:Ia", "junk:Ia", "missing:Ia", "short:Ia", "stub:Ia", "mixed:Ibad"})
         EXPECT_EQ(manager.GetImage(id), nullptr) << id;
     EXPECT_TRUE(manager.IsLoaded("lies.res"));
     EXPECT_EQ(manager.FileObjectCount("lies.res"), 0u);
     EXPECT_NE(manager.GetImage("mixed:Igood"), nullptr);
     EXPECT_NE(manager.LastReport().find("Ibad"), std::string::npos);
+
+    // Each damaged package is said with its file, and a cut one as such; a
+    // missing one is not the package's to say.
+    const std::string text = log.text();
+    for (const std::string line :
+         {std::string("lies.res does not unpack to the size its header says; nothing in it is loaded."),
+          "cut.res ends early: it holds " + std::to_string(cut.size()) +
+              " bytes, fewer than its header says; nothing in it is loaded.",
+          std::string("junk.res is no package; nothing in it is loaded."),
+          std::string("short.res: its directory is damaged or lies past the end of the file; nothing in it "
+                      "is loaded."),
+          std::string("stub.res ends early: it holds 16 bytes, fewer than its header says; nothing in it "
+                      "is loaded.")})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("missing.res "), std::string::npos) << text;
 }
 
 }  // namespace
