@@ -21,8 +21,10 @@
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
 #include "gameplay/player_state.h"
+#include "gameplay/saturated_sum.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,10 @@
 namespace {
 
 constexpr i32 kOne = 65536;
+// The fastest path move (pixels, or sine steps on a circle, a tick) and the
+// widest circle (pixels).
+constexpr i32 kMaxPathSpeed = kSineSteps;
+constexpr i32 kMaxPathRadius = 4096;
 constexpr i32 kSlideAccel = 1500;
 
 enum : u32 {
@@ -497,8 +503,9 @@ void PlayerPath::Start(i32, i32)
         if (direction != word.word)
             continue;
         p.m_pathMode = word.mode;
-        p.m_pathCentreX = p.m_x + word.centreDx * p.m_pathRadius * kOne;
-        p.m_pathCentreY = p.m_y + word.centreDy * p.m_pathRadius * kOne;
+        const i64 radius = std::clamp(p.m_pathRadius, -kMaxPathRadius, kMaxPathRadius);
+        p.m_pathCentreX = SaturatedSum(p.m_x, word.centreDx * radius * kOne);
+        p.m_pathCentreY = SaturatedSum(p.m_y, word.centreDy * radius * kOne);
         p.m_pathAngle = word.angle;
         break;
     }
@@ -508,12 +515,16 @@ void PlayerPath::Step()
 {
     Tplayer& p = LocalPlayer;
     const i32 mode = p.m_pathMode;
+    // Speed, radius, angle and centre may come from a stored game: the sums
+    // are kept within their 32 bits, and the angle within the sine table.
+    const i64 speed = std::clamp(p.m_pathSpeed, -kMaxPathSpeed, kMaxPathSpeed);
     if (mode >= 2 && mode <= 9) {
-        p.m_x += kStraightDx[mode - 2] * p.m_pathSpeed * kOne;
-        p.m_y += kStraightDy[mode - 2] * p.m_pathSpeed * kOne;
+        p.m_x = SaturatedSum(p.m_x, kStraightDx[mode - 2] * speed * kOne);
+        p.m_y = SaturatedSum(p.m_y, kStraightDy[mode - 2] * speed * kOne);
     } else if (mode == 1 || mode == -1) {
-        p.m_pathAngle += mode * p.m_pathSpeed;
-        p.m_x = p.m_pathCentreX + p.m_pathRadius * Cosine(p.m_pathAngle);
-        p.m_y = p.m_pathCentreY + p.m_pathRadius * Sine(p.m_pathAngle);
+        p.m_pathAngle = static_cast<i32>((p.m_pathAngle + mode * speed) & kSineMask);
+        const i64 radius = std::clamp(p.m_pathRadius, -kMaxPathRadius, kMaxPathRadius);
+        p.m_x = SaturatedSum(p.m_pathCentreX, radius * Cosine(p.m_pathAngle));
+        p.m_y = SaturatedSum(p.m_pathCentreY, radius * Sine(p.m_pathAngle));
     }
 }

@@ -13,6 +13,7 @@
 #include "gameplay/player_contacts.h"
 #include "gameplay/player_slope.h"
 #include "gameplay/player_state.h"
+#include "gameplay/saturated_sum.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,9 @@ constexpr u32 kKindOneWay = 1;
 constexpr u32 kKindHang = 3;
 constexpr u32 kKindPath = 21;
 constexpr i32 kSweepParts = 16;
+// Faster than anything in play moves (pixels a tick): the most a speed, an
+// acceleration or a carry from a stored game counts for.
+constexpr i32 kMaxSpeed = 64 * kPixel;
 
 i32 px(i32 fixed)
 {
@@ -150,8 +154,8 @@ void blockedMove(Tplayer& p, const PlayerBox& target, i32 r, i32 nx, i32 dx, i32
     const i32 stepY = dy / kSweepParts;
     const i32 x0 = p.m_x, y0 = p.m_y;
     for (i32 part = 1; part <= kSweepParts; ++part) {
-        const i32 x = x0 + stepX * part;
-        const i32 y = y0 + stepY * part;
+        const i32 x = SaturatedSum(x0, i64{stepX} * part);
+        const i32 y = SaturatedSum(y0, i64{stepY} * part);
         PlayerBox box;
         PlayerCollisionBox(p, x, y, box);
         if (boxBlocked(box, movingUp))
@@ -205,7 +209,7 @@ void limitSpeeds(Tplayer& p, i32& dx, i32& dy)
         } else
             p.m_speedX = std::clamp(p.m_speedX, -16 * kPixel, 16 * kPixel);
     }
-    dx = p.m_carryDx + p.m_speedX;
+    dx = SaturatedSum(p.m_carryDx, p.m_speedX);
     if (p.m_pushTicks == 0 && (p.m_runRamp != 0 || p.m_dash < 0))
         dx = std::clamp(dx, -8 * kPixel, 8 * kPixel);
 
@@ -213,18 +217,18 @@ void limitSpeeds(Tplayer& p, i32& dx, i32& dy)
     if (!carried && !p.m_hanging && p.m_subState == 0) {
         if (!p.m_airborne) {
             if (p.m_accelY < 0)
-                p.m_speedY += p.m_accelY;
+                p.m_speedY = SaturatedSum(p.m_speedY, p.m_accelY);
         } else if (p.m_scriptTicks == 0) {
             i32 gravity = p.m_speedY < 0 ? 3 * LevelGravity : LevelGravity;
             if (p.m_y > WaterLine)
                 gravity = 1024;
-            p.m_speedY += p.m_accelY + gravity;
+            p.m_speedY = SaturatedSum(p.m_speedY, i64{p.m_accelY} + gravity);
         } else
-            p.m_speedY += p.m_accelY;
+            p.m_speedY = SaturatedSum(p.m_speedY, p.m_accelY);
     }
     const i32 fastestFall = LevelGravity == 2048 ? 3 * kPixel : 12 * kPixel;
     p.m_speedY = std::clamp(p.m_speedY, -32 * kPixel, fastestFall);
-    dy = std::clamp(p.m_carryDy + p.m_speedY, -8 * kPixel, 12 * kPixel);
+    dy = std::clamp(SaturatedSum(p.m_carryDy, p.m_speedY), -8 * kPixel, 12 * kPixel);
 }
 
 }  // namespace
@@ -257,6 +261,10 @@ bool PlayerCollisionBox(const Tplayer& player, i32 x, i32 y, PlayerBox& box)
 void MovePlayer(i32 index)
 {
     Tplayer& p = LocalPlayer;
+    // Every move ends inside the level; one from a stored game also starts
+    // there.
+    p.m_x = std::clamp(p.m_x, 0, std::max(LevelRightEdge, 0));
+    p.m_y = std::clamp(p.m_y, 0, std::max(LevelBottomEdge, 0));
     p.m_prevX = p.m_x;
     p.m_prevY = p.m_y;
     if (p.m_triggerSoundTicks > INT_MIN)
@@ -270,9 +278,13 @@ void MovePlayer(i32 index)
     if (kindAt(p.m_x, p.m_y) == kKindPath)
         PlayerPath::Start(0, 0);
 
+    // A stored game may hold any value here; play never comes near these
+    // bounds, so clamping changes nothing but a hostile save.
+    for (i32* value : {&p.m_speedX, &p.m_speedY, &p.m_accelX, &p.m_accelY, &p.m_carryDx, &p.m_carryDy})
+        *value = std::clamp(*value, -kMaxSpeed, kMaxSpeed);
     if (p.m_sliding)
-        p.m_speedX += p.m_facing < 1 ? -1500 : 1500;
-    p.m_speedX += p.m_accelX;
+        p.m_speedX = SaturatedSum(p.m_speedX, p.m_facing < 1 ? -1500 : 1500);
+    p.m_speedX = SaturatedSum(p.m_speedX, p.m_accelX);
     if ((p.m_speedX < 0 && !p.m_leftFree) || (p.m_speedX > 0 && !p.m_rightFree))
         p.m_speedX = p.m_accelX = 0;
 
@@ -283,17 +295,17 @@ void MovePlayer(i32 index)
     limitSpeeds(p, dx, dy);
     ApplyEventPushes(index, dx, dy);
 
-    i32 nx = p.m_x + dx;
-    i32 ny = p.m_y + dy;
+    i32 nx = SaturatedSum(p.m_x, dx);
+    i32 ny = SaturatedSum(p.m_y, dy);
     CollidePlayerScenery(index, nx, ny);
     if (GameObject* carrier = p.m_linkKind == 2 ? linkedObject(p) : nullptr) {
-        p.m_linkOffsetX += p.m_speedX;
-        nx = carrier->m_x + p.m_linkOffsetX;
+        p.m_linkOffsetX = SaturatedSum(p.m_linkOffsetX, p.m_speedX);
+        nx = SaturatedSum(carrier->m_x, p.m_linkOffsetX);
         if (objectServices.PlatformMode(carrier) >= 0) {
-            p.m_linkOffsetY += p.m_speedY;
-            ny = carrier->m_y + p.m_linkOffsetY;
+            p.m_linkOffsetY = SaturatedSum(p.m_linkOffsetY, p.m_speedY);
+            ny = SaturatedSum(carrier->m_y, p.m_linkOffsetY);
         } else if (p.m_speedY > -kPixel)
-            ny = carrier->m_y + p.m_linkOffsetY;
+            ny = SaturatedSum(carrier->m_y, p.m_linkOffsetY);
     }
 
     const bool wasHanging = p.m_hanging != 0;

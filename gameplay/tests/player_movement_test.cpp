@@ -281,3 +281,46 @@ TEST_F(PlayerMovementTest, HangTileHoldsTheJumperUntilHeLetsGo)
 }
 
 }  // namespace
+
+// A stored game may hold any value in the fields the move adds up: the
+// player stays inside the level and no sum overflows, whatever they are.
+TEST_F(PlayerMovementTest, ValuesFromAHostileSaveKeepThePlayerInsideTheLevel)
+{
+    struct Hostile {
+        const char* name;
+        void (*set)(Tplayer&, i32 extreme);
+    };
+    const Hostile cases[] = {
+        {"speeds and accelerations",
+         [](Tplayer& p, i32 v) { p.m_speedX = p.m_accelX = p.m_speedY = p.m_accelY = v; }},
+        {"a push with a carry", [](Tplayer& p, i32 v) { p.m_pushTicks = 5, p.m_carryDx = p.m_carryDy = p.m_speedX = v; }},
+        {"a slide", [](Tplayer& p, i32 v) { p.m_sliding = 1, p.m_speedX = v; }},
+        {"a position", [](Tplayer& p, i32 v) { p.m_x = p.m_y = v; }},
+        {"a straight path", [](Tplayer& p, i32 v) { p.m_pathMode = 4, p.m_pathSpeed = v, p.m_x = v; }},
+        {"a circle path",
+         [](Tplayer& p, i32 v) {
+             p.m_pathMode = 1, p.m_pathSpeed = p.m_pathAngle = p.m_pathRadius = v;
+             p.m_pathCentreX = p.m_pathCentreY = v;
+         }},
+    };
+    for (const Hostile& c : cases)
+        for (i32 extreme : {INT32_MAX, INT32_MIN, INT32_MAX - 1000, INT32_MIN + 1000}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(extreme));
+            place(100, 192);
+            Tplayer& p = LocalPlayer;
+            c.set(p, extreme);
+            for (int i = 0; i < 3; ++i)
+                UpdatePlayer(0);
+            p.m_pathMode = 0;
+            tick();
+            EXPECT_GE(p.m_x, 0);
+            EXPECT_LE(p.m_x, LevelRightEdge);
+            EXPECT_GE(p.m_y, 0);
+            EXPECT_LE(p.m_y, LevelBottomEdge);
+            player_testing::resetPlayer();
+            p.m_baseObject = &character.base;
+            p.m_facing = 1;
+            p.m_health = 12;
+            p.SetAnimation(1);
+        }
+}
