@@ -1,7 +1,8 @@
 // A whole frame of the sample levels (tile layers, sprites, water, light
-// map, heads-up display) at 8 and 16 bits, beside a copy of the frame; and
-// the load of each level, beside reading its files and inflating their
-// streams with zlib alone.
+// map, heads-up display) at 8 and 16 bits, beside a copy of the frame; a
+// tick of each level with its own objects (the full table's tick is in
+// mw_bench); and the load of each level, beside reading its files and
+// inflating their streams with zlib alone.
 //
 // The game runs in this process on the sample data, headless, with scripted
 // clocks and the player running right. A few seconds into each level the
@@ -13,11 +14,14 @@
 #include "bench/inflate_only.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
+#include "engine/sprite_queue.h"
 #include "frontend/connect_game.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/level_session.h"
+#include "gameplay/object_table.h"
 #include "gameplay/render_viewport.h"
+#include "platform/input.h"
 #include "platform/startup.h"
 #include "platform/video.h"
 
@@ -81,6 +85,22 @@ void copyFrame(benchmark::State& state, u8 bpp)
     CopyBytesBaseline(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8);
 }
 
+// One tick of the level as the game loop runs it, the level's own objects
+// and their AI with it; the label counts the objects in play.
+void levelTick(benchmark::State& state)
+{
+    CatchUpTick = 0;
+    for (auto _ : state) {
+        rndSeed(++GameTicks);
+        GameTick();
+        benchmark::ClobberMemory();
+    }
+    i32 objects = 0;
+    for (i32 slot = 1; slot < HighestObject; ++slot)
+        objects += ObjectAt(slot)->m_aiFunction != nullptr;
+    state.SetLabel(std::to_string(objects) + " objects");
+}
+
 std::vector<std::string> filesRead;
 i32 (*findDataFile)(const char*, std::string&) = nullptr;
 
@@ -132,7 +152,8 @@ void measureLevel()
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
     }
-    // Loads change the game, so they come last.
+    // Ticks and loads change the game, so they come last.
+    benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("ReadAndInflate (baseline)/" + level).c_str(), readAndInflate)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("LevelLoad/" + level).c_str(), levelLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
