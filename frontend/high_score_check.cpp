@@ -22,11 +22,13 @@ int GetTotalScore(int player)
 
 int CGuiManager::CheckHighScores()
 {
-    if (!m_highScores)
+    // The table is read at the first check of the run only. A missing file,
+    // or one that cannot be read, leaves every entry at 0, so that any
+    // positive total qualifies; a damaged one counts with what it holds.
+    if (!m_highScores) {
         m_highScores = new DataStore(kHighScoreFolder, kHighScoreFile);
-    // Read at every check, so that a table saved since counts; a missing or
-    // damaged file counts as the built-in table, as the screen shows it.
-    LoadHighScoreTable(*m_highScores);
+        m_highScores->LoadText(true);
+    }
     i32 lowest = INT32_MAX;
     for (int rank = 1; rank <= kHighScoreEntries; ++rank)
         lowest = std::min(lowest, HighScoreOf(*m_highScores, rank));

@@ -1,8 +1,8 @@
 // The high-score table "hscore.log": a data store in text form in the
 // current folder, with the ten entries' names and scores as strings under
-// the keys "1" (the best) to "10". The GUI manager's check and the
-// high-score screen read it through LoadHighScoreTable, so that both see
-// the same table.
+// the keys "1" (the best) to "10". The high-score screen reads it through
+// LoadHighScoreTable each time it opens; the GUI manager's check reads it
+// once a run.
 #pragma once
 
 #include "platform/types.h"

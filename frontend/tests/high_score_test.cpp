@@ -9,8 +9,8 @@
 #include "frontend/screen_ids.h"
 #include "frontend/tests/screen_fixture.h"
 #include "gamedata/data_store.h"
-#include "tests/support/file_trouble.h"
 #include "tests/support/testing.h"
+#include "tests/support/file_trouble.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,15 @@ TEST_F(HighScoreTest, ATotalGoesInBelowEqualScoresAndPushesTheRestDown)
     };
     for (const Case& c : {Case{1000, -1}, {999, -1}, {5000, 9}, {5001, 8}, {1001, 9}, {2000000, 0}, {500000, 2}}) {
         std::filesystem::remove(TableFile());
+        delete gui->m_highScores;
+        gui->m_highScores = nullptr;  // as at the start of a run
         LocalPlayer.m_levelScore[0] = c.total;
         if (c.row < 0) {
+            // The check counts the table a screen wrote; without a file
+            // every total would qualify.
+            DataStore table(kHighScoreFolder, kHighScoreFile);
+            SetDefaultHighScores(table);
+            ASSERT_TRUE(table.SaveText());
             EXPECT_EQ(gui->CheckHighScores(), 0) << c.total;
             EXPECT_FALSE(gui->ShowHighScores(true)) << c.total;
             EXPECT_EQ(Current<CHScoreScr>(), nullptr);
@@ -244,17 +251,30 @@ TEST_F(HighScoreTest, WhenTheFirstEntryPushesTheSecondPlayerOutTheScreenEndsAfte
     EXPECT_EQ(Stored(10), std::make_pair(std::string("Player1"), std::string("1500")));
 }
 
-TEST_F(HighScoreTest, TheCheckReadsTheFileEveryTime)
+// The check reads the table at its first call of the run only; without a
+// file every entry counts 0, so any total of a first run qualifies.
+TEST_F(HighScoreTest, TheCheckReadsTheTableOnceARunAndAMissingFileCountsAsZeros)
 {
-    LocalPlayer.m_levelScore[0] = 1500;
+    LocalPlayer.m_levelScore[0] = 1;
     EXPECT_EQ(gui->CheckHighScores(), 1);
+    EXPECT_FALSE(std::filesystem::exists(TableFile())) << "the check writes nothing";
     WriteTable(std::vector<std::pair<std::string, std::string>>(10, {"Best", "2000"}));
-    EXPECT_EQ(gui->CheckHighScores(), 0);
-    LocalPlayer.m_levelScore[3] = 600;
-    EXPECT_EQ(gui->CheckHighScores(), 1);
+    EXPECT_EQ(gui->CheckHighScores(), 1) << "a table saved since is not read";
+    EXPECT_TRUE(gui->ShowHighScores(true));
 }
 
-// A file that cannot be read shows the built-in table, and nothing is ever written over it: the player's table in it
+TEST_F(HighScoreTest, TheCheckDoesNotSeeATableSavedAfterItsFirstRead)
+{
+    WriteTable(std::vector<std::pair<std::string, std::string>>(10, {"Best", "2000"}));
+    LocalPlayer.m_levelScore[0] = 1500;
+    EXPECT_EQ(gui->CheckHighScores(), 0);
+    WriteTable(std::vector<std::pair<std::string, std::string>>(10, {"Low", "10"}));
+    EXPECT_EQ(gui->CheckHighScores(), 0);
+    EXPECT_FALSE(gui->ShowHighScores(true));
+}
+
+// A file that cannot be read counts 0 for the check and shows the built-in
+// table, and nothing is ever written over it: the player's table in it
 // would be lost.
 TEST_F(HighScoreTest, AFileThatCannotBeReadIsLeftAlone)
 {
@@ -264,6 +284,8 @@ TEST_F(HighScoreTest, AFileThatCannotBeReadIsLeftAlone)
         kind.make(TableFile());
         const std::string before = testing_support::describeEntry(TableFile());
         LocalPlayer.m_levelScore[0] = 1500;
+        delete gui->m_highScores;
+        gui->m_highScores = nullptr;  // as at the start of a run
         EXPECT_EQ(gui->CheckHighScores(), 1);
         CHScoreScr* scores = EnterNames();
         ASSERT_NE(scores, nullptr);
