@@ -43,6 +43,15 @@ bool parseUpDown(const std::string& word, bool& down)
     return parseEither(word, "down", "up", down);
 }
 
+// What separates the words of a line: the white space that >> skips.
+constexpr const char* kBlank = " \t\r\v\f\n";
+
+std::string withoutTrailingBlanks(std::string text)
+{
+    text.erase(text.find_last_not_of(kBlank) + 1);
+    return text;
+}
+
 std::string lowered(std::string text)
 {
     for (char& c : text)
@@ -58,11 +67,9 @@ bool parseLine(const std::string& line, ScriptEvent& event, std::string& reason)
     words >> timeWord >> verb;
     if (lowered(timeWord) == "after") {
         event.verb = ScriptEvent::Verb::After;
-        std::string rest = line.substr(line.find_first_not_of(" \t") + 5);
-        rest.erase(0, rest.find_first_not_of(" \t"));
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-            rest.pop_back();
-        event.text = lowered(rest);
+        std::string rest = line.substr(line.find_first_not_of(kBlank) + 5);
+        rest.erase(0, rest.find_first_not_of(kBlank));
+        event.text = lowered(withoutTrailingBlanks(rest));
         if (event.text.empty())
             reason = "after what";
         return !event.text.empty();
@@ -76,8 +83,7 @@ bool parseLine(const std::string& line, ScriptEvent& event, std::string& reason)
     verb = lowered(verb);
     std::string rest;
     std::getline(words >> std::ws, rest);
-    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
-        rest.pop_back();
+    rest = withoutTrailingBlanks(rest);
     std::istringstream args(rest);
     std::string first, second, extra;
     args >> first >> second >> extra;
@@ -150,7 +156,7 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text, std::vector<s
         size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.erase(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
+        if (line.find_first_not_of(kBlank) == std::string::npos)
             continue;
         ScriptEvent event;
         std::string reason;

@@ -122,6 +122,24 @@ TEST(InputScript, AfterSectionsFollowTheLog)
     EXPECT_EQ(typed, "abcd");
 }
 
+// Any white space may stand around "after" and its text, as around the words
+// of other lines; a line of white space alone is blank.
+TEST(InputScript, AfterTextIsTakenBetweenAnyWhiteSpace)
+{
+    for (const char* blank : {" ", "\t", "\r", "\v", "\f", " \v\f\t "}) {
+        const std::string b = blank;
+        std::vector<std::string> errors;
+        std::vector<ScriptEvent> events =
+            parseInputScript(b + "after" + b + "Level Loaded" + b + "\n" + b + "\n" + b + "0" + b + "quit" + b + "\n",
+                             errors);
+        EXPECT_EQ(errors, std::vector<std::string>{}) << testing::PrintToString(b);
+        ASSERT_EQ(events.size(), 2u) << testing::PrintToString(b);
+        EXPECT_EQ(events[0].verb, ScriptEvent::Verb::After);
+        EXPECT_EQ(events[0].text, "level loaded") << testing::PrintToString(b);
+        EXPECT_EQ(events[1].verb, ScriptEvent::Verb::Quit);
+    }
+}
+
 // Two awaited lines logged one right after the other, before the script is
 // asked again: both sections begin.
 TEST(InputScript, AfterLinesLoggedBetweenTwoPumpsBeginEachSection)

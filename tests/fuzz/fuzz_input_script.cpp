@@ -1,5 +1,6 @@
-// The input script on any text: the events come out sorted by time, and
-// playing them all gives the main window's messages without a fault.
+// The input script on any text: the events come out sorted by section and
+// by time within it, and playing them all gives the main window's messages
+// without a fault.
 #include "host/input_script.h"
 #include "tests/fuzz/fuzz_folder.h"
 
@@ -9,8 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<std::string> errors;
     std::vector<host::ScriptEvent> events = host::parseInputScript(std::string(fuzz::text(data, size)), errors);
+    // Sections keep their order; times count from each section's start.
     for (size_t i = 1; i < events.size(); ++i)
-        if (events[i].time < events[i - 1].time)
+        if (events[i].section < events[i - 1].section ||
+            (events[i].section == events[i - 1].section && events[i].time < events[i - 1].time))
             std::abort();
     host::ScriptEventSource source(std::move(events), [] { return 0xFFFFFFFFu; });
     host::WinMsg message;

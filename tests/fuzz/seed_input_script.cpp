@@ -14,6 +14,8 @@ int main(int argc, char** argv)
                                         "40 shot frame.bmp\n";
     std::ofstream(folder + "/joystick") << "0 joyaxis 0 -32768\n5 joyaxis 1 32767\n10 joybutton 3 down\n"
                                            "10 joybutton 3 up\n20 keydown Return\n20 keydown Alt\n25 keydown Return\n";
+    std::ofstream(folder + "/after") << "0 text a\nafter Loading Level EBridgeA\n100 text b\n50 text c\n"
+                                        "\v after GUI: showing CMainMenu\n0 quit\n";
     std::ofstream(folder + "/bad") << "x keydown Up\n10 frob\n20 keydown NoSuchKey\n30 mouse 1\n";
     return 0;
 }
