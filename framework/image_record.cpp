@@ -47,11 +47,10 @@ bool readHeaderV1(const u8* record, KGfxImageHeader& h)
 
 }  // namespace
 
-bool KGfxCheckRleRows(const u8* data, u64 size, u32 width, u32 height, u32 bytesPerPixel, u8 endCode, u64* used)
+bool KGfxCheckRleRows(const u8* data, u64 size, u32 height, u32 bytesPerPixel, u8 endCode, u64* used)
 {
     u64 at = 0;
     for (u32 row = 0; row < height; ++row) {
-        u64 x = 0;
         for (;;) {
             if (at >= size)
                 return false;
@@ -63,12 +62,7 @@ bool KGfxCheckRleRows(const u8* data, u64 size, u32 width, u32 height, u32 bytes
                 if (bytes > size - at)
                     return false;
                 at += bytes;
-                x += c;
-            } else {
-                x += c - 0x80u;
             }
-            if (x > width)
-                return false;
         }
     }
     if (used)
@@ -138,7 +132,7 @@ int KGfxParseImageRecord(u8* record, u64 length, bool headerOnly, bool withPalet
             return KGFX_IMAGE_DAMAGED;
     } else if (h.flags & KGFX_IMAGE_RLE) {
         const u8 end = version == KIMG_VERSION_2 ? KGFX_RLE_END : KGFX_RLE_V1_END;
-        if (!KGfxCheckRleRows(data, h.dataSize, h.width, h.height, bytes, end))
+        if (!KGfxCheckRleRows(data, h.dataSize, h.height, bytes, end))
             return KGFX_IMAGE_DAMAGED;
     } else {
         return KGFX_IMAGE_DAMAGED;

@@ -24,13 +24,14 @@ struct KGfxImageRecord {
 
 // Checks and parses the record in place (KGFX_IMAGE_ results). A plain image
 // needs pitch >= width x bytes per pixel and data >= height x pitch; a
-// run-length image needs height rows inside its data, none wider than the
-// image; the data and the palette must lie inside length.
+// run-length image needs height rows inside its data (a row may cover more
+// pixels than the width: drawing cuts it there); the data and the palette
+// must lie inside length.
 int KGfxParseImageRecord(u8* record, u64 length, bool headerOnly, bool withPalette, KGfxImageRecord& out);
 
-// True when `height` rows with the given end code lie inside size bytes and
-// none covers more than width pixels; *used gets the bytes they take.
-bool KGfxCheckRleRows(const u8* data, u64 size, u32 width, u32 height, u32 bytesPerPixel, u8 endCode, u64* used = nullptr);
+// True when `height` rows with the given end code lie inside size bytes;
+// *used gets the bytes they take.
+bool KGfxCheckRleRows(const u8* data, u64 size, u32 height, u32 bytesPerPixel, u8 endCode, u64* used = nullptr);
 
 // Turns checked version 0x100 rows into version 0x200 codes in place: end
 // codes become 0x80, and transparent runs of no pixels (0x80) literal runs of

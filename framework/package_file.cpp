@@ -15,10 +15,13 @@ std::vector<u8> KGUnpackPackage(const std::vector<u8>& file)
     const u32 packed = loadU32(file.data() + 4), unpacked = loadU32(file.data() + 8);
     if (packed > file.size() - kHeader || unpacked > KG_MAX_PACKAGE_SIZE)
         return {};
+    // A stream that ends before the size announced gives what it holds; one
+    // that is damaged or runs past that size gives nothing.
     std::vector<u8> out(unpacked);
     uLongf size = unpacked;
-    if (uncompress(out.data(), &size, file.data() + kHeader, packed) != Z_OK || size != unpacked)
+    if (uncompress(out.data(), &size, file.data() + kHeader, packed) != Z_OK)
         return {};
+    out.resize(size);
     return out;
 }
 

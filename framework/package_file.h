@@ -24,9 +24,9 @@ struct KGPackageBytes {
     std::string problem;
 };
 
-// The package of a "PACK" file's bytes; empty when a size does not fit the
-// file or the limit, or the stream does not unpack to exactly the size
-// announced.
+// The package of a "PACK" file's bytes: what the stream unpacks to, which
+// may be fewer bytes than announced; empty when a size does not fit the file
+// or the limit, or the stream is damaged or unpacks to more than announced.
 std::vector<u8> KGUnpackPackage(const std::vector<u8>& file);
 
 // Reads the file and gives its package: empty, with the problem said, for a

@@ -11,19 +11,21 @@
 
 IMPLEMENT_DYNCREATE(KGfxRLEImage, KGfxImage)
 
-void KGfxRleBlit(const u8* codes, u8* dst, u32 rows, i32 pitch, u32 bytesPerPixel)
+void KGfxRleBlit(const u8* codes, u8* dst, u32 rows, u32 width, i32 pitch, u32 bytesPerPixel)
 {
     for (u32 row = 0; row < rows; ++row, dst += pitch) {
+        // A row may cover more pixels than the image is wide: what lies
+        // beyond the width is not drawn.
         u8* out = dst;
+        size_t left = width;
         for (u8 c; (c = *codes++) != KGFX_RLE_END;) {
+            const size_t n = c < 0x80 ? c : c - 0x80u, drawn = std::min(n, left);
             if (c < 0x80) {
-                const size_t n = size_t{c} * bytesPerPixel;
-                std::memcpy(out, codes, n);
-                codes += n;
-                out += n;
-            } else {
-                out += size_t{c - 0x80u} * bytesPerPixel;
+                std::memcpy(out, codes, drawn * bytesPerPixel);
+                codes += n * bytesPerPixel;
             }
+            out += drawn * bytesPerPixel;
+            left -= drawn;
         }
     }
 }
@@ -171,7 +173,7 @@ void KGfxRLEImage::Draw(KGfxSurface& surface, i32 x, i32 y, i32 w, i32 h, i32 sx
     if (d.partial)
         KGfxRleBlitClipped(m_pixels, dst, d.sx, d.sy, d.w, d.h, static_cast<i32>(surface.m_pitch), m_bytesPerPixel);
     else
-        KGfxRleBlit(m_pixels, dst, m_header.height, static_cast<i32>(surface.m_pitch), m_bytesPerPixel);
+        KGfxRleBlit(m_pixels, dst, m_header.height, m_header.width, static_cast<i32>(surface.m_pitch), m_bytesPerPixel);
 }
 
 void KGfxRLEImage::DrawWhole(KGfxSurface& surface, i32 x, i32 y, u32 flags, u32 key)
@@ -187,7 +189,7 @@ void KGfxRLEImage::DrawWhole(KGfxSurface& surface, i32 x, i32 y, u32 flags, u32 
     // Unclipped when the image lies inside the surface; otherwise only the
     // part inside it is drawn.
     if (dx >= 0 && dy >= 0 && dx + m_header.width <= surface.m_width && dy + m_header.height <= surface.m_height) {
-        KGfxRleBlit(m_pixels, surface.PixelAt(static_cast<i32>(dx), static_cast<i32>(dy)), m_header.height,
+        KGfxRleBlit(m_pixels, surface.PixelAt(static_cast<i32>(dx), static_cast<i32>(dy)), m_header.height, m_header.width,
                     static_cast<i32>(surface.m_pitch), m_bytesPerPixel);
         return;
     }

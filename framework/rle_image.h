@@ -16,9 +16,9 @@ public:
     bool IsRunLength() const { return !(m_header.flags & KGFX_IMAGE_PLAIN); }
 };
 
-// Draws rows of codes to dst, a row every pitch bytes: whole rows, or the
-// w x h part that starts at stored pixel (sx, sy).
-void KGfxRleBlit(const u8* codes, u8* dst, u32 rows, i32 pitch, u32 bytesPerPixel);
+// Draws rows of codes to dst, a row every pitch bytes: whole rows cut at
+// width pixels, or the w x h part that starts at stored pixel (sx, sy).
+void KGfxRleBlit(const u8* codes, u8* dst, u32 rows, u32 width, i32 pitch, u32 bytesPerPixel);
 void KGfxRleBlitClipped(const u8* codes, u8* dst, i32 sx, i32 sy, i32 w, i32 h, i32 pitch, u32 bytesPerPixel);
 
 // Format 3 to format 2 for the literal pixels of a run-length image, in place.

@@ -56,8 +56,6 @@ TEST(ImageRecord, RefusesRecordsWhoseFieldsDoNotFit)
         b[at] = v;
         return b;
     };
-    Bytes rowTooWide = rle;
-    rowTooWide[KIMG_DATA_OFFSET] = 5;  // a literal run of five pixels in a row of four
     const u32 rleSize = loadU32(rle.data() + 53);
     const Case cases[] = {
         {"magic", withByte(plain, 0, 'X'), KGFX_IMAGE_NOT_KIMG},
@@ -71,7 +69,6 @@ TEST(ImageRecord, RefusesRecordsWhoseFieldsDoNotFit)
         {"a format without pixels", withByte(plain, 24, 0), KGFX_IMAGE_DAMAGED},
         {"neither plain nor run-length", with(plain, 12, 0), KGFX_IMAGE_DAMAGED},
         {"palette past the record", with(paletted, 29, 1000), KGFX_IMAGE_DAMAGED},
-        {"a row wider than the image", rowTooWide, KGFX_IMAGE_DAMAGED},
         {"rows without their end", with(rle, 53, rleSize - 1), KGFX_IMAGE_DAMAGED},
     };
     for (const Case& c : cases) {
@@ -195,7 +192,7 @@ TEST(RleImage, ClippedRowsSkipAndCutTheirRuns)
     KGfxRleBlitClipped(codes.data(), reinterpret_cast<u8*>(row), 4, 0, 2, 1, 12, 2);
     EXPECT_EQ(row[1], third);  // pixel 5 of the row lands on column 1
     u16 whole[6] = {};
-    KGfxRleBlit(codes.data(), reinterpret_cast<u8*>(whole), 1, 12, 2);
+    KGfxRleBlit(codes.data(), reinterpret_cast<u8*>(whole), 1, 6, 12, 2);
     EXPECT_EQ(std::vector<u16>(whole, whole + 6), (std::vector<u16>{first, second, 0, 0, 0, third}));
 
     // Drawn partly off every edge of a small surface, an image never writes
@@ -215,6 +212,51 @@ TEST(RleImage, ClippedRowsSkipAndCutTheirRuns)
     EXPECT_EQ(at.at(3, 2), rgb565(smallPicture().at(2, 1)));
     EXPECT_EQ(at.at(3, 3), rgb565(smallPicture().at(2, 2)));
     EXPECT_EQ(at.at(4, 2), 0u);
+}
+
+// Rows of the picture's four pixels in an image that says it is three wide:
+// the image loads, and every draw cuts each row at the third pixel.
+TEST(RleImage, RowsWiderThanTheImageLoadAndAreCutWhereTheyAreDrawn)
+{
+    const Picture p = smallPicture();
+    forge::KimgImage made = forge::rleKimg(p, 3);
+    made.width = made.frameWidth = 3;
+    Bytes record = forge::writeKimg(made);
+    KGfxRLEImage image;
+    ASSERT_EQ(image.ReadRecord(record.data(), record.size(), false, true), KGFX_IMAGE_OK);
+    ASSERT_EQ(image.m_header.width, 3u);
+
+    const u32 sentinel = 0x1234;
+    auto expectCut = [&](Screen& s, i32 left, i32 top, i32 firstColumn, const char* what) {
+        for (i32 y = 0; y < 3; ++y)
+            for (i32 x = firstColumn; x < 4; ++x) {
+                const u32 want = x == 3 || (x == 1 && y == 1) ? sentinel : rgb565(p.at(x, y));
+                EXPECT_EQ(s.at(left + x, top + y), want) << what << " at " << x << "," << y;
+            }
+    };
+    struct Case {
+        const char* what;
+        i32 x;
+        bool whole;
+    };
+    for (const Case c : {Case{"Draw", 2, false}, Case{"Draw clipped at the left", -1, false}, Case{"DrawWhole", 2, true},
+                         Case{"DrawWhole past the left", -1, true}}) {
+        Screen s;
+        s.surface.SetColor(sentinel);
+        s.surface.FillRect(0, 0, 16, 12);
+        if (c.whole)
+            image.DrawWhole(s.surface, c.x, 2, 0, 0);
+        else
+            image.Draw(s.surface, c.x, 2, -1, -1, 0, 0, 0, 0);
+        expectCut(s, c.x, 2, c.x < 0 ? -c.x : 0, c.what);
+    }
+
+    // At the surface's last pixel the cut rows write nothing past its end
+    // (the sanitizer watches the buffer).
+    Screen corner(4, 3);
+    image.Draw(corner.surface, 1, 0, -1, -1, 0, 0, 0, 0);
+    image.DrawWhole(corner.surface, 1, 0, 0, 0);
+    EXPECT_EQ(corner.at(3, 2), rgb565(p.at(2, 2)));
 }
 
 TEST(Image, ConvertsBetweenFormats)

@@ -1,5 +1,7 @@
 #include "framework/animation.h"
+#include "engine/little_endian.h"
 #include "framework/memory_surface.h"
+#include "framework/package_file.h"
 #include "framework/resource_manager.h"
 #include "framework/rle_image.h"
 #include "platform/tests/platform_testing.h"
@@ -170,11 +172,22 @@ TEST_F(ResourceManager, ImagesTakeTheDisplayFormatAndRequestsRunTheHook)
     EXPECT_EQ(requests, 2);
 }
 
+TEST_F(ResourceManager, APackedPackageShorterThanAnnouncedKeepsWhatItUnpacksTo)
+{
+    const Bytes package = forge::writePackage({{"Ia", image(kRed)}, {"Ib", image(kBlue)}});
+    Bytes packed = forge::packPackage(package);
+    storeU32(packed.data() + 8, static_cast<u32>(package.size()) + 300);
+    EXPECT_EQ(KGUnpackPackage(packed), package);
+    WriteProgramFile("early.res", packed);
+    EXPECT_NE(manager.GetImage("early:Ia"), nullptr);
+    EXPECT_NE(manager.GetImage("early:Ib"), nullptr);
+}
+
 TEST_F(ResourceManager, DamagedPackagesAndRecordsGiveNothingAndTheGameGoesOn)
 {
     Bytes packed = forge::packPackage(forge::writePackage({{"Ia", image(kRed)}}));
     Bytes lies = packed;
-    lies[8] = 0xFF;  // unpacks to fewer bytes than announced
+    storeU32(lies.data() + 8, loadU32(lies.data() + 8) - 1);  // unpacks to more bytes than announced
     Bytes cut(packed.begin(), packed.end() - 5);
     WriteProgramFile("lies.res", lies);
     WriteProgramFile("cut.res", cut);

@@ -1,5 +1,6 @@
 // Seeds for fuzz_gui_image: plain and run-length images in several formats,
-// an 8-bit one with its palette, and version 0x100 records.
+// an 8-bit one with its palette, one whose rows run past its width, and
+// version 0x100 records.
 #include "tools/forge/writers/kimg_writer.h"
 
 #include <string>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     placed.offsetY = 2;
     forge::saveFile(dir + "/placed", forge::writeKimg(placed));
     forge::saveFile(dir + "/old-rle", forge::writeKimgV1(placed));
+    forge::KimgImage narrow = forge::rleKimg(p, 3);
+    narrow.width = narrow.frameWidth = 2;
+    forge::saveFile(dir + "/wide-rows", forge::writeKimg(narrow));
     forge::saveFile(dir + "/old-plain", forge::writeKimgV1(forge::plainKimg(p, 5)));
     return 0;
 }

@@ -53,11 +53,13 @@ void writePixels(JsonWriter& json, const KGfxImage& image)
                 row[x] = pixel(image.m_pixels + u64{y} * h.pitch + u64{x} * bytes);
         } else {
             std::fill(row.begin(), row.end(), -1);
-            u32 x = 0;
+            u64 x = 0;
             for (u8 c; (c = *codes++) != KGFX_RLE_END;) {
                 if (c < 0x80)
-                    for (u32 i = 0; i < c; ++i, codes += bytes)
-                        row[x++] = pixel(codes);
+                    for (u32 i = 0; i < c; ++i, ++x, codes += bytes) {
+                        if (x < h.width)  // a row may run past the width
+                            row[x] = pixel(codes);
+                    }
                 else
                     x += c - 0x80u;
             }
