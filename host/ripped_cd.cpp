@@ -271,9 +271,13 @@ void RippedCd::mix(std::int16_t* stereo, std::size_t frames, int rate)
     bool wantMore = false;
     {
         std::lock_guard lock(mutex_);
-        if (!playing_ || rate <= 0)
+        if (rate <= 0)
             return;
+        // The mixer calls even while nothing plays, so the decoder knows the
+        // rate before the first chunk of a track.
         outputRate_ = rate;
+        if (!playing_)
+            return;
         lastMix_ = clockMark_ = clock_();
         int left = static_cast<int>(volume_ & 0xFFFF);
         int right = static_cast<int>(volume_ >> 16);

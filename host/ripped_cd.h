@@ -50,7 +50,7 @@ public:
 
     // Adds the playing track into an interleaved 16-bit stereo buffer at the
     // given rate, scaled by the volume and saturating. Called by the audio
-    // output; never waits for the decoder.
+    // output for every block, playing or not; never waits for the decoder.
     void mix(std::int16_t* stereo, std::size_t frames, int rate);
 
     // The clock, in seconds, by which a track plays on while no output mixes

@@ -30,20 +30,15 @@ std::vector<int16_t> mixToEnd(RippedCd& cd, int rate = kRate)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (cd.mode() == CdMode::Playing && std::chrono::steady_clock::now() < deadline) {
         std::vector<int16_t> block(2 * 512, 0);
-        size_t before = all.size();
-        CdPosition was;
-        cd.position(&was);
         cd.mix(block.data(), 512, rate);
-        all.insert(all.end(), block.begin(), block.end());
-        // A block mixed while the decoder had nothing ready adds silence; the
-        // position says how much really played.
-        CdPosition now;
-        cd.position(&now);
-        if (now.track == was.track && now.time.seconds == was.time.seconds && now.time.frames == was.time.frames &&
-            now.time.minutes == was.time.minutes) {
-            all.resize(before);
+        // The track fills a block only as far as the decoder has got; the
+        // silent rest of the block did not play.
+        size_t played = block.size();
+        while (played >= 2 && block[played - 1] == 0 && block[played - 2] == 0)
+            played -= 2;
+        all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(played));
+        if (played == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
     return all;
 }
@@ -98,6 +93,7 @@ TEST_F(RippedCdTest, ReadsTracksOfEachFormatAndSkipsOnesThatDoNotDecode)
 
     ASSERT_TRUE(cd.open());
     EXPECT_FALSE(cd.open());  // already open
+    cd.mix(nullptr, 0, kRate);  // the audio output runs before any track plays
     EXPECT_EQ(cd.trackCount(), haveOgg ? 4 : 3);
     EXPECT_FALSE(cd.isAudioTrack(1));
     EXPECT_TRUE(cd.isAudioTrack(2));
@@ -134,6 +130,7 @@ TEST_F(RippedCdTest, PlaysARangeAtTheVolumeAndResamples)
 {
     ASSERT_TRUE(host_tests::writeTone((dir / "track01.wav").string(), 44100, 1.0, 10000, 300));
     ASSERT_TRUE(cd.open());
+    cd.mix(nullptr, 0, kRate);
     cd.setVolume(0x8000FFFF);  // left full, right about half
     ASSERT_TRUE(cd.play(1, {0, 0, 15}));  // the first fifth of a second
     std::vector<int16_t> played = mixToEnd(cd, kRate);
