@@ -111,6 +111,7 @@ bool DataStore::LoadTextFrom(std::string_view name)
 
 bool DataStore::ReadTextFile(std::string_view path)
 {
+    textProblem_.clear();
     std::string text;
     if (!readWholeFile(std::string(path), text) || text.empty())
         return false;

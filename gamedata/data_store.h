@@ -78,6 +78,10 @@ public:
     // any zero byte), TextForm gives what WriteFile writes.
     void ParseText(std::string_view text);
     std::string TextForm() const;
+    // The first sign of damage that the last text read showed, as words to
+    // follow the file's name ("ends inside a quoted word"); "" when it read
+    // as the writer writes. What could be read is stored all the same.
+    const std::string& TextProblem() const { return textProblem_; }
 
 private:
     void Tokenize(std::string_view text);
@@ -88,10 +92,12 @@ private:
     DataValue ParseList(std::string_view first, int depth);
     DataValue ParseMixedList(int depth);
     void SkipList(std::string_view first);
+    void NoteTextProblem(std::string problem);
 
     std::string directory_;
     std::string fileName_;
     IndexedList<DataSection> sections_;
     StringList tokens_;  // the words of a text file while it is read
     i32 tokenIndex_ = 0;
+    std::string textProblem_;
 };

@@ -19,6 +19,16 @@ constexpr int maxListDepth = 32;
 
 bool isSeparator(char c) { return separators.find(c) != std::string_view::npos; }
 
+// A word of the file as a message shows it: at most 16 characters, with
+// anything unprintable as '?'.
+std::string shownWord(std::string_view word)
+{
+    std::string shown = "\"";
+    for (char c : word.substr(0, 16))
+        shown += c >= ' ' && c <= '~' ? c : '?';
+    return shown + (word.size() > 16 ? "...\"" : "\"");
+}
+
 bool isTypeWord(std::string_view word)
 {
     return word == "bool" || word == "int" || word == "double" || word == "string" || word == "list";
@@ -147,8 +157,10 @@ void DataStore::Tokenize(std::string_view text)
         size_t start = i;
         if (text[i] == '"') {
             size_t end = text.find('"', ++start);
-            if (end == std::string_view::npos)
+            if (end == std::string_view::npos) {
                 end = n;
+                NoteTextProblem("ends inside a quoted word");
+            }
             tokens_.Add(std::string(text.substr(start, end - start)));
             i = end < n ? end + 1 : n;
             continue;
@@ -206,6 +218,8 @@ void DataStore::SkipList(std::string_view first)
     enter(first);
     while (!open.empty()) {
         std::string_view token = NextToken();
+        if (Exhausted())
+            NoteTextProblem("ends inside a list");
         if (Exhausted() || token == "}") {
             open.pop_back();
             continue;
@@ -217,6 +231,7 @@ void DataStore::SkipList(std::string_view first)
         }
         std::string_view value = NextToken();
         if (Exhausted()) {
+            NoteTextProblem("ends inside a list");
             open.pop_back();
             continue;
         }
@@ -235,14 +250,20 @@ DataValue DataStore::ParseList(std::string_view first, int depth)
         return ParseMixedList(depth);
     std::string type = lowerAscii(first);
     ValueList items;
-    if (isTypeWord(type)) {
-        NextToken();  // the "{" after the type word
-        while (!Exhausted()) {
-            std::string_view token = NextToken();
-            if (Exhausted() || token == "}")
-                break;
-            items.Append(ParseValue(type, token, depth + 1));
+    if (!isTypeWord(type)) {
+        NoteTextProblem("holds a list of no type " + shownWord(first));
+        return DataValue::FromList(std::move(items));
+    }
+    NextToken();  // the "{" after the type word
+    for (;;) {
+        std::string_view token = NextToken();
+        if (Exhausted()) {
+            NoteTextProblem("ends inside a list");
+            break;
         }
+        if (token == "}")
+            break;
+        items.Append(ParseValue(type, token, depth + 1));
     }
     return DataValue::FromList(std::move(items));
 }
@@ -252,42 +273,66 @@ DataValue DataStore::ParseMixedList(int depth)
     ValueList items;
     for (;;) {
         std::string_view typeToken = NextToken();
+        if (Exhausted())
+            NoteTextProblem("ends inside a list");
         if (Exhausted() || typeToken == "}")
             break;
         std::string type = lowerAscii(typeToken);
         std::string_view token = NextToken();
-        if (Exhausted())
+        if (Exhausted()) {
+            NoteTextProblem("ends inside a list");
             break;
+        }
         if (isTypeWord(type))
             items.Append(ParseValue(type, token, depth + 1));
+        else
+            NoteTextProblem("holds a list item of no type " + shownWord(typeToken));
     }
     return DataValue::FromList(std::move(items));
 }
 
 void DataStore::ParseText(std::string_view text)
 {
-    text = text.substr(0, text.find('\0'));
+    textProblem_.clear();
+    if (size_t zero = text.find('\0'); zero != std::string_view::npos) {
+        NoteTextProblem("holds a zero byte after " + std::to_string(zero) + " bytes, where it is cut");
+        text = text.substr(0, zero);
+    }
     Tokenize(text);
     std::string section;
     for (std::string_view token = FirstToken(); !Exhausted(); token = NextToken()) {
         std::string word = lowerAscii(token);
         if (word == "section") {
             std::string_view name = NextToken();
-            if (Exhausted())
+            if (Exhausted()) {
+                NoteTextProblem("ends inside an entry");
                 break;
+            }
             section = name;
             continue;
         }
         std::string_view key = NextToken();
-        if (Exhausted())
+        if (Exhausted()) {
+            NoteTextProblem("ends inside an entry");
             break;
+        }
         std::string_view valueToken = NextToken();
-        if (Exhausted())
+        if (Exhausted()) {
+            NoteTextProblem("ends inside an entry");
             break;
+        }
+        if (!isTypeWord(word))
+            NoteTextProblem("holds an entry of no type " + shownWord(token));
         Set(section, key, ParseValue(word, valueToken, 0));
     }
     tokens_.Clear();
     tokenIndex_ = 0;
+}
+
+void DataStore::NoteTextProblem(std::string problem)
+{
+    if (textProblem_.empty())
+        textProblem_ = std::move(problem);
 }
 
 std::string DataStore::TextForm() const

@@ -1,5 +1,6 @@
 #include "gamedata/save_load_manager.h"
 
+#include "engine/ascii_case.h"
 #include "gamedata/global_data.h"
 #include "gamedata/stored_file.h"
 #include "platform/log.h"
@@ -60,6 +61,65 @@ bool readSlot(DataStore& slot, i32& numPlayers, i32& currentPlayer)
     return true;
 }
 
+// The level of the game in a slot file, from the snapshot of the player
+// whose turn it was; "" when the file holds no whole saved game.
+std::string levelInSlot(i32 slot)
+{
+    DataStore slotStore(".", SlotFileName(slot));
+    i32 numPlayers = 1, currentPlayer = 1;
+    if (!slotStore.LoadBinary(true) || !readSlot(slotStore, numPlayers, currentPlayer))
+        return {};
+    const DataBlob& blob = slotStore.Get("app", numbered("Player%dData", currentPlayer), DataValue()).AsBlob();
+    DataStore snapshot(".", "");
+    MemFile file(blob.data, static_cast<size_t>(blob.size));
+    snapshot.ReadBinary(file);
+    const DataValue& level = snapshot.Get("game", "levelName", DataValue());
+    return level.Type() == DataType::String ? level.AsString() : std::string();
+}
+
+// The name a game found again gets: its level's name without folder and
+// extension, as long as a name the player types.
+std::string nameFromLevel(std::string level)
+{
+    if (size_t slash = level.find_last_of("\\/"); slash != std::string::npos)
+        level.erase(0, slash + 1);
+    if (size_t dot = level.rfind('.'); dot != std::string::npos && dot > 0)
+        level.erase(dot);
+    return level.substr(0, kSlotNameMax);
+}
+
+// The slot of an index key "Level%d" or "Game%d", or 0 for another key.
+i32 slotOfKey(std::string_view key)
+{
+    for (std::string_view prefix : {"Level", "Game"}) {
+        if (key.size() <= prefix.size() || key.size() > prefix.size() + 9 ||
+            !equalsIgnoringCase(key.substr(0, prefix.size()), prefix))
+            continue;
+        i32 slot = 0;
+        for (char c : key.substr(prefix.size())) {
+            if (c < '0' || c > '9')
+                return 0;
+            slot = slot * 10 + (c - '0');
+        }
+        return slot;
+    }
+    return 0;
+}
+
+// Whether an entry is one that the index holds: in "app", "lastSavedSlot"
+// as a number and the slots' levels and names as texts; anything in
+// "saving".
+bool isIndexEntry(const DataSection& section, const DataEntry& entry)
+{
+    if (section.name == kSaving)
+        return true;
+    if (section.name != "app")
+        return false;
+    if (equalsIgnoringCase(entry.key, "lastSavedSlot"))
+        return entry.value.Type() == DataType::Int;
+    return slotOfKey(entry.key) > 0 && entry.value.Type() == DataType::String;
+}
+
 }  // namespace
 
 i32 (*StorePlayerGameHook)() = noSnapshot;
@@ -73,8 +133,29 @@ SaveLoadManager::~SaveLoadManager() = default;
 i32 SaveLoadManager::StorePlayerGame() { return StorePlayerGameHook(); }
 i32 SaveLoadManager::RestorePlayerGame() { return RestorePlayerGameHook(); }
 
+bool SaveLoadManager::KnowsSlot(i32 slot) const
+{
+    i32 section, entry;
+    return index_.Locate("app", numbered("Level%d", slot), section, entry) ||
+           index_.Locate("app", numbered("Game%d", slot), section, entry);
+}
+
 i32 SaveLoadManager::SaveGame(i32 slot, std::string_view name)
 {
+    saveFailure_.clear();
+    if (!indexWritable_) {
+        saveFailure_ = "savegame.log could not be read or kept, and is left as it is";
+        logPrintf("Save %d refused: %s", slot, saveFailure_.c_str());
+        return 0;
+    }
+    // A slot file that the index does not know may be a game that is worth
+    // keeping: it is never written over.
+    std::string unused;
+    if (!KnowsSlot(slot) && readStoredFile(DataStore(".", SlotFileName(slot)).Path(), unused) != StoredRead::Missing) {
+        saveFailure_ = SlotFileName(slot) + " is there but is no saved game the index knows; it is left as it is";
+        logPrintf("Save %d refused: %s", slot, saveFailure_.c_str());
+        return 0;
+    }
     i32 numPlayers = clampPlayers(*gameDataWords.numLocalPlayers);
     DataStore slotStore(".", SlotFileName(slot));
     slotStore.Set("app", "NumLocalPlayers", DataValue::FromInt(numPlayers));
@@ -102,14 +183,118 @@ i32 SaveLoadManager::SaveGame(i32 slot, std::string_view name)
     index_.Set(kSaving, "Game", DataValue::FromString(name));
     index_.Set(kSaving, "Check", DataValue::FromInt(static_cast<i32>(checksum(form.Bytes()))));
     if (!index_.SaveText()) {
+        saveFailure_ = lastStoredFileFailure();
         index_.RemoveSection(kSaving);
         return 0;
     }
     bool written = slotStore.SaveBinary();
+    if (!written)
+        saveFailure_ = lastStoredFileFailure();
     // Whether the slot was written is told by the file itself, also when
     // only the flush of its folder failed.
     RepairIndex();
-    return written && index_.SaveText() ? 1 : 0;
+    if (!index_.SaveText()) {
+        if (written)
+            saveFailure_ = lastStoredFileFailure();
+        return 0;
+    }
+    return written ? 1 : 0;
+}
+
+void SaveLoadManager::LoadIndex()
+{
+    const std::string indexFile = index_.GetFile();
+    index_.Clear();
+    indexWritable_ = true;
+    std::string bytes;
+    std::string why;
+    std::string problem;
+    switch (readStoredFile(index_.Path(), bytes, &why)) {
+    case StoredRead::Missing:
+        break;
+    case StoredRead::Unreadable:
+        logPrintf("Warning: %s cannot be read (%s); it is left as it is, and no game can be saved in this run",
+                  indexFile.c_str(), why.c_str());
+        indexWritable_ = false;
+        break;
+    case StoredRead::Read:
+        index_.ParseText(bytes);
+        problem = index_.TextProblem();
+        if (problem.empty())
+            for (const DataSection& section : index_.Sections())
+                for (const DataEntry& entry : section.entries)
+                    if (problem.empty() && !isIndexEntry(section, entry))
+                        problem = "holds entries that no index holds";
+        break;
+    }
+    bool changed = false;
+    if (!problem.empty()) {
+        if (writeStoredFile(index_.Path() + ".damaged", bytes)) {
+            logPrintf("Warning: %s is damaged (%s); it is kept as %s.damaged, and the index is made again from the "
+                      "saved games",
+                      indexFile.c_str(), problem.c_str(), indexFile.c_str());
+        } else {
+            logPrintf("Warning: %s is damaged (%s) and cannot be kept; it is left as it is, and no game can be "
+                      "saved in this run",
+                      indexFile.c_str(), problem.c_str());
+            indexWritable_ = false;
+        }
+        KeepIndexEntries();
+        changed = true;
+    }
+    // A save cut short by the end of a run is finished or undone.
+    changed = RepairIndex() || changed;
+    changed = FindUnknownSlots() || changed;
+    if (changed && indexWritable_ && !index_.SaveText())
+        logPrintf("Warning: %s could not be repaired", indexFile.c_str());
+}
+
+void SaveLoadManager::KeepIndexEntries()
+{
+    std::vector<std::pair<std::string, DataValue>> kept;
+    for (const DataSection& section : index_.Sections())
+        if (section.name == "app")
+            for (const DataEntry& entry : section.entries)
+                if (isIndexEntry(section, entry))
+                    kept.emplace_back(entry.key, entry.value);
+    index_.Clear();
+    for (const auto& [key, value] : kept) {
+        const i32 slot = slotOfKey(key);
+        // An entry whose game is not on the disk came from the damage.
+        std::string unused;
+        if (slot == 0 || readStoredFile(DataStore(".", SlotFileName(slot)).Path(), unused) == StoredRead::Read)
+            index_.Set("app", key, value);
+    }
+}
+
+bool SaveLoadManager::FindUnknownSlots()
+{
+    bool found = false;
+    for (i32 slot = 1; slot <= kSaveSlots; ++slot) {
+        std::string unused;
+        if (KnowsSlot(slot)) {
+            // A damaged index may have kept a slot's level but not its name.
+            const std::string level = GetSlotLevel(slot);
+            i32 section, entry;
+            if (!level.empty() && !index_.Locate("app", numbered("Game%d", slot), section, entry)) {
+                index_.Set("app", numbered("Game%d", slot), DataValue::FromString(nameFromLevel(level)));
+                found = true;
+            }
+            continue;
+        }
+        if (readStoredFile(DataStore(".", SlotFileName(slot)).Path(), unused) == StoredRead::Missing)
+            continue;
+        const std::string level = levelInSlot(slot);
+        if (level.empty()) {
+            logPrintf("Warning: %s holds no saved game that can be read; it is left as it is", SlotFileName(slot).c_str());
+            continue;
+        }
+        index_.Set("app", numbered("Level%d", slot), DataValue::FromString(level));
+        index_.Set("app", numbered("Game%d", slot), DataValue::FromString(nameFromLevel(level)));
+        logPrintf("Saved game %d (%s) was missing from the index and is listed again", slot, level.c_str());
+        found = true;
+    }
+    return found;
 }
 
 bool SaveLoadManager::RepairIndex()
@@ -177,10 +362,7 @@ void CreateSaveLoadManager()
 {
     std::fputs("Starting SaveLoadManager\n", stderr);
     manager = std::make_unique<SaveLoadManager>();
-    manager->Index().LoadText(true);
-    // A save cut short by the end of a run is finished or undone.
-    if (manager->RepairIndex() && !manager->Index().SaveText())
-        logPrintf("Warning: savegame.log could not be repaired");
+    manager->LoadIndex();
 }
 
 void DestroySaveLoadManager() { manager.reset(); }

@@ -10,6 +10,11 @@
 // local player's store, and the text-form index "savegame.log" with each
 // slot's level and name. While a save is written, the index also names it in
 // section "saving" (slot, level, name and the slot file's CRC-32).
+//
+// A damaged index is kept as "savegame.log.damaged" and made again: the
+// entries that read well stay, and a slot file that it does not know gets
+// its entry back, named after the level its game is in. A slot file that
+// the index does not know is never written over.
 #pragma once
 
 #include "engine/property_list.h"
@@ -21,6 +26,11 @@
 #include <vector>
 
 struct BaseObject;
+
+// The slots that the load and save screens offer, 1 to kSaveSlots, and the
+// longest name they let the player give a game.
+constexpr i32 kSaveSlots = 12;
+constexpr size_t kSlotNameMax = 10;
 
 class SaveLoadManager {
 public:
@@ -35,7 +45,11 @@ public:
     // Writes the slot file and the index, each through a temporary file;
     // 0 when either cannot be written (the slot's old file then stays). The
     // slot and its entry in the index agree whenever the run ends.
+    // A save into a slot whose file is there but unknown to the index is
+    // refused, and so is every save when the index could not be read or
+    // kept. SaveFailure then says why, for the player.
     i32 SaveGame(i32 slot, std::string_view name);
+    const std::string& SaveFailure() const { return saveFailure_; }
     // Replaces every local player's store with the slot's and sets the
     // player count and the current player. 0, with a message and nothing
     // changed, for a slot file that is missing or damaged.
@@ -45,6 +59,11 @@ public:
     i32 GetLastSavedSlot() const;
 
     DataStore& Index() { return index_; }
+    // Reads the index at start-up: a damaged one is kept and made again, a
+    // save cut short is finished or undone (RepairIndex), and slot files
+    // that the index does not know are listed; the index is written back
+    // when any of this changed it.
+    void LoadIndex();
     // Finishes or undoes a save that the index names as under way (section
     // "saving"): its entry becomes the slot's when the slot file holds what
     // was saved, else the old entry stands. True when there was one; the
@@ -52,7 +71,17 @@ public:
     bool RepairIndex();
 
 private:
+    bool KnowsSlot(i32 slot) const;
+    // Keeps the entries of a damaged index that read well and whose slot
+    // file is there.
+    void KeepIndexEntries();
+    // Lists the slot files of 1 to kSaveSlots that the index does not know;
+    // true when it listed one.
+    bool FindUnknownSlots();
+
     DataStore index_;
+    bool indexWritable_ = true;
+    std::string saveFailure_;
 };
 
 // The snapshot's work, set by the gameplay; until then both give 0.

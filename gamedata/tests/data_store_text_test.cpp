@@ -88,44 +88,52 @@ TEST(DataStoreText, ListFormsAndHowTheyReadBack)
     }
 }
 
-TEST(DataStoreText, OddInputsReadWhatTheyCan)
+// What odd input stores, and the first sign of damage it shows: a file the
+// writer wrote shows none.
+TEST(DataStoreText, OddInputsReadWhatTheyCanAndSayWhatLooksDamaged)
 {
     struct Case {
         std::string text;
         const char* stored;
+        const char* problem;
     };
     const Case cases[] = {
-        {"INT a 5\r\nSection S\r\nint b 1", "/a=int 5; S/b=int 1"},
-        {"bool b TRUE bool c true bool d 1", "/b=bool false; /c=bool true; /d=bool false"},
+        {"INT a 5\r\nSection S\r\nint b 1", "/a=int 5; S/b=int 1", ""},
+        {"bool b TRUE bool c true bool d 1", "/b=bool false; /c=bool true; /d=bool false", ""},
         {"int a 010 int b 0x10 int c x int d -12 int e +7 int f 4294967295 int g 12abc",
-         "/a=int 8; /b=int 16; /c=int 0; /d=int -12; /e=int 7; /f=int -1; /g=int 12"},
-        {"double a 1.5 double b x double c -2e3", "/a=double 1.5; /b=double 0; /c=double -2000"},
-        {"string s \"a b // c\" string t a string u \"\"", "/s=string \"a b // c\"; /t=string \"a\"; /u=string \"\""},
-        {"int a 5 // c int b 6\nint c 7", "/a=int 5; /c=int 7"},
-        {"int a 5//c int b 6", "/a=int 5; /b=int 6"},
-        {"list l int { 1 2 }", "/l=list [int 1, int 2]"},
-        {"list l { int 1 string x }", "/l=list [int 1, string \"x\"]"},
-        {"list l x int a 1", "/l=list []; /a=int 1"},
-        {"list l list { int { 1 } bool { true } }", "/l=list [list [int 1], list [bool true]]"},
-        {"list l int { 1 2", "/l=list [int 1, int 2]"},
-        {"list l { int 1 string", "/l=list [int 1]"},
-        {"list l { foo 1 int 2 }", "/l=list [int 2]"},
-        {"list l", ""},
-        {"// only a comment\r\n,,, \t\r\n// another", ""},
-        {"string s \"to the end, unterminated", "/s=string \"to the end, unterminated\""},
-        {std::string("int a 1\0int b 2", 15), "/a=int 1"},
-        {"float f 1.5", "/f=bool false"},
-        {"int a", ""},
-        {"section", ""},
-        {"section A section B int x 1", "B/x=int 1"},
-        {"int a 1 INT A 2", "/a=int 2"},
-        {"section S int a 1 section s int b 2", "S/a=int 1; S/b=int 2"},
-        {"int,a,5\nint\tb\r7", "/a=int 5; /b=int 7"},
-        {"Section \"two words\" STRING \"key word\" \"v\"", "two words/key word=string \"v\""},
+         "/a=int 8; /b=int 16; /c=int 0; /d=int -12; /e=int 7; /f=int -1; /g=int 12", ""},
+        {"double a 1.5 double b x double c -2e3", "/a=double 1.5; /b=double 0; /c=double -2000", ""},
+        {"string s \"a b // c\" string t a string u \"\"", "/s=string \"a b // c\"; /t=string \"a\"; /u=string \"\"", ""},
+        {"int a 5 // c int b 6\nint c 7", "/a=int 5; /c=int 7", ""},
+        {"int a 5//c int b 6", "/a=int 5; /b=int 6", ""},
+        {"list l int { 1 2 }", "/l=list [int 1, int 2]", ""},
+        {"list l { int 1 string x }", "/l=list [int 1, string \"x\"]", ""},
+        {"list l x int a 1", "/l=list []; /a=int 1", "holds a list of no type \"x\""},
+        {"list l list { int { 1 } bool { true } }", "/l=list [list [int 1], list [bool true]]", ""},
+        {"list l int { 1 2", "/l=list [int 1, int 2]", "ends inside a list"},
+        {"list l { int 1 string", "/l=list [int 1]", "ends inside a list"},
+        {"list l { foo 1 int 2 }", "/l=list [int 2]", "holds a list item of no type \"foo\""},
+        {"list l", "", "ends inside an entry"},
+        {"// only a comment\r\n,,, \t\r\n// another", "", ""},
+        {"string s \"to the end, unterminated", "/s=string \"to the end, unterminated\"", "ends inside a quoted word"},
+        {std::string("int a 1\0int b 2", 15), "/a=int 1", "holds a zero byte after 7 bytes, where it is cut"},
+        {"float f 1.5", "/f=bool false", "holds an entry of no type \"float\""},
+        {"\x8f\x01 k v", "/k=bool false", "holds an entry of no type \"??\""},
+        {"int a", "", "ends inside an entry"},
+        {"section", "", "ends inside an entry"},
+        {"section A section B int x 1", "B/x=int 1", ""},
+        {"section A int x 1 section B", "A/x=int 1", ""},
+        {"int a 1 INT A 2", "/a=int 2", ""},
+        {"section S int a 1 section s int b 2", "S/a=int 1; S/b=int 2", ""},
+        {"int,a,5\nint\tb\r7", "/a=int 5; /b=int 7", ""},
+        {"Section \"two words\" STRING \"key word\" \"v\"", "two words/key word=string \"v\"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(parsed(c.text), c.stored);
+        DataStore store(".", "f");
+        store.ParseText(c.text);
+        EXPECT_EQ(describeStore(store), c.stored);
+        EXPECT_EQ(store.TextProblem(), c.problem);
     }
 }
 
@@ -174,6 +182,9 @@ TEST(DataStoreText, EveryTypeComesBackButBlobsWithDoublesToSixDecimals)
               "/flag=bool true; /low=int -2147483648; a,b/third=double 0.333333; a,b/big=double -1e+10; "
               "a,b/two words=string \"x, y // 'z'\r\nnext\"; "
               "a,b///key=list [string \"}\", list [bool false]]");
+    DataStore read(".", "f");
+    read.ParseText(text);
+    EXPECT_EQ(read.TextProblem(), "");
 }
 
 TEST(DataStoreText, AFileOfOnlyCommentsReadsAndStoresNothing)

@@ -3,6 +3,8 @@
 #include "gamedata/tests/describe_store.h"
 #include "host/dialog.h"
 #include "host/paths.h"
+#include "platform/tests/platform_testing.h"
+#include "tests/support/file_trouble.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/data_store_file.h"
@@ -201,6 +203,132 @@ TEST_F(SaveSlotTest, DamagedSlotFilesAreRefusedAndTheGameStaysAsItWas)
     }
     EXPECT_EQ(GetSaveLoadManager()->LoadGame(9), 0);  // no such slot
     EXPECT_EQ(describePlayers(), before);
+}
+
+// Saves in slots 12 and 3 (slot 3 last), in levels MIceB and MIceC; the
+// index that they leave.
+std::string saveTwoGames(const std::filesystem::path& data)
+{
+    players = 1;
+    GetPlayerGlobalData(1)->Set("game", "levelName", DataValue::FromString("MIceB.lvl"));
+    EXPECT_EQ(GetSaveLoadManager()->SaveGame(12, "Deck"), 1);
+    std::strcpy(level, "MIceC.lvl");
+    GetPlayerGlobalData(1)->Set("game", "levelName", DataValue::FromString("MIceC.lvl"));
+    EXPECT_EQ(GetSaveLoadManager()->SaveGame(3, "Ice cave"), 1);
+    return testing_support::readFile(data / "mirthwick" / "savegame.log");
+}
+
+// A damaged index is said, kept once as ".damaged", and made again: what
+// read well stays, and the slots on the disk come back, named after their
+// levels. No save is lost and none is written over.
+TEST_F(SaveSlotTest, ADamagedIndexIsKeptAndMadeAgainFromTheSavedGames)
+{
+    const std::string index = saveTwoGames(data.path());
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    std::string noise(300, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251 + 1);
+    std::string zeroed = index;
+    zeroed[index.find("Game12")] = '\0';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* problem;
+        const char* name12;  // slot 12's name after the start
+        const char* name3;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, "", "MIceB", "MIceC"},
+        {"cut inside a name", index.substr(0, index.find("Ice cave") + 3), "ends inside a quoted word", "Deck", "Ice"},
+        {"a zero byte", zeroed, "holds a zero byte", "MIceB", "MIceC"},
+        {"bytes added", index + "\x01\x02 \xfe\xff junk", "holds an entry of no type", "Deck", "Ice cave"},
+        {"a section of no index", index + "section other\r\n\r\nint x 1\r\n", "holds entries that no index holds",
+         "Deck", "Ice cave"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(indexFile, c.bytes);
+        std::filesystem::remove(indexFile.string() + ".damaged");
+        DestroySaveLoadManager();
+        LogCapture log;
+        CreateSaveLoadManager();
+        const std::string logged = log.text();
+        EXPECT_NE(logged.find(std::string("Warning: savegame.log is damaged (") + c.problem), std::string::npos) << logged;
+        EXPECT_EQ(testing_support::readFile(indexFile.string() + ".damaged"), c.bytes);
+        SaveLoadManager& slots = *GetSaveLoadManager();
+        EXPECT_EQ(slots.GetSlotLevel(12), "MIceB.lvl");
+        EXPECT_EQ(slots.GetSlotLevel(3), "MIceC.lvl");
+        EXPECT_EQ(slots.GetSlotName(12), c.name12);
+        EXPECT_EQ(slots.GetSlotName(3), c.name3);
+
+        // The index made again was written, and reads well at the next start.
+        DestroySaveLoadManager();
+        LogCapture again;
+        CreateSaveLoadManager();
+        EXPECT_EQ(again.text().find("Warning"), std::string::npos);
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotName(12), c.name12);
+        EXPECT_EQ(testing_support::readFile(indexFile.string() + ".damaged"), c.bytes) << "kept once";
+    }
+}
+
+// An index that lost entries without a trace (cut at an entry's end, empty,
+// or gone) gets its slots back from the disk; a slot file that cannot be
+// read as a game is left alone, and no save is written over it.
+TEST_F(SaveSlotTest, SlotsThatTheIndexDoesNotKnowAreListedAgainAndNeverWrittenOver)
+{
+    const std::string index = saveTwoGames(data.path());
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    for (const std::string& bytes : {index.substr(0, index.find("string Level3")), std::string(), std::string("-")}) {
+        SCOPED_TRACE(bytes);
+        if (bytes == "-")
+            std::filesystem::remove(indexFile);
+        else
+            testing_support::writeFile(indexFile, bytes);
+        DestroySaveLoadManager();
+        CreateSaveLoadManager();
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(3), "MIceC.lvl");
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotName(3), "MIceC");
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(12), "MIceB.lvl");
+        EXPECT_FALSE(std::filesystem::exists(indexFile.string() + ".damaged"));
+    }
+
+    testing_support::writeFile(slotFile(7), "not a saved game");
+    DestroySaveLoadManager();
+    LogCapture log;
+    CreateSaveLoadManager();
+    EXPECT_EQ(GetSaveLoadManager()->SaveGame(7, "Over it"), 0);
+    EXPECT_NE(GetSaveLoadManager()->SaveFailure().find("savegame.7 is there but is no saved game the index knows"),
+              std::string::npos)
+        << GetSaveLoadManager()->SaveFailure();
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("Warning: savegame.7 holds no saved game that can be read; it is left as it is"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(testing_support::readFile(slotFile(7)), "not a saved game");
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(7), "");
+    EXPECT_EQ(GetSaveLoadManager()->SaveGame(8, "Elsewhere"), 1);
+}
+
+// An index that cannot be read is left alone: its games are listed from
+// the disk, and no save is made in that run.
+TEST_F(SaveSlotTest, AnIndexThatCannotBeReadIsLeftAlone)
+{
+    saveTwoGames(data.path());
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {
+        SCOPED_TRACE(kind.what);
+        std::filesystem::remove_all(indexFile);
+        kind.make(indexFile);
+        const std::string before = testing_support::describeEntry(indexFile);
+        DestroySaveLoadManager();
+        CreateSaveLoadManager();
+        EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(3), "MIceC.lvl");
+        ASSERT_EQ(GetSaveLoadManager()->LoadGame(3), 1);
+        EXPECT_EQ(GetSaveLoadManager()->SaveGame(4, "New"), 0);
+        EXPECT_FALSE(GetSaveLoadManager()->SaveFailure().empty());
+        EXPECT_FALSE(std::filesystem::exists(slotFile(4)));
+        EXPECT_EQ(testing_support::describeEntry(indexFile), before);
+    }
 }
 
 TEST_F(SaveSlotTest, PlayerCountsOutOfRangeAreKeptToTwo)
