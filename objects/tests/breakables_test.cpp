@@ -173,6 +173,47 @@ TEST_F(BreakableTest, APlayerOnABoxStandsOnItsTop)
     EXPECT_EQ(player.m_y + player.m_speedY, b.m_y - 32 * kPx + 3 * kPx + 40 * kPx);
 }
 
+// A player walking into a box's side pushes it: he stops at its edge, holds
+// it as the object he pushes for at least 60 ticks, and the box moves his
+// way, unless another box stands against it.
+TEST_F(BreakableTest, APlayerWalkingIntoABoxPushesItUnlessAnotherBoxStandsAgainstIt)
+{
+    struct Case {
+        const char* what;
+        i32 playerX, facing, pushTicksBefore;
+        bool boxBeside;
+        i32 boxMoves, playerEndsAt;
+    };
+    // The box's frame spans x 84 to 116; the player's 20 px frame starts
+    // 10 px left of his x.
+    const Case cases[] = {
+        {"from the left", 76, 1, 0, false, 0x6000, 75},
+        {"from the right", 115, -1, 0, false, -0x6000, 119},
+        {"held longer already", 76, 1, 100, false, 0x6000, 75},
+        {"against another box", 76, 1, 0, true, 0, 75},
+    };
+    for (const Case& c : cases) {
+        InitLevelObjects();
+        if (c.boxBeside)
+            box(132, 200, {});
+        CBox& b = box(100, 200, {});
+        const i32 before = b.m_x;
+        Tplayer& player = LocalPlayer;
+        player.m_x = c.playerX * kPx;
+        player.m_y = b.m_y - 10 * kPx;
+        player.m_facing = c.facing;
+        player.m_speedX = c.facing * kPx;
+        player.m_pushTicks = c.pushTicksBefore;
+        player.m_carrying = 0;
+        tick();
+        EXPECT_EQ(player.m_carrying, slot) << c.what;
+        EXPECT_EQ(player.m_pushTicks, std::max(60, c.pushTicksBefore)) << c.what;
+        EXPECT_EQ(player.m_speedX, 0) << c.what;
+        EXPECT_EQ(player.m_x, c.playerEndsAt * kPx) << c.what;
+        EXPECT_EQ(b.m_x - before, c.boxMoves) << c.what;
+    }
+}
+
 TEST_F(BreakableTest, ACrumblingLedgeStepsOnEveryStepDelayOnceStoodOn)
 {
     CDestruct& d = place<CDestruct>(ledge, 200, 200, {number(kCrumbles, 1), number(kStepDelay, 3)});
