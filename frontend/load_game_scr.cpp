@@ -114,9 +114,16 @@ void CLoadGameScr::Save()
     if (manager && manager->StorePlayerGame() && manager->SaveGame(index + 1, name)) {
         logPrintf("Saved %s SLOT %d\n", name.c_str(), index);
         PostItem(kActionId);
-    } else {
-        logPrintf("Save %d FAILED\n", index);
+        return;
     }
+    // Said on standard error too, for a disk so full that the log keeps
+    // nothing; the player stays on the screen to try another slot.
+    logNotice("Save %d FAILED", index);
+    const std::string why = manager && !manager->SaveFailure().empty() ? manager->SaveFailure()
+                                                                        : "the running game could not be stored";
+    winMessage("The game could not be saved in slot %d: %s.\n\nWhat was saved there before is kept. Choose another "
+               "slot, or make room on the disk and try again.",
+               index + 1, why.c_str());
 }
 
 LRESULT CLoadGameScr::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -193,13 +193,22 @@ int WinMain(void*, void*, const char* commandLine, int)
         endProcess(0);
     }
 
-    // Nothing can be saved into a user folder that cannot be written: said
-    // once, on standard error and in the log.
+    // Nothing can be saved into a user folder that cannot be written: the
+    // player is told once, in a box (on standard error without a display)
+    // and in the log, and the run ends as a failure.
     std::string userFolderProblem;
     bool userFolderUsable = host::userFolderWritable(&userFolderProblem);
-    if (!userFolderUsable)
-        std::fprintf(stderr, "%s: the user folder %s %s; nothing can be saved%s\n", app.name,
-                     host::userFolder().c_str(), userFolderProblem.c_str(), logSwitch ? " and no log is kept" : "");
+    if (!userFolderUsable) {
+        host::DialogRequest request;
+        request.title = app.name;
+        request.text = std::string(app.name) + ": the user folder " + host::userFolder() + " " + userFolderProblem +
+                       "; nothing can be saved" + (logSwitch ? " and no log is kept" : "");
+        request.buttons = {"OK"};
+        request.closeResult = 0;
+        winHideSplash();
+        host::showDialog(request);
+        winSetExitCode(kExitError);
+    }
     int staleFiles = userFolderUsable ? host::removeStaleTemporaryFiles(host::userFolder()) : 0;
     staleFiles += host::removeStaleTemporaryFiles(host::settingsFolder().string());
 

@@ -13,12 +13,14 @@
 #include "gameplay/game_state.h"
 #include "host/dialog.h"
 #include "platform/tests/platform_testing.h"
+#include "tests/support/file_trouble.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using screen_testing::ScopedScreenClass;
 using screen_testing::ScreenTest;
@@ -220,6 +222,52 @@ TEST_F(LoadGameScrTest, ASaveThatFailsStaysOnTheScreenWithTheTypedName)
     EXPECT_EQ(Current(), screen);
     EXPECT_EQ(reel->GetSlotName(11), "Try");
     EXPECT_NE(log.text().find("Save 11 FAILED"), std::string::npos);
+}
+
+// A save that the disk refuses is told to the player in a box and on
+// standard error, he stays on the screen, and the game saved there before
+// is kept; once there is room, another slot takes the game.
+TEST_F(LoadGameScrTest, ASaveThatTheDiskRefusesIsToldToThePlayerAndTheOldSaveStays)
+{
+    std::vector<std::string> boxes;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        if (request.text.find("saved") != std::string::npos)
+            boxes.push_back(request.text);
+        return request.closeResult;
+    });
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(12, "First"), 1);
+    const std::string oldSlot = testing_support::readFile(UserFolder() / "mirthwick" / "savegame.12");
+    const std::string oldIndex = IndexFile();
+    CLoadGameScr* screen = Open(true);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(reel->GetCurrentSlot(), 11);
+    Type("Second");
+    std::string said;
+    {
+        testing_support::StderrPipe stderrPipe;
+        testing_support::DiskFull full;
+        desktop->SendMessage(screen, WM_COMMAND, CLoadGameScr::kActionId, 0);
+        said = stderrPipe.take();
+    }
+    Frame();
+    EXPECT_EQ(Current(), screen);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("The game could not be saved in slot 12: "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("File too large"), std::string::npos) << boxes[0];
+    EXPECT_NE(said.find("Save 11 FAILED"), std::string::npos) << said;
+    EXPECT_EQ(testing_support::readFile(UserFolder() / "mirthwick" / "savegame.12"), oldSlot);
+    EXPECT_EQ(IndexFile(), oldIndex);
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(12), "First");
+
+    Scroll(1);
+    ASSERT_EQ(reel->GetCurrentSlot(), 0);
+    Type("Third");
+    desktop->SendMessage(screen, WM_COMMAND, CLoadGameScr::kActionId, 0);
+    Frame();
+    EXPECT_NE(Current(), screen);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(1), "Third");
+    EXPECT_EQ(GetSaveLoadManager()->GetSlotName(12), "First");
 }
 
 TEST_F(LoadGameScrTest, LoadingASlotWithAGameHandsItToPlayAndAnEmptySlotDoesNothing)

@@ -2,6 +2,7 @@
 #include "host/instance_lock.h"
 #include "host/paths.h"
 #include "host/settings_store.h"
+#include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/startup.h"
 #include "platform/tests/child_run.h"
@@ -271,18 +272,19 @@ TEST(Startup, ADamagedSettingsFileGivesTheDefaultsAndIsKept)
     EXPECT_TRUE(host::SettingsStore(home.settingsFile(), false).query(kSystemKey, "Music Volume"));
 }
 
-TEST(Startup, AUserFolderOrLogThatCannotBeWrittenIsSaidOnceOnStandardError)
+TEST(Startup, AUserFolderOrLogThatCannotBeWrittenIsSaidOnce)
 {
     ChildHome home;
     const std::filesystem::path notAFolder = home.dataFolder().parent_path() / "file";
     testing_support::writeFile(notAFolder, "");
     auto result = runProgram(home, "", {}, nullptr, [&] { setenv("XDG_DATA_HOME", notAFolder.c_str(), 1); });
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.exitCode, kExitError) << "the run ends as a failure: " << result.output;
     const std::string said = "Mirthwick: the user folder " + (notAFolder / "mirthwick").string() +
                              " cannot be made: Not a directory; nothing can be saved and no log is kept\n";
     EXPECT_NE(result.output.find(said), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("Mirthwick:", result.output.find(said) + 1), std::string::npos)
         << "said once: " << result.output;
+    EXPECT_EQ(reported(result.output)["dialogTitle"], "Mirthwick") << "in a box";
 
     // A log file that cannot be made in a good folder is said with its reason.
     ChildHome other;
