@@ -3,9 +3,10 @@
 // for a script's clock). Alice hosts; Bob, Carol and Dave join, in that
 // order. They take seats, choose colours, chat, Alice chooses two levels,
 // everyone presses play, the first level starts everywhere, each copy sees
-// the others' players move, and every board ranks the four. Then Alice
-// leaves: Bob becomes the host, continues from his board, and the second
-// level starts for the three who stayed.
+// the others' players move, and every board ranks the four with the film
+// cans each of them picked up. Then Alice leaves: Bob becomes the host,
+// continues from his board, and the second level starts for the three who
+// stayed.
 //
 // Nothing waits for a set time where an event is there to wait for: each
 // copy's script steps on lines of its own log, and the test starts and
@@ -231,6 +232,21 @@ std::set<int> remoteXs(const std::string& log)
     return xs;
 }
 
+// The items that the copy's board showed for each player, by name.
+std::map<std::string, int> boardItems(const std::string& log)
+{
+    std::map<std::string, int> items;
+    const std::string prefix = "GUI: board row ";
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        const size_t open = log.find('"', at);
+        const size_t close = open == std::string::npos ? open : log.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        items[log.substr(open + 1, close - open - 1)] = std::atoi(log.c_str() + close + 2);
+    }
+    return items;
+}
+
 // Two frames differ in at least `pixels` pixels below the heads-up panel.
 bool differ(const fs::path& a, const fs::path& b, int pixels)
 {
@@ -345,6 +361,22 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         EXPECT_GE(remoteXs(*log).size(), 3u) << "the others' players did not move";
         EXPECT_EQ(e2e::countOf(*log, kBoardRanked), 1u);
     }
+    // Every board shows each player's film cans as his own board does: his
+    // status carries the cans he holds in the level.
+    const std::map<std::string, const std::string*> logs = {{"Alice", &a}, {"Bob", &b}, {"Carol", &c}, {"Dave", &d}};
+    int collected = 0;
+    for (const auto& [player, own] : logs) {
+        const std::map<std::string, int> ownBoard = boardItems(*own);
+        EXPECT_EQ(ownBoard.size(), 4u) << player << "'s board did not show the four";
+        const auto mine = ownBoard.find(player);
+        if (mine == ownBoard.end())
+            continue;
+        collected += mine->second;
+        for (const auto& [viewer, log] : logs)
+            if (viewer != player)
+                EXPECT_EQ(boardItems(*log)[player], mine->second) << viewer << "'s board, " << player << "'s items";
+    }
+    EXPECT_GT(collected, 0) << "nobody picked up a film can on the way";
     EXPECT_TRUE(differ(bob.Shot("standing"), bob.Shot("watching"), 20)) << "Bob stood still and saw nothing move";
     EXPECT_TRUE(differ(alice.Shot("lobby"), alice.Shot("board"), 10000));
     // Alice left: Bob became the host, his board offered Continue, and the
