@@ -27,6 +27,20 @@ bool holdsTable(DataStore& table)
     return table.FindSection(kHighScoreSection) || table.FindSection(kHighScoreNameSection);
 }
 
+// A table holds ten names and ten scores; one cut short ends before them.
+void sayMissingEntries(const DataStore& table)
+{
+    int names = 0, scores = 0;
+    for (int rank = 1; rank <= kHighScoreEntries; ++rank) {
+        i32 section = -1, entry = -1;
+        names += table.Locate(kHighScoreNameSection, std::to_string(rank), section, entry) ? 1 : 0;
+        scores += table.Locate(kHighScoreSection, std::to_string(rank), section, entry) ? 1 : 0;
+    }
+    if (names < kHighScoreEntries || scores < kHighScoreEntries)
+        logPrintf("%s is damaged or ends early: it holds %d of the %d names and %d of the %d scores", kHighScoreFile,
+                  names, kHighScoreEntries, scores, kHighScoreEntries);
+}
+
 }  // namespace
 
 i32 HighScoreOf(const DataStore& table, int rank)
@@ -78,8 +92,10 @@ HighScoreFile LoadHighScoreTable(DataStore& table)
     }
     if (!bytes.empty()) {
         table.ParseText(bytes);
-        if (holdsTable(table))
+        if (holdsTable(table)) {
+            sayMissingEntries(table);
             return HighScoreFile::Read;
+        }
     }
     logPrintf("%s holds no high-score table; the built-in table is shown", kHighScoreFile);
     table.Clear();

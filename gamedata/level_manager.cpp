@@ -2,6 +2,7 @@
 
 #include "engine/ascii_case.h"
 #include "gamedata/global_data.h"
+#include "platform/log.h"
 
 #include <array>
 #include <cstdio>
@@ -125,7 +126,21 @@ void CreateLevelManager()
 {
     std::fputs("Starting LevelManager\n", stderr);
     manager = std::make_unique<LevelManager>();
-    manager->Store().LoadText(true);
+    DataStore& store = manager->Store();
+    store.LoadText(true);
+    // Each level's section holds its three counts: a file that was cut
+    // short ends inside a section, whose missing counts are then 0.
+    for (i32 i = 0; i < store.Sections().Count(); ++i) {
+        const DataSection& section = *store.Sections().GetAt(i);
+        for (const char* key : {"Posters", "Oskars", "FilmCans"}) {
+            i32 sectionIndex = -1, entryIndex = -1;
+            if (!store.Locate(section.name, key, sectionIndex, entryIndex)) {
+                logPrintf("%s is damaged or ends early: section %s has no %s; the missing counts are 0",
+                          store.GetFile(), section.name.c_str(), key);
+                return;
+            }
+        }
+    }
 }
 
 void DestroyLevelManager() { manager.reset(); }

@@ -9,6 +9,8 @@
 #include "frontend/screen_ids.h"
 #include "frontend/tests/screen_fixture.h"
 #include "gamedata/data_store.h"
+#include "platform/file.h"
+#include "platform/log.h"
 #include "tests/support/testing.h"
 #include "tests/support/file_trouble.h"
 
@@ -333,6 +335,34 @@ TEST_F(HighScoreTest, ADamagedFileShowsTheBuiltInTableAndIsKept)
     EXPECT_EQ(testing_support::readFile(UserFolder() / "mirthwick" / kDamagedHighScoreFile), damaged);
     EXPECT_EQ(Stored(1), std::make_pair(std::string("Tobbo"), std::string("1000000")));
     EXPECT_EQ(Stored(10), std::make_pair(std::string("UNKNOWN"), std::string("1500")));
+}
+
+// A table cut short keeps what it holds, and the log says that it ends
+// early; a whole one is read without a word.
+TEST_F(HighScoreTest, ATableCutShortIsSaidInTheLog)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int rank = 1; rank <= kHighScoreEntries; ++rank)
+        entries.push_back({"P" + std::to_string(rank), std::to_string(1000 - rank)});
+    WriteTable(entries);
+    const std::string whole = testing_support::readFile(TableFile());
+    for (const bool isCut : {false, true}) {
+        testing_support::writeFile(TableFile(), isCut ? whole.substr(0, whole.size() / 2) : whole);
+        testing_support::TempDir logs;
+        const std::string log = (logs / "test.log").string();
+        logSetFile(fileCreate(log.c_str()));
+        DataStore table(kHighScoreFolder, kHighScoreFile);
+        LoadHighScoreTable(table);
+        logSetFile(nullptr);
+        const std::string said = testing_support::readFile(log);
+        if (isCut)
+            EXPECT_NE(said.find("hscore.log is damaged or ends early: it holds 10 of the 10 names and "),
+                      std::string::npos)
+                << said;
+        else
+            EXPECT_EQ(said.find("ends early"), std::string::npos) << said;
+        EXPECT_EQ(HighScoreNameOf(table, 1), "P1");
+    }
 }
 
 }  // namespace

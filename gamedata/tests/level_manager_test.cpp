@@ -1,5 +1,7 @@
 #include "gamedata/global_data.h"
 #include "gamedata/level_manager.h"
+#include "platform/file.h"
+#include "platform/log.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/data_store_file.h"
@@ -106,6 +108,37 @@ TEST_F(LevelRulesTest, CountsComeFromTheDifficultysSections)
     EXPECT_EQ(rules.GetPosters(0), 0);
     DestroyLevelManager();
     EXPECT_EQ(GetLevelManager(), nullptr);
+}
+
+// A file cut short ends inside a level's section: the log says so, and the
+// counts that are there still count.
+TEST_F(LevelRulesTest, AFileCutShortIsSaidInTheLog)
+{
+    testing_support::TempDir program, data, logs;
+    testing_support::ScopedEnv home("MIRTHWICK_HOME", program.path().string());
+    testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
+    const std::string whole = forge::writeStoreText({
+        {"mlevel0", {{"Posters", DataValue::FromInt(3)}, {"Oskars", DataValue::FromInt(2)}, {"FilmCans", DataValue::FromInt(7)}}},
+        {"mlevel1", {{"Posters", DataValue::FromInt(4)}, {"Oskars", DataValue::FromInt(5)}, {"FilmCans", DataValue::FromInt(6)}}},
+    });
+    const std::string cut = whole.substr(0, whole.find("Oskars", whole.find("mlevel1")));
+    for (const bool isCut : {false, true}) {
+        testing_support::writeFile(program / "levdata.ini", isCut ? cut : whole);
+        const std::string log = (logs / "test.log").string();
+        logSetFile(fileCreate(log.c_str()));
+        CreateLevelManager();
+        logSetFile(nullptr);
+        const std::string said = testing_support::readFile(log);
+        EXPECT_EQ(GetLevelManager()->GetFilmCans(0), 7);
+        if (!isCut) {
+            EXPECT_EQ(said.find("levdata.ini"), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find("levdata.ini is damaged or ends early: section mlevel1 has no Oskars"), std::string::npos)
+                << said;
+            EXPECT_EQ(GetLevelManager()->GetPosters(1), 4);
+        }
+        DestroyLevelManager();
+    }
 }
 
 }  // namespace
