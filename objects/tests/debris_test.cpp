@@ -134,6 +134,45 @@ TEST_F(DebrisTest, AStepOnCodeCountsEachDigitOnceAndResetsItsTarget)
     EXPECT_EQ(player.m_codeIndex, 0);
 }
 
+// The debris carries a player whose feet are on its top, up to 20 px above
+// it: he is attached as carried (mode 2) with offsets that keep his feet on
+// the top, and let go, carry speeds and all, once he is off it.
+TEST_F(DebrisTest, DebrisCarriesThePlayerWhoStandsOnItAndLetsHimGoWhenHeIsOff)
+{
+    // The player's feet at his own y; the rock's top 16 px above its y.
+    const_cast<AnimFrame*>(StandingFrame(LocalPlayer))->ref1.y = -40;
+    CDebris& d = debris(116, 100, {});
+    const i32 at = slot;
+    Tplayer& player = LocalPlayer;
+    player.m_x = d.m_x;
+    player.m_y = d.m_y - 21 * kPx;  // 5 px above the top: the debris may drift a pixel
+    tick();
+    EXPECT_EQ(player.m_linkedObject, at);
+    EXPECT_EQ(player.m_linkKind, 2);
+    EXPECT_EQ(player.m_linkOffsetY, -16 * kPx);
+    EXPECT_EQ(player.m_linkOffsetX, d.m_stepX + player.m_x - d.m_x);
+
+    // While he stands the offsets follow the drift.
+    player.m_x += 6 * kPx;
+    tick();
+    EXPECT_EQ(player.m_linkedObject, at);
+    EXPECT_EQ(player.m_linkOffsetX, d.m_stepX + player.m_x - d.m_x);
+
+    player.m_carryDx = player.m_carryDy = kPx;
+    player.m_y = d.m_y - 60 * kPx;  // jumped well clear
+    tick();
+    EXPECT_EQ(player.m_linkedObject, 0);
+    EXPECT_EQ(player.m_linkKind, 0);
+    EXPECT_EQ(player.m_carryDx, 0);
+    EXPECT_EQ(player.m_carryDy, 0);
+
+    // Beside it, at the height of its top, he is not carried.
+    player.m_x = d.m_x + 40 * kPx;
+    player.m_y = d.m_y - 20 * kPx;
+    tick();
+    EXPECT_EQ(player.m_linkedObject, 0);
+}
+
 TEST_F(DebrisTest, ABreakableDebrisBreaksOnTheSecondBlowAndLeavesItsGoodie)
 {
     CDebris& d = debris(116, 100, {number(kBreakable, 1), text(kGoodie, "Loot\\Heart")});
