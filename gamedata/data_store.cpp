@@ -2,6 +2,7 @@
 
 #include "engine/ascii_case.h"
 #include "gamedata/stored_file.h"
+#include "host/paths.h"
 #include "platform/log.h"
 
 DataStore::DataStore(std::string_view directory, std::string_view fileName)
@@ -99,7 +100,9 @@ bool DataStore::SaveText() { return WriteFile(Path()); }
 
 bool DataStore::SaveBinary()
 {
-    logPrintf("Saving to...%s\\%s", directory_.c_str(), fileName_.c_str());
+    // The log names the file that is written, in the user folder.
+    const std::string written = host::pathForWriting(Path());
+    logPrintf("Saving to %s", written.empty() ? Path().c_str() : written.c_str());
     return WriteBinaryFile(Path());
 }
 

@@ -47,6 +47,12 @@ AudioOpenResult openAudio(int rate, int channels, int bits, int frames, AudioFil
     return AudioOpenResult::ok;
 }
 
+std::string audioDriverName()
+{
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
 void closeAudio()
 {
     if (device != 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -16,6 +17,10 @@ using AudioFill = void (*)(std::uint8_t* stream, int bytes);
 // (signed); `frames` is the device buffer, a power of two. busy means that
 // another program holds the device; noDevice that there is none to use.
 AudioOpenResult openAudio(int rate, int channels, int bits, int frames, AudioFill fill);
+
+// The name of SDL's audio driver in use ("pulseaudio", "alsa", "disk"...),
+// or "" while none is.
+std::string audioDriverName();
 
 // Stops and closes the device; returns after the last callback has ended.
 void closeAudio();

@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include "host/dialog.h"
+#include "host/sdl_audio.h"
 #include "platform/file.h"
 #include "platform/log.h"
 #include "platform/memory.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 u8 sndEnabled = 1;
 u8 sndEffectsOn = 1;
@@ -132,6 +134,19 @@ void sndInit()
         logPrintf("SND: Detected Windows Multimedia sound driver");
 }
 
+// The format the mixer writes, said once: the output is opened again at
+// every change of display, always the same way.
+static void logOutputFormat()
+{
+    static bool logged = false;
+    if (std::exchange(logged, true))
+        return;
+    const std::string driver = host::audioDriverName();
+    logPrintf("SND: Sound output %u Hz, %s, %s, through the %s audio driver", sndMixRate,
+              (sndMixOptions & 2) ? "16-bit" : "8-bit", (sndMixOptions & 1) ? "stereo" : "mono",
+              driver.empty() ? "default" : driver.c_str());
+}
+
 static int openOutput()
 {
     return audOpenOutput(sndUseDirectSound > 0 ? winMainWnd : nullptr, sndMixRate, sndMixOptions, sndLatency);
@@ -160,6 +175,7 @@ bool sndStartOutput()
     if (code == AUD_OK) {
         sndOutputOpen = 1;
         sndOutputFailure = AUD_OK;
+        logOutputFormat();
         return true;
     }
     if (code == AUD_DEVICE_BUSY && sndShowBusyDialog) {
@@ -172,6 +188,7 @@ bool sndStartOutput()
             dialog.close();
         if (dialog.result() == AUD_OK) {
             sndOutputFailure = AUD_OK;
+            logOutputFormat();
             return true;
         }
         code = dialog.result();
