@@ -110,8 +110,15 @@ LRESULT CLocalNetScr::WindowProc(u32 msg, WPARAM wParam, LPARAM lParam)
         } else if (lParam == kInternet) {
             GetMPlay();
             const std::string address = WebLobbyAddress();
-            if (!OpenUrl(address.c_str()))
+            if (!OpenUrl(address.c_str())) {
+                // Without the page the game has nothing to hand over to: the
+                // player is told why and stays on the screen.
                 logPrintf("GUI: the web lobby %s could not be opened\n", address.c_str());
+                winMessage("The web lobby's page %s could not be opened.\n\n%s", address.c_str(),
+                           platformAppInfo && platformAppInfo->browserMessage ? platformAppInfo->browserMessage : "");
+                ShowChoices();
+                return 1;
+            }
             if (GuiManager)
                 GuiManager->m_done = 1;
             RequestQuit();
@@ -124,6 +131,19 @@ LRESULT CLocalNetScr::WindowProc(u32 msg, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     return CMirthwickDialog::WindowProc(msg, wParam, lParam);
+}
+
+void CLocalNetScr::ShowChoices()
+{
+    m_pendingItem = 0;
+    if (!theKGuiDesktop)
+        return;
+    for (KGuiWindow* control : {static_cast<KGuiWindow*>(m_twoPlayers), static_cast<KGuiWindow*>(m_internet),
+                                static_cast<KGuiWindow*>(m_done)})
+        if (control)
+            theKGuiDesktop->ShowWindow(control, 1);
+    if (m_internet)
+        theKGuiDesktop->SetFocus(m_internet);
 }
 
 void CLocalNetScr::OnKeyDown(u32, u32, u32) {}

@@ -33,6 +33,9 @@ public:
     void OnKeyDown(u32 key, u32 repeat, u32 flags) override;
     void OnKeyUp(u32 key, u32 repeat, u32 flags) override;
 
+    // The choices shown again and none pending, after a choice that failed.
+    void ShowChoices();
+
     MirthwickBtn* m_done = nullptr;
     MirthwickBtn* m_twoPlayers = nullptr;
     MirthwickBtn* m_internet = nullptr;

@@ -1,6 +1,7 @@
 #include "host/launch_settings.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <pwd.h>
 #include <spawn.h>
@@ -76,8 +77,22 @@ bool openUrl(std::string_view url)
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open hands the address to the browser and ends; its exit is
-    // collected so that it leaves nothing behind.
+    // xdg-open hands the address to the browser and ends, at once when it
+    // finds none (its code is then not 0). One that is still at work after a
+    // while has found a browser, which may keep it; its exit is then
+    // collected in the background, so that it leaves nothing behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::thread([pid] {
         int status = 0;
         ::waitpid(pid, &status, 0);

@@ -31,7 +31,8 @@ std::string playerName();
 
 // Opens an http or https address in the user's browser with xdg-open, run
 // directly with the address as its one argument (no shell). False for any
-// other address or when xdg-open cannot be started.
+// other address, when xdg-open cannot be started, and when it fails (no
+// browser to open the page in); waits a few seconds at most for it to end.
 bool openUrl(std::string_view url);
 
 }  // namespace host

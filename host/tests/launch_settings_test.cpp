@@ -57,5 +57,25 @@ TEST(OpenUrl, HandsTheAddressToXdgOpenAsItsOneArgument)
     EXPECT_EQ(testing_support::readFile(record), "1|" + url);
 }
 
+// An xdg-open that finds no browser ends with a code of its own: the page
+// was not opened, and the caller hears so.
+TEST(OpenUrl, FailsWhenXdgOpenFindsNoBrowser)
+{
+    for (const char* exit : {"exit 3", "exit 4", "kill -9 $$"}) {
+        SCOPED_TRACE(exit);
+        testing_support::TempDir bin;
+        {
+            std::ofstream script(bin / "xdg-open");
+            script << "#!/bin/sh\n" << exit << "\n";
+        }
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+        EXPECT_FALSE(openUrl("https://lobby.invalid/asp/mirthredir.asp"));
+    }
+    testing_support::TempDir empty;
+    ScopedEnv path("PATH", empty.path().string());
+    EXPECT_FALSE(openUrl("https://lobby.invalid/asp/mirthredir.asp"));
+}
+
 }  // namespace
 }  // namespace host
