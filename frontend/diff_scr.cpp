@@ -2,6 +2,7 @@
 
 #include "framework/gui_desktop.h"
 #include "framework/bitmap_font.h"
+#include "frontend/anim_window.h"
 #include "frontend/gui_manager.h"
 #include "frontend/mirthwick_text_btn.h"
 #include "frontend/screen_ids.h"
@@ -18,6 +19,7 @@ struct Choice {
     const char* label;
 };
 constexpr Choice kChoices[3] = {{368, 236, "EASY"}, {346, 283, "MEDIUM"}, {366, 336, "HARD"}};
+constexpr i32 kNeedleId = 99;
 
 }  // namespace
 
@@ -26,6 +28,10 @@ CDiffScr::CDiffScr() { UnloadWithScreen({"donebutton.res", "donebutton.a"}); }
 int CDiffScr::OnCreate(KGuiCreateParams* params)
 {
     CMirthwickDialog::OnCreate(params);
+    m_needle = CreateAnimWindow(this, kNeedleId, 100, 240, "menus:Aneedle");
+    if (m_needle)
+        m_needle->SizeToContent();
+    ShowNeedle();
     for (i32 id = 0; id < 3; ++id) {
         m_choices[id] = CreateTextButton(this, id, kChoices[id].x, kChoices[id].y, kChoices[id].label);
         if (m_choices[id] && GuiManager)
@@ -37,6 +43,15 @@ int CDiffScr::OnCreate(KGuiCreateParams* params)
     if (m_done && theKGuiDesktop)
         theKGuiDesktop->SetFocus(m_done);
     return 0;
+}
+
+void CDiffScr::ShowNeedle()
+{
+    // A network game's difficulty is none of the three: the needle stays
+    // at the middle.
+    const bool chosen = Difficulty >= DIFFICULTY_EASY && Difficulty <= DIFFICULTY_HARD;
+    if (m_needle)
+        m_needle->SetFrame(chosen ? Difficulty : DIFFICULTY_MEDIUM, true);
 }
 
 LRESULT CDiffScr::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -51,6 +66,7 @@ LRESULT CDiffScr::OnCommand(WPARAM wParam, LPARAM lParam)
         if (m_choices[id] && theKGuiDesktop)
             theKGuiDesktop->EnableWindow(m_choices[id], false);
         SaveConfig();
+        ShowNeedle();
     } else if (id == kDoneItemId) {
         PostDone();
     }

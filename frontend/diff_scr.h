@@ -1,9 +1,11 @@
 // The difficulty screen: EASY, MEDIUM and HARD, the current one disabled
-// (its disabled look shows the choice); a choice is saved at once.
+// (its disabled look shows the choice) and the gauge's needle pointing at
+// it; a choice is saved at once.
 #pragma once
 
 #include "frontend/options_sub_screen.h"
 
+class AnimWindow;
 class MirthwickBtn;
 class MirthwickTextBtn;
 
@@ -17,4 +19,8 @@ public:
 
     MirthwickTextBtn* m_choices[3] = {};
     MirthwickBtn* m_done = nullptr;
+    AnimWindow* m_needle = nullptr;
+
+private:
+    void ShowNeedle();
 };
