@@ -144,8 +144,8 @@ void CSoundScr::ApplyLevels()
         m_musicDisplay->SetFrame(m_musicLevel, true);
     if (m_effectsDisplay)
         m_effectsDisplay->SetFrame(m_effectsLevel, true);
+    // The music arrows work as the effects' do: the level reaches the CD
+    // tracks and the songs at once.
     setArrows(m_arrows[kMusicDown], m_arrows[kMusicUp], m_musicLevel);
     setArrows(m_arrows[kEffectsDown], m_arrows[kEffectsUp], m_effectsLevel);
-    enable(m_arrows[kMusicDown], false);
-    enable(m_arrows[kMusicUp], false);
 }

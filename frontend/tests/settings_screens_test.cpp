@@ -136,7 +136,7 @@ TEST(SoundLevels, VolumesAndLevelsConvertBothWays)
         EXPECT_EQ(CSoundScr::VolumeOfLevel(c.level), c.volume) << c.level;
 }
 
-TEST_F(SettingsScreenTest, TheSoundScreenChangesOnlyTheEffectsVolumeAndOnlyWhenItsLevelChanges)
+TEST_F(SettingsScreenTest, TheSoundScreenChangesAVolumeOnlyWhenItsLevelChanges)
 {
     sndMusicVolume = 64;
     sndEffectsVolume = 128;
@@ -148,8 +148,8 @@ TEST_F(SettingsScreenTest, TheSoundScreenChangesOnlyTheEffectsVolumeAndOnlyWhenI
     EXPECT_EQ(screen->m_effectsLevel, 9);
     EXPECT_EQ(sndMusicVolume, 64);
     EXPECT_EQ(sndEffectsVolume, 128);
-    EXPECT_TRUE(screen->m_arrows[CSoundScr::kMusicDown]->IsDisabled());
-    EXPECT_TRUE(screen->m_arrows[CSoundScr::kMusicUp]->IsDisabled());
+    EXPECT_FALSE(screen->m_arrows[CSoundScr::kMusicDown]->IsDisabled());
+    EXPECT_FALSE(screen->m_arrows[CSoundScr::kMusicUp]->IsDisabled());
     EXPECT_TRUE(screen->m_arrows[CSoundScr::kEffectsUp]->IsDisabled());
     EXPECT_FALSE(screen->m_arrows[CSoundScr::kEffectsDown]->IsDisabled());
 
@@ -160,14 +160,24 @@ TEST_F(SettingsScreenTest, TheSoundScreenChangesOnlyTheEffectsVolumeAndOnlyWhenI
     EXPECT_FALSE(screen->m_arrows[CSoundScr::kEffectsUp]->IsDisabled());
 
     // Down to 0, where the down arrow goes and the focus moves to the up
-    // arrow; the music arrows never come back.
+    // arrow.
     for (int i = 0; i < 8 && !screen->m_arrows[CSoundScr::kEffectsDown]->IsDisabled(); ++i)
         Press(screen->m_arrows[CSoundScr::kEffectsDown]);
     EXPECT_EQ(screen->m_effectsLevel, 0);
     EXPECT_EQ(sndEffectsVolume, 0);
     EXPECT_TRUE(screen->m_arrows[CSoundScr::kEffectsDown]->IsDisabled());
     EXPECT_EQ(desktop->GetFocus(), screen->m_arrows[CSoundScr::kEffectsUp]);
+
+    // The music's arrows change the music volume the same way, up to 9.
+    Press(screen->m_arrows[CSoundScr::kMusicUp]);
+    EXPECT_EQ(screen->m_musicLevel, 6);
+    EXPECT_EQ(sndMusicVolume, 85);
+    for (int i = 0; i < 5 && !screen->m_arrows[CSoundScr::kMusicUp]->IsDisabled(); ++i)
+        Press(screen->m_arrows[CSoundScr::kMusicUp]);
+    EXPECT_EQ(screen->m_musicLevel, 9);
+    EXPECT_EQ(sndMusicVolume, 128);
     EXPECT_TRUE(screen->m_arrows[CSoundScr::kMusicUp]->IsDisabled());
+    EXPECT_EQ(sndEffectsVolume, 0);
 
     desktop->SendMessage(screen, WM_COMMAND, kDoneItemId, 0);
     Frame();
