@@ -23,7 +23,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 u32 HudPanelOffset = 0;
 u8 HudInvincible = 0;
@@ -39,7 +41,7 @@ namespace {
 constexpr i32 kHeadDelay = 5;
 constexpr i32 kHoldDelay = 5;
 constexpr i32 kPanelHidden = 81;  // the panel grows by 10 while below this
-constexpr i32 kCentreY = 450;
+constexpr i32 kCentreY = 450;  // of the whole screen; fromBottom places it in a view
 constexpr i32 kStartTextFirst = 113;
 constexpr i32 kStartTextCount = 6;
 constexpr i32 kBossMeterEmpty = 71;
@@ -77,6 +79,27 @@ HeadState head;
 bool inNetworkSession()
 {
     return GetMPlay()->m_inSession != 0;
+}
+
+// The display is laid out for a view of the whole 640 x 480 screen. In a
+// smaller view (split screen) what stands at the right or the bottom keeps
+// its distance from the view's right or bottom edge.
+constexpr i32 kLayoutWidth = 640, kLayoutHeight = 480;
+i32 fromRight(i32 x) { return x - (kLayoutWidth - static_cast<i32>(vidGameWidth)); }
+i32 fromBottom(i32 y) { return y - (kLayoutHeight - static_cast<i32>(vidGameHeight)); }
+
+// A line of text (up to a "|") that runs past its view is logged, once for
+// each line and view width.
+void checkTextFits(const char* text, i32 x, i32 width, i32 viewWidth)
+{
+    static std::set<std::pair<std::string, i32>> logged;
+    if (x >= 0 && x + width <= viewWidth)
+        return;
+    const char* end = std::strchr(text, '|');
+    std::string line = end ? std::string(text, end) : std::string(text);
+    if (logged.insert({line, viewWidth}).second)
+        logPrintf("HUD: the text \"%s\" (%d pixels wide, at %d) does not fit its view, %d pixels wide", line.c_str(),
+                  width, x, viewWidth);
 }
 
 const AnimFrame* frameOf(const Animation* animation, i32 index)
@@ -121,6 +144,31 @@ i32 drawGlyph(const AnimFrame* frame, i32 x, i32 y, bool draw = true)
     if (draw)
         drawImage(frame, x + m.offsetX, y + m.offsetY);
     return m.offsetX + m.width;
+}
+
+// One character of the current font, drawn or only measured: its advance.
+// Characters the font has no glyph for advance like a space.
+i32 advance(char c, i32 penX, i32 penY, bool draw)
+{
+    i32 glyph = static_cast<u8>(c) - 32;
+    const AnimFrame* frame = c == ' ' ? nullptr : frameOf(currentFont, glyph);
+    return frame ? drawGlyph(frame, penX, penY, draw) : 8;
+}
+
+// The level's messages are shown centred in the view (lines split at "|"):
+// one that cannot fit is said when the level starts, before anyone meets it.
+void checkLevelMessages()
+{
+    for (int n = 0; n < kLevelMessageCount; ++n) {
+        for (const char* line = LevelInfoBlock.message(n); line && *line;) {
+            i32 width = 0;
+            for (const char* c = line; *c && *c != '|'; ++c)
+                width += advance(*c, 0, 0, false);
+            checkTextFits(line, (ViewportWidth - width) / 2, width, ViewportWidth);
+            const char* bar = std::strchr(line, '|');
+            line = bar ? bar + 1 : nullptr;
+        }
+    }
 }
 
 // The second u16 of an animation record: a font's line height.
@@ -277,7 +325,7 @@ void drawLocalCounters(i32 offset)
     p.m_totalScore = total;
     i32 gap = p.m_totalScore - p.m_hudScore;
     p.m_hudScore = gap > 50 ? p.m_hudScore + 50 : gap > 10 ? p.m_hudScore + 10 : gap > 5 ? p.m_hudScore + 5 : p.m_totalScore;
-    DrawHudScore(p.m_hudScore, 619, 7 - offset, 0);
+    DrawHudScore(p.m_hudScore, fromRight(619), 7 - offset, 0);
 }
 
 void drawCentreMessage()
@@ -292,22 +340,22 @@ void drawCentreMessage()
             remaining = 0;
         }
         p.m_bonusTime = static_cast<i32>(remaining);
-        DrawHudText("BONUS ROOM", 350, kCentreY, false);
-        DrawHudNumber(static_cast<i32>(remaining / 10), 500, kCentreY, 1);
+        DrawHudText("BONUS ROOM", fromRight(350), fromBottom(kCentreY), false);
+        DrawHudNumber(static_cast<i32>(remaining / 10), fromRight(500), fromBottom(kCentreY), 1);
         return;
     }
     if (HudInvincible) {
         if (p.m_invulnerableTicks > 140 || (GameTicks & 1) == 0)
-            DrawHudText("INVINCIBLE!!!", 350, kCentreY, false);
+            DrawHudText("INVINCIBLE!!!", fromRight(350), fromBottom(kCentreY), false);
         return;
     }
     if (p.m_subState != 0) {
-        DrawHudText("ATOMIC BALL!!!", 350, kCentreY, false);
+        DrawHudText("ATOMIC BALL!!!", fromRight(350), fromBottom(kCentreY), false);
         return;
     }
     i32 frame = BossMeterFrame();
     if (frame >= 0)
-        drawImage(frameOf(images.bossMeter, frame), 410, kCentreY);
+        drawImage(frameOf(images.bossMeter, frame), fromRight(410), fromBottom(kCentreY));
 }
 
 void drawMessageSlots(i32 elapsed)
@@ -379,6 +427,7 @@ void InitHud()
     images.smallFont = find("10ptgz\\font18");
     currentFont = images.font;
     head = HeadState{};
+    checkLevelMessages();
 }
 
 void DrawHud(i32)
@@ -534,19 +583,13 @@ void DrawHudNumber(i32 hundredths, i32 x, i32 y, i32 alignment)
 
 i32 DrawHudText(const char* text, i32 x, i32 y, bool centred)
 {
-    // Characters the font has no glyph for advance like a space.
-    auto advance = [](char c, i32 penX, i32 penY, bool draw) {
-        i32 glyph = static_cast<u8>(c) - 32;
-        const AnimFrame* frame = c == ' ' ? nullptr : frameOf(currentFont, glyph);
-        return frame ? drawGlyph(frame, penX, penY, draw) : 8;
-    };
     i32 count = 0;
-    if (centred) {
-        i32 width = 0;
-        for (const char* c = text; *c && *c != '|'; ++c)
-            width += advance(*c, 0, 0, false);
-        x = (640 - width) / 2;
-    }
+    i32 width = 0;
+    for (const char* c = text; *c && *c != '|'; ++c)
+        width += advance(*c, 0, 0, false);
+    if (centred)
+        x = (static_cast<i32>(vidGameWidth) - width) / 2;
+    checkTextFits(text, x, width, static_cast<i32>(vidGameWidth));
     for (const char* c = text; *c && *c != '|'; ++c, ++count)
         x += advance(*c, x, y, true);
     return count;

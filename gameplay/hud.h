@@ -41,7 +41,8 @@ void ShowLevelStartMessage(i32 unused);
 void DrawLevelExitEffect(i32 view);
 
 // One line in the current font up to the end or a "|"; centred ignores x
-// and centres it on 640 pixels. Returns the characters drawn.
+// and centres it on the view (640 pixels for the whole screen). A line that
+// runs past the view is logged. Returns the characters drawn.
 i32 DrawHudText(const char* text, i32 x, i32 y, bool centred);
 // The lines between "|"s, each the font's line height + 2 lower.
 void DrawHudLines(const char* text, i32 x, i32 y, bool centred);

@@ -6,6 +6,8 @@
 #include "gameplay/player.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "platform/input.h"
+#include "platform/tests/platform_testing.h"
+#include "platform/video.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,35 @@ protected:
 
     Tplayer* saved = nullptr;
 };
+
+// Without the font every character advances 8 pixels: 80 characters are 640
+// pixels, as wide as the screen; 41 are wider than a view of 320.
+TEST_F(HudTest, ATextWiderThanItsViewIsLoggedOnceForEachViewWidth)
+{
+    const u32 width = vidGameWidth;
+    const std::string fits(80, 'a'), tooWide(81, 'b'), half(41, 'c');
+    LogCapture log;
+    vidGameWidth = 640;
+    for (int i = 0; i < 3; ++i) {
+        DrawHudText(fits.c_str(), 0, 100, true);
+        DrawHudText((tooWide + "|second line").c_str(), 0, 100, true);
+        DrawHudText(half.c_str(), 0, 100, true);
+        DrawHudText("right", 600, 100, false);  // 40 pixels from 600: 640, the edge
+        DrawHudText("righter", 600, 100, false);
+    }
+    vidGameWidth = 320;
+    DrawHudText(half.c_str(), 0, 100, true);
+    DrawHudText(half.c_str(), 0, 100, true);
+    vidGameWidth = width;
+    std::vector<std::string> logged;
+    for (const std::string& line : log.lines())
+        if (line.find("does not fit its view") != std::string::npos)
+            logged.push_back(line);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "HUD: the text \"" + tooWide + "\" (648 pixels wide, at -4) does not fit its view, 640 pixels wide",
+                          "HUD: the text \"righter\" (56 pixels wide, at 600) does not fit its view, 640 pixels wide",
+                          "HUD: the text \"" + half + "\" (328 pixels wide, at -4) does not fit its view, 320 pixels wide"}));
+}
 
 TEST_F(HudTest, MessageSlotsAreFoundByIdThenFreeAndClearedTogether)
 {
