@@ -135,7 +135,9 @@ void KGuiEdit::OnKeyDown(u32 key, u32, u32)
 
 void KGuiEdit::OnChar(u32 character, u32, u32)
 {
-    if (m_readOnly || character < 32 || character > 125)
+    // Printable ASCII and the letters of Latin-1 (ü, é, ß), one byte each.
+    const bool printable = (character >= 32 && character <= 125) || (character >= 0xA0 && character <= 0xFF);
+    if (m_readOnly || !printable)
         return;
     if (static_cast<i64>(m_text.size()) + 1 <= m_limit) {
         m_text.push_back(static_cast<char>(character));

@@ -158,7 +158,9 @@ void CEditGrid::OnKeyUp(u32 key, u32, u32)
 
 void CEditGrid::OnChar(u32 character, u32, u32)
 {
-    if (!CursorEditable() || character < 32 || character > 125 || character == '"')
+    // Printable ASCII and the letters of Latin-1 (ü, é, ß), one byte each.
+    const bool printable = (character >= 32 && character <= 125) || (character >= 0xA0 && character <= 0xFF);
+    if (!CursorEditable() || !printable || character == '"')
         return;
     std::string& text = m_text[m_cursorRow][m_cursorColumn];
     if (static_cast<i32>(text.size()) + 1 > m_limit) {

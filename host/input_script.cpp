@@ -184,7 +184,8 @@ void appendTextMessages(std::deque<WinMsg>& out, const char* utf8)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
-        std::uint32_t code = *p++;
+        const unsigned char lead = *p++;
+        std::uint32_t code = lead;
         int more = 0;
         if (code >= 0xF0) {
             code &= 0x07;
@@ -198,9 +199,16 @@ void appendTextMessages(std::deque<WinMsg>& out, const char* utf8)
         } else if (code >= 0x80) {
             continue;   // a stray continuation byte
         }
+        const unsigned char* rest = p;
         for (; more > 0 && (*p & 0xC0) == 0x80; --more)
             code = code << 6 | (*p++ & 0x3F);
-        if (more == 0 && code >= 0x20 && code <= 0xFF && code != 0x7F)
+        if (more > 0) {
+            // No sequence follows: an X server without an input method hands
+            // a key's text over in Latin-1 ("\xfc" for the u with diaeresis).
+            p = rest;
+            code = lead;
+        }
+        if (code >= 0x20 && code <= 0xFF && code != 0x7F && (code < 0x80 || code >= 0xA0))
             out.push_back(WinMsg{WM_CHAR, code, 1});
     }
 }

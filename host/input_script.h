@@ -48,7 +48,9 @@ struct ScriptEvent {
 // order). Lines that do not parse are reported and left out.
 std::vector<ScriptEvent> parseInputScript(const std::string& text, std::vector<std::string>& errors);
 
-// The character messages of UTF-8 text; characters beyond Latin-1 are left out.
+// The character messages of UTF-8 text; characters beyond Latin-1 are left
+// out. Text that is not UTF-8 is taken as Latin-1, as X hands it over where
+// no input method runs.
 void appendTextMessages(std::deque<WinMsg>& out, const char* utf8);
 
 class ScriptEventSource : public EventSource {

@@ -180,7 +180,9 @@ TEST_F(Controls, EditsTakeCharactersUpToTheLimitAndTellTheOwner)
     const u32 C = WM_CHAR, K = WM_KEYDOWN;
     const Case cases[] = {
         {"typing up to the limit", 3, false, {{C, 'a'}, {C, 'b'}, {C, 'c'}, {C, 'a'}}, "abc", {EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_MAXTEXT}},
-        {"only 32 to 125 are typed", 8, false, {{C, 31}, {C, ' '}, {C, '}'}, {C, '~'}, {C, 200}, {C, 8}}, " }", {EN_CHANGE, EN_CHANGE}},
+        {"only 32 to 125 and Latin-1's letters are typed", 8, false,
+         {{C, 31}, {C, ' '}, {C, '}'}, {C, '~'}, {C, 0x9F}, {C, 0xFC}, {C, 256}, {C, 8}}, " }\xFC",
+         {EN_CHANGE, EN_CHANGE, EN_CHANGE}},
         {"backspace, also on an empty text", 8, false, {{C, 'a'}, {K, VK_BACK}, {K, VK_BACK}}, "", {EN_CHANGE, EN_CHANGE, EN_CHANGE}},
         {"enter is told, the text stays", 8, false, {{C, 'a'}, {K, VK_RETURN}, {K, 'X'}}, "a", {EN_CHANGE, EN_RETURN}},
         {"read-only takes nothing", 8, true, {{C, 'a'}, {K, VK_BACK}, {K, VK_RETURN}}, "", {}},

@@ -219,6 +219,15 @@ TEST(TextMessages, Utf8BecomesLatin1)
     EXPECT_EQ(out[0].wParam, 'a');
     EXPECT_EQ(out[1].wParam, 0xE9u);
     EXPECT_EQ(out[2].wParam, 'z');
+
+    // Latin-1 bytes that start no sequence, as X gives them without an input
+    // method, are those letters.
+    out.clear();
+    appendTextMessages(out, "J\xFCrgen \xDF\xE9");
+    std::string letters;
+    for (const WinMsg& m : out)
+        letters += static_cast<char>(m.wParam);
+    EXPECT_EQ(letters, "J\xFCrgen \xDF\xE9");
 }
 
 }  // namespace
