@@ -35,8 +35,8 @@ endfunction()
 # mw_whole_run(PROGRAM LABEL): CTest runs each test on its own, which hides
 # state that one test leaves behind for the next; this runs the whole program
 # once more, in a random order (the seed is in its output). It has the label
-# "whole" as well: ./check runs these after the single tests, since a program
-# run whole uses the same ports and files as its tests run one by one.
+# "whole" as well. It runs beside the single tests: each test takes its own
+# ports and temporary folders.
 function(mw_whole_run program label)
   add_test(NAME ${program}.whole_shuffled COMMAND ${program} --gtest_shuffle
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
