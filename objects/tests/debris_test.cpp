@@ -382,6 +382,58 @@ TEST_F(DebrisTest, AFlyingAnvilStrikesTheBoxesAndDebrisItMeets)
     EXPECT_EQ(player.m_anvilCooldown, 0);
 }
 
+// What a falling anvil does to an object it meets goes by the object's
+// collision class: an enemy takes a hit from the player, another object of
+// the enemy class is struck, a harmful one and the anvil both end, and of
+// the plain objects a breakable platform takes a hit; other classes it
+// passes through.
+TEST_F(DebrisTest, AFallingAnvilHitsEnemiesAndBreakablePlatformsAndPassesTheRest)
+{
+    MemoryBase rat{"Rat", 10};
+    MemoryBase ledge{"Ledge", 13};
+    for (MemoryBase* base : {&rat, &ledge})
+        base->add(1, makeFrame(32, 32, {-16, -32}));
+    struct Case {
+        const char* what;
+        MemoryBase* base;
+        u8 collision;
+        bool removed;
+        u8 objectState, anvilState;
+    };
+    const Case cases[] = {
+        {"an enemy", &rat, 16, true, 0, 10},
+        {"a box of the enemy class", &crate, 16, false, 14, 10},
+        {"a harmful box", &crate, 2, false, 10, 10},
+        {"a breakable platform", &ledge, 0, false, 29, 10},
+        {"a platform of another class", &ledge, 5, false, 19, 8},
+    };
+    for (const Case& c : cases) {
+        InitLevelObjects();
+        GameObject& object = place(*c.base, 500, 500);
+        const i32 objectSlot = slot;
+        object.m_collisionClass = c.collision;
+        object.m_state = 19;
+        Tplayer& player = LocalPlayer;
+        player.m_x = 400 * kPx;
+        player.m_y = 400 * kPx;
+        player.SetAnimation(23);
+        CreatePimAnvil(&player, 0);
+        slot = HighestObject - 1;
+        auto& anvil = *dynamic_cast<CAnvil*>(ObjectAt(slot));
+        anvil.m_state = 8;
+        anvil.m_x = object.m_x;
+        anvil.m_y = object.m_y - 10 * kPx;
+        anvil.m_angle = 384;  // falling straight
+        anvil.m_speedX = 0;
+        tick();
+        EXPECT_EQ(anvil.m_state, c.anvilState) << c.what;
+        if (c.removed)
+            EXPECT_EQ(ObjectAt(objectSlot)->m_aiFunction, nullptr) << c.what;
+        else
+            EXPECT_EQ(ObjectAt(objectSlot)->m_state, c.objectState) << c.what;
+    }
+}
+
 TEST_F(DebrisTest, StoredDebrisShotsAndAnvilsRebuildByteForByte)
 {
     CDebris& d = debris(116, 100, {number(kBreakable, 1), text(kCode, "42")});
