@@ -35,8 +35,10 @@ struct PlayOptions {
     std::string audioDriver = "dummy";   // SDL_AUDIODRIVER of the run
     // Files (name, bytes) put into the run's settings folder before it starts.
     std::vector<std::pair<std::string, std::string>> configFiles;
-    // A run still going after this many seconds is stopped and fails.
-    unsigned limitSeconds = 120;
+    // A run still going after this many seconds is stopped and fails: a
+    // generous limit, since a sanitizer build on a busy machine runs many
+    // times slower than a release build on an idle one.
+    unsigned limitSeconds = 300;
 };
 
 // The text in small letters, for finding names whose case varies in a log.

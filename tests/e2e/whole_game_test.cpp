@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 using namespace e2e::route;
 
 constexpr const char* kName = "Wendeline";
+// A whole game takes a minute or two of a core in the sanitizer build; on a
+// busy machine it may take many times that, and it is stopped only when it
+// is surely stuck.
+constexpr unsigned kWholeGameLimit = 900;
 constexpr const char* kSecondName = "Osgood";
 
 // A left click at (x, y) from `at` on.
@@ -122,7 +126,8 @@ TEST_P(WholeGame, FromTheIntroThroughEveryWorldToTheMainMenu)
     const fs::path folder = user / "mirthwick";
     const std::string script = frontEnd(d, shots.path()) + withShots(e2e::earlyWorldsRoute(d), d, shots.path()) +
                                e2e::lateWorldsRoute(d) + scriptOf(theEnd(shots.path()));
-    const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script, {.dataHome = user.path()});
+    const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", script,
+                                            {.dataHome = user.path(), .limitSeconds = kWholeGameLimit});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     const std::string low = lowered(log);
@@ -267,7 +272,8 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
     testing_support::TempDir user, shots;
     const fs::path folder = user / "mirthwick";
     const e2e::GameRun run =
-        e2e::playLevel(fs::absolute("game"), "", twoPlayerScript(shots.path()), {.dataHome = user.path()});
+        e2e::playLevel(fs::absolute("game"), "", twoPlayerScript(shots.path()),
+                       {.dataHome = user.path(), .limitSeconds = kWholeGameLimit});
     const std::string& log = run.log;
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << log;
     for (const std::string& line : errorLines(log))
