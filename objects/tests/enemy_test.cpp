@@ -198,6 +198,49 @@ TEST_F(EnemyTest, AGuardPatrolsTurningAtWallsLedgesAndTurningPoints)
     EXPECT_EQ(*std::min_element(back.x.begin(), back.x.end()), 103);
 }
 
+// Two guards walking into each other each turn away once, remembering the
+// other so that the same touch does not turn them again.
+TEST_F(EnemyTest, GuardsThatWalkIntoEachOtherTurnAwayOnce)
+{
+    drawPlayfield(kFlatFloor);
+    LocalPlayer.m_x = 5000 * kOne;  // far out of sight
+    CGorm& left = guard(3, 3);
+    CGorm& right = guard(6, 3);
+    left.m_facing = 1;
+    right.m_facing = -1;
+    std::vector<i32> leftTurns, rightTurns;
+    for (i32 t = 1; t <= 60; ++t) {
+        const i8 lf = left.m_facing, rf = right.m_facing;
+        tick(left);
+        tick(right);
+        if (left.m_facing != lf)
+            leftTurns.push_back(t);
+        if (right.m_facing != rf)
+            rightTurns.push_back(t);
+    }
+    ASSERT_EQ(leftTurns.size(), 1u);
+    ASSERT_EQ(rightTurns.size(), 1u);
+    EXPECT_EQ(left.m_facing, -1);
+    EXPECT_EQ(right.m_facing, 1);
+    EXPECT_LT(left.m_x, right.m_x);
+}
+
+// A walking guard with the player as its target looks again only at the
+// recheck, and drops him there when he is out of range.
+TEST_F(EnemyTest, AWalkingGuardDropsItsTargetAtTheRecheckWhenThePlayerIsGone)
+{
+    drawPlayfield(kFlatFloor);
+    LocalPlayer.m_x = 5000 * kOne;
+    CGorm& g = guard(4, 3);
+    g.m_target = 0;
+    g.m_timer = 0;
+    tick(g, g.m_recheckPeriod - 1);
+    EXPECT_EQ(g.m_target, 0);
+    tick(g);
+    EXPECT_EQ(g.m_target, -1);
+    EXPECT_EQ(g.m_timer, 0);
+}
+
 TEST_F(EnemyTest, AGuardTurnsAtALedgeInWalkModeOneAndOtherwiseFallsOffAndLands)
 {
     drawPlayfield({
