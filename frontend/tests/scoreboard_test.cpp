@@ -273,18 +273,20 @@ TEST_F(ScoreboardTest, TheFinalScoreboardSumsThePlayedWorldsAndOffersReplayOnlyW
         EXPECT_EQ(score, "0000120");
     }
     // "Control Booth" leads to the name entry when the whole game's total
-    // earns a place, else back to play.
+    // earns a place, else back to play. Without a table file every entry is
+    // 0, so any total above 0 earns one.
     NumLocalPlayers = 1;
-    for (i32 unplayed : {5000, 0}) {
-        LocalPlayer.m_levelScore[1] = unplayed;
+    for (const bool earns : {true, false}) {
+        if (!earns)
+            std::fill(std::begin(LocalPlayer.m_levelScore), std::end(LocalPlayer.m_levelScore), 0);
         gui->ShowFinalScoreboard(0);
         auto* board = Current<CFinalScoreboardScr>();
         ASSERT_NE(board, nullptr);
         desktop->SendMessage(board, WM_COMMAND, CSpinBoardScr::kContinueId, 0);
         Frame();
         auto* scores = Current<CHScoreScr>();
-        EXPECT_EQ(scores != nullptr && scores->m_mode == CHScoreScr::kNameEntryMode, unplayed > 0);
-        EXPECT_EQ(gui->m_done, unplayed > 0 ? 0 : 1);
+        EXPECT_EQ(scores != nullptr && scores->m_mode == CHScoreScr::kNameEntryMode, earns);
+        EXPECT_EQ(gui->m_done, earns ? 0 : 1);
     }
 }
 
