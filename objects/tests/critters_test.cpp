@@ -325,6 +325,29 @@ TEST_F(GullBehaviour, AGullCirclesSeventeenTicksDivesAndFliesBackFromAPlayerBesi
     EXPECT_LE(std::abs(g.m_y - g.m_spawnY), kOne / 8);
 }
 
+// A player right below the diving gull turns it back as soon as it is
+// under 90 px above him, well before the 58 px of a player beside it.
+TEST_F(GullBehaviour, AGullDivingOntoAPlayerRightBelowItTurnsBackNinetyPixelsAboveHim)
+{
+    cSeaGull& g = gull({forge::valueProperty(76, 2)});
+    playerAt(144 + 60, 160);
+    for (i32 i = 0; i < 100 && g.m_state != 22; ++i)
+        tick(g);
+    ASSERT_EQ(g.m_state, 22);
+    g.m_diveDX = 0;
+    LocalPlayer.m_x = g.m_x;
+    LocalPlayer.m_y = g.m_y + 200 * kOne;
+    i32 ticks = 0;
+    while (g.m_state == 22 && ticks < 200) {
+        tick(g);
+        ++ticks;
+    }
+    ASSERT_EQ(g.m_state, 30);
+    EXPECT_LT(LocalPlayer.m_y - g.m_y, 90 * kOne);
+    EXPECT_GE(LocalPlayer.m_y - g.m_y, 82 * kOne);
+    EXPECT_EQ(LocalPlayer.m_health, 12);
+}
+
 TEST_F(GullBehaviour, AGullHurtsByContactOnlyWhileDivingAndDiesOnlyByABlow)
 {
     const struct {
