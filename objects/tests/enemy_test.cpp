@@ -325,6 +325,43 @@ TEST_F(EnemyTest, AProjectileFliesAsProperty82Aims)
     EXPECT_EQ(shot.m_speedY, -kOne);
 }
 
+// A shot ends where it meets a wall, unless it was made to fly through walls.
+TEST_F(EnemyTest, AShotEndsAtAWallUnlessItFliesThroughWalls)
+{
+    drawPlayfield({
+        "............",
+        "............",
+        "......#.....",
+        "............",
+        "############",
+        "############",
+    });
+    for (u8 throughWalls : {0, 1}) {
+        GameObject* made = CreateProjectile("Projectiles\\Shot", 0, 150 * kOne, 80 * kOne);
+        ASSERT_NE(made, nullptr);
+        auto& shot = *dynamic_cast<CProjectile*>(made);
+        shot.m_gravity = 0;
+        shot.m_speedX = 4 * kOne;
+        shot.m_speedY = 0;
+        shot.m_throughWalls = throughWalls;
+        LocalPlayer.m_x = 150 * kOne;
+        LocalPlayer.m_y = 80 * kOne;
+        i32 ticks = 0;
+        while (shot.m_state == 8 && ticks < 20) {
+            tick(shot);
+            ++ticks;
+        }
+        if (throughWalls) {
+            EXPECT_EQ(shot.m_state, 8);
+        } else {
+            EXPECT_EQ(shot.m_state, 10);
+            EXPECT_GE(shot.m_x, 192 * kOne);  // in the wall's tile
+            EXPECT_LT(shot.m_x, 200 * kOne);
+        }
+        RemoveObject(shot.m_index);
+    }
+}
+
 TEST_F(EnemyTest, AProjectileNameIsBoundedAndAMissingOneFiresNothing)
 {
     const std::string longName(40, 'x');
