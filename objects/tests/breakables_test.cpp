@@ -256,6 +256,36 @@ TEST_F(BreakableTest, ABreakableLedgeGivesWayOnTheThirdSmashAndLeavesItsGoodie)
     EXPECT_EQ(heart->m_pickupDelay, 20);
 }
 
+// Collapsing scenery waits untouched until its timer is started, then
+// breaks once the timer passes its delay.
+TEST_F(BreakableTest, CollapsingSceneryBreaksOnceItsStartedTimerPassesItsDelay)
+{
+    static const u16 frames[] = {7, 8, 9, 10};
+    AnimatedTiles[0] = {frames, 4, 10};
+    AnimatedTileCount = 1;
+    AnimatedTileFirst = 100;
+    sections[4] = 100;
+    map[3 * 5 + 1] = 1;
+    MemoryBase collapsing{"Collapse", 11, 1502};
+    collapsing.add(1, makeFrame(32, 32, {0, 0}));
+    CDestructableScenery& s = place<CDestructableScenery>(collapsing, 4 * 32, 3 * 32, {number(kSceneryDelay, 5)});
+    tick();
+    ASSERT_EQ(s.m_state, 1);
+    tick(20);
+    EXPECT_EQ(s.m_state, 1);  // never started
+    s.m_timer = 1;
+    i32 waited = 0;
+    while (s.m_state == 1 && waited < 50) {
+        tick();
+        ++waited;
+    }
+    EXPECT_EQ(waited, 5);
+    EXPECT_EQ(s.m_state, 29);
+    tick();
+    EXPECT_EQ(s.m_state, 17);
+    EXPECT_EQ(LayerTile(3, 4, 3), 9);  // its broken frame
+}
+
 TEST_F(BreakableTest, SceneryTakesOverItsTileCracksAndBreaks)
 {
     static const u16 frames[] = {7, 8, 9, 10};
