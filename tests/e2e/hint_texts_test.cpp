@@ -8,7 +8,7 @@
 
 #include <filesystem>
 #include <future>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,52 +48,68 @@ TEST(HintTexts, EveryHintFitsTheViewOfAGameForFour)
     EXPECT_GE(played, 1);
 }
 
+// The number after `key` at or after `from` in the text; -1 when absent.
+int numberAfter(const std::string& text, const std::string& key, size_t from)
+{
+    const size_t at = text.find(key, from);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + key.size());
+}
+
 // On the first deck the sign that stands before the first spring says to
 // jump, in each of the three difficulties' levels.
 TEST(HintTexts, TheFirstDecksSpringHasAHintToJumpBeforeIt)
 {
     for (const char* level : {"EBridgeA", "MBridgeA", "HBridgeA"}) {
         SCOPED_TRACE(level);
-        // The dump with its lines joined, one record after the other.
-        const std::string dump = std::regex_replace(
-            e2e::output(std::string(MW_FORGE_BINARY) + " dump " + (fs::absolute("game") / level).string() + ".lvl"),
-            std::regex("\n *"), "");
-        const std::regex event(R"re(\{"x": (\d+), ?"y": (\d+),[^{}]*"base": "Events\\\\(Sign|Spring)", ?"kind": \d+, ?"properties": \[([^\]]*)\]\})re");
-        int springX = -1, springY = -1;
-        struct Sign {
+        // The dump with the blanks that begin its lines left out.
+        std::string dump;
+        const std::string printed =
+            e2e::output(std::string(MW_FORGE_BINARY) + " dump " + (fs::absolute("game") / level).string() + ".lvl");
+        for (size_t i = 0; i < printed.size(); ++i) {
+            if (printed[i] != '\n') {
+                dump += printed[i];
+                continue;
+            }
+            while (i + 1 < printed.size() && printed[i + 1] == ' ')
+                ++i;
+        }
+        struct Place {
             int x, y, message;
         };
-        std::vector<Sign> signs;
-        for (auto it = std::sregex_iterator(dump.begin(), dump.end(), event); it != std::sregex_iterator(); ++it) {
-            const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]);
-            if ((*it)[3] == "Spring") {
-                if (springX < 0 || x < springX)
-                    springX = x, springY = y;
-            } else {
-                std::smatch n;
-                const std::string properties = (*it)[4];
-                if (std::regex_search(properties, n, std::regex(R"("key": 222, ?"type": 0, ?"value": (\d+))")))
-                    signs.push_back({x, y, std::stoi(n[1])});
+        std::vector<Place> springs, signs;
+        for (const char* base : {"\"base\": \"Events\\\\Spring\"", "\"base\": \"Events\\\\Sign\""}) {
+            for (size_t at = dump.find(base); at != std::string::npos; at = dump.find(base, at + 1)) {
+                const size_t record = dump.rfind("{\"x\": ", at);
+                ASSERT_NE(record, std::string::npos);
+                Place place{numberAfter(dump, "\"x\": ", record), numberAfter(dump, "\"y\": ", record), -1};
+                const size_t key = dump.find("\"key\": 222,", at);
+                if (key != std::string::npos && key < dump.find("{\"x\": ", at))
+                    place.message = numberAfter(dump, "\"value\": ", key);
+                (std::string(base).find("Spring") != std::string::npos ? springs : signs).push_back(place);
             }
         }
-        ASSERT_GE(springX, 0) << dump.substr(0, 2000);
+        ASSERT_FALSE(springs.empty()) << dump.substr(0, 2000);
+        const Place* spring = &springs.front();
+        for (const Place& p : springs)
+            if (p.x < spring->x)
+                spring = &p;
         // The nearest sign on the spring's row, left of it and a few steps away.
-        const Sign* before = nullptr;
-        for (const Sign& sign : signs)
-            if (sign.y == springY && sign.x < springX && (!before || sign.x > before->x))
+        const Place* before = nullptr;
+        for (const Place& sign : signs)
+            if (sign.y == spring->y && sign.x < spring->x && (!before || sign.x > before->x))
                 before = &sign;
         ASSERT_NE(before, nullptr);
-        EXPECT_LE(springX - before->x, 4);
+        EXPECT_LE(spring->x - before->x, 4);
+        ASSERT_GE(before->message, 0);
         // The level's messages, in order: the sign's is its number.
-        const size_t messages = dump.find("\"messages\": [");
-        ASSERT_NE(messages, std::string::npos);
-        const std::string list = dump.substr(messages, dump.find(']', messages) - messages);
-        const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
+        size_t at = dump.find("\"messages\": [");
+        ASSERT_NE(at, std::string::npos);
         std::vector<std::string> texts;
-        for (auto it = std::sregex_iterator(list.begin(), list.end(), quoted); it != std::sregex_iterator(); ++it)
-            texts.push_back((*it)[1]);
-        ASSERT_GT(texts.size(), size_t(before->message) + 1) << list;  // "messages" itself comes first
-        EXPECT_NE(texts[before->message + 1].find("jump"), std::string::npos) << texts[before->message + 1];
+        for (at = dump.find('"', at + 13); at != std::string::npos && at < dump.find(']', at);
+             at = dump.find('"', dump.find('"', at + 1) + 1))
+            texts.push_back(dump.substr(at + 1, dump.find('"', at + 1) - at - 1));
+        ASSERT_GT(texts.size(), size_t(before->message));
+        EXPECT_NE(texts[before->message].find("jump"), std::string::npos) << texts[before->message];
     }
 }
 
