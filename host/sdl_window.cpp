@@ -60,6 +60,9 @@ bool videoStart(const char** error)
     if (mainVideoHeld)
         return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that gives the window the focus back is the player's click
+    // on a button, as it was on the original platform; SDL drops it otherwise.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     useNativeWindowSurfaces();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error)
