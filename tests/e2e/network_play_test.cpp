@@ -372,9 +372,11 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         if (mine == ownBoard.end())
             continue;
         collected += mine->second;
-        for (const auto& [viewer, log] : logs)
-            if (viewer != player)
+        for (const auto& [viewer, log] : logs) {
+            if (viewer != player) {
                 EXPECT_EQ(boardItems(*log)[player], mine->second) << viewer << "'s board, " << player << "'s items";
+            }
+        }
     }
     EXPECT_GT(collected, 0) << "nobody picked up a film can on the way";
     EXPECT_TRUE(differ(bob.Shot("standing"), bob.Shot("watching"), 20)) << "Bob stood still and saw nothing move";
