@@ -76,7 +76,9 @@ Comparison compare(const e2e::WindowPicture& window, const e2e::Shot& frame, int
 }
 
 // The game run in real time on the display, with `atShot` (i) called right
-// after it has saved the i-th of the shots, while it holds still.
+// after it has saved the i-th of the shots, while it holds still. The script
+// does not quit: once the test has looked at every shot, the game is asked to
+// quit as a desktop's logout would, so that no look races the script's clock.
 void runAtShots(const std::string& display, e2e::PlayOptions options, const std::string& script,
                 const std::vector<fs::path>& shots, const std::function<void(size_t)>& atShot, e2e::GameRun& run)
 {
@@ -90,6 +92,8 @@ void runAtShots(const std::string& display, e2e::PlayOptions options, const std:
     for (size_t i = 0; i < shots.size(); ++i)
         if (waitFor(shots[i], ended))
             atShot(i);
+    while (!ended && !e2e::askTheGameToQuit(display))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     game.join();
 }
 
@@ -113,18 +117,27 @@ TEST(ScaledWindow, TheMainMenuAndALevelFillTheWindowAtTwiceTheSizeCrisply)
         GTEST_SKIP() << why;
 
     // Real time: the main menu stands still once its lever has swung; the
-    // level is paused once the player has stopped blinking.
+    // level is paused once the player has stopped blinking. The test presses
+    // Return on the display once it has its picture of the menu.
     testing_support::TempDir shots;
     const fs::path menuShot = shots / "menu.bmp", levelShot = shots / "level.bmp";
     const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() +
-                               "\n6000 keydown Return\n6050 keyup Return\nafter ***gameloop started***\n"
+                               "\nafter ***gameloop started***\n"
                                "4000 keydown Pause\n4050 keyup Pause\n5000 shot " +
-                               levelShot.string() + "\n9000 quit\n";
+                               levelShot.string() + "\n";
     e2e::PlayOptions options;
     options.arguments = {"-NOINTRO"};
     options.configFiles = {{"user.settings", kZoomTwo}};
     e2e::GameRun run;
-    const auto pictures = picturesAtShots(display->name(), options, script, {menuShot, levelShot}, run);
+    std::vector<e2e::WindowPicture> pictures(2);
+    runAtShots(
+        display->name(), options, script, {menuShot, levelShot},
+        [&](size_t i) {
+            pictures[i] = e2e::pictureOfTheGame(display->name());
+            if (i == 0)
+                e2e::onDisplay(display->name(), "xdotool key Return");
+        },
+        run);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
 
     for (const auto& [name, picture, file] :
@@ -154,7 +167,7 @@ TEST(ScaledWindow, FullScreenWithoutAWindowManagerCoversTheScreen)
 
     testing_support::TempDir shots;
     const fs::path menuShot = shots / "menu.bmp";
-    const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() + "\n7000 quit\n";
+    const std::string script = "after GUI: showing CMainMenu\n3000 shot " + menuShot.string() + "\n";
     e2e::PlayOptions options;
     options.arguments = {"-NOINTRO", "-fullscreen"};
     e2e::GameRun run;
@@ -189,8 +202,7 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
             }
             testing_support::TempDir shots;
             const fs::path menuShot = shots / "menu.bmp";
-            const std::string script = "after GUI: showing CMainMenu\n1000 shot " + menuShot.string() +
-                                       "\n30000 quit\n";
+            const std::string script = "after GUI: showing CMainMenu\n1000 shot " + menuShot.string() + "\n";
             e2e::PlayOptions options;
             options.arguments = {"-NOINTRO", start};
             // The place once the window has stood still for a moment.
@@ -216,12 +228,6 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
                         e2e::onDisplay(display->name(), "xdotool key alt+Return");
                         places.push_back(settled());
                     }
-                    // Ended as a desktop's logout would: the window's process
-                    // is asked to quit.
-                    const std::string pid =
-                        e2e::onDisplay(display->name(), "xdotool search --name '^Mirthwick' getwindowpid");
-                    if (const int number = std::atoi(pid.c_str()); number > 0)
-                        ::kill(number, SIGTERM);
                 },
                 run);
             EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;

@@ -37,10 +37,11 @@ inline bool onPath(const std::string& tool)
 }
 
 // What a tool run on the display wrote to its standard output. Every tool
-// gets a time limit: the game's window may go at any moment.
+// gets a time limit, generous for a busy machine: the game's window may go
+// at any moment.
 inline std::string onDisplay(const std::string& display, const std::string& command)
 {
-    return output("DISPLAY=" + display + " timeout 10 " + command);
+    return output("DISPLAY=" + display + " timeout 30 " + command);
 }
 
 // A program run in the background with its output thrown away; it is ended
@@ -160,6 +161,15 @@ inline WindowPlace placeOfTheGame(const std::string& display)
     std::string geometry = onDisplay(display, "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
     const int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
     return {shellValue(geometry, "X"), shellValue(geometry, "Y"), std::max(w, 0), std::max(h, 0)};
+}
+
+// Asks the game's process to quit, as a desktop's logout would; false when
+// no window of the game is there to name it.
+inline bool askTheGameToQuit(const std::string& display)
+{
+    const std::string pid = onDisplay(display, "xdotool search --name '^Mirthwick' getwindowpid 2>/dev/null");
+    const int number = std::atoi(pid.c_str());
+    return number > 0 && ::kill(number, SIGTERM) == 0;
 }
 
 inline WindowPicture pictureOfTheGame(const std::string& display)

@@ -50,15 +50,6 @@ Look lookAtTheGame(const std::string& display)
     return look;
 }
 
-// Asks the game's process to quit, as a desktop's logout would; false when
-// no window of the game is there to name it.
-bool askTheGameToQuit(const std::string& display)
-{
-    const std::string pid = e2e::onDisplay(display, "xdotool search --name '^Mirthwick' getwindowpid 2>/dev/null");
-    const int number = std::atoi(pid.c_str());
-    return number > 0 && ::kill(number, SIGTERM) == 0;
-}
-
 // Enough of the level seen: its window in some looks, with changing frames.
 bool sawTheLevel(const std::vector<Look>& looks)
 {
@@ -111,7 +102,7 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
         if (levelRuns)
             inTheLevel.push_back(looks.back());
         if (!asked && (sawTheLevel(inTheLevel) || std::chrono::steady_clock::now() > deadline))
-            asked = askTheGameToQuit(display->name());
+            asked = e2e::askTheGameToQuit(display->name());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     game.join();
