@@ -106,8 +106,9 @@ void CMadDrovel::Walk(i32)
             face(*this, across > 0 ? -1 : 1);
             m_speedX = GaitTimes(*this, m_speedFactor);
         } else {
-            // Far enough: it turns to watch him and keeps the speed it had.
+            // Far enough: it stands and watches.
             FacePlayer(*this);
+            m_speedX = 0;
         }
     } else if (std::abs(across) < kWindUpDistance) {
         m_fleeAnchor = 0;
