@@ -188,7 +188,10 @@ TEST_F(Sound, AnOutputThatKeepsFailingIsReportedOnce)
     for (int i = 0; i < 5; ++i)
         sndStartOutput();
     EXPECT_EQ(ScriptedDevice::opens, 5);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+    // The output's format is said once a process, at its first good start.
+    std::vector<std::string> lines = log.lines();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("SND: Sound output "); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
                                "SND: Warning! Could not start output - Unsupported device",
                                "SND: The game runs on without sound",
                                "SND: Warning! Could not start output - Device busy",

@@ -60,11 +60,12 @@ protected:
     }
 };
 
-// The level file is no level: the game says so and ends instead of playing it.
+// The level file is no level: the game says so and ends as a failure
+// instead of playing it.
 TEST_F(GameRunTest, ALevelOnTheCommandLineThatIsNoLevelEndsTheGameAndTheConfigurationIsWritten)
 {
     ChildResult result = run({"levels\\bridge1"});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Video mode changed ok"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("WIN: Application notified message: Level file "), std::string::npos)
         << result.output;
@@ -75,7 +76,9 @@ TEST_F(GameRunTest, ALevelOnTheCommandLineThatIsNoLevelEndsTheGameAndTheConfigur
 
 TEST_F(GameRunTest, TheConfigurationIsReadBackAndSavedAgain)
 {
-    ASSERT_EQ(run({}).exitCode, 0);
+    // The program folder has no menu.ini: the front end ends as a failure,
+    // and the configuration is written all the same.
+    ASSERT_EQ(run({}).exitCode, 1);
     std::string config = readFile(configFile);
     ASSERT_EQ(config.size(), 450u);
     config[437] = 0;    // music off
