@@ -38,7 +38,7 @@ const char* kScript = R"(
 #DEFINE FNT 1
 #DEFINE LIT 2
 #DEFINE EDGE 3
-ENUM dialogs { D100 = 100, D101, D102, D103, D104, D105, D106 };
+ENUM dialogs { D100 = 100, D101, D102, D103, D104, D105, D106, D107 };
 FONT FNT font:Afont 1 0
 FONT LIT lit:Alit 1 0
 FRAME EDGE gui:Abutton 1 1 1 1
@@ -75,6 +75,11 @@ DIALOG D106 0 0 SIZE 32 24 BEGIN
   BUTTON 1 0 0 0 0 gui:Abutton END
   BUTTON 2 10 0 0 0 gui:Abutton CHECKBOX END
   EDITFIELD 3 0 10 30 20 8 END
+END
+DIALOG D107 0 0 SIZE 32 24 BEGIN
+  EDITFIELD 1 0 0 30 8 8 OUTPUTCHARACTER # END
+  HORZSLIDER 2 0 10 30 14 gui:Ithumb 0 100 40 END
+  VERTSLIDER 3 0 16 4 24 gui:Ithumb -5 5 -2 END
 END
 )";
 
@@ -185,6 +190,32 @@ TEST_F(DialogBox, ResourcesOfTheWrongKindAreReportedAndNotUsed)
                        "menu.ini: Line 35: control 3: the animation gui:Anone is missing or of another kind.\n",
                        "menu.ini: Line 36: control 4: the background gui:Ired is missing or no animation.\n"}));
     Render();  // draws what there is
+}
+
+TEST_F(DialogBox, EditsTakeTheScriptsPasswordCharacterAndSlidersTheirRangeAndPosition)
+{
+    Owner* dialog = Build(107);
+    EXPECT_EQ(manager.reports, Strings{});
+    KGuiWindow* edit = GetDlgItem(dialog, 1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(desktop->SendMessage(edit, EM_GETPASSWORDCHAR, 0, 0), '#');
+
+    const struct {
+        i32 id;
+        LRESULT min, max, position;
+    } sliders[] = {{2, 0, 100, 40}, {3, -5, 5, -2}};
+    for (const auto& s : sliders) {
+        KGuiWindow* slider = GetDlgItem(dialog, s.id);
+        ASSERT_NE(slider, nullptr) << s.id;
+        EXPECT_EQ(desktop->SendMessage(slider, TBM_GETRANGEMIN, 0, 0), s.min) << s.id;
+        EXPECT_EQ(desktop->SendMessage(slider, TBM_GETRANGEMAX, 0, 0), s.max) << s.id;
+        EXPECT_EQ(desktop->SendMessage(slider, TBM_GETPOS, 0, 0), s.position) << s.id;
+    }
+
+    // An edit field without the statement shows its text as it is.
+    Owner* plain = Build(106);
+    EXPECT_EQ(desktop->SendMessage(GetDlgItem(plain, 3), EM_GETPASSWORDCHAR, 0, 0), 0);
+    Render();
 }
 
 TEST_F(DialogBox, AnUnknownDialogLeavesTheWindowAsItWas)
