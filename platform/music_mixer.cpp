@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -68,12 +71,92 @@ inline i32 readSample(const T* d, i64 pos)
     }
 }
 
+#ifdef __SSE2__
+// The two neighbouring elements of frame i as one 32-bit pair of 16-bit
+// values, the first in the low half.
+template <typename T>
+inline u32 pairAt(const T* d, i64 i)
+{
+    if constexpr (sizeof(T) == 1) {
+        u16 x;
+        std::memcpy(&x, d + i, sizeof x);
+        return (x & 0xFFu) << 8 | (x & 0xFF00u) << 16;
+    } else {
+        u32 x;
+        std::memcpy(&x, d + i, sizeof x);
+        return x;
+    }
+}
+
+// The interpolation weights as pairs (w, 64 - w): s1 + ((s0 - s1) w >> 6)
+// is (s0 w + s1 (64 - w)) >> 6, one 16-bit multiply-add.
+constexpr u32 weightPair(i32 w) { return static_cast<u32>(w) | static_cast<u32>(64 - w) << 16; }
+constexpr u32 interpolationPairs[16] = {
+    weightPair(64), weightPair(63), weightPair(62), weightPair(59), weightPair(55), weightPair(50),
+    weightPair(44), weightPair(38), weightPair(32), weightPair(26), weightPair(20), weightPair(14),
+    weightPair(9),  weightPair(5),  weightPair(2),  weightPair(1),
+};
+
+// Four frames of one side read from pos: 32-bit values in the 16-bit range.
+template <typename T, bool Interpolate>
+inline __m128i readFour(const T* d, i64 pos, i64 step)
+{
+    const i64 p0 = pos, p1 = pos + step, p2 = pos + 2 * step, p3 = pos + 3 * step;
+    if constexpr (Interpolate) {
+        const __m128i pairs = _mm_set_epi32(static_cast<i32>(pairAt(d, p3 >> 16)), static_cast<i32>(pairAt(d, p2 >> 16)),
+                                            static_cast<i32>(pairAt(d, p1 >> 16)), static_cast<i32>(pairAt(d, p0 >> 16)));
+        const __m128i weights = _mm_set_epi32(
+            static_cast<i32>(interpolationPairs[(p3 >> 12) & 15]), static_cast<i32>(interpolationPairs[(p2 >> 12) & 15]),
+            static_cast<i32>(interpolationPairs[(p1 >> 12) & 15]), static_cast<i32>(interpolationPairs[(p0 >> 12) & 15]));
+        return _mm_srai_epi32(_mm_madd_epi16(pairs, weights), 6);
+    } else {
+        return _mm_set_epi32(sampleAt(d, p3 >> 16), sampleAt(d, p2 >> 16), sampleAt(d, p1 >> 16), sampleAt(d, p0 >> 16));
+    }
+}
+
+// Adds frames four at a time and returns how many it mixed. The products
+// with the gains are 16-bit multiply-adds against gains whose upper halves
+// are zero, which gives the same 32-bit products as the plain loop.
+template <typename T, bool Interpolate, bool StereoOut, bool StereoSource>
+u32 mixFours(i32* out, const T* d, u32 right, u32 count, i64 pos, i64 step, i32 gl, i32 gr)
+{
+    if (gl < -32768 || gl > 32767 || gr < -32768 || gr > 32767)
+        return 0;
+    const i32 lo = gl & 0xFFFF, hi = gr & 0xFFFF;
+    const __m128i gains = StereoOut ? _mm_set_epi32(hi, lo, hi, lo) : _mm_set1_epi32(static_cast<i32>(static_cast<u32>(lo) | static_cast<u32>(hi) << 16));
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    u32 k = 0;
+    for (; k + 4 <= count; k += 4, pos += 4 * step) {
+        const __m128i l = readFour<T, Interpolate>(d, pos, step);
+        const __m128i r = StereoSource ? readFour<T, Interpolate>(d + right, pos, step) : l;
+        if constexpr (StereoOut) {
+            __m128i* o = reinterpret_cast<__m128i*>(out + 2 * k);
+            const __m128i first = StereoSource ? _mm_unpacklo_epi32(l, r) : _mm_shuffle_epi32(l, _MM_SHUFFLE(1, 1, 0, 0));
+            const __m128i second = StereoSource ? _mm_unpackhi_epi32(l, r) : _mm_shuffle_epi32(l, _MM_SHUFFLE(3, 3, 2, 2));
+            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_srai_epi32(_mm_madd_epi16(first, gains), 15)));
+            _mm_storeu_si128(o + 1,
+                             _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_srai_epi32(_mm_madd_epi16(second, gains), 15)));
+        } else {
+            __m128i* o = reinterpret_cast<__m128i*>(out + k);
+            const __m128i both = _mm_or_si128(_mm_and_si128(l, low), _mm_slli_epi32(r, 16));
+            _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_srai_epi32(_mm_madd_epi16(both, gains), 15)));
+        }
+    }
+    return k;
+}
+#endif
+
 // The mixing routine: adds count frames of the sample, read from pos (16.16)
 // stepping by step, times the gains, to the buffer.
 template <typename T, bool Interpolate, bool StereoOut, bool StereoSource>
 void mixSpan(i32* out, const T* d, u32 right, u32 count, i64 pos, i32 step, i32 gl, i32 gr)
 {
-    for (u32 k = 0; k < count; ++k, pos += step) {
+    u32 k = 0;
+#ifdef __SSE2__
+    k = mixFours<T, Interpolate, StereoOut, StereoSource>(out, d, right, count, pos, step, gl, gr);
+    pos += static_cast<i64>(k) * step;
+#endif
+    for (; k < count; ++k, pos += step) {
         i32 l = readSample<T, Interpolate>(d, pos);
         i32 r = StereoSource ? readSample<T, Interpolate>(d + right, pos) : l;
         if constexpr (StereoOut) {
@@ -270,8 +353,12 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
         i64 boundary = static_cast<i64>(held ? c.loopEnd : !looping ? c.end : step > 0 ? c.end : c.loopEnd) << 16;
         // Frames before the boundary: positions below it going forward, at
         // or above it going back.
+        // A boundary beyond the frames still to mix needs no division.
+        const i64 rest = n - frame;
         i64 count;
-        if (step > 0)
+        if (step > 0 ? boundary - pos > rest * step : pos - boundary >= rest * -step)
+            count = rest + 1;
+        else if (step > 0)
             count = boundary > pos ? (boundary - pos + step - 1) / step : 0;
         else
             count = pos >= boundary ? (pos - boundary) / -step + 1 : 0;

@@ -195,6 +195,64 @@ TEST(MusicMixer, NoInterpolationAtOrAboveTheMixingRate)
     EXPECT_EQ(got[1], out(64 * 256, kFull));   // position 1.5 reads element 1 as it is
 }
 
+TEST(MusicMixer, EveryRoutineAddsItsFormulaFrameByFrame)
+{
+    // Every mixing routine (8 or 16 bits, interpolated or not, stereo or
+    // mono output, stereo or mono sample), over a run long enough for whole
+    // groups of frames and a rest, with extreme sample values and pans
+    // that include surround.
+    constexpr u32 kHalf = 64, kFrames = 23;
+    constexpr i32 weights[16] = {64, 63, 62, 59, 55, 50, 44, 38, 32, 26, 20, 14, 9, 5, 2, 1};
+    for (int routine = 0; routine < 16; ++routine) {
+        const bool wide = routine & 8, interpolate = routine & 4, stereoOut = routine & 2, stereoSource = routine & 1;
+        for (u16 pan : {u16{0}, u16{9000}, u16{32767}, u16{0x8000}}) {
+            SCOPED_TRACE(::testing::Message() << "routine " << routine << " pan " << pan);
+            const u32 elements = 2 * kHalf + kSampleTail;
+            std::vector<i16> wideData(elements, 0);
+            std::vector<i8> narrowData(elements, 0);
+            for (u32 i = 0; i < 2 * kHalf; ++i) {
+                u32 x = i * 2654435761u >> 16;
+                wideData[i] = static_cast<i16>(i % 5 == 0 ? (i % 2 ? 32767 : -32768) : static_cast<i32>(x) - 32768);
+                narrowData[i] = static_cast<i8>(i % 5 == 0 ? (i % 2 ? 127 : -128) : static_cast<i32>(x >> 8) - 128);
+            }
+            auto at = [&](i64 i) -> i32 { return wide ? wideData[i] : narrowData[i] * 256; };
+            AudSample rec{};
+            rec.length = stereoSource ? kHalf : 2 * kHalf;
+            rec.elements = elements;
+            rec.data = wide ? static_cast<void*>(wideData.data()) : narrowData.data();
+            rec.flags = (wide ? SAMPLE_16BIT : 0) | (stereoSource ? SAMPLE_STEREO : 0);
+            Mixer m(static_cast<u8>((interpolate ? 4 : 0) | (stereoOut ? 1 : 0)));
+            const i32 step = interpolate ? 40503 : 65536 + 23456;
+            AudChannel& c = m.voice(rec, step, pan);
+            c.end = kHalf;
+            c.rightOffset = stereoSource ? kHalf : 0;
+            c.position = 3;
+            c.fraction = 12345;
+            std::vector<i32> got = m.render(kFrames);
+
+            i32 gr = kFull * (pan & 0x7FFF) >> 15, gl = kFull - gr;
+            if (pan & 0x8000) {
+                gl = kFull / 2;
+                gr = stereoOut ? -(kFull - gl) : kFull - gl;
+            }
+            for (u32 k = 0; k < kFrames; ++k) {
+                const i64 pos = (i64{3} << 16) + 12345 + static_cast<i64>(k) * step;
+                auto read = [&](i64 base) {
+                    const i32 s0 = at(base + (pos >> 16)), s1 = at(base + (pos >> 16) + 1);
+                    return interpolate ? s1 + (((s0 - s1) * weights[(pos >> 12) & 15]) >> 6) : s0;
+                };
+                const i32 l = read(0), r = stereoSource ? read(kHalf) : l;
+                if (stereoOut) {
+                    EXPECT_EQ(got[2 * k], (l * gl) >> 15) << "frame " << k;
+                    EXPECT_EQ(got[2 * k + 1], (r * gr) >> 15) << "frame " << k;
+                } else {
+                    EXPECT_EQ(got[k], (l * gl + r * gr) >> 15) << "frame " << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(MusicMixer, SixteenBitStereoSamples)
 {
     // Left half then right half, as the loader leaves stereo data.
