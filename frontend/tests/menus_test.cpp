@@ -14,6 +14,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/mirthwick_text_btn.h"
 #include "frontend/options_menu.h"
+#include "frontend/screen_classes.h"
 #include "frontend/screen_ids.h"
 #include "gamedata/data_value.h"
 #include "gamedata/global_data.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -373,6 +375,101 @@ TEST_F(MenusTest, AScreenWithoutItsTemplateOrBackgroundIsNotShown)
         desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
     manager->m_currentScreen = nullptr;
     KGuiDialogStore::Destroy();
+}
+
+// A screen window whose creation is refused.
+class RefusedScreen : public KGuiWindow {
+    DECLARE_DYNCREATE(RefusedScreen)
+public:
+    int OnCreate(KGuiCreateParams*) override { return -1; }
+};
+IMPLEMENT_DYNCREATE(RefusedScreen, KGuiWindow)
+
+// A screen or a movie that cannot be made gives way: the lobby of a session
+// and any other screen to the main menu, or to play while play waits for
+// the front end; a movie from play to play. The run goes on in each case.
+TEST_F(MenusTest, WhatCannotBeMadeGivesWayToTheMainMenuOrToPlay)
+{
+    std::vector<std::string> shown;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        if (request.text.find("main menu") != std::string::npos)
+            shown.push_back(request.text);
+        return request.closeResult;
+    });
+    ScreenClass& about = ScreenClassOf(ScreenKind::About);
+    const ScreenClass keptAbout = about;
+    struct Restore {
+        ScreenClass& about;
+        const ScreenClass& kept;
+        ~Restore()
+        {
+            about = kept;
+            host::setDialogSink({});
+            KGuiDialogStore::Destroy();
+        }
+    } restore{about, keptAbout};
+    // The main menu is the only screen of the script.
+    KGuiDialogStore::Destroy();
+    KGuiDialogStore::Create();
+    const std::string script = "#DEFINE F 1\nFONT F font:Afont 1 0\nDEFAULTFONT F\n"
+                               "#DEFINE MAIN 1000\nDIALOG MAIN 0 0 SIZE 640 480 BEGIN END\n";
+    WriteProgramFile("menu.ini", forge::Bytes(script.begin(), script.end()));
+    KGuiDialogStore::LoadScript("menu.ini");
+
+    const struct Case {
+        const char* what;
+        u32 inSession;
+        u8 inGameMenu;
+        i32 players;
+        std::function<void(CGuiManager&)> launch;
+        bool mainMenu;  // else nothing is shown
+        u8 done;
+    } cases[] = {
+        {"the lobby without its template", 1, 0, 0, [](CGuiManager& m) { m.ShowMainMenu(); }, true, 0},
+        {"the options without their template", 0, 0, 0, [](CGuiManager& m) { m.ShowOptionsMenu(); }, true, 0},
+        {"a screen whose window refuses", 0, 0, 0,
+         [&](CGuiManager& m) {
+             about.runtimeClass = RUNTIME_CLASS(RefusedScreen);
+             m.ShowAboutScr();
+         },
+         true, 0},
+        {"a screen of no class", 0, 0, 0,
+         [&](CGuiManager& m) {
+             about.runtimeClass = nullptr;
+             m.ShowAboutScr();
+         },
+         true, 0},
+        {"the intro missing", 0, 0, 0, [](CGuiManager& m) { EXPECT_FALSE(m.PlayMovie("Gone.smk", false, false)); },
+         true, 0},
+        {"the options of the game menu", 0, 1, 0, [](CGuiManager& m) { m.ShowOptionsMenu(); }, false, 1},
+        {"the help while a game waits", 0, 0, 1, [](CGuiManager& m) { m.ShowHelpScr(); }, false, 1},
+        {"a movie of play missing", 0, 1, 1, [](CGuiManager& m) { EXPECT_FALSE(m.PlayMovie("Gone.smk", true, true)); },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        about = keptAbout;
+        GetMPlay()->m_inSession = c.inSession;
+        manager->m_inGameMenuMode = c.inGameMenu;
+        NumLocalPlayers = c.players;
+        manager->m_done = 0;
+        QuitReason = 0;
+        winSetExitCode(0);
+        shown.clear();
+        c.launch(*manager);
+        EXPECT_EQ(dynamic_cast<CMainMenu*>(manager->m_currentScreen) != nullptr, c.mainMenu);
+        if (!c.mainMenu)
+            EXPECT_EQ(manager->m_currentScreen, nullptr);
+        EXPECT_EQ(manager->m_done, c.done);
+        EXPECT_EQ(QuitReason, 0);
+        EXPECT_EQ(winExitCode(), 0);
+        EXPECT_EQ(shown, std::vector<std::string>{});
+        if (manager->m_currentScreen)
+            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
+        manager->m_currentScreen = nullptr;
+    }
+    GetMPlay()->m_inSession = 0;
+    manager->m_inGameMenuMode = 0;
 }
 
 TEST_F(MenusTest, AClickEndsTheEnding)
