@@ -106,9 +106,8 @@ void CMadDrovel::Walk(i32)
             face(*this, across > 0 ? -1 : 1);
             m_speedX = GaitTimes(*this, m_speedFactor);
         } else {
-            // Far enough: it stands and watches.
+            // Far enough: it turns to watch him and keeps the speed it had.
             FacePlayer(*this);
-            m_speedX = 0;
         }
     } else if (std::abs(across) < kWindUpDistance) {
         m_fleeAnchor = 0;

@@ -191,19 +191,31 @@ TEST_F(BossesTest, TheMadDrovelWindsUpChargesStrikesAndBacksOff)
     EXPECT_EQ(b.m_target, -1);
 }
 
-TEST_F(BossesTest, WhileThePlayerHoldsAnAnvilAndFacesItTheMadDrovelKeepsItsDistance)
+TEST_F(BossesTest, WhileThePlayerHoldsAnAnvilAndFacesItTheMadDrovelRunsAwayAndBeyond350PxOnlyTurnsToWatchHim)
 {
     auto& b = boss<CMadDrovel>("MadDrovel", 10, 3);  // x 336
     onFloor(200, 1);
     LocalPlayer.m_anvilCooldown = 1000;
-    tick(b, 200);
-    const i32 away = PixelsAcrossToPlayer(b);
-    EXPECT_LE(away, -350);
-    EXPECT_GT(away, -360);
+    // Within 350 px it runs away from him, facing away.
+    tick(b);
+    EXPECT_EQ(b.m_facing, 1);
+    EXPECT_GT(b.m_speedX, 0);
     EXPECT_EQ(b.m_fleeAnchor, 200 * kOne);
-    EXPECT_EQ(b.m_facing, -1);  // watching him
-    tick(b, 50);
-    EXPECT_EQ(PixelsAcrossToPlayer(b), away);
+    i32 fleeing = 0;
+    for (i32 i = 0; i < 400 && PixelsAcrossToPlayer(b) > -350; ++i) {
+        tick(b);
+        fleeing = b.m_speedX;
+    }
+    ASSERT_GT(fleeing, 0);
+    // Farther, it faces him and changes nothing else: it goes on at the
+    // speed it last ran away with.
+    tick(b);
+    EXPECT_EQ(b.m_facing, -1);
+    EXPECT_EQ(b.m_speedX, fleeing);
+    const i32 x = b.m_x;
+    tick(b, 10);
+    EXPECT_EQ(b.m_facing, -1);
+    EXPECT_EQ(b.m_x, x + 10 * fleeing);
 
     // He turns his back: it comes for him.
     LocalPlayer.m_facing = -1;

@@ -115,10 +115,12 @@ inline std::vector<route::Section> pastTheHold(char difficulty)
     else
         route.push_back({loading(d, "setsd"), hobrik + press("Left", 16400)});
     // Mad Drovel in low gravity: Pim walks at him throwing his anvil, which
-    // drives him off and strikes him as he goes. On hard, here and in the
-    // crane's hall, the throws and strikes stop before Pim reaches the
-    // exit: any still due then would go on into the next screen.
-    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 11001, 500, 80)
+    // drives him off and strikes him as he goes. On hard Pim throws every
+    // 400 ms: Mad Drovel charges Pim between two throws, and the anvil
+    // strikes him as he backs off. On hard, here and in the crane's hall,
+    // the throws and strikes stop before Pim reaches the exit: any still
+    // due then would go on into the next screen.
+    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 9001, 400, 80)
                                                                        : taps("Space", 2500, 11500, 300, 80))});
     // The space crane: struck from right below it on the way to the exit.
     route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, hard ? 9300 : 12000, 350, 80)});
