@@ -3,11 +3,13 @@
 #include "engine/file_object.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
+#include "gameplay/event_map.h"
 #include "objects/balloons.h"
 #include "objects/beam.h"
 #include "objects/bouncer.h"
 #include "objects/decoration.h"
 #include "objects/falling_hazard.h"
+#include "objects/floating_pickup.h"
 #include "objects/grab.h"
 #include "objects/piston.h"
 #include "platform/log.h"
@@ -39,6 +41,7 @@ protected:
         piston.add(1, makeFrame(40, 30, {-20, 0}));
         hazard.add(1, makeFrame(16, 16, {-8, -8}));
         fire.add(1, makeFrame(16, 16, {-8, -8}));
+        pickup.add(1, makeFrame(16, 16, {-8, -8}));
         figure.add(24, makeFrame(20, 40, {-10, -40}));
         figure.add(30, makeFrame(20, 40, {-10, -40}));
         forge::saveFile(dir / "Rides.bres",
@@ -53,6 +56,7 @@ protected:
     MemoryBase piston{"Piston", 5};
     MemoryBase hazard{"Icicle", 29};
     MemoryBase fire{"CAMPFIRE", 2};
+    MemoryBase pickup{"Heart", 1};
 };
 
 TEST_F(MechanismTest, ABalloonRisesAndTurnsAboveItsTopButHasNoBottomWithoutOne)
@@ -279,6 +283,44 @@ TEST_F(MechanismTest, TheHoldCountsOnFromTheTicksTheBeamWaitedSoALateCatchIsLetG
     }
 }
 
+TEST_F(MechanismTest, TheBeamLetsGoOfThePlayerAtTheEndOfItsSwitchingOffAndHeHangsNoMore)
+{
+    CBeam& b = place<CBeam>(beam, 200, 100);
+    tick();
+    b.m_state = 16;
+    Tplayer& player = LocalPlayer;
+    player.m_x = b.m_x;
+    player.m_y = b.m_y + 145 * kPx;  // below the beam's body
+    tick();
+    ASSERT_EQ(b.m_state, 13);
+    player.m_y = b.m_y + 40 * kPx;  // his top at the beam's top point
+    tick();
+    ASSERT_EQ(b.m_state, 29);
+    ASSERT_EQ(player.m_hanging, 1);
+    i32 ticks = 0;
+    while (b.m_state == 29 && ticks < 50) {
+        tick();
+        ++ticks;
+    }
+    ASSERT_EQ(b.m_state, 17);
+
+    // He hangs in it, kept at its middle, while it switches off; at the
+    // end of its animation it lets go of him.
+    i32 releasing = 0;
+    while (b.m_state == 17 && releasing < 50) {
+        EXPECT_EQ(player.m_hanging, 1) << releasing;
+        player.m_x = b.m_x + 30 * kPx;
+        tick();
+        ++releasing;
+        if (b.m_state == 17) {
+            EXPECT_EQ(player.m_x, b.m_x) << releasing;
+        }
+    }
+    EXPECT_GT(releasing, 1);
+    EXPECT_EQ(b.m_state, 1);
+    EXPECT_EQ(player.m_hanging, 0);
+}
+
 TEST_F(MechanismTest, AnUpBouncerLaunchesAFallingPlayerOnlyJustAboveItsTop)
 {
     struct Case {
@@ -329,6 +371,45 @@ TEST_F(MechanismTest, ALeftBouncerKicksInItsZoneAndIsSolidBesideIt)
     tick();
     EXPECT_EQ(player.m_speedX, 0);
     EXPECT_EQ(player.m_x, b.m_x + 25 * kPx + 10 * kPx);
+}
+
+TEST_F(MechanismTest, ADownBouncerPushesAFallingPlayerDownBetweenItsTopAndItsLowerEdge)
+{
+    // The bouncer's frame is 40 x 20 above its position: its top lies 20 px
+    // above it, its lower edge 12.5 px below, its sides 25 px out.
+    struct Case {
+        const char* where;
+        i32 dx, dy;  // px from the bouncer's position
+        i32 fallSpeed;
+        i32 expectedSpeed;
+    };
+    const Case cases[] = {
+        {"at its top", 0, -20, kPx, 7 * kPx},
+        {"in its middle", 0, 0, kPx, 7 * kPx},
+        {"at its lower edge", 0, 12, kPx, 7 * kPx},
+        {"at its side", 25, 0, 2 * kPx, 7 * kPx},
+        {"above its top", 0, -21, kPx, kPx},
+        {"below it", 0, 13, kPx, kPx},
+        {"beside it", 26, 0, kPx, kPx},
+        {"not falling", 0, 0, 0, 0},
+        {"rising", 0, 0, -kPx, -kPx},
+    };
+    for (const Case& c : cases) {
+        CBounce& b = place<CBounce>(bouncer, 200, 200, {number(kStrength, 7), text(kBounceDirection, "Down")});
+        tick();
+        Tplayer& player = LocalPlayer;
+        player.m_x = b.m_x + c.dx * kPx;
+        player.m_y = b.m_y + c.dy * kPx;
+        player.m_speedY = c.fallSpeed;
+        player.m_idleTicks = 50;
+        player.InputBits[1] = 0x08;  // the jump bit changes nothing here
+        tick();
+        const bool pushed = c.expectedSpeed != c.fallSpeed;
+        EXPECT_EQ(player.m_speedY, c.expectedSpeed) << c.where;
+        EXPECT_EQ(player.m_idleTicks, pushed ? 0 : 50) << c.where;
+        EXPECT_EQ(b.m_bouncing, pushed ? 1 : 0) << c.where;
+        RemoveObject(slot);
+    }
 }
 
 TEST_F(MechanismTest, GrabJawsSnapAfterTheDelayAndStopWhenThePlayerLeaves)
@@ -404,6 +485,68 @@ TEST_F(MechanismTest, AFallingHazardFallsAfterItsDelayAndAnAttackSmashesIt)
     tick();
     EXPECT_EQ(f.m_state, 0);  // it re-arms at its start
     EXPECT_EQ(f.m_y, f.m_startY);
+}
+
+TEST_F(MechanismTest, AFallingHazardWithARangeFallsOnlyOnAPlayerFartherThanItsMinimumRange)
+{
+    enum : u16 { kRange = 90, kXRange = 94, kYRange = 95, kMinRange = 96 };
+    struct Case {
+        const char* what;
+        std::vector<forge::Property> ranges;
+        i32 dx, dy;  // the player's offset, px
+        bool falls;
+    };
+    const Case cases[] = {
+        {"within the range", {number(kRange, 100), number(kMinRange, 30)}, 50, 0, true},
+        {"within the minimum range", {number(kRange, 100), number(kMinRange, 30)}, 20, -10, false},
+        {"at the minimum range", {number(kRange, 100), number(kMinRange, 30)}, 0, 30, false},
+        {"just past the minimum range", {number(kRange, 100), number(kMinRange, 30)}, 0, 31, true},
+        {"at the range", {number(kRange, 100), number(kMinRange, 30)}, 100, 0, false},
+        {"in the box, past the minimum",
+         {number(kRange, 10), number(kXRange, 60), number(kYRange, 60), number(kMinRange, 30)}, 35, 0, true},
+        {"in the box, within the minimum",
+         {number(kRange, 10), number(kXRange, 60), number(kYRange, 60), number(kMinRange, 30)}, 20, 20, false},
+        {"beside the box", {number(kRange, 10), number(kXRange, 60), number(kYRange, 60), number(kMinRange, 30)},
+         60, 0, false},
+        {"in the box without a minimum", {number(kRange, 10), number(kXRange, 60), number(kYRange, 60)}, 40, 40, true},
+    };
+    Tplayer& player = LocalPlayer;
+    for (const Case& c : cases) {
+        CFalling& f = place<CFalling>(hazard, 200, 100, c.ranges);
+        tick();
+        ASSERT_EQ(f.m_state, 31) << c.what;
+        player.m_x = f.m_x + c.dx * kPx;
+        player.m_y = f.m_y + c.dy * kPx;
+        tick();
+        EXPECT_EQ(f.m_state, c.falls ? 19 : 31) << c.what;
+        RemoveObject(slot);
+    }
+}
+
+TEST_F(MechanismTest, AFloatingPickupVanishesForGoodWhenItsLifetimeRunsOut)
+{
+    CFloating& f = place<CFloating>(pickup, 200, 100);
+    EventCell& cell = EventMap[100 / 32][200 / 32];
+    cell.value |= kEventSpawned;
+    tick();
+    ASSERT_EQ(f.m_state, 16);
+    // Without a lifetime it stays.
+    tick(300);
+    EXPECT_EQ(f.m_state, 16);
+    EXPECT_NE(f.m_aiFunction, nullptr);
+
+    // With three ticks left it floats three ticks more, ends on the next
+    // one and is gone on the one after, its cell emptied.
+    f.m_lifetime = 3;
+    tick(3);
+    EXPECT_EQ(f.m_state, 16);
+    EXPECT_EQ(f.m_lifetime, 0);
+    tick();
+    EXPECT_EQ(f.m_state, 3);
+    tick();
+    EXPECT_EQ(ObjectAt(slot)->m_aiFunction, nullptr);
+    EXPECT_EQ(cell.base, nullptr);
+    EXPECT_EQ(cell.value, 0u);
 }
 
 TEST_F(MechanismTest, AFireBurnsForItsOnTimeAndHidesForOneTickMoreThanItsOffTime)
