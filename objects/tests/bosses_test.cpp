@@ -2,7 +2,9 @@
 
 #include "objects/blorvin.h"
 #include "objects/debris.h"
+#include "objects/director.h"
 #include "objects/drovel.h"
+#include "objects/hobrik.h"
 
 #include <cstdlib>
 
@@ -142,6 +144,37 @@ TEST_F(BossesTest, ADinosaurThatDiesOrGoesWhileItHoldsThePlayerLetsHimGo)
             EXPECT_EQ(BossHealthObject, end == BEATEN ? 0 : b.m_index) << end;
         }
         BossDefeated = 0;
+    }
+}
+
+TEST_F(BossesTest, ABossThatLeavesTheAreaComesBackWithTheHealthItHadOnlyWhereItKeepsIt)
+{
+    const struct Case {
+        const char* name;
+        i16 full;         // its health from property 78
+        bool keeps;       // its health, when it leaves
+        bool hidesTheBar; // when it is removed
+    } cases[] = {
+        {"Blorvin", 60, true, false},   {"Director", 60, true, false},    {"Hobrik", 200, true, true},
+        {"MadDrovel", 60, false, false}, {"ParkaDrovel", 40, false, false},
+    };
+    onFloor(100);
+    for (const Case& c : cases) {
+        GameObject& b = place(c.name, 20, 3);
+        tick(b);
+        ASSERT_EQ(b.m_health, c.full) << c.name;
+        const i32 shown = BossHealthObject;
+        b.m_health = 25;
+        b.m_state = 4;  // outside the active area
+        tick(b);
+        ASSERT_EQ(b.m_aiFunction, nullptr) << c.name;
+        EXPECT_EQ(BossHealthObject, c.hidesTheBar ? 0 : shown) << c.name;
+
+        GameObject& again = place(c.name, 20, 3);
+        tick(again);
+        EXPECT_EQ(again.m_health, c.keeps ? 25 : c.full) << c.name;
+        DeleteGameObject(again.m_index);
+        BossHealthObject = 0;
     }
 }
 
