@@ -1,6 +1,7 @@
 #include "objects/tests/boss_fixture.h"
 
 #include "engine/base_object.h"
+#include "objects/boss_steps.h"
 #include "objects/debris.h"
 #include "objects/director.h"
 #include "objects/hobrik.h"
@@ -220,6 +221,46 @@ TEST_F(RangedBossTest, TheDirectorJumpsAtAPlayerRunningAtItAndLandsWithAQuake)
     EXPECT_EQ(LocalPlayer.ShakeTicks, 100);
 }
 
+TEST_F(RangedBossTest, TheDirectorTurnsAwayFromAPlayerWhoLeapsAtItAndLungesAtHimWhenHeIsFaster)
+{
+    drawPlayfield(kLongFloor);
+    const struct Case {
+        const char* what;
+        i8 facing;     // the player's, left of the director and in the air
+        i32 speedX;    // the player's
+        u8 state;
+        i8 turnsTo;    // the director's facing
+        i32 factor;    // of its gait speed
+    } cases[] = {
+        {"leaping at it fast", 1, 8 * kOne, ENEMY_ATTACKING, -1, 3},
+        {"drifting at it backwards", -1, 2 * kOne, ENEMY_LANDED, 1, 3},
+        {"leaping away", -1, -2 * kOne, ENEMY_LANDED, -1, 1},
+    };
+    for (const Case& c : cases) {
+        auto& d = boss<CDirector>("Director", 20, 3);
+        stand(d.m_x / kOne - 100, 60, c.facing);
+        LocalPlayer.m_airborne = 1;
+        LocalPlayer.m_speedX = c.speedX;
+        LocalPlayer.m_health = 9;
+        d.m_energyAtAttack = 12;
+        tick(d);
+        EXPECT_EQ(d.m_state, c.state) << c.what;
+        EXPECT_EQ(d.m_facing, c.turnsTo) << c.what;
+        if (c.state == ENEMY_ATTACKING) {
+            EXPECT_EQ(d.m_animId, BOSS_LUNGE) << c.what;
+            EXPECT_EQ(d.m_energyAtAttack, 9) << c.what;
+            // At its gait speed times 3, taken before the lunge's first frame.
+            EXPECT_LT(d.m_speedX, 0) << c.what;
+            EXPECT_LE(-d.m_speedX, 3 * kOne) << c.what;
+        } else {
+            EXPECT_EQ(d.m_animId, FOE_WALK) << c.what;
+            EXPECT_EQ(d.m_speedX, GaitTimes(d, c.factor)) << c.what;
+        }
+        DeleteGameObject(d.m_index);
+    }
+    LocalPlayer.m_airborne = 0;
+}
+
 TEST_F(RangedBossTest, HobrikChargesIntoTheNearerArenaWallAndIsStunnedLongerAtTheRight)
 {
     drawPlayfield(kLongFloor);
@@ -242,6 +283,47 @@ TEST_F(RangedBossTest, HobrikChargesIntoTheNearerArenaWallAndIsStunnedLongerAtTh
         EXPECT_EQ(LocalPlayer.ShakeTicks, 100);
         DeleteGameObject(h.m_index);
     }
+}
+
+TEST_F(RangedBossTest, HobrikBacksAwayWhileItCoolsDownOrThePlayerIsProtectedButNotPastTheArenasInnerEdges)
+{
+    drawPlayfield(kLongFloor);
+    const struct Case {
+        const char* what;
+        i32 cooldown;
+        i32 invulnerable;  // the player's invulnerability ticks
+        i32 x, playerX;    // px
+        bool backs;        // or waits, facing him
+        i8 facing;
+    } cases[] = {
+        {"cooling down, the player to its left", 50, 0, 816, 700, true, 1},
+        {"cooling down, the player to its right", 50, 0, 816, 900, true, -1},
+        {"the player protected", 0, -100, 816, 700, true, 1},
+        {"at the right edge", 50, 0, 1140, 1000, true, 1},
+        {"past the right edge", 50, 0, 1141, 1000, false, -1},
+        {"at the left edge", 50, 0, 400, 500, true, -1},
+        {"past the left edge", 50, 0, 399, 500, false, 1},
+    };
+    for (const Case& c : cases) {
+        auto& h = boss<CHobrik>("Hobrik", 25, 3);
+        stand(c.playerX, 128, 1);
+        LocalPlayer.m_invulnerableTicks = c.invulnerable;
+        h.m_cooldown = c.cooldown;
+        h.m_x = c.x * kOne;
+        tick(h);
+        EXPECT_EQ(h.m_facing, c.facing) << c.what;
+        if (c.backs) {
+            EXPECT_EQ(h.m_state, ENEMY_LANDED) << c.what;
+            EXPECT_EQ(h.m_speedX, GaitSpeed(h.m_frameIndex) * c.facing) << c.what;
+            EXPECT_EQ(h.m_x, c.x * kOne + h.m_speedX) << c.what;
+        } else {
+            EXPECT_EQ(h.m_state, 31) << c.what;
+            EXPECT_EQ(h.m_animId, 1) << c.what;
+            EXPECT_EQ(h.m_x, c.x * kOne) << c.what;
+        }
+        DeleteGameObject(h.m_index);
+    }
+    LocalPlayer.m_invulnerableTicks = 0;
 }
 
 TEST_F(RangedBossTest, HobrikTakesAtMostFourBlowsInAStun)
