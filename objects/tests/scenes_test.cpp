@@ -141,6 +141,33 @@ TEST_F(SceneTest, ANurseSevenTilesAcrossComesOutDropsFiveHeartsATileApartAndLeav
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SceneTest, ANurseComesOutForAPlayerWithinATileOfTheMiddleOfHerWayAndForPimWithinTwo)
+{
+    // Her way's middle tile is (6, 5); a flying nurse needs no doors.
+    const struct Case {
+        bool pim;
+        i32 tilesAcross, tilesDown;
+        bool comes;
+    } cases[] = {
+        {false, 0, 0, true},  {false, 1, -1, true}, {false, 2, 0, false}, {false, 0, -2, false},
+        {true, 2, 2, true},   {true, -2, 0, true},  {true, 3, 0, false},  {true, 0, -3, false},
+    };
+    for (const Case& c : cases) {
+        if (c.pim)
+            hero(600, 10);
+        else
+            LocalPlayer.m_baseObject = &playerBase.base;
+        stand(600, 10);
+        auto& nurse = dynamic_cast<CNurse&>(place("Nurse", 15, 1, nurseWay(true)));
+        sceneTick();
+        ASSERT_EQ(nurse.m_state, 1);
+        stand(6 * 32 + 16 + c.tilesAcross * 32, 5 * 32 + 16 + c.tilesDown * 32);
+        sceneTick();
+        EXPECT_EQ(nurse.m_state, c.comes ? 2 : 1) << c.pim << " " << c.tilesAcross << " " << c.tilesDown;
+        DeleteGameObject(nurse.m_index);
+    }
+}
+
 TEST_F(SceneTest, ANurseWhoseDoorsAreNotTwoStateObjectsWaitsAndSaysSoAtMostOnceASecond)
 {
     spawn("Guard", 2, 4, {}, 16, 16);
