@@ -404,6 +404,7 @@ TEST_F(DebrisTest, AFallingAnvilHitsEnemiesAndBreakablePlatformsAndPassesTheRest
         {"an enemy", &rat, 16, true, 0, 10},
         {"a box of the enemy class", &crate, 16, false, 14, 10},
         {"a harmful box", &crate, 2, false, 10, 10},
+        {"a harmful box of the other class", &crate, 3, false, 10, 10},
         {"a breakable platform", &ledge, 0, false, 29, 10},
         {"a platform of another class", &ledge, 5, false, 19, 8},
     };
