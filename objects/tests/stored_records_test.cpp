@@ -23,6 +23,7 @@
 #include "objects/nurse.h"
 #include "objects/piston.h"
 #include "objects/platforms.h"
+#include "objects/ship_slide.h"
 #include "objects/sfx_anim_tile.h"
 #include "objects/space_gorm.h"
 #include "tools/forge/writers/bytes.h"
@@ -197,6 +198,15 @@ const Case kCases[] = {
      }),
      words({2, 252, 253, 254, 0, 256, 257, 258, 259}) + text("Shots\\Pebble", 64) + words({260}) + byte(1) +
          words({2})},
+    {"ship slide", 19,
+     as<CShipSlide>([](CShipSlide& o) {
+         o.m_mode = 1, o.m_period = 272, o.m_range = 273, o.m_damage = 274, o.m_target = 0, o.m_fireFrame = 276;
+         o.m_param76 = 277, o.m_param77 = 278, o.m_hitPoints = 279;
+         std::strcpy(o.m_shotName, "Deck\\Plank");
+         o.m_shotSpeed = 280, o.m_vulnerable = 1, o.m_aim = 3;
+     }),
+     words({1, 272, 273, 274, 0, 276, 277, 278, 279}) + text("Deck\\Plank", 64) + words({280}) + byte(1) +
+         words({3})},
     {"nurse", 39,
      as<CNurse>([](CNurse& o) {
          o.m_flying = 1, o.m_heartsLeft = 2, o.m_heartLife = 263, o.m_doorA = 264, o.m_doorB = 265;
@@ -211,6 +221,11 @@ const Case kCases[] = {
     {"decoration", 2, {}, {}},
     {"scenery", 11, {}, {}},
     {"switch", 16, {}, {}},
+    {"two-state object", 17, {}, {}},
+    {"door", 18, {}, {}},
+    {"checkpoint", 20, {}, {}},
+    {"multi-switch", 22, {}, {}},
+    {"remote player", 23, {}, {}},
     {"television", 37, {}, {}},
 };
 
