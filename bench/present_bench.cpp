@@ -2,9 +2,11 @@
 // bits, beside a plain copy of the same bytes: its upload alone, with every
 // row changed since the last frame (a scrolling view) and with none changed
 // (a still one), and the whole present into the window of the dummy video
-// driver.
+// driver, sized as the game snaps it at zoom 1: the frame's size and the
+// menu strip.
 #include "bench/copy_baseline.h"
 #include "host/sdl_present.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,10 @@ void* openWindow()
     if (!open) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         winRegisterClasses();
+        winGetFrameSize();
+        winPlacement.left = winPlacement.top = static_cast<i32>(0x80000000u);  // placed by the system
+        winPlacement.width = kWidth + winFrameWidth;
+        winPlacement.height = kHeight + winFrameHeight;
         open = winCreateMainWindow();
     }
     return open ? winMainWnd : nullptr;

@@ -64,6 +64,36 @@ TEST(ConvertFrame, EverySixteenBitPixelWidensItsChannels)
     }
 }
 
+// Every pixel of an 8-bit row is its own index's colour, whatever the row's
+// width (pairs, and a last odd pixel) and after the palette changed.
+TEST(ConvertFrame, EightBitPixelsFollowTheirPaletteAtEveryWidth)
+{
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = i * 0x010307u & 0xFFFFFF;
+    std::vector<std::uint8_t> indices(2 * 256 + 11);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<std::uint8_t>(i * 37 + i / 256);
+    FrameDesc frame;
+    frame.pixels = indices.data();
+    frame.height = 1;
+    frame.bpp = 8;
+    frame.palette = palette;
+    std::vector<std::uint32_t> out;
+    for (int round = 0; round < 2; ++round) {
+        for (int width : {1, 2, 7, 8, 9, 15, 16, 17, static_cast<int>(indices.size())}) {
+            frame.width = width;
+            frame.pitch = width;
+            convertFrame(frame, out);
+            ASSERT_EQ(out.size(), static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(out[x], palette[indices[x]]) << "round " << round << " width " << width << " pixel " << x;
+        }
+        for (std::uint32_t& colour : palette)
+            colour ^= 0x00A5C3;
+    }
+}
+
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
 {
     testing_support::TempDir dir;
