@@ -48,6 +48,11 @@ void checkIdle(u32 deadline, u32 command, bool& asked)
 
 void updateScreenSaver()
 {
+    // The desktop asks the main window; a process without one (a tool or a
+    // test that loads game files) has nothing to ask, and would otherwise
+    // wait for a repaint that never comes.
+    if (!winMainWnd)
+        return;
     static bool screenSaverAsked = false;
     static bool powerOffAsked = false;
     checkIdle(winScreenSaverDeadline, SC_SCREENSAVE, screenSaverAsked);
