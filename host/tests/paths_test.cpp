@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -91,6 +92,31 @@ TEST_F(PathsTest, ExactNamesWinOverOnesThatDifferInCase)
     EXPECT_EQ(host::findPath(""), "");
     EXPECT_EQ(host::pathForWriting("SUB\\C.Txt"), (user / "SUB" / "C.Txt").string())
         << "a file in the program folder is never written";
+}
+
+TEST_F(PathsTest, NamesInAnotherCaseFollowTheFolderAsItChanges)
+{
+    // A folder left alone for a while, whose entries may be kept between
+    // look-ups: each entry made or removed is seen at the next look-up.
+    const fs::path old = program / "Old";
+    fs::create_directories(old);
+    writeFile(old / "Alpha.dat", "a");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(old, longAgo);
+    EXPECT_EQ(host::findPath("old/ALPHA.DAT"), (old / "Alpha.dat").string());
+    EXPECT_EQ(host::findPath("old/BETA.DAT"), "");
+
+    writeFile(old / "Beta.dat", "b");
+    EXPECT_EQ(host::findPath("old/BETA.DAT"), (old / "Beta.dat").string());
+    fs::last_write_time(old, longAgo - std::chrono::minutes(1));
+    EXPECT_EQ(host::findPath("old/beta.dat"), (old / "Beta.dat").string());
+
+    fs::remove(old / "Alpha.dat");
+    EXPECT_EQ(host::findPath("old/ALPHA.DAT"), "");
+    fs::last_write_time(old, longAgo - std::chrono::minutes(2));
+    EXPECT_EQ(host::findPath("old/ALPHA.DAT"), "");
+    writeFile(old / "ALPHA.dat", "A");
+    EXPECT_EQ(host::findPath("old/alpha.DAT"), (old / "ALPHA.dat").string());
 }
 
 TEST_F(PathsTest, NamesFromDataAreConfinedToTheFolder)
