@@ -269,9 +269,10 @@ const std::string kBoardRanked = "campaigntime=";
 const std::string kNewHost = "You have become the host";
 const std::string kFirstLevel = "Loading Level ndininga.lvl";
 const std::string kSecondLevel = "Loading Level ndomesa.lvl";
-// Another player shown past x 400: the players start at about 64 and run
-// right, so no earlier position begins with a 4.
-const std::string kOthersRanAWay = "RemotePlayer x=4";
+// Another player's status says he has reached the exit. (Positions are no
+// mark to wait for: a busy copy sees the others only now and then, and
+// their x may leap past any number it waits for.)
+const std::string kOthersRanAWay = "finished=1";
 
 std::string joined(const std::string& name) { return "\"" + name + "\" has joined"; }
 

@@ -71,7 +71,11 @@ TEST(TypedNames, ALatin1LetterFromARealKeyboardIsKept)
     ASSERT_NE(window, "");
     e2e::onDisplay(display->name(), "xdotool windowactivate --sync " + window);
     ASSERT_TRUE(e2e::waitUntilActive(display->name(), window));
-    // xdotool gives the letter a key of its own for the moment it types it.
+    // The letter gets a key of its own for the whole run. Left to itself,
+    // xdotool maps a spare key only while it types and maps it back at once,
+    // and a busy game that reads the key after that finds no letter on it.
+    ASSERT_TRUE(e2e::onPath("xmodmap")) << "xmodmap is missing (./check installs x11-xserver-utils)";
+    e2e::onDisplay(display->name(), "xmodmap -e 'keycode 255 = udiaeresis Udiaeresis'");
     e2e::onDisplay(display->name(), "xdotool type --delay 80 '" + kTyped + "'");
     e2e::onDisplay(display->name(), "xdotool key --delay 80 Return");
     EXPECT_TRUE(game.waitForLog("Saved ")) << game.finish().log;
