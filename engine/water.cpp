@@ -65,19 +65,32 @@ Pixel* rowOf(i32 y)
 template <class Pixel, class Put, class PutFour>
 void displacedRow(i32 y, i32 width, i32 lastRow, Waves waves, Put put, PutFour putFour)
 {
-    const Pixel* const out = rowOf<Pixel>(y);
+    // The frame's address and pitch are held apart: a store into the frame
+    // could otherwise be taken to change them, and they would be read again
+    // for every group.
+    u8* const pixels = vidPixels;
+    const ptrdiff_t pitch = vidPitch;
+    // A wave (-880..1136, from the sine table) moves the source row and
+    // column 4 at most either way: the rows 1 to 9 below, or the last row
+    // for those below it. Only the last row can thus read itself, where the
+    // order of the pixels counts.
+    const Pixel* sources[9];
+    for (i32 k = 0; k < 9; ++k)
+        sources[k] = reinterpret_cast<const Pixel*>(pixels + std::min(y + kSourceRowsBelow - 4 + k, lastRow) * pitch);
+    const bool readsItself = y == lastRow;
     Pixel last = 0;
-    for (i32 x = 0, group = 0; x < width; ++group) {
+    i32 x = 0, group = 0;
+    auto nextGroup = [&] {
         const i32 wr = wave(waves.row + group);
         const i32 wc = wave(waves.column + 4 * group);
-        const Pixel* source = rowOf<Pixel>(std::min(y + kSourceRowsBelow + (wr >> 8), lastRow));
+        const Pixel* source = sources[(wr >> 8) + 4];
         const i32 from = x + (wc >> 8);
-        // The last row may read itself, where the order of the pixels counts.
-        if (source != out && x + 4 <= width && from >= 0 && from + 4 <= width) {
+        ++group;
+        if (!readsItself && x + 4 <= width && from >= 0 && from + 4 <= width) {
             putFour(x, source + from, wc, wr);
             last = source[from + 3];
             x += 4;
-            continue;
+            return;
         }
         for (i32 k = 0; k < 4 && x < width; ++k, ++x) {
             const i32 sx = x + (wc >> 8);
@@ -85,7 +98,22 @@ void displacedRow(i32 y, i32 width, i32 lastRow, Waves waves, Put put, PutFour p
                 last = source[std::max(sx, 0)];
             put(x, last, wc, wr);
         }
+    };
+    if (x < width)
+        nextGroup();
+    // From the second group to the last but one whole group the source lies
+    // inside the row whatever the wave: these need no checks.
+    if (!readsItself) {
+        for (; 4 * group + 8 <= width; ++group, x += 4) {
+            const i32 wr = wave(waves.row + group);
+            const i32 wc = wave(waves.column + 4 * group);
+            const Pixel* from = sources[(wr >> 8) + 4] + x + (wc >> 8);
+            putFour(x, from, wc, wr);
+            last = from[3];
+        }
     }
+    while (x < width)
+        nextGroup();
 }
 
 void lowDetailFill(i32 w, i32 width, i32 height, i32 phase)
