@@ -34,7 +34,10 @@ KGuiWindow* createSign(KGuiWindow* screen)
 
 std::string scoreText(const DataStore& table, int rank)
 {
-    const DataValue& value = table.Get(kHighScoreSection, std::to_string(rank), DataValue::FromString(""));
+    // A missing entry gives back the default itself, so it must outlive the
+    // reference.
+    const DataValue none = DataValue::FromString("");
+    const DataValue& value = table.Get(kHighScoreSection, std::to_string(rank), none);
     return value.Type() == DataType::Int ? std::to_string(value.AsInt()) : value.AsString();
 }
 
