@@ -2,6 +2,7 @@
 
 #include "gamedata/data_store.h"
 #include "gamedata/stored_file.h"
+#include "host/paths.h"
 #include "platform/log.h"
 
 #include <cerrno>
@@ -27,18 +28,41 @@ bool holdsTable(DataStore& table)
     return table.FindSection(kHighScoreSection) || table.FindSection(kHighScoreNameSection);
 }
 
-// A table holds ten names and ten scores; one cut short ends before them.
-void sayMissingEntries(const DataStore& table)
+// What shows that the file was cut short or damaged: a text the writer
+// would not write, or fewer than the ten names and ten scores of a table.
+// "" when it reads whole.
+std::string damageOf(const DataStore& table)
 {
+    if (!table.TextProblem().empty())
+        return table.TextProblem();
     int names = 0, scores = 0;
     for (int rank = 1; rank <= kHighScoreEntries; ++rank) {
         i32 section = -1, entry = -1;
         names += table.Locate(kHighScoreNameSection, std::to_string(rank), section, entry) ? 1 : 0;
         scores += table.Locate(kHighScoreSection, std::to_string(rank), section, entry) ? 1 : 0;
     }
-    if (names < kHighScoreEntries || scores < kHighScoreEntries)
-        logPrintf("%s is damaged or ends early: it holds %d of the %d names and %d of the %d scores", kHighScoreFile,
-                  names, kHighScoreEntries, scores, kHighScoreEntries);
+    if (names == kHighScoreEntries && scores == kHighScoreEntries)
+        return "";
+    return "it holds " + std::to_string(names) + " of the " + std::to_string(kHighScoreEntries) + " names and " +
+           std::to_string(scores) + " of the " + std::to_string(kHighScoreEntries) + " scores";
+}
+
+// Before a table is written over the damaged file, the file is kept aside;
+// false, logged, when it cannot be. A damaged file that the write does not
+// replace (one in the program folder) needs no copy.
+bool keepDamagedTable()
+{
+    const std::string found = host::findPath(pathOf(kHighScoreFile));
+    if (found.empty() || found != host::pathForWriting(pathOf(kHighScoreFile)))
+        return true;
+    std::string why;
+    if (!host::keepDamagedCopy(found, &why)) {
+        logPrintf("Warning: the high scores are not saved: the damaged %s could not be kept (%s) and is left as it is",
+                  kHighScoreFile, why.c_str());
+        return false;
+    }
+    logPrintf("The damaged %s is kept as %s", kHighScoreFile, kDamagedHighScoreFile);
+    return true;
 }
 
 }  // namespace
@@ -93,8 +117,13 @@ HighScoreFile LoadHighScoreTable(DataStore& table)
     if (!bytes.empty()) {
         table.ParseText(bytes);
         if (holdsTable(table)) {
-            sayMissingEntries(table);
-            return HighScoreFile::Read;
+            const std::string damage = damageOf(table);
+            if (damage.empty())
+                return HighScoreFile::Read;
+            logPrintf("Warning: %s is damaged or ends early (%s); what it holds is shown, and it is kept as %s "
+                      "before a new table replaces it",
+                      kHighScoreFile, damage.c_str(), kDamagedHighScoreFile);
+            return HighScoreFile::Damaged;
         }
     }
     logPrintf("%s holds no high-score table; the built-in table is shown", kHighScoreFile);
@@ -109,17 +138,8 @@ bool SaveHighScoreTable(DataStore& table, HighScoreFile loaded)
         logPrintf("Warning: the high scores are not saved: %s could not be read and is left as it is", kHighScoreFile);
         return false;
     }
-    if (loaded == HighScoreFile::Damaged) {
-        std::string bytes;
-        const StoredRead damaged = readStoredFile(pathOf(kHighScoreFile), bytes);
-        if (damaged == StoredRead::Read && writeStoredFile(pathOf(kDamagedHighScoreFile), bytes)) {
-            logPrintf("The damaged %s is kept as %s", kHighScoreFile, kDamagedHighScoreFile);
-        } else if (damaged != StoredRead::Missing) {
-            logPrintf("Warning: the high scores are not saved: the damaged %s could not be kept and is left as it is",
-                      kHighScoreFile);
-            return false;
-        }
-    }
+    if (loaded == HighScoreFile::Damaged && !keepDamagedTable())
+        return false;
     if (table.SaveText())
         return true;
     logPrintf("Warning: Could not save the high scores to %s", kHighScoreFile);

@@ -17,7 +17,7 @@ constexpr const char* kHighScoreSection = "highscore";
 constexpr const char* kHighScoreNameSection = "highscorename";
 constexpr int kHighScoreEntries = 10;
 constexpr size_t kHighScoreNameMax = 10;
-// Where a table that cannot be read is kept when a new one replaces it.
+// Where a damaged table is kept when a new one replaces it.
 constexpr const char* kDamagedHighScoreFile = "hscore.log.damaged";
 
 enum class HighScoreFile : int { Read, Missing, Damaged, Unreadable };
@@ -31,7 +31,9 @@ std::string HighScoreNameOf(const DataStore& table, int rank);
 void SetDefaultHighScores(DataStore& table);
 // Clears the table and reads its file. A file that is missing, that cannot
 // be read, or that holds neither a name nor a score of the table, gives the
-// built-in table; the file itself is left as it is.
+// built-in table; the file itself is left as it is. A table that is cut
+// short or shows other damage keeps what it holds (a missing entry reads as
+// an empty text) and counts as Damaged.
 HighScoreFile LoadHighScoreTable(DataStore& table);
 // Writes the table to its file, atomically. Over a damaged file, that file
 // is first kept as kDamagedHighScoreFile; when it cannot be kept, or when

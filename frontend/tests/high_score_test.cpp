@@ -337,31 +337,93 @@ TEST_F(HighScoreTest, ADamagedFileShowsTheBuiltInTableAndIsKept)
     EXPECT_EQ(Stored(10), std::make_pair(std::string("UNKNOWN"), std::string("1500")));
 }
 
-// A table cut short keeps what it holds, and the log says that it ends
-// early; a whole one is read without a word.
-TEST_F(HighScoreTest, ATableCutShortIsSaidInTheLog)
+// A table of ten entries P1..P10 as the game writes it, and the same text
+// cut in the ways a reader can tell.
+class CutTableTest : public HighScoreTest {
+protected:
+    void SetUp() override
+    {
+        HighScoreTest::SetUp();
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int rank = 1; rank <= kHighScoreEntries; ++rank)
+            entries.push_back({"P" + std::to_string(rank), std::to_string(1000 - rank)});
+        WriteTable(entries);
+        whole = testing_support::readFile(TableFile());
+    }
+
+    struct Cut {
+        const char* what;
+        std::string bytes;
+        const char* said;  // the damage the log names
+    };
+    std::vector<Cut> Cuts() const
+    {
+        const size_t scores = whole.find("highscore\r\n");
+        const size_t sixth = whole.find("\r\nstring 6 ", scores);
+        const size_t third = whole.find("P3");
+        const size_t fourth = whole.find("string 4 ", scores);
+        return {
+            {"after five scores", whole.substr(0, sixth), "it holds 10 of the 10 names and 5 of the 10 scores"},
+            {"after the names", whole.substr(0, whole.rfind("section", scores)), "it holds 10 of the 10 names and 0 of the 10 scores"},
+            {"inside a name", whole.substr(0, third + 1), "ends inside a quoted word"},
+            {"inside an entry", whole.substr(0, fourth + 8), "ends inside an entry"},
+        };
+    }
+
+    std::string whole;
+};
+
+// A table cut short keeps what it holds, and the log says what is wrong
+// with it; a whole one is read without a word.
+TEST_F(CutTableTest, ATableCutShortIsSaidInTheLogAndCountsAsDamaged)
 {
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (int rank = 1; rank <= kHighScoreEntries; ++rank)
-        entries.push_back({"P" + std::to_string(rank), std::to_string(1000 - rank)});
-    WriteTable(entries);
-    const std::string whole = testing_support::readFile(TableFile());
-    for (const bool isCut : {false, true}) {
-        testing_support::writeFile(TableFile(), isCut ? whole.substr(0, whole.size() / 2) : whole);
+    std::vector<Cut> cases = Cuts();
+    cases.push_back({"whole", whole, nullptr});
+    for (const Cut& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(TableFile(), c.bytes);
         testing_support::TempDir logs;
         const std::string log = (logs / "test.log").string();
         logSetFile(fileCreate(log.c_str()));
         DataStore table(kHighScoreFolder, kHighScoreFile);
-        LoadHighScoreTable(table);
+        const HighScoreFile loaded = LoadHighScoreTable(table);
         logSetFile(nullptr);
         const std::string said = testing_support::readFile(log);
-        if (isCut)
-            EXPECT_NE(said.find("hscore.log is damaged or ends early: it holds 10 of the 10 names and "),
+        if (c.said) {
+            EXPECT_EQ(loaded, HighScoreFile::Damaged);
+            EXPECT_NE(said.find(std::string("hscore.log is damaged or ends early (") + c.said + ")"),
                       std::string::npos)
                 << said;
-        else
-            EXPECT_EQ(said.find("ends early"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(loaded, HighScoreFile::Read);
+            EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+        }
         EXPECT_EQ(HighScoreNameOf(table, 1), "P1");
+    }
+}
+
+// The first new entry over a table cut short keeps the cut file as
+// hscore.log.damaged, once: the name typed next is saved over the table
+// that is whole by then, and the copy stays as it was.
+TEST_F(CutTableTest, ATableCutShortIsKeptOnceBeforeANewEntryReplacesIt)
+{
+    for (const Cut& c : Cuts()) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path kept = UserFolder() / "mirthwick" / kDamagedHighScoreFile;
+        std::filesystem::remove(kept);
+        testing_support::writeFile(TableFile(), c.bytes);
+        delete gui->m_highScores;
+        gui->m_highScores = nullptr;  // as at the start of a run
+        LocalPlayer.m_levelScore[0] = 1500;
+        CHScoreScr* scores = EnterNames();
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(testing_support::readFile(kept), c.bytes);
+        EXPECT_EQ(Stored(1), std::make_pair(std::string("UNKNOWN"), std::string("1500")));
+        EXPECT_EQ(Stored(2).first, "P1");
+        Type(scores->m_grid, "Bo");
+        KeyUp(scores->m_grid, VK_RETURN);
+        EXPECT_EQ(Stored(1), std::make_pair(std::string("Bo"), std::string("1500")));
+        EXPECT_EQ(testing_support::readFile(kept), c.bytes);
     }
 }
 
