@@ -255,26 +255,30 @@ void DrawWater(i32)
         u16* out = rowOf<u16>(y);
         const i32 glow = band - (y - w);
         const u32 halfMask = HalfMask;
-        auto tint = [glow, halfMask](u16 p, u32 gradient) {
-            const u32 v = ((p >> 1) & halfMask) + gradient;
-            return glow > 0 ? brighten(v, glow) : static_cast<u16>(v);
-        };
         auto gradientOf = [](i32 wc, i32 wr) { return WaterGradient16[std::clamp((wc + 0x800 + wr) >> 7, 0, 63)] & 0xFFFF; };
-        displacedRow<u16>(
-            y, width, lastRow, waves, [&](i32 x, u16 p, i32 wc, i32 wr) { out[x] = tint(p, gradientOf(wc, wr)); },
-            [&](i32 x, const u16* from, i32 wc, i32 wr) {
-                const u32 gradient = gradientOf(wc, wr);
-                if (glow > 0) {
+        if (glow > 0) {
+            // The band below the surface, brightened pixel by pixel.
+            auto tint = [glow, halfMask](u16 p, u32 gradient) { return brighten(((p >> 1) & halfMask) + gradient, glow); };
+            displacedRow<u16>(
+                y, width, lastRow, waves, [=](i32 x, u16 p, i32 wc, i32 wr) { out[x] = tint(p, gradientOf(wc, wr)); },
+                [=](i32 x, const u16* from, i32 wc, i32 wr) {
+                    const u32 gradient = gradientOf(wc, wr);
                     for (i32 k = 0; k < 4; ++k)
                         out[x + k] = tint(from[k], gradient);
-                    return;
-                }
-                // Four pixels in one word: each half pixel keeps the top bit
-                // of its channels clear, so no sum carries into the next.
-                constexpr u64 kLanes = 0x0001000100010001u;
+                });
+            continue;
+        }
+        // Four pixels in one word: each half pixel keeps the top bit of its
+        // channels clear, so no sum carries into the next.
+        constexpr u64 kLanes = 0x0001000100010001u;
+        const u64 halfLanes = (halfMask & 0xFFFF) * kLanes;
+        displacedRow<u16>(
+            y, width, lastRow, waves,
+            [=](i32 x, u16 p, i32 wc, i32 wr) { out[x] = static_cast<u16>(((p >> 1) & halfMask) + gradientOf(wc, wr)); },
+            [=](i32 x, const u16* from, i32 wc, i32 wr) {
                 u64 pixels;
                 std::memcpy(&pixels, from, 8);
-                pixels = ((pixels >> 1) & (halfMask & 0xFFFF) * kLanes) + gradient * kLanes;
+                pixels = ((pixels >> 1) & halfLanes) + gradientOf(wc, wr) * kLanes;
                 std::memcpy(out + x, &pixels, 8);
             });
     }
