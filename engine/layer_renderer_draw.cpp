@@ -86,19 +86,17 @@ inline void blendRun(u8* out, const u8* drawn, i32 n)
     const u8* table = &BlendTable[0][0];
 #ifdef __SSE2__
     // Eight at a time: the drawn and the background bytes interleaved make
-    // the eight table offsets (drawn x 256 + background) in one step.
+    // the eight table offsets (drawn x 256 + background) in one step, and
+    // the eight blended bytes go out in one store.
     for (; n >= 8; n -= 8, out += 8, drawn += 8) {
         const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
         const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
         const __m128i at = _mm_unpacklo_epi8(under, top);
-        out[0] = table[_mm_extract_epi16(at, 0)];
-        out[1] = table[_mm_extract_epi16(at, 1)];
-        out[2] = table[_mm_extract_epi16(at, 2)];
-        out[3] = table[_mm_extract_epi16(at, 3)];
-        out[4] = table[_mm_extract_epi16(at, 4)];
-        out[5] = table[_mm_extract_epi16(at, 5)];
-        out[6] = table[_mm_extract_epi16(at, 6)];
-        out[7] = table[_mm_extract_epi16(at, 7)];
+        const u64 blended = u64{table[_mm_extract_epi16(at, 0)]} | u64{table[_mm_extract_epi16(at, 1)]} << 8 |
+                            u64{table[_mm_extract_epi16(at, 2)]} << 16 | u64{table[_mm_extract_epi16(at, 3)]} << 24 |
+                            u64{table[_mm_extract_epi16(at, 4)]} << 32 | u64{table[_mm_extract_epi16(at, 5)]} << 40 |
+                            u64{table[_mm_extract_epi16(at, 6)]} << 48 | u64{table[_mm_extract_epi16(at, 7)]} << 56;
+        std::memcpy(out, &blended, 8);  // little-endian: out[0] is the low byte
     }
 #endif
     for (i32 k = 0; k < n; ++k)
