@@ -25,6 +25,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -44,22 +46,25 @@ inline i32 findInFolder(const char* name, std::string& path)
 }
 
 constexpr const char* kFolderPrefix = "mw-fuzz-";
+constexpr const char* kLockName = "/.owner";
 
-// Removes the folders of fuzz runs whose process has ended (a run that
-// crashed or was stopped leaves its folder).
-inline void removeStaleFolders()
+// Removes the folders of fuzz runs that have ended (a run that crashed or was
+// stopped leaves its folder). A run holds a lock on a file in its folder for
+// as long as it lives, so a folder whose lock can be taken has no owner; this
+// holds for runs of other checkouts and other process namespaces too.
+inline void removeStaleFolders(const std::filesystem::path& temp)
 {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/tmp", error)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind(kFolderPrefix, 0) != 0)
+    for (const auto& entry : std::filesystem::directory_iterator(temp, error)) {
+        if (entry.path().filename().string().rfind(kFolderPrefix, 0) != 0 || !entry.is_directory(error))
             continue;
-        std::string pid = name.substr(std::strlen(kFolderPrefix));
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
-            continue;
-        if (std::filesystem::exists("/proc/" + pid, error) || std::stol(pid) == getpid())
-            continue;
-        std::filesystem::remove_all(entry.path(), error);
+        const int lock = ::open((entry.path().string() + kLockName).c_str(), O_RDONLY | O_CLOEXEC);
+        if (lock < 0)
+            continue;  // being set up, or not ours
+        const bool ended = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+        ::close(lock);
+        if (ended)
+            std::filesystem::remove_all(entry.path(), error);
     }
 }
 
@@ -69,8 +74,19 @@ inline void removeStaleFolders()
 inline void start()
 {
     startEnginePool();
-    removeStaleFolders();
-    folder() = "/tmp/" + std::string(kFolderPrefix) + std::to_string(getpid());
+    std::error_code error;
+    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error)
+        temp = "/tmp";
+    removeStaleFolders(temp);
+    std::string pattern = (temp / (std::string(kFolderPrefix) + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    folder() = pattern;
+    // Held (and never closed) until the process ends.
+    const int lock = ::open((folder() + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
+        std::abort();
     std::filesystem::create_directories(folder() + "/run");
     forge::writeSampleFiles(folder());
     FindDataFileHook = findInFolder;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -12,7 +13,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/mw-fuzz-movie-" + std::to_string(getpid()) + ".smk";
+    // A name of its own in the system's temporary folder, made once.
+    static const std::string path = [] {
+        std::error_code error;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+        std::string name = ((error ? std::filesystem::path("/tmp") : temp) / "mw-fuzz-movie-XXXXXX.smk").string();
+        const int fd = mkstemps(name.data(), 4);
+        if (fd < 0)
+            std::abort();
+        close(fd);
+        return name;
+    }();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
