@@ -352,8 +352,8 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
         bool held = looping && ((c.sampleFlags & SAMPLE_LOOP_HELD) || !(c.note & 0x80));
         i64 boundary = static_cast<i64>(held ? c.loopEnd : !looping ? c.end : step > 0 ? c.end : c.loopEnd) << 16;
         // Frames before the boundary: positions below it going forward, at
-        // or above it going back.
-        // A boundary beyond the frames still to mix needs no division.
+        // or above it going back. A boundary beyond the frames still to mix
+        // needs no division.
         const i64 rest = n - frame;
         i64 count;
         if (step > 0 ? boundary - pos > rest * step : pos - boundary >= rest * -step)
