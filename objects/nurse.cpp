@@ -75,11 +75,12 @@ void CNurse::Init()
     m_endRow = IntProperty(*this, PROP_END_ROW, m_endRow);
     m_walkSpeed = IntProperty(*this, PROP_WALK_SPEED, m_walkSpeed);
     m_heartLife = Wrapped(i64{m_heartLife} * 70);
-    m_x = Fixed(m_startCol * kTile);
-    m_y = Fixed(m_startRow * kTile);
-    const i32 step = Wrapped(i64{Fixed(Wrapped(i64{m_endCol - m_startCol} * kTile))} / kDropSteps);
+    // Tiles far outside any level wrap as the other coordinates do.
+    m_x = Fixed(Wrapped(i64{m_startCol} * kTile));
+    m_y = Fixed(Wrapped(i64{m_startRow} * kTile));
+    const i32 step = Wrapped(i64{Fixed(Wrapped((i64{m_endCol} - m_startCol) * kTile))} / kDropSteps);
     for (i32 i = 0; i < kNurseHearts; ++i) {
-        m_dropX[i] = Wrapped(i64{Fixed(m_startCol * kTile)} + i64{i + 1} * step);
+        m_dropX[i] = Wrapped(i64{m_x} + i64{i + 1} * step);
         m_dropped[i] = 0;
     }
     m_state = STATE_WAITING;
@@ -125,8 +126,9 @@ void CNurse::WaitForPlayer()
 {
     const Tplayer& p = LocalPlayer;
     const i32 reach = p.m_baseObject && p.m_baseObject->kind == kPimKind ? 2 : 1;
-    const i32 middleCol = (m_endCol + m_startCol) / 2, middleRow = (m_endRow + m_startRow) / 2;
-    if (std::abs(tileOf(p.m_x) - middleCol) > reach || std::abs(tileOf(p.m_y) - middleRow) > reach)
+    const i32 middleCol = static_cast<i32>((i64{m_endCol} + m_startCol) / 2);
+    const i32 middleRow = static_cast<i32>((i64{m_endRow} + m_startRow) / 2);
+    if (std::abs(i64{tileOf(p.m_x)} - middleCol) > reach || std::abs(i64{tileOf(p.m_y)} - middleRow) > reach)
         return;
     if (m_flying) {
         m_state = STATE_ENTERING;
@@ -186,16 +188,16 @@ void CNurse::Enter(i32 index)
 
 void CNurse::Move()
 {
-    m_x += m_speedX;
-    m_y += m_speedY;
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     m_speedX = std::clamp(m_speedX + m_accelX, -kMaxSpeedX, kMaxSpeedX);
     m_speedY = std::clamp(m_speedY + m_accelY, -kMaxSpeedY, kMaxSpeedY);
     if (!m_flying) {
         const AnimFrame* frame = m_frame;
         const i32 side = frame ? frame->width / 2 + frame->origin.x : 0;
         const i32 foot = frame ? frame->origin.y - frame->ref1.y : 0;
-        const i32 x = m_x + Fixed(m_speedX >= 0 ? side : -side);
-        if (IsSolidAt(x, m_y + Fixed(foot)) == 1) {
+        const i32 x = Wrapped(i64{m_x} + Fixed(m_speedX >= 0 ? side : -side));
+        if (IsSolidAt(x, Wrapped(i64{m_y} + Fixed(foot))) == 1) {
             m_accelY = 0;
             m_speedY = 0;
         } else {

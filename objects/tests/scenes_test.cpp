@@ -225,6 +225,31 @@ TEST_F(SceneTest, AHeartThatWouldLieOutsideTheMapIsNotMade)
     EXPECT_NE(log().find("outside the map"), std::string::npos);
 }
 
+// A way whose tiles lie far outside any level (a level file can hold any
+// value there) wraps her coordinates as the others wrap, and the scene
+// goes on: the middle of the way from the lowest to the highest tile is
+// tile (0, 0).
+TEST_F(SceneTest, ANurseWhoseWayLiesFarOutsideAnyLevelStillComesOut)
+{
+    const u32 lowest = 0x80000000u, highest = 0x7FFFFFFFu;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        const u32 start = reversed ? highest : lowest, end = reversed ? lowest : highest;
+        auto& nurse = dynamic_cast<CNurse&>(
+            place("Nurse", 15, 1,
+                  {forge::valueProperty(126, 1), forge::valueProperty(130, start), forge::valueProperty(131, start),
+                   forge::valueProperty(132, end), forge::valueProperty(133, end)}));
+        stand(16, 16);
+        sceneTick();
+        EXPECT_EQ(nurse.m_state, 1);
+        sceneTick();
+        EXPECT_EQ(nurse.m_state, 2);
+        sceneTick(50);
+        EXPECT_GE(nurse.m_state, 3);
+        DeleteGameObject(nurse.m_index);
+    }
+}
+
 TEST_F(SceneTest, ATelevisionPlaysItsMovieWhenItsOwnAnimationHasEndedAndIsGoneForGood)
 {
     hero(200, 192);
