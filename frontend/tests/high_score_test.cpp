@@ -280,6 +280,8 @@ TEST_F(HighScoreTest, TheCheckDoesNotSeeATableSavedAfterItsFirstRead)
 // would be lost.
 TEST_F(HighScoreTest, AFileThatCannotBeReadIsLeftAlone)
 {
+    // A file without read permission stops root too.
+    testing_support::PermissionsForRoot asAnyUser;
     std::filesystem::create_directories(TableFile().parent_path());
     for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {
         SCOPED_TRACE(kind.what);

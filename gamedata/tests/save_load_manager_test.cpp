@@ -313,6 +313,8 @@ TEST_F(SaveSlotTest, SlotsThatTheIndexDoesNotKnowAreListedAgainAndNeverWrittenOv
 // the disk, and no save is made in that run.
 TEST_F(SaveSlotTest, AnIndexThatCannotBeReadIsLeftAlone)
 {
+    // A file without read permission stops root too.
+    testing_support::PermissionsForRoot asAnyUser;
     saveTwoGames(data.path());
     const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
     for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {

@@ -236,6 +236,8 @@ TEST_F(ConfigFileTest, AFileThatDoesNotParseGivesTheDefaultsIsLoggedAndKeptOnceA
 // written over: the player's settings in it would be lost.
 TEST_F(ConfigFileTest, AFileThatCannotBeReadIsLeftAlone)
 {
+    // A file without read permission stops root too.
+    testing_support::PermissionsForRoot asAnyUser;
     for (const testing_support::UnreadableKind& kind : testing_support::unreadableKinds()) {
         SCOPED_TRACE(kind.what);
         std::filesystem::create_directories(userFolder);

@@ -5,13 +5,43 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The capabilities with which root reads, searches and writes any file.
+constexpr unsigned kPermissionOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+// This thread's effective capabilities 0 to 31, which hold those above.
+unsigned effectiveCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        throw std::runtime_error("capget failed");
+    return data[0].effective;
+}
+
+void setEffectiveCapabilities(unsigned effective)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        throw std::runtime_error("capget failed");
+    data[0].effective = effective;
+    if (::syscall(SYS_capset, &header, data) != 0)
+        throw std::runtime_error("capset failed");
+}
+
+}  // namespace
 
 std::vector<UnreadableKind> unreadableKinds()
 {
@@ -33,8 +63,9 @@ std::vector<UnreadableKind> unreadableKinds()
              fs::resize_file(path, (64u << 20) + 1);
          }},
     };
-    // Root reads a file whatever its permissions say.
-    if (::geteuid() != 0)
+    // Root reads a file whatever its permissions say, while it has the
+    // capabilities for it.
+    if (::geteuid() != 0 || (effectiveCapabilities() & kPermissionOverrides) == 0)
         kinds.push_back({"a file without read permission", [](const fs::path& path) {
                              writeFile(path, "private");
                              fs::permissions(path, fs::perms::none);
@@ -66,6 +97,19 @@ std::string describeEntry(const fs::path& path)
     default:
         return "other";
     }
+}
+
+PermissionsForRoot::PermissionsForRoot()
+    : saved_(effectiveCapabilities())
+{
+    // Lowering an effective capability needs no privilege; raising it again
+    // is allowed while it stays in the permitted set.
+    setEffectiveCapabilities(saved_ & ~kPermissionOverrides);
+}
+
+PermissionsForRoot::~PermissionsForRoot()
+{
+    setEffectiveCapabilities(saved_);
 }
 
 DiskFull::DiskFull(rlim_t bytes)

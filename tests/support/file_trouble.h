@@ -15,10 +15,24 @@ struct UnreadableKind {
 };
 
 // A FIFO, a link that leads nowhere, a folder, a file of more than 64 MB
-// (sparse, so it costs no space), and, where permissions stop this process
-// (not for root), a file without read permission. Each is made at a path
-// whose folder exists.
+// (sparse, so it costs no space), and, where permissions stop this thread
+// (not for root, unless a PermissionsForRoot lives), a file without read
+// permission. Each is made at a path whose folder exists.
 std::vector<UnreadableKind> unreadableKinds();
+
+// While it lives, file permissions stop this thread even when it runs as
+// root, as they stop any other user: the capabilities that let root read
+// and write every file are lowered, and raised again at its end.
+class PermissionsForRoot {
+public:
+    PermissionsForRoot();
+    ~PermissionsForRoot();
+    PermissionsForRoot(const PermissionsForRoot&) = delete;
+    PermissionsForRoot& operator=(const PermissionsForRoot&) = delete;
+
+private:
+    unsigned saved_ = 0;  // the effective capabilities 0 to 31 before
+};
 
 // What is at path, without reading through it: "missing", "fifo", "link to
 // TARGET", "folder", "file of N bytes" (N over 64 KB) or "file: BYTES", so
