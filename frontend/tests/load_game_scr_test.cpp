@@ -219,7 +219,7 @@ TEST_F(LoadGameScrTest, ASaveThatFailsStaysOnTheScreenWithTheTypedName)
     Type("Try");
     desktop->SendMessage(screen, WM_COMMAND, CLoadGameScr::kActionId, 0);
     Frame();
-    EXPECT_EQ(Current(), screen);
+    ASSERT_EQ(Current(), screen);
     EXPECT_EQ(reel->GetSlotName(11), "Try");
     EXPECT_NE(log.text().find("Save 11 FAILED"), std::string::npos);
 }
