@@ -6,16 +6,13 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
-#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -101,57 +98,18 @@ bool readNames(const std::string& folder, std::vector<std::string>& names)
 
 // The entries of the folders searched lately, so that a name looked up in
 // another letter case, or missing, does not read its folder each time. A
-// listing is kept while the kernel reports no change to the folder's entries
-// (inotify, watched from before the listing is read) and the folder's status
-// is the one it was read with (the same folder, and unchanged times for a
-// change that inotify cannot see, as on a network file system). Without a
-// watch the folder is read every time.
+// listing is kept while the folder's status is the one it was read with: the
+// same folder, and the same change times, which every entry made, removed or
+// renamed in it moves on.
 struct Listing {
-    int watch;
     struct stat status;
     std::vector<std::string> names;
 };
 
 constexpr size_t kMaxListings = 64;
-constexpr uint32_t kEntryChanges =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 std::mutex listingsLock;
 std::unordered_map<std::string, Listing> listings;
-int changes = -2;   // the inotify descriptor; -2 before the first use, -1 when there is none
-
-void forgetListings()
-{
-    for (const auto& [folder, listing] : listings)
-        ::inotify_rm_watch(changes, listing.watch);
-    listings.clear();
-}
-
-// Drops the listings of the folders whose entries changed since the last call.
-void readChanges()
-{
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(changes, buffer, sizeof buffer);
-        if (n <= 0)
-            return;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->mask & IN_Q_OVERFLOW) {
-                forgetListings();
-                return;
-            }
-            for (auto it = listings.begin(); it != listings.end(); ++it)
-                if (it->second.watch == event->wd) {
-                    if (!(event->mask & IN_IGNORED))
-                        ::inotify_rm_watch(changes, event->wd);
-                    listings.erase(it);
-                    break;
-                }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-}
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -161,60 +119,26 @@ bool unchanged(const struct stat& a, const struct stat& b)
            sameTime(a.st_ctim, b.st_ctim);
 }
 
-// A child made by fork shares the parent's inotify descriptor: it starts
-// afresh with its own, and leaves the parent's watches and changes alone.
-void lockListings() { listingsLock.lock(); }
-void unlockListings() { listingsLock.unlock(); }
-void startAfreshInChild()
-{
-    if (changes >= 0)
-        ::close(changes);
-    changes = -2;
-    listings.clear();
-    listingsLock.unlock();
-}
-
 // The entry of folder that matches name without regard to case, as
 // firstMatch chooses it; "" when there is none or the folder cannot be read.
 std::string matchingEntry(const std::string& folder, std::string_view name)
 {
-    static const bool forkHandled = ::pthread_atfork(lockListings, unlockListings, startAfreshInChild) == 0;
     std::lock_guard<std::mutex> lock(listingsLock);
-    if (changes == -2)
-        changes = forkHandled ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
-    if (changes >= 0)
-        readChanges();
     struct stat status;
     if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return {};
     auto it = listings.find(folder);
-    if (it != listings.end()) {
-        if (unchanged(it->second.status, status))
-            return firstMatch(it->second.names, name);
-        ::inotify_rm_watch(changes, it->second.watch);
-        listings.erase(it);
-    }
-    if (changes >= 0 && listings.size() >= kMaxListings)
-        forgetListings();
-    // The watch comes first, so that a change made while the folder is read
-    // is reported.
-    int watch = changes >= 0 ? ::inotify_add_watch(changes, folder.c_str(), kEntryChanges) : -1;
+    if (it != listings.end() && unchanged(it->second.status, status))
+        return firstMatch(it->second.names, name);
     std::vector<std::string> names;
     if (!readNames(folder, names)) {
-        if (watch >= 0)
-            ::inotify_rm_watch(changes, watch);
+        listings.erase(folder);
         return {};
     }
     std::string best = firstMatch(names, name);
-    if (watch >= 0) {
-        // Two names of one folder share its watch: the older listing goes.
-        for (auto other = listings.begin(); other != listings.end(); ++other)
-            if (other->second.watch == watch) {
-                listings.erase(other);
-                break;
-            }
-        listings[folder] = Listing{watch, status, std::move(names)};
-    }
+    if (listings.size() >= kMaxListings && it == listings.end())
+        listings.clear();
+    listings[folder] = Listing{status, std::move(names)};
     return best;
 }
 
