@@ -333,10 +333,11 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         going = waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline,
                         all);
     }
-    // Alice leaves once every board has ranked the four, and Bob once the
-    // second level has started for the other two.
+    // Alice leaves once every board has ranked the four and both pictures of
+    // a board are taken (Bob's must show his board from before he became
+    // the host), and Bob once the second level has started for the other two.
     going = going && waitFor("every board to rank the four", [&] {
-        return fs::exists(alice.Shot("board")) &&
+        return fs::exists(alice.Shot("board")) && fs::exists(bob.Shot("board")) &&
                std::all_of(all.begin(), all.end(), [](const Copy* c) { return c->Logged(kBoardRanked); });
     }, deadline, all);
     if (going)
@@ -354,7 +355,7 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     EXPECT_NE(a.find(joined("Carol")), std::string::npos) << a;
     EXPECT_NE(a.find(joined("Dave")), std::string::npos) << a;
     for (const std::string* log : {&b, &c, &d})
-        EXPECT_NE(log->find(kAliceSaidHello), std::string::npos) << *log;
+        EXPECT_NE(log->find(kAliceSaidHello), std::string::npos) << *log << "\nAlice's log:\n" << a;
     // Everyone played the first level, saw the others move and reached a
     // board that ranked the four.
     for (const std::string* log : {&a, &b, &c, &d}) {
