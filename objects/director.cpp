@@ -66,9 +66,10 @@ void CDirector::Die(i32 index)
 
 void CDirector::MoveAndFall()
 {
-    m_x += m_speedX;
-    m_speedY += LevelGravity;
-    m_y += m_speedY;
+    // A stored speed may be any value; the sums wrap as the records' do.
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_speedY = Wrapped(i64{m_speedY} + LevelGravity);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     if (m_y > m_groundY) {
         m_y = m_groundY;
         m_speedY = 0;
