@@ -7,6 +7,7 @@
 #include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/little_endian.h"
+#include "engine/particles.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_table.h"
 #include "host/dialog.h"
@@ -63,6 +64,9 @@ protected:
         std::strcpy(baseName.name, "Test_A");
         base.name = &baseName;
         makeLevel(20, 10);
+        // A tick moves the particles that an earlier test left, and a test
+        // that draws no frame never lets them go.
+        ClearParticles();
     }
 
     void TearDown() override
