@@ -377,7 +377,8 @@ i32 DropToGround(i32 slot)
 {
     GameObject& object = *ObjectAt(slot);
     object.SetFrame(0);
-    object.m_y -= 15 * kPixel;
+    // A stored position may lie anywhere; the step wraps as 32-bit sums do.
+    object.m_y = static_cast<i32>(static_cast<u32>(object.m_y) - 15u * kPixel);
     if (object.m_y >= LevelBottomEdge)
         return LevelBottomEdge;
     const AnimFrame* frame = object.m_frame;

@@ -71,7 +71,7 @@ void CBlorvin::Walk(i32)
     ++m_timer;
     m_speedX = GaitSpeed(m_frameIndex) * m_facing;
     m_x += m_speedX;
-    m_y += m_speedY;
+    m_y = Wrapped(i64{m_y} + m_speedY);
     Animate();
 }
 
@@ -130,8 +130,8 @@ void CBlorvin::Hit()
         return;
     }
     const i32 step = Animate();
-    m_x += m_speedX;
-    m_y += m_speedY;
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     if (!AnimationEnded(step))
         return;
     ++m_hitCount;

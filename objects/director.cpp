@@ -124,7 +124,7 @@ void CDirector::Jump()
 {
     Animate();
     m_x += m_speedX;
-    m_y += m_speedY;
+    m_y = Wrapped(i64{m_y} + m_speedY);
     m_speedY += LevelGravity;
     if (m_y <= m_groundY)
         return;

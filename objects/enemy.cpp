@@ -327,11 +327,12 @@ void CVillian::Walk(i32 index)
 
 void CVillian::WalkPhysics(i32 index)
 {
-    m_x += m_speedX;
-    m_y += m_speedY;
+    // A stored speed may be any value; the sums wrap as the records' do.
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     // Walking enemies keep gravity in the vertical acceleration: once off a
     // ledge they fall faster each tick, up to the fall speed of the rat.
-    m_speedY = std::min(m_speedY + m_accelY, kMaxFallSpeed);
+    m_speedY = Wrapped(std::min<i64>(i64{m_speedY} + m_accelY, kMaxFallSpeed));
     const AnimFrame* frame = m_frame;
     if (!frame)
         return;

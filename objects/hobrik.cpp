@@ -368,9 +368,9 @@ void CHobrik::DoState(i32 index)
         Animate();
         break;
     }
-    m_x += m_speedX;
-    m_speedY += LevelGravity;
-    m_y += m_speedY;
+    m_x = Wrapped(i64{m_x} + m_speedX);
+    m_speedY = Wrapped(i64{m_speedY} + LevelGravity);
+    m_y = Wrapped(i64{m_y} + m_speedY);
     if (m_y > m_groundY) {
         m_y = m_groundY;
         m_speedY = 0;
