@@ -190,8 +190,8 @@ void CNurse::Move()
 {
     m_x = Wrapped(i64{m_x} + m_speedX);
     m_y = Wrapped(i64{m_y} + m_speedY);
-    m_speedX = std::clamp(m_speedX + m_accelX, -kMaxSpeedX, kMaxSpeedX);
-    m_speedY = std::clamp(m_speedY + m_accelY, -kMaxSpeedY, kMaxSpeedY);
+    m_speedX = static_cast<i32>(std::clamp<i64>(i64{m_speedX} + m_accelX, -kMaxSpeedX, kMaxSpeedX));
+    m_speedY = static_cast<i32>(std::clamp<i64>(i64{m_speedY} + m_accelY, -kMaxSpeedY, kMaxSpeedY));
     if (!m_flying) {
         const AnimFrame* frame = m_frame;
         const i32 side = frame ? frame->width / 2 + frame->origin.x : 0;
