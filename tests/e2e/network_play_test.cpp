@@ -299,11 +299,14 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     Copy alice("Alice"), bob("Bob"), carol("Carol"), dave("Dave");
     // Alice waits for the last to join, takes red, chooses the levels, greets
     // everyone and presses play. The others take their colours and press
-    // play once her greeting shows that the lobby holds all four.
+    // play once her greeting shows that the lobby holds all four. A chat line
+    // is not guaranteed to arrive, so she greets twice: one line lost on a
+    // busy machine then holds nobody in the lobby.
+    const std::string greet = "text hello from alice\n";
     const Step aliceLobby = {joined("Dave"), click(0, kRed[0], kRed[1]) + click(300, 40, 315) +
-                                                 click(600, 40, 340) + click(900, 400, 344) +
-                                                 "1200 text hello from alice\n1300 keydown Return\n"
-                                                 "1400 keyup Return\n" +
+                                                 click(600, 40, 340) + click(900, 400, 344) + "1200 " + greet +
+                                                 "1300 keydown Return\n1400 keyup Return\n" + "1500 " + greet +
+                                                 "1600 keydown Return\n1700 keyup Return\n" +
                                                  shot(2000, alice, "lobby") + click(2500, 300, 400)};
     auto lobby = [&](const int colour[2]) { return Step{kAliceSaidHello, click(0, colour[0], colour[1]) + play}; };
     // Everyone runs right from the level's start to its exit, where the
