@@ -92,7 +92,7 @@ void CBalloon::Update(i32 index)
         m_y = Wrapped(i64{m_y} + i64{m_speedY} * kPixel);
         const i32 y = Pixels(m_y);
         if ((m_topY > 0 && y < m_topY) || (m_bottomY > 0 && y > m_bottomY))
-            m_speedY = -m_speedY;
+            m_speedY = Wrapped(-i64{m_speedY});
     }
     if (player.m_presence)
         Grab(player, index);

@@ -429,7 +429,7 @@ void CShard::Move(i32 index)
         // Off a wall it turns back; off a floor or ceiling it bounces with
         // half its speed.
         if (IsSolidAt(m_x, oldY) == 1)
-            m_speedX = -m_speedX;
+            m_speedX = Wrapped(-i64{m_speedX});
         if (IsSolidAt(oldX, m_y) == 1) {
             m_speedY = -(m_speedY / 2);
             m_speedX /= 2;

@@ -342,7 +342,7 @@ void CVillian::WalkPhysics(i32 index)
     const i32 foot = frame->origin.y - frame->ref1.y;
     const i32 footY = m_y + Fixed(foot);
     const auto turnRound = [this] {
-        m_speedX = -m_speedX;
+        m_speedX = Wrapped(-i64{m_speedX});
         m_facing = static_cast<i8>(-m_facing);
     };
 

@@ -242,7 +242,7 @@ void CRat::Bumped(i32 index)
 {
     SetAnimation(ANIM_RUN);
     DropToGround(index);
-    m_speedX = -m_speedX;
+    m_speedX = Wrapped(-i64{m_speedX});
     m_facing = static_cast<i8>(-m_facing);
     m_restTicks = m_leapStep = 0;
     m_x = Wrapped(i64{m_x} + i64{Fixed(2)} * m_facing);
@@ -280,7 +280,7 @@ void CRat::RatMove()
     } else if (m_edgeMode == 1) {
         // At a ledge: back the way it came when there is floor behind it.
         if (solid(at(-width), footY)) {
-            m_speedX = -m_speedX;
+            m_speedX = Wrapped(-i64{m_speedX});
             m_facing = static_cast<i8>(-m_facing);
         } else {
             StartSniffing();
@@ -295,7 +295,7 @@ void CRat::RatMove()
         const i32 probeY = Wrapped(i64{m_y} + Fixed(probe));
         LastProbedEventKind = 0;
         if (IsSolidAt(at(width + ox), probeY) == 1) {
-            m_speedX = -m_speedX;
+            m_speedX = Wrapped(-i64{m_speedX});
             break;
         }
         if (LastProbedEventKind == kTurningPoint) {
@@ -305,7 +305,7 @@ void CRat::RatMove()
                 StartSniffing();
                 return;
             }
-            m_speedX = -m_speedX;
+            m_speedX = Wrapped(-i64{m_speedX});
             break;
         }
     }
