@@ -86,7 +86,7 @@ i32 FindObjectAtTile(i32 tileX1, i32 tileY1)
     const auto tileOf = [](i32 coordinate) { return (coordinate >> 16) / 32; };
     for (i32 slot = 1; slot < HighestObject; ++slot) {
         const GameObject* object = ObjectAt(slot);
-        if (object->m_aiFunction && tileOf(object->m_x) == tileX1 - 1 && tileOf(object->m_y) == tileY1 - 1)
+        if (object->m_aiFunction && tileOf(object->m_x) == i64{tileX1} - 1 && tileOf(object->m_y) == i64{tileY1} - 1)
             return slot;
     }
     return -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -197,9 +198,16 @@ public:
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         });
         // The manager has taken the screen once it names itself on the root.
-        for (int i = 0; i < 100 && pid_ > 0 && !running_; ++i) {
+        // A busy machine can take long to start it: the deadline is generous,
+        // and the wait ends early only if the manager has exited.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (pid_ > 0 && !running_ && std::chrono::steady_clock::now() < deadline) {
             running_ = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                        std::string::npos;
+            if (!running_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                break;
+            }
             if (!running_)
                 usleep(100000);
         }
