@@ -61,12 +61,13 @@ protected:
     }
 
     // The track the drive plays after the worker's next pass, told by the
-    // level of what it mixes (0 when nothing plays).
+    // level of what it mixes (0 when nothing plays). The decoder's thread has
+    // a generous deadline to fill the first block.
     int playingAfterNextPass()
     {
         clock.step();
         auto& cd = dynamic_cast<host::RippedCd&>(cdPlayer.Device());
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (cd.mode() == host::CdMode::Playing && std::chrono::steady_clock::now() < deadline) {
             int16_t block[2 * 64] = {};
             cd.mix(block, 64, kRate);

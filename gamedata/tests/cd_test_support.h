@@ -30,11 +30,13 @@ public:
                 changed_.wait_for(lock, std::chrono::milliseconds(2));
         });
     }
-    // Waits until the worker has finished `count` passes in all.
+    // Waits until the worker has finished `count` passes in all. The
+    // deadline is generous: a busy machine may leave the worker waiting long
+    // for a core.
     void waitForPasses(int count)
     {
         std::unique_lock lock(mutex_);
-        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return passes_ >= count; }))
+        ASSERT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [&] { return passes_ >= count; }))
             << "the worker did not reach pass " << count;
     }
     // Lets the worker that waits run one more pass and waits until it has.

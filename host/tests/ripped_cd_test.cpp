@@ -22,12 +22,16 @@ namespace {
 
 constexpr int kRate = 22050;
 
-// Mixes the playing track in blocks until it ends (or ten seconds pass) and
-// returns what was added, frame by frame.
+// How long a test waits for the decoder's thread at most: generous, since a
+// sanitizer build on a busy machine may leave it waiting long for a core.
+constexpr auto kDecoderDeadline = std::chrono::seconds(60);
+
+// Mixes the playing track in blocks until it ends (or the deadline passes)
+// and returns what was added, frame by frame.
 std::vector<int16_t> mixToEnd(RippedCd& cd, int rate = kRate)
 {
     std::vector<int16_t> all;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + kDecoderDeadline;
     while (cd.mode() == CdMode::Playing && std::chrono::steady_clock::now() < deadline) {
         std::vector<int16_t> block(2 * 512, 0);
         cd.mix(block.data(), 512, rate);
@@ -53,6 +57,12 @@ double rms(const std::vector<int16_t>& samples, size_t from, size_t to)
 
 class RippedCdTest : public ::testing::Test {
 protected:
+    // The test mixes every track it plays, however long the machine keeps it
+    // from doing so: its clock stands still, so that a pause between two
+    // mixes never counts as an output gone silent (a test of that gives its
+    // own clock).
+    void SetUp() override { cd.setClock([] { return 0.0; }); }
+
     // The drive is made last and so closed first: its decoder may still log.
     TempDir dir;
     std::vector<std::string> log;
@@ -150,11 +160,15 @@ TEST_F(RippedCdTest, MixAddsAndSaturatesAndStopSilences)
     ASSERT_TRUE(host_tests::writeTone((dir / "track01.wav").string(), kRate, 2.0, 30000, 100));
     ASSERT_TRUE(cd.open());
     ASSERT_TRUE(cd.play(1, {0, 2, 0}));
-    std::vector<int16_t> block(2 * 4096, 30000);
-    for (int tries = 0; tries < 2000 && block == std::vector<int16_t>(2 * 4096, 30000); ++tries) {
+    // The block takes the track once the decoder has filled the first part.
+    const std::vector<int16_t> before(2 * 4096, 30000);
+    std::vector<int16_t> block = before;
+    const auto deadline = std::chrono::steady_clock::now() + kDecoderDeadline;
+    while (block == before && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         cd.mix(block.data(), 4096, kRate);
     }
+    ASSERT_NE(block, before) << "the decoder gave nothing";
     int16_t highest = *std::max_element(block.begin(), block.end());
     int16_t lowest = *std::min_element(block.begin(), block.end());
     EXPECT_EQ(highest, 32767);  // 30000 + a positive half-wave saturates
