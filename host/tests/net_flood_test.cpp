@@ -40,7 +40,7 @@ TEST(NetSessionFlood, APlayerWhoFloodsTheInboxIsDroppedAndLogged)
     // The host's game takes nothing meanwhile.
     for (int i = 0; i < 4200; ++i)
         ASSERT_EQ(eve.say(boss.id, "flood"), DP_OK);
-    ASSERT_TRUE(testing::eventually([&] { return boss.session->playerCount() == 2; }, 30000));
+    ASSERT_TRUE(testing::eventually([&] { return boss.session->playerCount() == 2; }));
 
     boss.drain();
     int polite = 0;

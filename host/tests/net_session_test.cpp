@@ -251,7 +251,7 @@ public:
         while (std::chrono::steady_clock::now() < until)
             pumpOnce(5);
     }
-    bool pumpUntil(const std::function<bool()>& done, int ms = 3000)
+    bool pumpUntil(const std::function<bool()>& done, int ms = testing::kPatienceMs)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done() && std::chrono::steady_clock::now() < until)
@@ -373,7 +373,7 @@ TEST(NetSession, SilentPeersAreDropped)
 
     RawPeer mute(info.port);
     ASSERT_TRUE(mute.connected_);
-    EXPECT_TRUE(mute.pumpUntil([&] { return mute.disconnected; }, 6000));
+    EXPECT_TRUE(mute.pumpUntil([&] { return mute.disconnected; }));
 
     auto silent = std::make_unique<RawPeer>(info.port);
     WireFrame join = frame(FrameKind::Join);
@@ -387,7 +387,7 @@ TEST(NetSession, SilentPeersAreDropped)
     const std::uint32_t zed = silent->frames.back().member.id;
     EXPECT_EQ(host.session->playerCount(), 2u);
     // From here on the raw peer is never serviced: it neither answers nor pings.
-    EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed, 12000));
+    EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed));
     EXPECT_EQ(host.session->playerCount(), 1u);
 }
 

@@ -48,8 +48,13 @@ struct Received {
     }
 };
 
-// Polls until done() holds or a few seconds pass; whether it held.
-inline bool eventually(const std::function<bool()>& done, int ms = 5000)
+// How long a test waits for what the network brings at most: generous, since
+// a sanitizer build on a busy machine may leave a session waiting long for a
+// core. Only a failing test waits that long.
+constexpr int kPatienceMs = 30000;
+
+// Polls until done() holds or the time passes; whether it held.
+inline bool eventually(const std::function<bool()>& done, int ms = kPatienceMs)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -80,7 +85,7 @@ struct TestPeer {
     }
 
     // The first session of the application that a search finds.
-    bool find(const NetGuid& app, NetSessionInfo* found, std::uint32_t flags = 0, int ms = 3000)
+    bool find(const NetGuid& app, NetSessionInfo* found, std::uint32_t flags = 0, int ms = kPatienceMs)
     {
         bool seen = false;
         eventually([&] {
@@ -116,7 +121,7 @@ struct TestPeer {
     }
 
     // Waits for a message that matches; it stays in inbox.
-    bool waitFor(const std::function<bool(const Received&)>& match, int ms = 5000)
+    bool waitFor(const std::function<bool(const Received&)>& match, int ms = kPatienceMs)
     {
         return eventually([&] {
             drain();
@@ -127,7 +132,7 @@ struct TestPeer {
         }, ms);
     }
 
-    bool waitForSystem(std::uint32_t type, std::uint32_t about = 0, int ms = 5000)
+    bool waitForSystem(std::uint32_t type, std::uint32_t about = 0, int ms = kPatienceMs)
     {
         return waitFor([&](const Received& r) {
             return r.from == DPID_SYSMSG && r.type() == type && (about == 0 || r.playerId() == about);

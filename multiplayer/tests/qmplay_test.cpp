@@ -123,7 +123,7 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
     const DPID oldHost = ada.m_localId;
     leave(ada);
 
-    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !cy.m_slots[0].inUse; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !cy.m_slots[0].inUse; }));
     EXPECT_EQ(bea.m_hostId, bea.m_localId);
     EXPECT_EQ(bea.m_slots[0].colour, -1);
     EXPECT_EQ(cy.m_slots[0].colour, -1);

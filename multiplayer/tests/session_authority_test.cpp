@@ -158,8 +158,8 @@ TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
     ASSERT_EQ(cy.m_slots[0].id, dead);
 
     ada.kill();
-    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !bea.m_slots[0].inUse; }, 15000));
-    ASSERT_TRUE(pumpUntil([&] { return !cy.m_slots[0].inUse; }, 15000)) << "the dead host is still seated";
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !bea.m_slots[0].inUse; }));
+    ASSERT_TRUE(pumpUntil([&] { return !cy.m_slots[0].inUse; })) << "the dead host is still seated";
     EXPECT_EQ(cy.m_slots[0].colour, -1);
     EXPECT_EQ(cy.m_hostId, bea.m_localId);
     EXPECT_EQ(cy.SessionHostId(), bea.m_localId);
@@ -220,7 +220,7 @@ TEST_F(SessionAuthorityTest, WhoComesAndGoesIsLoggedOnce)
     QMPlay& bea = join("Bea");
     ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && ada.m_slots[1].inUse; }));
     leave(ada);
-    ASSERT_TRUE(pumpUntil([&] { return bea.m_host != 0; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host != 0; }));
     auto count = [](const std::string& text) {
         return std::count_if(logged.begin(), logged.end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; });

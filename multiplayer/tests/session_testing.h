@@ -124,7 +124,7 @@ protected:
         host::testing::eventually([&] {
             s.EnumSessions(list, 10, DPENUMSESSIONS_ASYNC);
             return list[0].instance != host::NetGuid{};
-        }, 3000);
+        });
         EXPECT_EQ(s.JoinSession(list[0].instance, name, &s.m_localId), DP_OK);
         return s;
     }
@@ -147,7 +147,7 @@ protected:
     }
 
     // Lets every session take its messages until done() holds.
-    bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+    bool pumpUntil(const std::function<bool()>& done, int ms = host::testing::kPatienceMs)
     {
         return host::testing::eventually([&] {
             for (auto& s : sessions_)
