@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <unistd.h>
 
@@ -26,7 +27,8 @@ public:
 
 std::string otherWindowId(const std::string& display)
 {
-    for (int i = 0; i < 300; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
         std::string ids = e2e::onDisplay(display, "xdotool search --onlyvisible --classname '^otherwindow$' 2>/dev/null");
         std::string id = ids.substr(0, ids.find('\n'));
         if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
@@ -48,9 +50,8 @@ TEST(FocusClick, TheFirstClickAfterAnotherWindowHadTheFocusPressesTheButton)
     ASSERT_TRUE(manager.running()) << "openbox did not start (./check installs it)";
 
     const e2e::UserFolders user;
-    // The main menu; the game ends once the load screen shows, or after a
-    // minute by itself.
-    const std::string script = "60000 quit\nafter GUI: showing CLoadGameScr\n500 quit\n";
+    // The main menu; the game ends once the load screen shows.
+    const std::string script = "after GUI: showing CLoadGameScr\n500 quit\n";
     e2e::GameOnDisplay game(display->name(), user, script, user.options());
     ASSERT_TRUE(game.waitForLog("GUI: showing CMainMenu")) << game.finish().log;
     const std::string window = e2e::gameWindowId(display->name());

@@ -41,7 +41,8 @@ constexpr int kStrip = 20;  // the menu strip above the frame
 
 bool waitFor(const fs::path& file, const std::atomic<bool>& ended)
 {
-    for (int i = 0; i < 600 && !ended; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
         if (fs::exists(file) && fs::file_size(file) == e2e::Shot::kHeader + 640u * 480u * 3u)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -208,7 +209,8 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
             // The place once the window has stood still for a moment.
             auto settled = [&] {
                 e2e::WindowPlace last = e2e::placeOfTheGame(display->name());
-                for (int i = 0; i < 40; ++i) {
+                const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+                while (std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
                     const e2e::WindowPlace now = e2e::placeOfTheGame(display->name());
                     if (std::tie(now.x, now.y, now.width, now.height) ==

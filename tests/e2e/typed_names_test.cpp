@@ -62,7 +62,7 @@ TEST(TypedNames, ALatin1LetterFromARealKeyboardIsKept)
 
     const e2e::UserFolders user;
     // The script leads to the save screen; the name comes from the keyboard,
-    // and the game ends once the game is saved (or late, by itself).
+    // and the game ends once the game is saved.
     const std::string script = "after GUI: showing CMainMenu\n" + kNewGame + e2e::playToSaveScreen(1000) +
                                after("Saved ") + "500 quit\n" + after("never said") + "1 quit\n";
     e2e::GameOnDisplay game(display->name(), user, script, user.options());

@@ -17,6 +17,12 @@
 
 namespace e2e {
 
+// How long a test waits for a step on a display at most (a server, a window
+// manager or a window coming up, a frame saved): generous, since a sanitizer
+// build on a busy machine runs many times slower than a release build on an
+// idle one. Only a failing test waits that long.
+inline constexpr std::chrono::minutes kDisplayPatience{2};
+
 // What a command wrote to its standard output; the command is built here from
 // fixed words and numbers only.
 inline std::string output(const std::string& command)
@@ -97,8 +103,9 @@ public:
         // The server writes its display number once it takes clients.
         std::string number;
         pollfd ready{fds[0], POLLIN, 0};
+        const int patienceMs = static_cast<int>(std::chrono::milliseconds(kDisplayPatience).count());
         char c;
-        while (pid_ > 0 && ::poll(&ready, 1, 15000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (pid_ > 0 && ::poll(&ready, 1, patienceMs) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(fds[0]);
         if (!number.empty())
@@ -198,9 +205,9 @@ public:
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         });
         // The manager has taken the screen once it names itself on the root.
-        // A busy machine can take long to start it: the deadline is generous,
-        // and the wait ends early only if the manager has exited.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        // A busy machine can take long to start it; the wait ends early only
+        // if the manager has exited.
+        const auto deadline = std::chrono::steady_clock::now() + kDisplayPatience;
         while (pid_ > 0 && !running_ && std::chrono::steady_clock::now() < deadline) {
             running_ = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                        std::string::npos;

@@ -16,11 +16,12 @@ namespace e2e {
 
 class GameOnDisplay {
 public:
-    // Starts the game on the display in the player's folders with the script
-    // (which should end it by itself, late, should the test stop early).
+    // Starts the game on the display in the player's folders with the script,
+    // which ends it once the test is done. Should the test stop early, the
+    // game is asked to quit as it goes.
     GameOnDisplay(const std::string& display, const UserFolders& user, const std::string& script,
                   PlayOptions options)
-        : log_(user.file("Mirthwick.log"))
+        : display_(display), log_(user.file("Mirthwick.log"))
     {
         options.display = display;
         options.fast = false;
@@ -29,13 +30,18 @@ public:
             ended_ = true;
         });
     }
-    ~GameOnDisplay() { finish(); }
+    ~GameOnDisplay()
+    {
+        while (!ended_ && !askTheGameToQuit(display_))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        finish();
+    }
 
     // Waits until the log holds `text` after its `seen`-th occurrence: true
-    // once it does, false when the game ended or a minute passed first.
+    // once it does, false when the game ended or the deadline passed first.
     bool waitForLog(const std::string& text, size_t seen = 0) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + kDisplayPatience;
         while (!ended_ && std::chrono::steady_clock::now() < deadline) {
             if (countOf(testing_support::readFile(log_), text) > seen)
                 return true;
@@ -53,6 +59,7 @@ public:
     }
 
 private:
+    std::string display_;
     std::filesystem::path log_;
     std::atomic<bool> ended_{false};
     GameRun run_;
@@ -74,10 +81,12 @@ inline std::string activeWindowId(const std::string& display)
     return id.substr(0, id.find('\n'));
 }
 
-// Waits (up to 15 s) until the window with this id is the active one.
+// Waits until the window with this id is the active one; false when the
+// deadline passed first.
 inline bool waitUntilActive(const std::string& display, const std::string& id)
 {
-    for (int i = 0; i < 300 && !id.empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + kDisplayPatience;
+    while (!id.empty() && std::chrono::steady_clock::now() < deadline) {
         if (activeWindowId(display) == id)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
