@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -39,6 +40,9 @@ struct PlayOptions {
     // generous limit, since a sanitizer build on a busy machine runs many
     // times slower than a release build on an idle one.
     unsigned limitSeconds = 300;
+    // Learns the game's process id once it runs, for a test that ends the
+    // run itself (SIGTERM closes the window, as its close button does).
+    std::function<void(int)> started;
 };
 
 // The text in small letters, for finding names whose case varies in a log.
@@ -128,7 +132,7 @@ inline GameRun playLevel(const std::filesystem::path& home, const std::string& l
         argv.push_back(nullptr);
         execv(MW_GAME_BINARY, const_cast<char**>(argv.data()));
         return 127;
-    });
+    }, options.started);
     run.log = testing_support::readFile(data / "mirthwick" / "Mirthwick.log");
     if (run.result.signal == SIGALRM)
         run.result.output = "The run was stopped at its limit of " + std::to_string(options.limitSeconds) +

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -46,18 +47,26 @@ TEST(MusicLevel, TheMusicIsQuieterAtLevelOneThanAtNine)
     // The output is written to a file as it is mixed, in real time.
     const testing_support::ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
 
-    // The music at its top level (128) on the main menu; then the sound
-    // screen's music arrow down eight times, to level 1, and back to the
-    // options menu, where the same track plays on.
+    // The music at its top level (128) on the main menu, from the moment the
+    // drive is told to play; then the sound screen's music arrow down eight
+    // times, to level 1, and back to the options menu, where the same track
+    // plays on. The script plays its lines in order, so Escape comes after
+    // the eighth click however slowly the game takes them. The script does
+    // not quit: the test closes the window once it has heard enough of the
+    // options menu.
+    const std::string musicStarts = "Time to play current track";
     std::string arrows;
     for (int i = 0; i < 8; ++i)
         arrows += click(500 + 300 * i, 315, 233);
-    const std::string script = after("GUI: showing CMainMenu") + "3000 mouse 630 470\n" + e2e::kMainMenuToOptions +
+    const std::string script = after("GUI: showing CMainMenu") + after(musicStarts) + "3000 mouse 630 470\n" +
+                               e2e::kMainMenuToOptions +
                                click(500, 270, 232) + after("GUI: showing CSoundScr") + arrows +
-                               press(3500, "Escape") + after("GUI: showing COptionsMenu") + "4000 quit\n";
+                               press(500 + 300 * 8, "Escape") + after("GUI: showing COptionsMenu");
+    std::atomic<int> pid{0};
     e2e::PlayOptions options = user.options();
     options.audioDriver = "disk";
     options.fast = false;
+    options.started = [&pid](int started) { pid = started; };
     std::string config;
     {
         // A configuration whose music volume is 128.
@@ -77,18 +86,38 @@ TEST(MusicLevel, TheMusicIsQuieterAtLevelOneThanAtNine)
         run = e2e::playLevel(fs::absolute("game"), "", script, options);
         ended = true;
     });
-    std::vector<size_t> marks;  // main menu, options menu, options menu again
-    const std::vector<std::pair<std::string, size_t>> awaited = {
-        {"GUI: showing CMainMenu", 0}, {"GUI: showing COptionsMenu", 0}, {"GUI: showing COptionsMenu", 1}};
-    for (const auto& [text, seen] : awaited) {
-        while (!ended && e2e::countOf(testing_support::readFile(user.file("Mirthwick.log")), text) <= seen)
+    // Each line is looked for after the one before; the first only anchors
+    // the music's start on the main menu.
+    const auto outputSize = [&] { return fs::exists(output) ? fs::file_size(output) : 0; };
+    std::vector<size_t> marks;  // the music on the main menu, the options menu, the options menu again
+    size_t from = 0;
+    for (const std::string& text :
+         {std::string("GUI: showing CMainMenu"), musicStarts, std::string("GUI: showing COptionsMenu"),
+          std::string("GUI: showing COptionsMenu")}) {
+        size_t at;
+        while ((at = testing_support::readFile(user.file("Mirthwick.log")).find(text, from)) == std::string::npos &&
+               !ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        marks.push_back(fs::exists(output) ? fs::file_size(output) : 0);
+        if (at == std::string::npos)
+            break;
+        if (from > 0)
+            marks.push_back(outputSize());
+        from = at + text.size();
     }
+    // The output is written as fast as the machine lets the sound thread
+    // run, which on a busy one is slower than the clock: the window is closed
+    // once four seconds of the options menu are in the file (or after a
+    // generous deadline, when the game has stopped writing).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const size_t enough = marks.size() == 3 ? marks[2] + 4 * kBytesPerSecond : 0;
+    while (!ended && outputSize() < enough && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended && pid > 0)
+        kill(pid, SIGTERM);
     game.join();
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    ASSERT_EQ(marks.size(), 3u) << run.log;
     const std::string pcm = testing_support::readFile(output);
-    ASSERT_EQ(marks.size(), 3u);
     ASSERT_GT(pcm.size(), marks[2] + 3 * kBytesPerSecond) << run.log;
 
     const double atNine = loudness(pcm, marks[0] + kBytesPerSecond / 2, marks[1]);

@@ -24,7 +24,7 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-ChildResult runInChild(const std::function<int()>& body)
+ChildResult runInChild(const std::function<int()>& body, const std::function<void(int)>& started)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -41,6 +41,8 @@ ChildResult runInChild(const std::function<int()>& body)
         _exit(code);
     }
     close(pipeFds[1]);
+    if (started)
+        started(pid);
     ChildResult result;
     char buffer[4096];
     ssize_t n;

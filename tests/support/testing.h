@@ -29,7 +29,8 @@ struct ChildResult {
 
 // Runs body in a forked child whose standard output and error are captured.
 // The child exits with body's result (or 0 when body returns normally).
-ChildResult runInChild(const std::function<int()>& body);
+// `started`, when given, learns the child's process id before the wait.
+ChildResult runInChild(const std::function<int()>& body, const std::function<void(int)>& started = {});
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
