@@ -88,7 +88,7 @@ TEST(PosixFile, OnlyRegularFilesOpenAndNoneMakesTheOpenWait)
     // In a child, so that a open that waits shows as a timeout rather than a
     // test program that never ends.
     auto result = runInChild([&] {
-        alarm(10);
+        alarm(testing_support::kChildLimitSeconds);
         const std::string folder = dir.path().string();
         for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
             if (host::openForReading(path) >= 0 || (path != "/dev/null" && host::createForWriting(path) >= 0))

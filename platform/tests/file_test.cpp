@@ -229,7 +229,7 @@ TEST_F(FileTest, ASpecialFileIsMissingAndNeverWaitedOn)
     ASSERT_EQ(mkfifo((program / "levels" / "fifo.lvl").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((program / "Mirthwick.cfg").c_str(), 0600), 0);
     auto result = runInChild([] {
-        alarm(10);  // an open that waits ends the child instead of the test
+        alarm(testing_support::kChildLimitSeconds);  // an open that waits ends the child instead of the test
         if (fileExists("levels\fifo.lvl") || fileExists("/dev/null"))
             return 2;
         if (fileOpen("levels\fifo.lvl") || fileOpen("Mirthwick.cfg") || fileOpen("/dev/zero"))

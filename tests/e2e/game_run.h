@@ -36,10 +36,8 @@ struct PlayOptions {
     std::string audioDriver = "dummy";   // SDL_AUDIODRIVER of the run
     // Files (name, bytes) put into the run's settings folder before it starts.
     std::vector<std::pair<std::string, std::string>> configFiles;
-    // A run still going after this many seconds is stopped and fails: a
-    // generous limit, since a sanitizer build on a busy machine runs many
-    // times slower than a release build on an idle one.
-    unsigned limitSeconds = 300;
+    // A run still going after this many seconds is stopped and fails.
+    unsigned limitSeconds = testing_support::kChildLimitSeconds;
     // Learns the game's process id once it runs, for a test that ends the
     // run itself (SIGTERM closes the window, as its close button does).
     std::function<void(int)> started;

@@ -51,7 +51,7 @@ protected:
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            alarm(60);  // a game that does not end fails the test instead of hanging it
+            alarm(testing_support::kChildLimitSeconds);  // a game that does not end fails the test instead of hanging it
             execv(MW_GAME_BINARY, argv.data());
             return 127;
         });

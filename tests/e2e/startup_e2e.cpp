@@ -26,7 +26,7 @@ int runGame(const testing_support::TempDir& home, const char* argument)
         testing_support::writeFile(home / "close.txt", "500 quit\n");
         setenv("MIRTHWICK_INPUT_SCRIPT", (home / "close.txt").c_str(), 1);
         setenv("MIRTHWICK_FAST", "1", 1);
-        alarm(60);  // a game that does not end fails the test instead of hanging it
+        alarm(testing_support::kChildLimitSeconds);  // a game that does not end fails the test instead of hanging it
         std::filesystem::current_path(data);
         execl(MW_GAME_BINARY, MW_GAME_BINARY, argument, static_cast<char*>(nullptr));
         return 127;

@@ -141,7 +141,7 @@ TEST(XDisplay, WithoutADisplayTheGameSaysSoAndEnds)
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        alarm(60);
+        alarm(testing_support::kChildLimitSeconds);
         execl(MW_GAME_BINARY, MW_GAME_BINARY, "-windowed", "EBridgeA", static_cast<char*>(nullptr));
         return 127;
     });

@@ -21,6 +21,11 @@ private:
     std::filesystem::path path_;
 };
 
+// How long a test lets a child it runs go on before the child is stopped
+// (by alarm()) and the test fails: generous, since a sanitizer build on a
+// busy machine runs many times slower than a release build on an idle one.
+constexpr unsigned kChildLimitSeconds = 300;
+
 struct ChildResult {
     int exitCode = -1;      // the exit code, or -1 when the child died by a signal
     int signal = 0;         // the signal that ended the child, or 0
