@@ -57,10 +57,10 @@ double rms(const std::vector<int16_t>& samples, size_t from, size_t to)
 
 class RippedCdTest : public ::testing::Test {
 protected:
-    // The test mixes every track it plays, however long the machine keeps it
-    // from doing so: its clock stands still, so that a pause between two
-    // mixes never counts as an output gone silent (a test of that gives its
-    // own clock).
+    // The tests mix every track they play. The drive's clock stands still,
+    // so that however long a busy machine keeps a test from its next mix,
+    // the drive never takes the pause for an output gone silent (the test of
+    // that gives its own clock).
     void SetUp() override { cd.setClock([] { return 0.0; }); }
 
     // The drive is made last and so closed first: its decoder may still log.
