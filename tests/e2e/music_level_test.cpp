@@ -77,6 +77,9 @@ TEST(MusicLevel, TheMusicIsQuieterAtLevelOneThanAtNine)
         ASSERT_EQ(config.size(), 450u);
         config.replace(442, 4, std::string("\x80\0\0\0", 4));
         testing_support::writeFile(user.file("Mirthwick.cfg"), config);
+        // Its log goes, so that the lines looked for below are the next
+        // run's: the test reads the log before that run has replaced it.
+        fs::remove(user.file("Mirthwick.log"));
     }
 
     // Where the output stood when each screen showed.

@@ -172,6 +172,9 @@ TEST(RestartRun, ASaveKilledMidwayLeavesTheOldOrTheNewSaveWhole)
         e2e::GameRun killed;
         bool wasKilled = false;
         {
+            // The first run's log goes, so that only this run's save screen
+            // arms the killer.
+            fs::remove(user.file("Mirthwick.log"));
             KillDuringSave killer(user.file(""), nth);
             killed = e2e::playLevel(fs::absolute("game"), "", script, user.options());
             killer.stop();
