@@ -357,6 +357,14 @@ void PlayGame()
     logPrintf("Frame rates: min=%d, max=%d", FrameRateMin, FrameRateMax);
 }
 
+std::string CurrentLevelFile()
+{
+    std::string fileName = CurrentLevelName;
+    if (fileName.find(".lvl") == std::string::npos && fileName.find(".LVL") == std::string::npos)
+        fileName += ".lvl";
+    return fileName;
+}
+
 bool LoadLevelFiles()
 {
     u32 start = winGetTimeMs();
@@ -370,9 +378,7 @@ bool LoadLevelFiles()
             playerData().Set("player", "oldLevel", DataValue::FromBlob(oldLevel));
     }
 
-    std::string fileName = CurrentLevelName;
-    if (fileName.find(".lvl") == std::string::npos && fileName.find(".LVL") == std::string::npos)
-        fileName += ".lvl";
+    const std::string fileName = CurrentLevelFile();
     char name[FILE_NAME_MAX + 1] = "", path[FILE_NAME_MAX + 1] = "";
     bool found = fileName.size() <= FILE_NAME_MAX && IsSafeDataName(fileName);
     if (found) {

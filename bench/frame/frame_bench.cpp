@@ -121,7 +121,8 @@ void levelLoad(benchmark::State& state)
 
 void readAndInflate(benchmark::State& state)
 {
-    filesRead.clear();
+    // The level is opened by its name, the files it names are looked up.
+    filesRead = {CurrentLevelFile()};
     findDataFile = FindDataFileHook;
     FindDataFileHook = findAndRecord;
     const bool loaded = LoadLevelFiles();
