@@ -59,12 +59,26 @@ u8* alignedBlock(u32 size)
     return reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t(31));
 }
 
+// Bit k of v becomes bit 31 - k: neighbours, pairs and nibbles swap places,
+// then the bytes.
 u32 reverseBits(u32 v)
 {
-    u32 r = 0;
-    for (int k = 0; k < 32; ++k)
-        r |= ((v >> k) & 1u) << (31 - k);
-    return r;
+    v = (v >> 1 & 0x55555555u) | (v & 0x55555555u) << 1;
+    v = (v >> 2 & 0x33333333u) | (v & 0x33333333u) << 2;
+    v = (v >> 4 & 0x0F0F0F0Fu) | (v & 0x0F0F0F0Fu) << 4;
+    return __builtin_bswap32(v);
+}
+
+// A row of 32 pixels read from its end: its four words of eight in the
+// other order, each with its bytes the other way round.
+void mirrorRow(const u8* in, u8* out)
+{
+    for (int k = 0; k < 4; ++k) {
+        u64 word;
+        std::memcpy(&word, in + 8 * (3 - k), 8);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + 8 * k, &word, 8);
+    }
 }
 
 void buildMirroredCopy(u32 t)
@@ -75,8 +89,7 @@ void buildMirroredCopy(u32 t)
     const u8* sourceData = TileSet.data[t];
     auto* data = static_cast<u8*>(memPoolAlloc(0, kTilePixels));
     for (u32 row = 0; row < 32; ++row)
-        for (u32 column = 0; column < 32; ++column)
-            data[row * 32 + column] = sourceData[row * 32 + 31 - column];
+        mirrorRow(sourceData + 32 * row, data + 32 * row);
     TileSet.data[m] = data;
 
     const u8* source = TileSet.code[t];
