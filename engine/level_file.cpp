@@ -412,12 +412,12 @@ i32 ReadLevelFile(FileHandle* file, const char* name, u32 size)
     return code;
 }
 
-i32 LoadLevel(const char* name)
+i32 LoadLevel(const char* name, const char* path)
 {
     Stopwatch total;
     std::string fileName = WithExtension(name, ".lvl");
     logPrintf("Loading Level %s", fileName.c_str());
-    FileHandle* file = fileOpen(fileName.c_str());
+    FileHandle* file = fileOpen(path ? path : fileName.c_str());
     i32 code = kFileNotFound;
     if (file) {
         code = ReadLevelFile(file, fileName.c_str(), fileSize(file));
