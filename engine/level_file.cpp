@@ -177,6 +177,9 @@ bool addWaterPoint(i32 x, i32 y)
 
 u8* poolBlock(u32 size) { return size ? static_cast<u8*>(memPoolAlloc(0, size)) : nullptr; }
 
+// A block that a stream is unpacked into whole.
+u8* streamBlock(u32 size) { return size ? static_cast<u8*>(memPoolAllocToFill(0, size)) : nullptr; }
+
 // The streams after the info block, unpacked into sub-pool 0 and checked.
 struct UnpackedStreams {
     u8* events = nullptr;
@@ -255,7 +258,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
 
     Stopwatch phase;
     out.eventsSize = streams[EventStream].unpacked;
-    out.events = poolBlock(out.eventsSize);
+    out.events = streamBlock(out.eventsSize);
     if (i32 code = unpack(EventStream, out.events))
         return code;
     if (!eventsAreValid(out.events, out.eventsSize))
@@ -264,7 +267,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
 
     phase = {};
     out.sectionBytes = streams[SectionStream].unpacked;
-    out.sections = reinterpret_cast<u16*>(poolBlock(out.sectionBytes));
+    out.sections = reinterpret_cast<u16*>(streamBlock(out.sectionBytes));
     if (i32 code = unpack(SectionStream, out.sections))
         return code;
     if (!sectionsAreValid(out.sections, out.sectionBytes))
@@ -272,7 +275,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
     logPrintf("Time for unpacking layer sections: %d msec", phase.elapsed());
 
     phase = {};
-    out.maps = reinterpret_cast<u16*>(poolBlock(streams[MapStream].unpacked));
+    out.maps = reinterpret_cast<u16*>(streamBlock(streams[MapStream].unpacked));
     if (i32 code = unpack(MapStream, out.maps))
         return code;
     if (!mapsAreValid(out.maps, out.sectionBytes / 8))

@@ -53,10 +53,15 @@ u32 tileCodeLength(const u8* code, u64 available)
     return static_cast<u32>(at);
 }
 
+// Room for size bytes that a stream is unpacked into, on a 32-byte boundary;
+// the bytes around them are zero.
 u8* alignedBlock(u32 size)
 {
-    auto* raw = static_cast<u8*>(memPoolAlloc(0, size + 32));
-    return reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t(31));
+    auto* raw = static_cast<u8*>(memPoolAllocToFill(0, size + 32));
+    u8* block = reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t(31));
+    std::memset(raw, 0, static_cast<size_t>(block - raw));
+    std::memset(block + size, 0, static_cast<size_t>(raw + size + 32 - (block + size)));
+    return block;
 }
 
 // Bit k of v becomes bit 31 - k: neighbours, pairs and nibbles swap places,
@@ -145,7 +150,6 @@ i32 readTileSet(FileHandle* file, u32 size)
     };
 
     WorkBuffer headers(kTileSetHeadersSize);
-    std::memset(headers.data(), 0, kTileSetHeadersSize);
     if (i32 code = unpack(0, headers.data()))
         return code;
     const u8* h = headers.data();
