@@ -150,7 +150,8 @@ void BM_LoadLargeLevel(benchmark::State& state)
 void BM_ReadAndInflateOnly(benchmark::State& state)
 {
     setUp();
-    filesRead.clear();
+    // The level is opened by its name, the files it names are looked up.
+    filesRead = {folder + "/Big.lvl"};
     FindDataFileHook = findAndRecord;
     const bool loaded = loadLargeLevel(0);
     FindDataFileHook = findInFolder;

@@ -6,8 +6,8 @@ namespace {
 
 i32 findInCurrentFolder(const char* name, std::string& path)
 {
-    path = name;
-    return fileExists(name) ? 1 : 0;
+    path = fileFind(name);
+    return path.empty() ? 0 : 1;
 }
 
 void nothing() {}

@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Finds a data file by name: 1 with path = the name when it exists, 2 with
-// path = the name under the fallback data folder, 0 when neither exists.
-// Only names that IsSafeDataName accepts are passed.
+// Finds a data file by name: 1 with path = where it was found, for fileOpen,
+// when it exists, 2 with path = the name under the fallback data folder, 0
+// when neither exists. Only names that IsSafeDataName accepts are passed.
 extern i32 (*FindDataFileHook)(const char* name, std::string& path);
 
 // Clears the level's pickup counters and the level-exit state before a load.

@@ -177,6 +177,9 @@ bool addWaterPoint(i32 x, i32 y)
 
 u8* poolBlock(u32 size) { return size ? static_cast<u8*>(memPoolAlloc(0, size)) : nullptr; }
 
+// A block that a stream is unpacked into whole.
+u8* streamBlock(u32 size) { return size ? static_cast<u8*>(memPoolAllocToFill(0, size)) : nullptr; }
+
 // The streams after the info block, unpacked into sub-pool 0 and checked.
 struct UnpackedStreams {
     u8* events = nullptr;
@@ -192,7 +195,7 @@ i32 readHeader(FileHandle* file, const char* name, u32 size, LevelHeader& header
     u8 head[kLevelHeaderSize];
     if (!ReadSoft(file, head, 8))
         return kPrematureEnd;
-    winUpdate();
+    winUpdateIfDue();
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
         return kHeaderCorrupt;
     if (!ReadSoft(file, head + 8, kLevelHeaderSize - 8))
@@ -255,7 +258,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
 
     Stopwatch phase;
     out.eventsSize = streams[EventStream].unpacked;
-    out.events = poolBlock(out.eventsSize);
+    out.events = streamBlock(out.eventsSize);
     if (i32 code = unpack(EventStream, out.events))
         return code;
     if (!eventsAreValid(out.events, out.eventsSize))
@@ -264,7 +267,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
 
     phase = {};
     out.sectionBytes = streams[SectionStream].unpacked;
-    out.sections = reinterpret_cast<u16*>(poolBlock(out.sectionBytes));
+    out.sections = reinterpret_cast<u16*>(streamBlock(out.sectionBytes));
     if (i32 code = unpack(SectionStream, out.sections))
         return code;
     if (!sectionsAreValid(out.sections, out.sectionBytes))
@@ -272,7 +275,7 @@ i32 readStreams(FileHandle* file, const LevelHeader& header, UnpackedStreams& ou
     logPrintf("Time for unpacking layer sections: %d msec", phase.elapsed());
 
     phase = {};
-    out.maps = reinterpret_cast<u16*>(poolBlock(streams[MapStream].unpacked));
+    out.maps = reinterpret_cast<u16*>(streamBlock(streams[MapStream].unpacked));
     if (i32 code = unpack(MapStream, out.maps))
         return code;
     if (!mapsAreValid(out.maps, out.sectionBytes / 8))
@@ -362,7 +365,7 @@ void linkLayerMaps(const UnpackedStreams& streams)
         LayerMaps[layer] = cursor;
         LayerRows[layer] = rows;
         cursor += u64(height) * perRow;
-        winUpdate();
+        winUpdateIfDue();
     }
     logPrintf("Time for unpacking layer maps: %d msec", streams.mapTime);
 }
@@ -412,12 +415,12 @@ i32 ReadLevelFile(FileHandle* file, const char* name, u32 size)
     return code;
 }
 
-i32 LoadLevel(const char* name)
+i32 LoadLevel(const char* name, const char* path)
 {
     Stopwatch total;
     std::string fileName = WithExtension(name, ".lvl");
     logPrintf("Loading Level %s", fileName.c_str());
-    FileHandle* file = fileOpen(fileName.c_str());
+    FileHandle* file = fileOpen(path ? path : fileName.c_str());
     i32 code = kFileNotFound;
     if (file) {
         code = ReadLevelFile(file, fileName.c_str(), fileSize(file));

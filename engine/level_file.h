@@ -9,9 +9,10 @@ struct FileHandle;
 
 constexpr u16 kLevelVersion = 0x0100;
 
-// Loads "name.lvl" (any extension replaced). 0, or an error code of
-// level_header.h with its "Warning! LoadLevel(%s): ..." line in the log.
-i32 LoadLevel(const char* name);
+// Loads "name.lvl" (any extension replaced), or the file at path when the
+// caller has looked it up (fileFind). 0, or an error code of level_header.h
+// with its "Warning! LoadLevel(%s): ..." line in the log.
+i32 LoadLevel(const char* name, const char* path = nullptr);
 
 // Reads and unpacks a whole level from an open file of `size` bytes. On
 // failure the level tables are left empty (the state of no level); what was

@@ -31,7 +31,7 @@ bool ComputeFileCrc(FileHandle* file, u32 fileSize, u32& crc)
 {
     constexpr u32 kPiece = 32768;
     u32 start = fileTell(file);
-    WorkBuffer piece(kPiece);
+    WorkBuffer piece(kPiece, WorkBuffer::ToFill);
     uLong value = crc32(0, Z_NULL, 0);
     for (u32 left = fileSize - kLevelHeaderSize; left > 0;) {
         u32 count = left < kPiece ? left : kPiece;

@@ -7,7 +7,10 @@
 
 #include <zlib.h>
 
-WorkBuffer::WorkBuffer(u32 size) : data_(static_cast<u8*>(memMalloc(size))) {}
+WorkBuffer::WorkBuffer(u32 size, Contents contents)
+    : data_(static_cast<u8*>(contents == ToFill ? memMallocToFill(size) : memMalloc(size)))
+{
+}
 
 WorkBuffer::~WorkBuffer() { memFree(data_); }
 
@@ -23,17 +26,17 @@ UnpackResult UnpackStream(FileHandle* file, u32 packed, void* destination, u32 u
 {
     if (!UnpackedSizePossible(packed, unpacked))
         return UnpackResult::OtherError;
-    WorkBuffer source(packed);
+    WorkBuffer source(packed, WorkBuffer::ToFill);
     if (!ReadSoft(file, source.data(), packed))
         return UnpackResult::ReadError;
     if (packed == 0 && unpacked == 0) {
-        winUpdate();
+        winUpdateIfDue();
         return UnpackResult::Ok;
     }
     Bytef spare;
     uLongf length = unpacked;
     int result = uncompress(unpacked ? static_cast<Bytef*>(destination) : &spare, &length, source.data(), packed);
-    winUpdate();
+    winUpdateIfDue();
     if (result == Z_DATA_ERROR)
         return UnpackResult::DataError;
     if (result != Z_OK || length != unpacked)

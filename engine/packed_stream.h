@@ -21,10 +21,13 @@ UnpackResult UnpackStream(FileHandle* file, u32 packed, void* destination, u32 u
 // Reads exactly `count` bytes in soft-error mode; false on a short read.
 bool ReadSoft(FileHandle* file, void* buffer, u32 count);
 
-// A working buffer from the pool's general blocks, freed with its scope.
+// A working buffer from the pool's general blocks, freed with its scope:
+// zero-filled, or left for the caller to fill whole (bytes read or unpacked
+// into it).
 class WorkBuffer {
 public:
-    explicit WorkBuffer(u32 size);
+    enum Contents { Zeroed, ToFill };
+    explicit WorkBuffer(u32 size, Contents contents = Zeroed);
     ~WorkBuffer();
     WorkBuffer(const WorkBuffer&) = delete;
     WorkBuffer& operator=(const WorkBuffer&) = delete;

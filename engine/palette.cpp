@@ -315,25 +315,20 @@ void buildBrighteningRowsAndRamps()
 
 void BuildPaletteTables()
 {
-    // The messages are pumped as often either way, so that a load takes as
-    // many passes of the pump whether the tables were kept or not.
     fixReservedEntries();
-    if (restoreTables()) {
-        for (int pump = 0; pump < 5; ++pump)
-            winUpdate();
+    if (restoreTables())
         return;
-    }
     BuildColourTables();
-    winUpdate();
+    winUpdateIfDue();
     buildTintTables();
-    winUpdate();
+    winUpdateIfDue();
     BuildLightTables();
     buildBlendIdentity();
-    winUpdate();
+    winUpdateIfDue();
     buildBlendRows();
-    winUpdate();
+    winUpdateIfDue();
     buildBrighteningRowsAndRamps();
-    winUpdate();
+    winUpdateIfDue();
     keepTables();
 }
 

@@ -78,7 +78,7 @@ struct LibraryReader {
     // A working buffer for a stream, unpacked when the stream is present.
     bool unpackWorking(int s, std::optional<WorkBuffer>& buffer)
     {
-        buffer.emplace(present(s) ? sizes[s].unpacked : 0);
+        buffer.emplace(present(s) ? sizes[s].unpacked : 0, WorkBuffer::ToFill);
         return !present(s) || unpack(s, buffer->data());
     }
 
@@ -164,7 +164,7 @@ bool LibraryReader::readHead()
     u8 head[kLibraryHeadSize];
     if (!ReadSoft(file, head, 14))
         return refuse("the file is cut short");
-    winUpdate();
+    winUpdateIfDue();
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
         return refuse("the signature is wrong");
     if (!ReadSoft(file, head + 14, kLibraryHeadSize - 14))
@@ -230,7 +230,7 @@ bool LibraryReader::readStreams(u8 pool)
     const u32 imagesBlock = present(Images) ? sizes[Images].unpacked + kImageSlack : 0;
     if (imagesBlock) {
         images = static_cast<u8*>(memPoolReserve(pool, imagesBlock));
-        std::memset(images, 0, imagesBlock);
+        std::memset(images + sizes[Images].unpacked, 0, kImageSlack);
     }
     bool read = (!imagesBlock || unpack(Images, images)) && unpackWorking(Samples, samples) && readSampleEntries();
     if (imagesBlock)

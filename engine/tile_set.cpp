@@ -53,18 +53,37 @@ u32 tileCodeLength(const u8* code, u64 available)
     return static_cast<u32>(at);
 }
 
+// Room for size bytes that a stream is unpacked into, on a 32-byte boundary;
+// the bytes around them are zero.
 u8* alignedBlock(u32 size)
 {
-    auto* raw = static_cast<u8*>(memPoolAlloc(0, size + 32));
-    return reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t(31));
+    auto* raw = static_cast<u8*>(memPoolAllocToFill(0, size + 32));
+    u8* block = reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(raw) + 31) & ~uintptr_t(31));
+    std::memset(raw, 0, static_cast<size_t>(block - raw));
+    std::memset(block + size, 0, static_cast<size_t>(raw + size + 32 - (block + size)));
+    return block;
 }
 
+// Bit k of v becomes bit 31 - k: neighbours, pairs and nibbles swap places,
+// then the bytes.
 u32 reverseBits(u32 v)
 {
-    u32 r = 0;
-    for (int k = 0; k < 32; ++k)
-        r |= ((v >> k) & 1u) << (31 - k);
-    return r;
+    v = (v >> 1 & 0x55555555u) | (v & 0x55555555u) << 1;
+    v = (v >> 2 & 0x33333333u) | (v & 0x33333333u) << 2;
+    v = (v >> 4 & 0x0F0F0F0Fu) | (v & 0x0F0F0F0Fu) << 4;
+    return __builtin_bswap32(v);
+}
+
+// A row of 32 pixels read from its end: its four words of eight in the
+// other order, each with its bytes the other way round.
+void mirrorRow(const u8* in, u8* out)
+{
+    for (int k = 0; k < 4; ++k) {
+        u64 word;
+        std::memcpy(&word, in + 8 * (3 - k), 8);
+        word = __builtin_bswap64(word);
+        std::memcpy(out + 8 * k, &word, 8);
+    }
 }
 
 void buildMirroredCopy(u32 t)
@@ -75,8 +94,7 @@ void buildMirroredCopy(u32 t)
     const u8* sourceData = TileSet.data[t];
     auto* data = static_cast<u8*>(memPoolAlloc(0, kTilePixels));
     for (u32 row = 0; row < 32; ++row)
-        for (u32 column = 0; column < 32; ++column)
-            data[row * 32 + column] = sourceData[row * 32 + 31 - column];
+        mirrorRow(sourceData + 32 * row, data + 32 * row);
     TileSet.data[m] = data;
 
     const u8* source = TileSet.code[t];
@@ -132,7 +150,6 @@ i32 readTileSet(FileHandle* file, u32 size)
     };
 
     WorkBuffer headers(kTileSetHeadersSize);
-    std::memset(headers.data(), 0, kTileSetHeadersSize);
     if (i32 code = unpack(0, headers.data()))
         return code;
     const u8* h = headers.data();

@@ -8,24 +8,29 @@
 
 char FallbackDataFolder[FILE_NAME_MAX + 1] = "";
 
-i32 FindDataFile(char* name, char* path, u32 capacity)
+i32 FindDataFile(char* name, char* path, u32 capacity, std::string* found)
 {
     if (!name || !path || capacity == 0)
         return DATA_FILE_MISSING;
     std::optional<std::string> confined = host::confineToFolder(name);
     if (!confined || confined->size() >= capacity)
         return DATA_FILE_MISSING;
-    if (fileExists(confined->c_str())) {
+    std::string where = fileFind(confined->c_str());
+    if (!where.empty()) {
         if (*confined != name)
             std::memcpy(name, confined->c_str(), confined->size() + 1);
+        if (found)
+            *found = std::move(where);
         return DATA_FILE_FOUND;
     }
     if (!FallbackDataFolder[0])
         return DATA_FILE_MISSING;
     std::string fallback = std::string(FallbackDataFolder) + *confined;
-    if (fallback.size() >= capacity || !fileExists(fallback.c_str()))
+    if (fallback.size() >= capacity || (where = fileFind(fallback.c_str())).empty())
         return DATA_FILE_MISSING;
     std::memcpy(path, fallback.c_str(), fallback.size() + 1);
     std::memcpy(name, fallback.c_str(), fallback.size() + 1);
+    if (found)
+        *found = std::move(where);
     return DATA_FILE_IN_FALLBACK;
 }

@@ -5,6 +5,8 @@
 #include "platform/file.h"
 #include "platform/types.h"
 
+#include <string>
+
 enum : i32 { DATA_FILE_MISSING = 0, DATA_FILE_FOUND = 1, DATA_FILE_IN_FALLBACK = 2 };
 
 // A second folder to look in, written with a trailing separator; empty when
@@ -18,5 +20,6 @@ extern char FallbackDataFolder[FILE_NAME_MAX + 1];
 //   DATA_FILE_IN_FALLBACK: FallbackDataFolder followed by name exists; that
 //     path goes to path and over name.
 //   DATA_FILE_MISSING: neither, or the fallback path does not fit.
-// Both buffers hold capacity bytes.
-i32 FindDataFile(char* name, char* path, u32 capacity = FILE_NAME_MAX + 1);
+// Both buffers hold capacity bytes. found, when given, receives where the
+// file is, as fileFind gives it, so that the caller can open it there.
+i32 FindDataFile(char* name, char* path, u32 capacity = FILE_NAME_MAX + 1, std::string* found = nullptr);

@@ -357,6 +357,14 @@ void PlayGame()
     logPrintf("Frame rates: min=%d, max=%d", FrameRateMin, FrameRateMax);
 }
 
+std::string CurrentLevelFile()
+{
+    std::string fileName = CurrentLevelName;
+    if (fileName.find(".lvl") == std::string::npos && fileName.find(".LVL") == std::string::npos)
+        fileName += ".lvl";
+    return fileName;
+}
+
 bool LoadLevelFiles()
 {
     u32 start = winGetTimeMs();
@@ -370,14 +378,13 @@ bool LoadLevelFiles()
             playerData().Set("player", "oldLevel", DataValue::FromBlob(oldLevel));
     }
 
-    std::string fileName = CurrentLevelName;
-    if (fileName.find(".lvl") == std::string::npos && fileName.find(".LVL") == std::string::npos)
-        fileName += ".lvl";
+    const std::string fileName = CurrentLevelFile();
     char name[FILE_NAME_MAX + 1] = "", path[FILE_NAME_MAX + 1] = "";
+    std::string where;
     bool found = fileName.size() <= FILE_NAME_MAX && IsSafeDataName(fileName);
     if (found) {
         std::memcpy(name, fileName.c_str(), fileName.size() + 1);
-        found = FindDataFile(name, path) != DATA_FILE_MISSING;
+        found = FindDataFile(name, path, sizeof path, &where) != DATA_FILE_MISSING;
     }
     // A level or tile set that cannot be played ends the run as a failure.
     if (!found) {
@@ -388,7 +395,7 @@ bool LoadLevelFiles()
     }
 
     // A level or tile set that does not load is not played half-loaded.
-    if (i32 result = LoadLevel(name)) {
+    if (i32 result = LoadLevel(name, where.c_str())) {
         logPrintf("LoadLevel returns %d", result);
         winMessage("Level file %s could not be loaded", fileName.c_str());
         QuitReason = QUIT_PROGRAM;

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 // Posters, oskars and film cans of the current level.
 extern i32 LevelPosterTotal;
 extern i32 LevelOskarTotal;
@@ -21,6 +23,8 @@ void PlayGame();
 // QuitReason 4, when the level file is missing, its name would leave the
 // program folder, or it or its tile set does not load.
 bool LoadLevelFiles();
+// The level file of CurrentLevelName: the name with ".lvl" unless it has it.
+std::string CurrentLevelFile();
 // Loads a music file for the player's respawn; false when it is missing.
 bool LoadMusicFile(const char* name);
 // The music file loaded last.

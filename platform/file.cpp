@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -78,10 +79,15 @@ FileHandle* fileOpen(const char* path)
 {
     if (!nameFits(path))
         return nullptr;
-    std::string found = host::findPath(path);
-    if (found.empty())
-        return nullptr;
-    int fd = host::openForReading(found);
+    // An exact path from the root is what its lookup would find first, so it
+    // is tried as it stands before any matching of letter case.
+    int fd = path[0] == '/' && !std::strchr(path, '\\') ? host::openForReading(path) : -1;
+    if (fd < 0) {
+        std::string found = host::findPath(path);
+        if (found.empty())
+            return nullptr;
+        fd = host::openForReading(found);
+    }
     return fd < 0 ? nullptr : makeHandle(path, FILE_MODE_READ, fd);
 }
 
@@ -213,10 +219,20 @@ u32 fileSize(FileHandle* h)
 
 bool fileExists(const char* path)
 {
+    return !fileFind(path).empty();
+}
+
+std::string fileFind(const char* path)
+{
     if (!nameFits(path))
-        return false;
+        return {};
     std::string found = host::findPath(path);
-    return !found.empty() && host::isRegularFile(found);
+    if (found.empty() || !host::isRegularFile(found))
+        return {};
+    std::error_code error;
+    if (found[0] != '/')
+        found = std::filesystem::absolute(found, error).string();
+    return error || found.size() > FILE_NAME_MAX ? path : found;
 }
 
 // The descriptor behind a handle, for the crash report that writes to the

@@ -18,6 +18,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 constexpr u32 FILE_NAME_MAX = 260;
 constexpr u32 FILE_BUFFER_SIZE = 4096;
 
@@ -39,7 +41,8 @@ struct FileHandle {
 };
 
 // Opens an existing regular file for reading; null when it cannot. A folder,
-// FIFO or device counts as missing, and opening one never waits.
+// FIFO or device counts as missing, and opening one never waits. A path that
+// fileFind gave is opened as it stands, without looking it up again.
 FileHandle* fileOpen(const char* path);
 // Creates or truncates a file for writing; null when it cannot (a folder, or
 // a FIFO that nobody reads: the call never waits).
@@ -69,5 +72,9 @@ u32 fileSize(FileHandle* handle);
 // True when the name is an existing regular file (not a folder, FIFO or
 // device).
 bool fileExists(const char* path);
+// Where the existing regular file of that name is: a path from the root,
+// which fileOpen opens without a second lookup, or the name itself when that
+// path would not fit FILE_NAME_MAX; "" when fileExists is false.
+std::string fileFind(const char* path);
 // The system's descriptor of an open file (for the crash report); -1 for null.
 int fileSystemHandle(FileHandle* handle);

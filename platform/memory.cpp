@@ -144,7 +144,9 @@ void splitAfter(u32 offset, u64 alignedSize)
     h.next = tail;
 }
 
-u8* allocLocked(u8 flags, u64 size)
+// A block of size bytes, zero-filled from byte zeroFrom on (the bytes before
+// it are the caller's to fill).
+u8* allocLocked(u8 flags, u64 size, u64 zeroFrom = 0)
 {
     u64 need = align8(size);
     u32 b = bestFit(need);
@@ -153,7 +155,8 @@ u8* allocLocked(u8 flags, u64 size)
     MemBlock& h = header(b);
     h.flags = flags;
     h.size = static_cast<u32>(size);
-    std::memset(payload(b), 0, size);
+    if (zeroFrom < size)
+        std::memset(payload(b) + zeroFrom, 0, size - zeroFrom);
     splitAfter(b, need);
     return payload(b);
 }
@@ -234,6 +237,8 @@ void forgetChunks(SubPool& sp)
     sp.reservedOffset = 0;
 }
 
+// Space in a sub-pool, as the chunk holds it: what is reserved is the
+// caller's to fill, what memPoolAlloc hands out it zero-fills itself.
 u8* findSpaceLocked(u8 pool, u32 size)
 {
     SubPool& sp = subPools[pool];
@@ -248,7 +253,7 @@ u8* findSpaceLocked(u8 pool, u32 size)
         }
     }
     u64 chunkSize = std::max<u64>(kChunkGranule, (static_cast<u64>(need) + kChunkGranule - 1) / kChunkGranule * kChunkGranule);
-    u8* address = allocLocked(static_cast<u8>(kChunk + pool), chunkSize);
+    u8* address = allocLocked(static_cast<u8>(kChunk + pool), chunkSize, chunkSize);
     if (!address)
         return nullptr;
     sp.chunks.push_back({static_cast<i64>(chunkSize) - need, static_cast<u32>(chunkSize), address});
@@ -294,19 +299,24 @@ void memShutdown()
         forgetChunks(sp);
 }
 
-void* memAlloc(u8 flags, u32 size)
+namespace {
+
+void* alloc(u8 flags, u32 size, u64 zeroFrom)
 {
     std::unique_lock lock(poolMutex);
-    u8* block = allocLocked(flags, size);
+    u8* block = allocLocked(flags, size, zeroFrom);
     if (!block)
         outOfMemory(lock, kAllocOutOfMemory);
     return block;
 }
 
-void* memMalloc(u32 size)
-{
-    return memAlloc(kNormal, size);
-}
+}  // namespace
+
+void* memAlloc(u8 flags, u32 size) { return alloc(flags, size, 0); }
+
+void* memMalloc(u32 size) { return alloc(kNormal, size, 0); }
+
+void* memMallocToFill(u32 size) { return alloc(kNormal, size, size); }
 
 void memFree(void* block)
 {
@@ -408,7 +418,9 @@ void* memPoolFindSpace(u8 pool, u32 size)
     return space;
 }
 
-void* memPoolAlloc(u8 pool, u32 size)
+namespace {
+
+void* poolAlloc(u8 pool, u32 size, bool toFill)
 {
     SubPool& sp = subPool(pool, "memPoolAlloc()");
     std::unique_lock lock(poolMutex);
@@ -417,8 +429,17 @@ void* memPoolAlloc(u8 pool, u32 size)
         outOfMemory(lock, kAllocOutOfMemory);
     if (sp.chunks[lastFound.index].free < kRetireBelow)
         retire(sp, lastFound.index);
+    lock.unlock();
+    if (!toFill)
+        std::memset(space, 0, size);
     return space;
 }
+
+}  // namespace
+
+void* memPoolAlloc(u8 pool, u32 size) { return poolAlloc(pool, size, false); }
+
+void* memPoolAllocToFill(u8 pool, u32 size) { return poolAlloc(pool, size, true); }
 
 void* memPoolReserve(u8 pool, u32 size)
 {

@@ -22,7 +22,14 @@ u32 memGetPoolSize();
 u32 memGetFreeTotal();
 
 // Sub-pools 0 to 15: small objects carved out of large chunks of the pool.
+// What memPoolAlloc hands out is zero-filled; reserved space (and the space
+// memPoolFindSpace finds) holds whatever was there, for the caller to fill.
 void* memPoolAlloc(u8 pool, u32 size);
+// As memMalloc and memPoolAlloc, for space that the caller fills whole before
+// anything reads it (bytes read or unpacked into it): it is not zero-filled
+// first, which would only be written over.
+void* memMallocToFill(u32 size);
+void* memPoolAllocToFill(u8 pool, u32 size);
 void* memPoolFindSpace(u8 pool, u32 size);
 void* memPoolReserve(u8 pool, u32 size);
 void memPoolCommit(u8 pool, u32 used);

@@ -104,11 +104,12 @@ void levelTick(benchmark::State& state)
 std::vector<std::string> filesRead;
 i32 (*findDataFile)(const char*, std::string&) = nullptr;
 
+// The names looked up, so that the baseline looks each one up too.
 i32 findAndRecord(const char* name, std::string& path)
 {
     const i32 found = findDataFile(name, path);
     if (found)
-        filesRead.push_back(path);
+        filesRead.push_back(name);
     return found;
 }
 
@@ -121,7 +122,8 @@ void levelLoad(benchmark::State& state)
 
 void readAndInflate(benchmark::State& state)
 {
-    filesRead.clear();
+    // The level is opened by its name, the files it names are looked up.
+    filesRead = {CurrentLevelFile()};
     findDataFile = FindDataFileHook;
     FindDataFileHook = findAndRecord;
     const bool loaded = LoadLevelFiles();

@@ -120,6 +120,29 @@ TEST(TileSet, BuildsTheMirroredCopiesTheLevelAsksFor)
     EXPECT_EQ(TileSet.data[10 | kMirrorBit], BlankTileData());
 }
 
+// Every row of a tile full of different pixels and holes comes back read
+// from its end, pixels and coverage bits alike.
+TEST(TileSet, MirroredCopiesTurnEveryRowRound)
+{
+    forge::Level level = forge::sampleLevel();
+    level.flipCopy[4] = 1;
+    TileFolder folder(level);
+    ASSERT_EQ(folder.loaded, 0);
+    forge::TileSetFile set = forge::sampleTileSet();
+    for (u32 k = 0; k < kTilePixels; ++k)
+        set.tiles[4].pixels[k] = k % 7 == 3 ? 0 : static_cast<u8>(k * 37 + k / 32);
+    ASSERT_EQ(folder.load(forge::writeTileSet(set)), 0);
+
+    const u8* pixels = TileSet.data[4 | kMirrorBit];
+    const StoredCode plain = readCode(TileSet.code[4]), mirrored = readCode(TileSet.code[4 | kMirrorBit]);
+    for (u32 row = 0; row < 32; ++row) {
+        for (u32 column = 0; column < 32; ++column)
+            ASSERT_EQ(pixels[32 * row + column], set.tiles[4].pixels[32 * row + 31 - column]) << row << " " << column;
+        for (u32 bit = 0; bit < 32; ++bit)
+            ASSERT_EQ(mirrored.coverage[row] >> bit & 1, plain.coverage[row] >> (31 - bit) & 1) << row << " " << bit;
+    }
+}
+
 TEST(TileSet, AnimatedWordsTakeTheEntriesOfTheirFrame)
 {
     forge::Level level = forge::sampleLevel();
