@@ -19,10 +19,11 @@ struct Span {
     i32 first, end;
 };
 
+// Each depth's tile pixels, plain and as translucent tiles blend them.
 struct Pixels8 {
     using Pixel = u8;
     static const u8* source(u16 word) { return TileSet.data[word]; }
-    static u8 blend(u8 drawn, u8 background) { return BlendTable[drawn][background]; }
+    static const u8* blendSource(u16 word) { return TileSet.data[word]; }
 };
 
 struct Pixels16 {
@@ -32,11 +33,7 @@ struct Pixels16 {
         const u16* copy = TileCopies16[word];
         return copy ? copy : ConvertTileTo16(word);
     }
-    // Three quarters of the tile over one quarter of the background.
-    static u16 blend(u8 drawn, u16 background)
-    {
-        return static_cast<u16>(DarkPixelTable[drawn] + ((background >> 2) & QuarterMask));
-    }
+    static const u16* blendSource(u16 word) { return DarkTileCopy16(word); }
 };
 
 // The view's back buffer; positions are relative to the view's top left.
@@ -103,10 +100,13 @@ inline void blendRun(u8* out, const u8* drawn, i32 n)
         out[k] = table[drawn[k] << 8 | out[k]];
 }
 
-inline void blendRun(u16* out, const u8* drawn, i32 n)
+// Three quarters of the tile (its darkened copy) over one quarter of the
+// background.
+inline void blendRun(u16* out, const u16* dark, i32 n)
 {
+    const u16 quarter = static_cast<u16>(QuarterMask);
     for (i32 k = 0; k < n; ++k)
-        out[k] = Pixels16::blend(drawn[k], out[k]);
+        out[k] = static_cast<u16>(dark[k] + ((out[k] >> 2) & quarter));
 }
 
 // Transparent and translucent tiles: each row follows its run list, cut to
@@ -115,8 +115,7 @@ template <class Depth, bool Blended>
 void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
 {
     using Pixel = typename Depth::Pixel;
-    const u8* indices = TileSet.data[word];
-    const Pixel* source = Blended ? nullptr : Depth::source(word);
+    const Pixel* source = Blended ? Depth::blendSource(word) : Depth::source(word);
     const u8* list = TileSet.code[word] + kRunListsAt;
     for (i32 r = 0; r < rows.first; ++r)
         list += 1 + 2 * list[0];
@@ -137,7 +136,7 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
             if (first >= end)
                 continue;
             if constexpr (Blended)
-                blendRun(row + (first - columns.first), indices + 32 * r + first, end - first);
+                blendRun(row + (first - columns.first), source + 32 * r + first, end - first);
             else
                 std::memcpy(row + (first - columns.first), source + 32 * r + first, size_t(end - first) * sizeof(Pixel));
         }

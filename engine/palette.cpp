@@ -367,4 +367,5 @@ void ApplyPalette()
         SolidPixelTableHigh[i] = u32{solid} << 16;
     }
     build16BitTables();
+    ClearDarkTileCopies();
 }
