@@ -66,6 +66,11 @@ void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span row
     const Pixel* source = Depth::source(word) + 32 * rows.first + columns.first;
     Pixel* out = target.at<Pixel>(x + columns.first, y + rows.first);
     if (columns.first == 0 && columns.end == 32) {
+        if (mask == ~0u) {
+            for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
+                std::memcpy(out, source, 32 * sizeof(Pixel));
+            return;
+        }
         for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
             if (rowVisible(mask, r))
                 std::memcpy(out, source, 32 * sizeof(Pixel));

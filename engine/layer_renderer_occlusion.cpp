@@ -20,6 +20,8 @@ constexpr i32 kLeft = 128;
 
 u32 bitmap[kWords][32];
 u32 templateRow[kWords];
+// The bitmap of a strip of 32 rows inside the view, as every strip starts.
+u32 freshBitmap[kWords][32];
 // A column's bit clears once opaque tiles cover it for the whole strip.
 u32 summary[kWords];
 
@@ -116,10 +118,10 @@ void occludeStrip(i32 strip, const WordRange& words)
 {
     const i32 width = ViewDrawWidth;
     const i32 rowsInView = std::min(32, ViewDrawHeight - 32 * strip);
-    for (u32 w = words.first; w <= words.last; ++w) {
-        std::fill_n(bitmap[w], rowsInView, templateRow[w]);
-        std::fill(bitmap[w] + rowsInView, bitmap[w] + 32, 0u);
-    }
+    std::memcpy(bitmap[words.first], freshBitmap[words.first], (words.last - words.first + 1) * sizeof bitmap[0]);
+    if (rowsInView < 32)
+        for (u32 w = words.first; w <= words.last; ++w)
+            std::fill(bitmap[w] + rowsInView, bitmap[w] + 32, 0u);
     std::memcpy(summary, templateRow, sizeof summary);
 
     for (int layer = 0; layer < kLayerCount; ++layer) {
@@ -182,9 +184,15 @@ void occludeStrip(i32 strip, const WordRange& words)
 void OccludeLayers()
 {
     std::memset(LayerRowMasks, 0, sizeof LayerRowMasks);
+    // The view's columns start on a word of the bitmap.
+    static_assert(kLeft % 32 == 0);
     std::memset(templateRow, 0, sizeof templateRow);
-    for (i32 x = 0; x < ViewDrawWidth; ++x)
-        templateRow[(x + kLeft) >> 5] |= 1u << ((x + kLeft) & 31);
+    const u32 fullWords = static_cast<u32>(ViewDrawWidth) >> 5;
+    std::fill_n(templateRow + kLeft / 32, fullWords, ~0u);
+    if (ViewDrawWidth & 31)
+        templateRow[kLeft / 32 + fullWords] = (1u << (ViewDrawWidth & 31)) - 1;
+    for (u32 w = 0; w < kWords; ++w)
+        std::fill_n(freshBitmap[w], 32, templateRow[w]);
     const WordRange words{(kLeft - 31) >> 5, static_cast<u32>((ViewDrawWidth - 1 + kLeft) >> 5) + 1};
     for (i32 strip = 0; 32 * strip < ViewDrawHeight; ++strip)
         occludeStrip(strip, words);
