@@ -82,23 +82,44 @@ void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span row
             std::memcpy(out, source, bytes);
 }
 
+#ifdef __SSE2__
+// Eight blended pixels: the drawn and the background bytes interleaved make
+// the eight table offsets (drawn x 256 + background) in one step.
+inline u64 blendEight(const u8* table, const u8* drawn, u64 background)
+{
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
+    const __m128i at = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(background)), top);
+    return u64{table[_mm_extract_epi16(at, 0)]} | u64{table[_mm_extract_epi16(at, 1)]} << 8 |
+           u64{table[_mm_extract_epi16(at, 2)]} << 16 | u64{table[_mm_extract_epi16(at, 3)]} << 24 |
+           u64{table[_mm_extract_epi16(at, 4)]} << 32 | u64{table[_mm_extract_epi16(at, 5)]} << 40 |
+           u64{table[_mm_extract_epi16(at, 6)]} << 48 | u64{table[_mm_extract_epi16(at, 7)]} << 56;
+}
+#endif
+
 // Blends n pixels of a tile row over the background.
 inline void blendRun(u8* out, const u8* drawn, i32 n)
 {
     const u8* table = &BlendTable[0][0];
 #ifdef __SSE2__
-    // Eight at a time: the drawn and the background bytes interleaved make
-    // the eight table offsets (drawn x 256 + background) in one step, and
-    // the eight blended bytes go out in one store.
-    for (; n >= 8; n -= 8, out += 8, drawn += 8) {
-        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
-        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
-        const __m128i at = _mm_unpacklo_epi8(under, top);
-        const u64 blended = u64{table[_mm_extract_epi16(at, 0)]} | u64{table[_mm_extract_epi16(at, 1)]} << 8 |
-                            u64{table[_mm_extract_epi16(at, 2)]} << 16 | u64{table[_mm_extract_epi16(at, 3)]} << 24 |
-                            u64{table[_mm_extract_epi16(at, 4)]} << 32 | u64{table[_mm_extract_epi16(at, 5)]} << 40 |
-                            u64{table[_mm_extract_epi16(at, 6)]} << 48 | u64{table[_mm_extract_epi16(at, 7)]} << 56;
-        std::memcpy(out, &blended, 8);  // little-endian: out[0] is the low byte
+    // Eight at a time, each eight going out in one store (little-endian:
+    // out[0] is the low byte). A run that does not end on a whole eight
+    // ends with the last eight pixels of the run blended again from the
+    // background they had, which gives the same bytes where they overlap.
+    if (n >= 8) {
+        u64 lastBackground;
+        std::memcpy(&lastBackground, out + n - 8, 8);
+        i32 k = 0;
+        for (; k + 8 <= n; k += 8) {
+            u64 background;
+            std::memcpy(&background, out + k, 8);
+            const u64 blended = blendEight(table, drawn + k, background);
+            std::memcpy(out + k, &blended, 8);
+        }
+        if (k < n) {
+            const u64 blended = blendEight(table, drawn + n - 8, lastBackground);
+            std::memcpy(out + n - 8, &blended, 8);
+        }
+        return;
     }
 #endif
     for (i32 k = 0; k < n; ++k)
