@@ -141,6 +141,7 @@ void DrawLayers(i32 view, const ViewRect& rect)
 void ClearTileWorkTable()
 {
     std::memset(TileCopies16, 0, sizeof TileCopies16);
+    ClearDarkTileCopies();
     if (workTableClearedBefore)
         memPoolFreeAll(3);
     workTableClearedBefore = true;

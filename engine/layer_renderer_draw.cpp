@@ -19,10 +19,11 @@ struct Span {
     i32 first, end;
 };
 
+// Each depth's tile pixels, plain and as translucent tiles blend them.
 struct Pixels8 {
     using Pixel = u8;
     static const u8* source(u16 word) { return TileSet.data[word]; }
-    static u8 blend(u8 drawn, u8 background) { return BlendTable[drawn][background]; }
+    static const u8* blendSource(u16 word) { return TileSet.data[word]; }
 };
 
 struct Pixels16 {
@@ -32,11 +33,7 @@ struct Pixels16 {
         const u16* copy = TileCopies16[word];
         return copy ? copy : ConvertTileTo16(word);
     }
-    // Three quarters of the tile over one quarter of the background.
-    static u16 blend(u8 drawn, u16 background)
-    {
-        return static_cast<u16>(DarkPixelTable[drawn] + ((background >> 2) & QuarterMask));
-    }
+    static const u16* blendSource(u16 word) { return DarkTileCopy16(word); }
 };
 
 // The view's back buffer; positions are relative to the view's top left.
@@ -69,6 +66,11 @@ void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span row
     const Pixel* source = Depth::source(word) + 32 * rows.first + columns.first;
     Pixel* out = target.at<Pixel>(x + columns.first, y + rows.first);
     if (columns.first == 0 && columns.end == 32) {
+        if (mask == ~0u) {
+            for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
+                std::memcpy(out, source, 32 * sizeof(Pixel));
+            return;
+        }
         for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
             if (rowVisible(mask, r))
                 std::memcpy(out, source, 32 * sizeof(Pixel));
@@ -80,33 +82,57 @@ void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span row
             std::memcpy(out, source, bytes);
 }
 
+#ifdef __SSE2__
+// Eight blended pixels: the drawn and the background bytes interleaved make
+// the eight table offsets (drawn x 256 + background) in one step.
+inline u64 blendEight(const u8* table, const u8* drawn, u64 background)
+{
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
+    const __m128i at = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(background)), top);
+    return u64{table[_mm_extract_epi16(at, 0)]} | u64{table[_mm_extract_epi16(at, 1)]} << 8 |
+           u64{table[_mm_extract_epi16(at, 2)]} << 16 | u64{table[_mm_extract_epi16(at, 3)]} << 24 |
+           u64{table[_mm_extract_epi16(at, 4)]} << 32 | u64{table[_mm_extract_epi16(at, 5)]} << 40 |
+           u64{table[_mm_extract_epi16(at, 6)]} << 48 | u64{table[_mm_extract_epi16(at, 7)]} << 56;
+}
+#endif
+
 // Blends n pixels of a tile row over the background.
 inline void blendRun(u8* out, const u8* drawn, i32 n)
 {
     const u8* table = &BlendTable[0][0];
 #ifdef __SSE2__
-    // Eight at a time: the drawn and the background bytes interleaved make
-    // the eight table offsets (drawn x 256 + background) in one step, and
-    // the eight blended bytes go out in one store.
-    for (; n >= 8; n -= 8, out += 8, drawn += 8) {
-        const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(drawn));
-        const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
-        const __m128i at = _mm_unpacklo_epi8(under, top);
-        const u64 blended = u64{table[_mm_extract_epi16(at, 0)]} | u64{table[_mm_extract_epi16(at, 1)]} << 8 |
-                            u64{table[_mm_extract_epi16(at, 2)]} << 16 | u64{table[_mm_extract_epi16(at, 3)]} << 24 |
-                            u64{table[_mm_extract_epi16(at, 4)]} << 32 | u64{table[_mm_extract_epi16(at, 5)]} << 40 |
-                            u64{table[_mm_extract_epi16(at, 6)]} << 48 | u64{table[_mm_extract_epi16(at, 7)]} << 56;
-        std::memcpy(out, &blended, 8);  // little-endian: out[0] is the low byte
+    // Eight at a time, each eight going out in one store (little-endian:
+    // out[0] is the low byte). A run that does not end on a whole eight
+    // ends with the last eight pixels of the run blended again from the
+    // background they had, which gives the same bytes where they overlap.
+    if (n >= 8) {
+        u64 lastBackground;
+        std::memcpy(&lastBackground, out + n - 8, 8);
+        i32 k = 0;
+        for (; k + 8 <= n; k += 8) {
+            u64 background;
+            std::memcpy(&background, out + k, 8);
+            const u64 blended = blendEight(table, drawn + k, background);
+            std::memcpy(out + k, &blended, 8);
+        }
+        if (k < n) {
+            const u64 blended = blendEight(table, drawn + n - 8, lastBackground);
+            std::memcpy(out + n - 8, &blended, 8);
+        }
+        return;
     }
 #endif
     for (i32 k = 0; k < n; ++k)
         out[k] = table[drawn[k] << 8 | out[k]];
 }
 
-inline void blendRun(u16* out, const u8* drawn, i32 n)
+// Three quarters of the tile (its darkened copy) over one quarter of the
+// background.
+inline void blendRun(u16* out, const u16* dark, i32 n)
 {
+    const u16 quarter = static_cast<u16>(QuarterMask);
     for (i32 k = 0; k < n; ++k)
-        out[k] = Pixels16::blend(drawn[k], out[k]);
+        out[k] = static_cast<u16>(dark[k] + ((out[k] >> 2) & quarter));
 }
 
 // Transparent and translucent tiles: each row follows its run list, cut to
@@ -115,8 +141,7 @@ template <class Depth, bool Blended>
 void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
 {
     using Pixel = typename Depth::Pixel;
-    const u8* indices = TileSet.data[word];
-    const Pixel* source = Blended ? nullptr : Depth::source(word);
+    const Pixel* source = Blended ? Depth::blendSource(word) : Depth::source(word);
     const u8* list = TileSet.code[word] + kRunListsAt;
     for (i32 r = 0; r < rows.first; ++r)
         list += 1 + 2 * list[0];
@@ -137,7 +162,7 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
             if (first >= end)
                 continue;
             if constexpr (Blended)
-                blendRun(row + (first - columns.first), indices + 32 * r + first, end - first);
+                blendRun(row + (first - columns.first), source + 32 * r + first, end - first);
             else
                 std::memcpy(row + (first - columns.first), source + 32 * r + first, size_t(end - first) * sizeof(Pixel));
         }

@@ -20,6 +20,8 @@ constexpr i32 kLeft = 128;
 
 u32 bitmap[kWords][32];
 u32 templateRow[kWords];
+// The bitmap of a strip of 32 rows inside the view, as every strip starts.
+u32 freshBitmap[kWords][32];
 // A column's bit clears once opaque tiles cover it for the whole strip.
 u32 summary[kWords];
 
@@ -45,8 +47,10 @@ constexpr u32 rowBit(u32 r) { return 0x80000000u >> r; }
 
 // Covers tile rows from..from+n-1, whose covering pixels are given row by
 // row, in strip rows at..at+n-1; returns the tile's rows that still showed
-// one of their pixels. Each step is the same for every row, so the loops
+// one of their pixels. A tile that covers nothing (Cover false) only asks
+// which of its rows show. Each step is the same for every row, so the loops
 // run several rows at once.
+template <bool Cover>
 u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
 {
     static constexpr auto kRowBits = [] {
@@ -62,7 +66,8 @@ u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
     if (shift == 0) {
         for (u32 i = 0; i < n; ++i) {
             const u32 shown = left[i] & pixels[i];
-            left[i] &= ~pixels[i];
+            if constexpr (Cover)
+                left[i] &= ~pixels[i];
             visible |= bits[i] & (0u - u32{shown != 0});
         }
         return visible;
@@ -72,8 +77,10 @@ u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
         const u32 first = pixels[i] << shift;
         const u32 second = pixels[i] >> back;
         const u32 shown = (left[i] & first) | (right[i] & second);
-        left[i] &= ~first;
-        right[i] &= ~second;
+        if constexpr (Cover) {
+            left[i] &= ~first;
+            right[i] &= ~second;
+        }
         visible |= bits[i] & (0u - u32{shown != 0});
     }
     return visible;
@@ -81,29 +88,49 @@ u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
 
 bool covers(TileClass c) { return c == TileClass::Opaque || c == TileClass::Transparent; }
 
+const u32 kWholeRows[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+                            ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+
 // The covering pixels of a tile's 32 rows.
 const u32* coverage(u16 word, TileClass c, u32 (&rows)[32])
 {
-    static const u32 kOpaque[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-                                    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
     if (c == TileClass::Opaque)
-        return kOpaque;
+        return kWholeRows;
     std::memcpy(rows, TileSet.code[word], sizeof rows);
     return rows;
 }
 
-void occludeStrip(i32 strip)
+// The bitmap's words that tiles of the view touch: from a tile at -31 to
+// the word right of one at the view's right edge.
+struct WordRange {
+    u32 first, last;
+};
+
+bool anyUncovered(const WordRange& words)
+{
+    u32 any = 0;
+    for (u32 w = words.first; w <= words.last; ++w)
+        any |= summary[w];
+    return any != 0;
+}
+
+void occludeStrip(i32 strip, const WordRange& words)
 {
     const i32 width = ViewDrawWidth;
     const i32 rowsInView = std::min(32, ViewDrawHeight - 32 * strip);
-    std::memset(bitmap, 0, sizeof bitmap);
-    for (i32 w = 0; w < kWords; ++w)
-        std::fill_n(bitmap[w], rowsInView, templateRow[w]);
+    std::memcpy(bitmap[words.first], freshBitmap[words.first], (words.last - words.first + 1) * sizeof bitmap[0]);
+    if (rowsInView < 32)
+        for (u32 w = words.first; w <= words.last; ++w)
+            std::fill(bitmap[w] + rowsInView, bitmap[w] + 32, 0u);
     std::memcpy(summary, templateRow, sizeof summary);
 
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (!LayerShown(layer))
             continue;
+        // Opaque tiles of nearer layers hide the whole strip: the farther
+        // layers keep no rows in it.
+        if (!anyUncovered(words))
+            return;
         // The strip shows the last t rows of grid row `strip` at its top and
         // the first 32 - t rows of the next grid row below them.
         const u32 skipped = static_cast<u32>(-LayerOffsetY[layer]);
@@ -124,29 +151,27 @@ void occludeStrip(i32 strip)
                     break;
                 if (x <= -32)
                     continue;
-                const u16 upper = SectionWord(upperSection, k);
-                const u16 lower = SectionWord(lowerSection, k);
-                const TileClass upperClass = ClassOf(upper);
-                const TileClass lowerClass = ClassOf(lower);
-                // Translucent tiles cover nothing and are always drawn whole.
-                if (upperClass == TileClass::Translucent)
-                    masks[strip][c][k] = ~0u;
-                if (lowerClass == TileClass::Translucent)
-                    masks[strip + 1][c][k] = ~0u;
-                const bool upperCovers = covers(upperClass);
-                const bool lowerCovers = covers(lowerClass);
-                if (!upperCovers && !lowerCovers)
-                    continue;
                 const u32 bit = static_cast<u32>(x + kLeft);
                 const u32 w = bit >> 5;
                 const u32 shift = bit & 31;
                 if (readWindow(summary, w, shift) == 0)
                     continue;
+                const u16 upper = SectionWord(upperSection, k);
+                const u16 lower = SectionWord(lowerSection, k);
+                const TileClass upperClass = ClassOf(upper);
+                const TileClass lowerClass = ClassOf(lower);
                 u32 rows[32];
-                if (upperCovers)
-                    masks[strip][c][k] |= coverRows(w, shift, coverage(upper, upperClass, rows) + skipped, 0, skipped, t);
-                if (lowerCovers)
-                    masks[strip + 1][c][k] |= coverRows(w, shift, coverage(lower, lowerClass, rows), t, 0, 32 - t);
+                // Translucent tiles cover nothing; a row of one is drawn whole
+                // wherever a pixel under the tile still shows, whatever its
+                // own run list holds.
+                if (covers(upperClass))
+                    masks[strip][c][k] |= coverRows<true>(w, shift, coverage(upper, upperClass, rows) + skipped, 0, skipped, t);
+                else if (upperClass == TileClass::Translucent)
+                    masks[strip][c][k] |= coverRows<false>(w, shift, kWholeRows, 0, skipped, t);
+                if (covers(lowerClass))
+                    masks[strip + 1][c][k] |= coverRows<true>(w, shift, coverage(lower, lowerClass, rows), t, 0, 32 - t);
+                else if (lowerClass == TileClass::Translucent)
+                    masks[strip + 1][c][k] |= coverRows<false>(w, shift, kWholeRows, t, 0, 32 - t);
                 if (upperClass == TileClass::Opaque && (!skipped || lowerClass == TileClass::Opaque))
                     cover(summary, w, shift, ~0u);
             }
@@ -159,9 +184,16 @@ void occludeStrip(i32 strip)
 void OccludeLayers()
 {
     std::memset(LayerRowMasks, 0, sizeof LayerRowMasks);
+    // The view's columns start on a word of the bitmap.
+    static_assert(kLeft % 32 == 0);
     std::memset(templateRow, 0, sizeof templateRow);
-    for (i32 x = 0; x < ViewDrawWidth; ++x)
-        templateRow[(x + kLeft) >> 5] |= 1u << ((x + kLeft) & 31);
+    const u32 fullWords = static_cast<u32>(ViewDrawWidth) >> 5;
+    std::fill_n(templateRow + kLeft / 32, fullWords, ~0u);
+    if (ViewDrawWidth & 31)
+        templateRow[kLeft / 32 + fullWords] = (1u << (ViewDrawWidth & 31)) - 1;
+    for (u32 w = 0; w < kWords; ++w)
+        std::fill_n(freshBitmap[w], 32, templateRow[w]);
+    const WordRange words{(kLeft - 31) >> 5, static_cast<u32>((ViewDrawWidth - 1 + kLeft) >> 5) + 1};
     for (i32 strip = 0; 32 * strip < ViewDrawHeight; ++strip)
-        occludeStrip(strip);
+        occludeStrip(strip, words);
 }

@@ -362,4 +362,5 @@ void ApplyPalette()
         SolidPixelTableHigh[i] = u32{solid} << 16;
     }
     build16BitTables();
+    ClearDarkTileCopies();
 }

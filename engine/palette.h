@@ -49,6 +49,12 @@ void BuildPaletteTables();
 // in TileCopies16 (for an animated word also under the tile it shows now)
 // and returns it.
 u16* ConvertTileTo16(u32 word);
+// The 16-bit pixels of a tile word at three quarters of their brightness
+// (DarkPixelTable), which translucent tiles lay over the background. Made on
+// demand and kept while the word shows the same pixels; forgotten by
+// ClearDarkTileCopies, which ApplyPalette and ClearTileWorkTable call.
+const u16* DarkTileCopy16(u32 word);
+void ClearDarkTileCopies();
 // Removes the caption's image strip.
 void ClearCaptionImages();
 

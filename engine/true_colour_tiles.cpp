@@ -1,5 +1,5 @@
-// The 16-bit copies of tiles that the 16-bit layer drawers read, and the
-// caption's image strip of the tile set's marked tiles.
+// The 16-bit copies of tiles that the 16-bit layer drawers read, plain and
+// darkened, and the caption's image strip of the tile set's marked tiles.
 #include "engine/true_colour_tiles.h"
 
 #include "engine/animated_tiles.h"
@@ -9,11 +9,22 @@
 #include "platform/memory.h"
 #include "platform/window.h"
 
+#include <memory>
+
 namespace {
 
 // Tiles of this type or above go into the caption's strip.
 constexpr u8 kCaptionTileType = 4;
 constexpr u32 kTileCopyBytes = 2 * kTilePixels;
+
+// A darkened copy remembers the pixels it was made from: an animated word
+// shows other pixels from one update to the next. The copies live outside
+// the game's memory pool, which holds what the game itself allocates.
+struct DarkCopy {
+    const u8* source = nullptr;
+    std::unique_ptr<u16[]> pixels;
+};
+DarkCopy darkCopies[kTileWordCount];
 
 }  // namespace
 
@@ -64,6 +75,28 @@ u16* ConvertTileTo16(u32 word)
         copy[i + 1] = static_cast<u16>(pair >> 16);
     }
     return copy;
+}
+
+const u16* DarkTileCopy16(u32 word)
+{
+    DarkCopy& copy = darkCopies[word & (kTileWordCount - 1)];
+    const u8* pixels = TileSet.data[word & (kTileWordCount - 1)];
+    if (!pixels)
+        pixels = BlankTileData();
+    if (copy.source != pixels) {
+        if (!copy.pixels)
+            copy.pixels = std::make_unique<u16[]>(kTilePixels);
+        for (u32 i = 0; i < kTilePixels; ++i)
+            copy.pixels[i] = static_cast<u16>(DarkPixelTable[pixels[i]]);
+        copy.source = pixels;
+    }
+    return copy.pixels.get();
+}
+
+void ClearDarkTileCopies()
+{
+    for (DarkCopy& copy : darkCopies)
+        copy.source = nullptr;
 }
 
 void ClearCaptionImages() { winSetCaptionImages(nullptr, 0); }

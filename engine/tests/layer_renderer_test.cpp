@@ -10,6 +10,7 @@
 #include "engine/tests/naive_painter.h"
 #include "engine/tests/random_world.h"
 #include "engine/tile_set.h"
+#include "platform/input.h"
 #include "platform/video.h"
 #include "tools/forge/writers/level_writer.h"
 #include "tools/forge/writers/tile_set_writer.h"
@@ -186,16 +187,23 @@ forge::TileSetFile stackedTiles()
 
 TEST_P(LayerRenderer, AnOpaqueFrontLayerHidesEveryTileBehindIt)
 {
-    load(stackedLevel(1, 2, 5), stackedTiles());
-    SetLayerScroll(37 << 16, 11 << 16);
-    const ViewRect rect{0, 0, 320, 240};
-    const Screen drawn = render(rect);
-    for (int l = 1; l < 8; ++l)
-        for (int r = 0; r < kGridRows; ++r)
-            for (int c = 0; c < kGridColumns; ++c)
-                for (int k = 0; k < 4; ++k)
-                    ASSERT_EQ(LayerRowMasks[l][r][c][k], 0u) << l << " " << r << " " << c << " " << k;
-    EXPECT_EQ(firstDifference(drawn, paint(rect)), "");
+    // The middle layer's tiles plain, then translucent: hidden either way.
+    for (const bool translucent : {false, true}) {
+        forge::Level level = stackedLevel(1, 2, 5);
+        if (translucent)
+            level.tileTypes[2] = kTranslucent;
+        load(level, stackedTiles());
+        SetLayerScroll(37 << 16, 11 << 16);
+        const ViewRect rect{0, 0, 320, 240};
+        const Screen drawn = render(rect);
+        for (int l = 1; l < 8; ++l)
+            for (int r = 0; r < kGridRows; ++r)
+                for (int c = 0; c < kGridColumns; ++c)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_EQ(LayerRowMasks[l][r][c][k], 0u) << translucent << " " << l << " " << r << " " << c << " " << k;
+        EXPECT_EQ(firstDifference(drawn, paint(rect)), "") << translucent;
+        UnloadLevel();
+    }
 }
 
 TEST_P(LayerRenderer, ATransparentTileHidesOnlyTheRowsItCoversWhole)
@@ -243,6 +251,32 @@ TEST_P(LayerRenderer, ATranslucentTileIsBlendedAndHidesNothing)
     if (vidBitsPerPixel == 8) {
         EXPECT_EQ(solid.bytes[Screen::kGuard + 5], 20);
     }
+}
+
+u64 testClockMs = 0;
+u64 readTestClock() { return testClockMs; }
+
+TEST_P(LayerRenderer, AnAnimatedTranslucentTileBlendsTheFrameItShowsNow)
+{
+    // In front an animated word whose frames are two translucent tiles of
+    // other colours, one of them mirrored; behind it an opaque layer.
+    forge::Level level = stackedLevel(200, 5, 0, 3);
+    // An animated word takes the type of the word it shows, mirror bit and all.
+    level.tileTypes[1] = level.tileTypes[4 | kMirrorBit] = kTranslucent;
+    level.flipCopy.assign(4096, 0);
+    level.flipCopy[4] = 1;
+    level.firstAnimatedTile = 200;
+    level.animatedTiles = {{0, 0, 0, 0, 10, {1, static_cast<u16>(4 | kMirrorBit)}}};
+    load(level, stackedTiles());
+    SetLayerScroll(5 << 16, 3 << 16);
+    const ViewRect rect{0, 0, 320, 240};
+    winSetClockSource(readTestClock, 1000);
+    for (const u64 ms : {0, 100, 200, 300}) {
+        testClockMs = ms;
+        UpdateAnimatedTiles();
+        EXPECT_EQ(firstDifference(render(rect), paint(rect)), "") << ms << " ms";
+    }
+    winSetClockSource(nullptr, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, LayerRenderer, ::testing::ValuesIn(kDepths),
