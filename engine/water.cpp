@@ -157,26 +157,69 @@ void lowDetailFill(i32 w, i32 width, i32 height, i32 phase)
     }
 }
 
-// The groups of a surface row: the pixels above at a group's first and
-// third columns remapped, moved by the group's shade and each written
-// twice.
-template <bool InBand>
-void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 n, i32 p)
+// The groups in the middle of an 8-bit copied row, which starts at pixel
+// x0 of out.
+void copyGroups8(u8* out, i32 x0, const u8* const* sourceAt, const i32* wr, const i32* wc, i32 n)
 {
     for (i32 k = 0; k < n; ++k) {
-        const i32 shade = (wc[k] + wr[k] + p) >> 9;
-        i32 first = WaterRemap8[above[4 * k]] + shade;
-        i32 second = WaterRemap8[above[4 * k + 2]] + shade;
-        if constexpr (InBand) {
-            first = std::max(first, kFirstWaterColour);
-            second = std::max(second, kFirstWaterColour);
-        }
-        const u32 pairs = (u32{static_cast<u8>(first)} | u32{static_cast<u8>(second)} << 16) * 0x101;
-        std::memcpy(out + 4 * k, &pairs, 4);  // little-endian: out[0] is the low byte
+        const i32 x = x0 + 4 * k;
+        std::memcpy(out + x, sourceAt[wr[k] >> 8] + x + (wc[k] >> 8), 4);
     }
 }
 
-void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves)
+// The groups of a surface row: the pixels above at a group's first and
+// third columns remapped, each written twice (pairs holds the remap so),
+// then moved by the group's shade, four groups in one 16-byte step. In the
+// band no pixel is darker than the first water colour; a step whose sums
+// could pass a byte takes the plain sums.
+template <bool InBand>
+void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 n, i32 p, const u16* pairs)
+{
+    for (i32 k = 0; k < n; ++k) {
+        const u16 first = pairs[above[4 * k]], second = pairs[above[4 * k + 2]];
+        std::memcpy(out + 4 * k, &first, 2);
+        std::memcpy(out + 4 * k + 2, &second, 2);
+    }
+    auto plain = [&](i32 k) {
+        const i32 shade = (wc[k] + wr[k] + p) >> 9;
+        for (i32 pixel = 0; pixel < 4; ++pixel) {
+            const i32 v = out[4 * k + pixel] + shade;
+            out[4 * k + pixel] = static_cast<u8>(InBand ? std::max(v, kFirstWaterColour) : v);
+        }
+    };
+    i32 k = 0;
+#ifdef __SSE2__
+    const __m128i darkest = _mm_set1_epi8(static_cast<i8>(kFirstWaterColour));
+    for (; k + 4 <= n; k += 4) {
+        const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wc + k)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(wr + k))),
+                                          _mm_set1_epi32(p));
+        const __m128i shades = _mm_srai_epi32(sum, 9);
+        if (InBand) {
+            // A remapped pixel is below 128: shades of 0..128 keep every
+            // sum within a byte, where the byte maximum is the plain one.
+            const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(shades, _mm_setzero_si128()),
+                                                 _mm_cmpgt_epi32(shades, _mm_set1_epi32(128)));
+            if (_mm_movemask_epi8(outside)) {
+                for (i32 j = k; j < k + 4; ++j)
+                    plain(j);
+                continue;
+            }
+        }
+        __m128i spread = _mm_and_si128(shades, _mm_set1_epi32(0xFF));
+        spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 8));
+        spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 16));
+        __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k)), spread);
+        if (InBand)
+            v = _mm_max_epu8(v, darkest);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), v);
+    }
+#endif
+    for (; k < n; ++k)
+        plain(k);
+}
+
+void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves, const u16* pairs)
 {
     u8* out = rowOf<u8>(y);
     // The row above the water; the top row of the view reads itself, each
@@ -187,7 +230,7 @@ void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves)
     const i32 p = inBand ? phase - (band - depth) * 1024 : phase;
     const i32 groups = width / 4;
     inChunks(waves, 0, groups, [=](i32 g, i32 n, const i32* wr, const i32* wc) {
-        (inBand ? surfaceGroups8<true> : surfaceGroups8<false>)(out + 4 * g, above + 4 * g, wr, wc, n, p);
+        (inBand ? surfaceGroups8<true> : surfaceGroups8<false>)(out + 4 * g, above + 4 * g, wr, wc, n, p, pairs);
     });
     const u8 value = groups > 0 ? out[4 * groups - 1] : 0;
     for (i32 x = 4 * groups; x < width; ++x)
@@ -361,11 +404,14 @@ void DrawWater(i32)
     u64 gradients[64];
     for (i32 k = 0; k < 64; ++k)
         gradients[k] = (WaterGradient16[k] & 0xFFFF) * kLanes;
+    u16 pairs[256];
+    for (i32 k = 0; k < 256; ++k)
+        pairs[k] = static_cast<u16>(WaterRemap8[k] * 0x101);
     for (i32 y = w; y < height; ++y) {
         const Waves waves = wavesOf(y, w, t);
         if (!wide) {
             if (((y + kSourceRowsBelow) & 1) == 0) {
-                surfaceRow8(y, w, width, band, phase, waves);
+                surfaceRow8(y, w, width, band, phase, waves, pairs);
             } else if (copyOddRows) {
                 u8* out = rowOf<u8>(y);
                 displacedRow<u8>(
@@ -373,10 +419,7 @@ void DrawWater(i32)
                     [out](i32 x, const u8* from, i32, i32) { std::memcpy(out + x, from, 4); },
                     [out, waves](i32 first, i32 end, const u8* const* sourceAt) {
                         inChunks(waves, first, end, [=](i32 g, i32 n, const i32* wr, const i32* wc) {
-                            for (i32 k = 0; k < n; ++k) {
-                                const i32 x = 4 * (g + k);
-                                std::memcpy(out + x, sourceAt[wr[k] >> 8] + x + (wc[k] >> 8), 4);
-                            }
+                            copyGroups8(out, 4 * g, sourceAt, wr, wc, n);
                         });
                     });
             }
