@@ -75,12 +75,27 @@ void buildSmoothTable()
     }
 }
 
+constexpr u64 kEightNeutral = 0x0101010101010101u * kNeutral;
+
+bool allNeutral(const u8* cells, i32 count)
+{
+    i32 k = 0;
+    for (; k + 8 <= count; k += 8) {
+        u64 eight;
+        std::memcpy(&eight, cells + k, 8);
+        if (eight != kEightNeutral)
+            return false;
+    }
+    return std::all_of(cells + k, cells + count, [](u8 c) { return c == kNeutral; });
+}
+
 // Each cell becomes the smoothed sum of itself and its four neighbours, in
 // row order, so that the cells above and to the left are already smoothed
 // when a cell reads them. Rows are taken a few at a time, each one cell
 // behind the row above it: every cell still reads its neighbours as the
 // plain row order leaves them, and the rows' chains of lookups do not wait
-// for one another.
+// for one another. A neutral cell among neutral neighbours stays as it is,
+// so rows whose cells and neighbours are all neutral are passed over.
 void smooth()
 {
     if (smoothTable[0] == 0xFF)
@@ -93,8 +108,13 @@ void smooth()
     for (i32 top = 1; top <= lastRow; top += kChains) {
         const i32 chains = std::min(kChains, lastRow - top + 1);
         u8* row[kChains + 2];
-        for (i32 k = 0; k < chains + 2; ++k)
+        bool neutral = true;
+        for (i32 k = 0; k < chains + 2; ++k) {
             row[k] = &window.cell(0, top - 1 + k);
+            neutral = neutral && allNeutral(row[k], lastColumn + 2);
+        }
+        if (neutral)
+            continue;
         u8 left[kChains];
         for (i32 k = 0; k < chains; ++k)
             left[k] = row[k + 1][0];
@@ -188,11 +208,6 @@ void playerPool(i32 px, i32 py)
                 c = static_cast<u8>(std::min(v, kNeutral));
         }
     }
-}
-
-bool allNeutral(const u8* cells, i32 count)
-{
-    return std::all_of(cells, cells + count, [](u8 c) { return c == kNeutral; });
 }
 
 // One 8x8 block (or the part of it inside the view) at its top-left pixel.
@@ -387,11 +402,25 @@ void SetAmbientLight(i32 level)
             ambientCurve[v] = clampLight(v < level - 4 ? v + 4 : v <= level + 6 ? level : v - 6);
         ambientLevel = level;
     }
-    for (i32 j = 0; j <= window.lastRow; ++j)
-        for (i32 i = 0; i <= window.lastColumn; ++i) {
-            u8& c = window.cell(i, j);
-            c = ambientCurve[c & 127];
+    // Eight cells of one level at a time, as most of the map is.
+    const i32 cells = window.lastColumn + 1;
+    for (i32 j = 0; j <= window.lastRow; ++j) {
+        u8* row = &window.cell(0, j);
+        i32 i = 0;
+        for (; i + 8 <= cells; i += 8) {
+            u64 eight;
+            std::memcpy(&eight, row + i, 8);
+            if (eight == (eight & 0xFF) * 0x0101010101010101u) {
+                eight = ambientCurve[eight & 127] * 0x0101010101010101u;
+                std::memcpy(row + i, &eight, 8);
+                continue;
+            }
+            for (i32 k = i; k < i + 8; ++k)
+                row[k] = ambientCurve[row[k] & 127];
         }
+        for (; i < cells; ++i)
+            row[i] = ambientCurve[row[i] & 127];
+    }
 }
 
 void DrawLightMap(i32)

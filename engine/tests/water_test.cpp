@@ -158,4 +158,43 @@ TEST_F(WaterTest, EightBitSurfaceRowsAndDisplacedCopies)
     HardwareAvailable = 0;
 }
 
+TEST_F(WaterTest, EightBitSurfaceRowsFollowTheirGroupsShades)
+{
+    for (i32 i = 0; i < 256; ++i)
+        LuminanceQuarter[i] = static_cast<u8>(i / 4);
+    // A light target past the phase's range makes the shades negative: the
+    // band then holds its pixels at the first water colour and the rows
+    // below wrap.
+    for (i32 target : {40, 600}) {
+        SCOPED_TRACE(target);
+        player.lightTarget = target;
+        const u32 colour = 90;
+        TestScreen screen(42, 30, 8);  // ten groups and a pair left over
+        screen.fill(colour);
+        const i32 w = 6;
+        waterAtViewRow(w);
+        BuildWaterRemap8(target);  // for this luminance, whatever the table was built for before
+        DrawWater(0);
+        const u32 t = 77;
+        const i32 phase = std::min(Sine(i32(t)) / 128 + (260 - target) * 256, 0xEB00);
+        for (i32 y = w; y < 30; ++y) {
+            if ((y + 5) % 2 == 1)
+                continue;
+            const i32 depth = y - w;
+            const bool inBand = depth < 16;
+            const i32 p = inBand ? phase - (16 - depth) * 1024 : phase;
+            for (i32 x = 0; x < 42; ++x) {
+                const i32 g = std::min(x / 4, 9);
+                const i32 wr = waveAt(i32((t - u32(w) + u32(y)) & 255) + g);
+                const i32 wc = waveAt(((300 - Sine(((y - w) & 255) * 4) / 128 + 8 * i32(t)) / 4 & 255) + 4 * g);
+                i32 v = WaterRemap8[colour] + ((wc + wr + p) >> 9);
+                if (inBand)
+                    v = std::max(v, 177);
+                ASSERT_EQ(screen.at(u32(x), u32(y)), u32(u8(v))) << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(screen.guardsIntact());
+    }
+}
+
 }  // namespace
