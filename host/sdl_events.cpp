@@ -112,6 +112,8 @@ private:
             post(WM_SYSCOMMAND, SC_RESTORE);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            // The display lost some of the window: it is handed all of it again.
+            window_->surfaceWhole = false;
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -145,7 +147,7 @@ private:
         case SDL_RENDER_DEVICE_RESET:
             // The texture may have lost the rows it held: the next frame is
             // uploaded whole.
-            window_->shown.clear();
+            window_->frameStale = true;
             break;
         case SDL_WINDOWEVENT:
             if (ours(event.window.windowID))
