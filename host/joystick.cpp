@@ -18,6 +18,10 @@ bool joystickSubsystem()
 {
     if (SDL_WasInit(SDL_INIT_JOYSTICK))
         return true;
+    // Joysticks are brought up to date when one is read, which also finds
+    // those plugged in or out since: SDL would otherwise look at every
+    // device on each pump of the window's events, read or not.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     return SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
 }
 
@@ -30,7 +34,7 @@ SDL_Joystick* openJoystick(unsigned index)
         SDL_JoystickClose(found->second);
         openJoysticks.erase(found);
     }
-    if (!joystickSubsystem() || static_cast<int>(index) >= SDL_NumJoysticks())
+    if (static_cast<int>(index) >= SDL_NumJoysticks())
         return nullptr;
     SDL_Joystick* joystick = SDL_JoystickOpen(static_cast<int>(index));
     if (joystick)
@@ -49,10 +53,12 @@ bool joystickRead(unsigned index, JoyReading& out)
         }
         --index;
     }
+    if (!joystickSubsystem())
+        return false;
+    SDL_JoystickUpdate();
     SDL_Joystick* joystick = openJoystick(index);
     if (!joystick)
         return false;
-    SDL_JoystickUpdate();
     int axes = SDL_JoystickNumAxes(joystick);
     for (int i = 0; i < 4; ++i)
         out.axes[i] = i < axes ? SDL_JoystickGetAxis(joystick, i) : 0;

@@ -190,6 +190,12 @@ void RippedCd::stopLocked()
     bufferStart_ = bufferCount_ = 0;
 }
 
+// The range wants its track opened, or the ring has room for a chunk.
+bool RippedCd::decoderHasWorkLocked() const
+{
+    return playing_ && !decodeDone_ && (!decodeStarted_ || bufferCount_ + kChunkFrames <= buffer_.size() / 2);
+}
+
 bool RippedCd::stop()
 {
     std::lock_guard lock(mutex_);
@@ -295,7 +301,8 @@ void RippedCd::mix(std::int16_t* stereo, std::size_t frames, int rate)
             playing_ = false;
             ranOut_ = true;
         }
-        wantMore = !decodeDone_;
+        // The decoder is woken only when it has work, not on every mix.
+        wantMore = decoderHasWorkLocked();
     }
     if (wantMore)
         wake_.notify_all();
@@ -310,9 +317,7 @@ void RippedCd::decodeLoop()
     double decodedSeconds = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] {
-            return quit_ || (playing_ && !decodeDone_ && (!decodeStarted_ || bufferCount_ + kChunkFrames <= buffer_.size() / 2));
-        });
+        wake_.wait(lock, [&] { return quit_ || decoderHasWorkLocked(); });
         if (quit_)
             return;
         unsigned generation = generation_;

@@ -66,6 +66,7 @@ private:
     void decodeLoop();
     void stopLocked();
     void playUnheardLocked();
+    bool decoderHasWorkLocked() const;
 
     std::function<std::string()> folder_;
     std::function<void(const std::string&)> log_;

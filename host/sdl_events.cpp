@@ -1,4 +1,5 @@
 // SDL's events as the main window's messages.
+#include "host/clock.h"
 #include "host/event_source.h"
 #include "host/input_script.h"
 #include "host/key_map.h"
@@ -33,8 +34,9 @@ public:
 
     bool next(WinMsg& out) override
     {
+        pump();
         SDL_Event event;
-        while (pending_.empty() && SDL_PollEvent(&event))
+        while (pending_.empty() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             convert(event);
         if (pending_.empty())
             return false;
@@ -44,6 +46,20 @@ public:
     }
 
 private:
+    // SDL asks the display and every input device for news, a system call
+    // each; asks that follow one another within a millisecond (the game
+    // loop's pass and its tick) share one.
+    void pump()
+    {
+        constexpr std::uint64_t kPumpNanoseconds = 1000000;
+        const std::uint64_t now = monotonicNanoseconds();
+        if (pumped_ && now - lastPump_ < kPumpNanoseconds)
+            return;
+        pumped_ = true;
+        lastPump_ = now;
+        SDL_PumpEvents();
+    }
+
     bool ours(Uint32 windowId) const { return window_ && SDL_GetWindowID(window_->sdl) == windowId; }
 
     void post(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
@@ -112,6 +128,8 @@ private:
             post(WM_SYSCOMMAND, SC_RESTORE);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            // The display lost some of the window: it is handed all of it again.
+            window_->surfaceWhole = false;
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -145,7 +163,7 @@ private:
         case SDL_RENDER_DEVICE_RESET:
             // The texture may have lost the rows it held: the next frame is
             // uploaded whole.
-            window_->shown.clear();
+            window_->frameStale = true;
             break;
         case SDL_WINDOWEVENT:
             if (ours(event.window.windowID))
@@ -219,6 +237,8 @@ private:
 
     Window* window_;
     std::deque<WinMsg> pending_;
+    bool pumped_ = false;
+    std::uint64_t lastPump_ = 0;
     Uint32 heldButtons_ = 0;
     WinRect sizing_;
 };

@@ -16,11 +16,19 @@ namespace host {
 struct Window {
     SDL_Window* sdl = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;          // the game's frame at its own size
-    Uint32 frameFormat = 0;
-    int frameWidth = 0, frameHeight = 0;
-    std::vector<std::uint8_t> shown;       // the frame's rows as the texture holds them
+    // Without a graphics chip the frame is converted straight into the
+    // window's own surface, which the renderer then draws on too; with one
+    // it goes into a texture at its own size, which the renderer scales.
+    SDL_Surface* surface = nullptr;
+    int surfaceWidth = 0, surfaceHeight = 0;
+    bool surfaceWhole = false;             // the display shows all of the surface: strip, frame and black
+    SDL_Texture* frame = nullptr;
+    int frameWidth = 0, frameHeight = 0;   // the game's frame, 0 while there is none
+    bool frameStale = true;                // what the frame goes into lacks rows of `shown`
+    std::vector<std::uint8_t> shown;       // the last frame's rows, packed
     std::uint32_t shownPalette[256] = {};  // and the palette of an 8-bit frame
+    int shownBpp = 8;
+    std::uint32_t shownFormat16 = 0x565;
     SDL_Texture* glyphs = nullptr;
     SDL_Rect frameRect{};                  // where the frame is drawn
     bool fullScreen = false;

@@ -46,37 +46,95 @@ bool drawsThroughSoftwareGl(SDL_Renderer* renderer)
     return false;
 }
 
+// Lets go of the renderer and all it made; the next present makes them again.
+void dropRenderer(Window& window)
+{
+    if (window.glyphs)
+        SDL_DestroyTexture(window.glyphs);
+    if (window.frame)
+        SDL_DestroyTexture(window.frame);
+    if (window.renderer)
+        SDL_DestroyRenderer(window.renderer);
+    window.glyphs = nullptr;
+    window.frame = nullptr;
+    window.renderer = nullptr;
+    window.surface = nullptr;
+    window.surfaceWhole = false;
+    window.frameStale = true;
+}
+
+// Where no graphics chip draws, a renderer would only copy the frame once
+// more, from its texture into the window's surface: the frame is converted
+// straight into that surface instead, when its pixels are 0x00RRGGBB, and a
+// software renderer over the surface draws the rest.
+bool drawIntoWindowSurface(Window& window)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888)
+        return false;
+    window.renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!window.renderer)
+        return false;
+    window.surface = surface;
+    window.surfaceWidth = surface->w;
+    window.surfaceHeight = surface->h;
+    return true;
+}
+
 bool ensureRenderer(Window& window)
 {
+    if (window.surface) {
+        // A new size gives the window a new surface, which may take the
+        // old one's place in memory.
+        const SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
+        if (surface == window.surface && surface->w == window.surfaceWidth && surface->h == window.surfaceHeight)
+            return true;
+        dropRenderer(window);
+    }
     if (window.renderer)
         return true;
     window.renderer = SDL_CreateRenderer(window.sdl, -1, 0);
-    if (window.renderer && drawsThroughSoftwareGl(window.renderer)) {
-        SDL_DestroyRenderer(window.renderer);
+    SDL_RendererInfo info;
+    const bool chip = window.renderer && SDL_GetRendererInfo(window.renderer, &info) == 0 &&
+                      (info.flags & SDL_RENDERER_ACCELERATED) && !drawsThroughSoftwareGl(window.renderer);
+    if (!chip) {
+        if (window.renderer)
+            SDL_DestroyRenderer(window.renderer);
         window.renderer = nullptr;
+        if (!drawIntoWindowSurface(window))
+            window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!window.renderer)
-        window.renderer = SDL_CreateRenderer(window.sdl, -1, SDL_RENDERER_SOFTWARE);
-    if (window.renderer && vsyncWanted())
+    if (window.renderer && !window.surface && vsyncWanted())
         SDL_RenderSetVSync(window.renderer, 1);
     return window.renderer != nullptr;
 }
 
-bool ensureFrameTexture(Window& window, int width, int height)
+// The frame's size, which a new frame may change: what it goes into then
+// holds none of its rows.
+void takeFrameSize(Window& window, int width, int height)
 {
-    const Uint32 format = SDL_PIXELFORMAT_RGB888;
-    if (window.frame && window.frameFormat == format && window.frameWidth == width && window.frameHeight == height)
+    if (window.frameWidth == width && window.frameHeight == height)
+        return;
+    window.frameWidth = width;
+    window.frameHeight = height;
+    window.frameStale = true;
+    window.surfaceWhole = false;
+}
+
+bool ensureFrameTexture(Window& window)
+{
+    int w = 0, h = 0;
+    if (window.frame && SDL_QueryTexture(window.frame, nullptr, nullptr, &w, &h) == 0 && w == window.frameWidth &&
+        h == window.frameHeight)
         return true;
     if (window.frame)
         SDL_DestroyTexture(window.frame);
-    window.shown.clear();
-    window.frame = SDL_CreateTexture(window.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    window.frameStale = true;
+    window.frame = SDL_CreateTexture(window.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, window.frameWidth,
+                                     window.frameHeight);
     if (!window.frame)
         return false;
     SDL_SetTextureScaleMode(window.frame, SDL_ScaleModeNearest);
-    window.frameFormat = format;
-    window.frameWidth = width;
-    window.frameHeight = height;
     return true;
 }
 
@@ -174,18 +232,26 @@ void followPalette(const FrameDesc& frame)
         pairPalette.follow(frame.palette);
 }
 
-// The rows first..last of the frame that differ from what the texture
-// shows, which then become what it shows; false when none does.
+// The rows first..last of the frame that differ from `shown`, or all of
+// them when what the frame goes into lacks rows of it; `shown` then holds
+// the frame. False when no row needs converting.
 bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 {
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
     const size_t bytes = rowBytes * static_cast<size_t>(frame.height);
+    const bool own = frame.pixels == window.shown.data();
     const bool paletteChanged =
-        frame.bpp == 8 && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
-    if (window.shown.size() != bytes || paletteChanged) {
-        window.shown.resize(bytes);
-        if (frame.bpp == 8)
-            std::memcpy(window.shownPalette, frame.palette, sizeof window.shownPalette);
+        frame.bpp == 8 && !own && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
+    const bool formatChanged = window.shownBpp != frame.bpp || (frame.bpp == 16 && window.shownFormat16 != frame.format16);
+    if (window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale) {
+        if (!own) {
+            window.shown.resize(bytes);
+            window.shownBpp = frame.bpp;
+            window.shownFormat16 = frame.format16;
+            if (frame.bpp == 8)
+                std::memcpy(window.shownPalette, frame.palette, sizeof window.shownPalette);
+        }
+        window.frameStale = false;
         first = 0;
         last = frame.height - 1;
     } else {
@@ -202,33 +268,25 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
         while (!differs(last))
             --last;
     }
-    for (int y = first; y <= last; ++y)
-        std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y),
-                    frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
+    if (!own)
+        for (int y = first; y <= last; ++y)
+            std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                        frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
     return true;
 }
 
-// Uploads the rows that changed since the last frame.
-bool uploadChangedRows(Window& window, const FrameDesc& frame)
+// The last frame again, from `shown`.
+FrameDesc shownFrame(const Window& window)
 {
-    if (!ensureFrameTexture(window, frame.width, frame.height))
-        return false;
-    int first = 0, last = 0;
-    if (!changedRows(window, frame, first, last))
-        return true;
-    const SDL_Rect rows{0, first, frame.width, last - first + 1};
-    void* target = nullptr;
-    int targetPitch = 0;
-    if (SDL_LockTexture(window.frame, &rows, &target, &targetPitch) != 0) {
-        window.shown.clear();
-        return false;
-    }
-    followPalette(frame);
-    for (int y = 0; y < rows.h; ++y)
-        convertRow(frame, first + y,
-                   reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * targetPitch));
-    SDL_UnlockTexture(window.frame);
-    return true;
+    FrameDesc frame;
+    frame.pixels = window.shown.data();
+    frame.width = window.frameWidth;
+    frame.height = window.frameHeight;
+    frame.bpp = window.shownBpp;
+    frame.pitch = window.frameWidth * (window.shownBpp / 8);
+    frame.format16 = window.shownFormat16;
+    frame.palette = window.shownPalette;
+    return frame;
 }
 
 // Where the frame goes in the area: centred at the largest whole multiple
@@ -245,25 +303,95 @@ void layoutFrame(Window& window)
         w = std::max(1, static_cast<int>(fw * fit + 0.5));
         h = std::max(1, static_cast<int>(fh * fit + 0.5));
     }
-    window.frameRect = SDL_Rect{area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
+    const SDL_Rect rect{area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
+    if (!SDL_RectEquals(&rect, &window.frameRect)) {
+        window.surfaceWhole = false;
+        window.frameStale = true;
+    }
+    window.frameRect = rect;
 }
 
-// Black around the frame, then the frame scaled straight into the window.
-void drawFrame(Window& window)
+// The whole multiple at which the frame goes straight into the window's
+// surface; 0 where it goes through the texture.
+int surfaceScale(const Window& window)
 {
-    layoutFrame(window);
+    if (!window.surface || window.frameWidth <= 0)
+        return 0;
     const SDL_Rect& f = window.frameRect;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(window.renderer, &w, &h) != 0)
-        SDL_GetWindowSize(window.sdl, &w, &h);
-    const SDL_Rect borders[4] = {{0, 0, w, f.y},
-                                 {0, f.y + f.h, w, h - (f.y + f.h)},
-                                 {0, f.y, f.x, f.h},
-                                 {f.x + f.w, f.y, w - (f.x + f.w), f.h}};
-    for (const SDL_Rect& border : borders)
-        if (border.w > 0 && border.h > 0)
-            SDL_RenderFillRect(window.renderer, &border);
-    SDL_RenderCopy(window.renderer, window.frame, nullptr, &f);
+    const int scale = f.w / window.frameWidth;
+    const bool whole = scale >= 1 && f.w == scale * window.frameWidth && f.h == scale * window.frameHeight;
+    const bool inside = f.x >= 0 && f.y >= 0 && f.x + f.w <= window.surface->w && f.y + f.h <= window.surface->h;
+    return whole && inside ? scale : 0;
+}
+
+// Rows first..last of the frame into the window's surface, each pixel and
+// row repeated `scale` times.
+void convertIntoSurface(Window& window, const FrameDesc& frame, int first, int last, int scale)
+{
+    SDL_Surface* surface = window.surface;
+    const SDL_Rect& f = window.frameRect;
+    static std::vector<std::uint32_t> row;
+    row.resize(static_cast<size_t>(frame.width));
+    for (int y = first; y <= last; ++y) {
+        auto* top = static_cast<std::uint8_t*>(surface->pixels) + static_cast<size_t>(f.y + y * scale) * surface->pitch +
+                    static_cast<size_t>(f.x) * 4;
+        auto* target = reinterpret_cast<std::uint32_t*>(top);
+        if (scale == 1) {
+            convertRow(frame, y, target);
+            continue;
+        }
+        convertRow(frame, y, row.data());
+        for (int x = 0; x < frame.width; ++x)
+            std::fill_n(target + x * scale, scale, row[x]);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(top + static_cast<size_t>(copy) * surface->pitch, top, static_cast<size_t>(f.w) * 4);
+    }
+}
+
+// Rows first..last of the frame into the texture.
+bool convertIntoTexture(Window& window, const FrameDesc& frame, int first, int last)
+{
+    const SDL_Rect rows{0, first, frame.width, last - first + 1};
+    void* target = nullptr;
+    int targetPitch = 0;
+    if (SDL_LockTexture(window.frame, &rows, &target, &targetPitch) != 0) {
+        window.frameStale = true;
+        return false;
+    }
+    for (int y = 0; y < rows.h; ++y)
+        convertRow(frame, first + y,
+                   reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * targetPitch));
+    SDL_UnlockTexture(window.frame);
+    return true;
+}
+
+// Converts the rows that changed since the last frame into the window's
+// surface or the texture; `changed` is where they are in the window.
+bool uploadChangedRows(Window& window, const FrameDesc& frame, SDL_Rect& changed)
+{
+    changed = SDL_Rect{};
+    takeFrameSize(window, frame.width, frame.height);
+    layoutFrame(window);
+    const int scale = surfaceScale(window);
+    if (scale > 0 && window.frame) {
+        SDL_DestroyTexture(window.frame);
+        window.frame = nullptr;
+    }
+    // An open popup of the strip is drawn over the frame.
+    if (scale > 0 && window.strip.isOpen())
+        window.frameStale = true;
+    if (scale == 0 && !ensureFrameTexture(window))
+        return false;
+    int first = 0, last = 0;
+    if (!changedRows(window, frame, first, last))
+        return true;
+    followPalette(frame);
+    if (scale == 0)
+        return convertIntoTexture(window, frame, first, last);
+    convertIntoSurface(window, frame, first, last, scale);
+    const SDL_Rect& f = window.frameRect;
+    changed = SDL_Rect{f.x, f.y + first * scale, f.w, (last - first + 1) * scale};
+    return true;
 }
 
 void captureWindow(Window& window)
@@ -275,6 +403,69 @@ void captureWindow(Window& window)
     lastWindow.height = h;
     lastWindow.pixels.assign(static_cast<size_t>(w) * h, 0);
     SDL_RenderReadPixels(window.renderer, nullptr, SDL_PIXELFORMAT_RGB888, lastWindow.pixels.data(), w * 4);
+}
+
+void drawStrip(Window& window)
+{
+    if (window.fullScreen || !window.strip.visible())
+        return;
+    if (!window.glyphs)
+        window.glyphs = createMenuGlyphs(window.renderer);
+    window.strip.draw(window.renderer, window.glyphs, frameArea(window).w);
+}
+
+// Black around the frame, the frame when it goes through the texture
+// (scaled straight into the window), or black alone while there is no frame.
+void drawAroundFrame(Window& window)
+{
+    SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
+    if (window.frameWidth <= 0) {
+        SDL_RenderClear(window.renderer);
+        return;
+    }
+    const SDL_Rect& f = window.frameRect;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(window.renderer, &w, &h) != 0)
+        SDL_GetWindowSize(window.sdl, &w, &h);
+    const SDL_Rect borders[4] = {{0, 0, w, f.y},
+                                 {0, f.y + f.h, w, h - (f.y + f.h)},
+                                 {0, f.y, f.x, f.h},
+                                 {f.x + f.w, f.y, w - (f.x + f.w), f.h}};
+    for (const SDL_Rect& border : borders)
+        if (border.w > 0 && border.h > 0)
+            SDL_RenderFillRect(window.renderer, &border);
+    if (window.frame)
+        SDL_RenderCopy(window.renderer, window.frame, nullptr, &f);
+}
+
+// Shows the window. Drawn into its surface, only the rows of the frame in
+// `changed` go to the display, and the black and the strip are not drawn
+// again, unless the display lacks some of the surface, a popup of the strip
+// is open, or the frame goes through the texture.
+void showWindow(Window& window, const SDL_Rect& changed)
+{
+    if (!window.surface) {
+        drawAroundFrame(window);
+        drawStrip(window);
+        if (captureOn)
+            captureWindow(window);
+        SDL_RenderPresent(window.renderer);
+        return;
+    }
+    const bool whole = !window.surfaceWhole || window.frame || window.strip.isOpen();
+    if (whole) {
+        drawAroundFrame(window);
+        drawStrip(window);
+    }
+    SDL_RenderFlush(window.renderer);
+    if (captureOn)
+        captureWindow(window);
+    if (whole) {
+        SDL_UpdateWindowSurface(window.sdl);
+        window.surfaceWhole = true;
+    } else if (changed.h > 0) {
+        SDL_UpdateWindowSurfaceRects(window.sdl, &changed, 1);
+    }
 }
 
 }  // namespace
@@ -304,21 +495,18 @@ bool windowToFrame(const Window& window, int x, int y, int& frameX, int& frameY)
 
 void renderWindow(Window& window)
 {
-    SDL_SetRenderDrawColor(window.renderer, 0, 0, 0, 255);
-    if (window.frame)
-        drawFrame(window);
-    else
-        SDL_RenderClear(window.renderer);
-    if (!window.fullScreen && window.strip.visible()) {
-        SDL_Rect area = frameArea(window);
-        int w = area.w;
-        if (!window.glyphs)
-            window.glyphs = createMenuGlyphs(window.renderer);
-        window.strip.draw(window.renderer, window.glyphs, w);
+    SDL_Rect changed{};
+    window.surfaceWhole = false;
+    if (window.frameWidth > 0)
+        layoutFrame(window);
+    // Drawn into the window's surface, the frame is converted again from
+    // its last rows, over whatever the strip drew on it.
+    if (window.surface && window.frameWidth > 0 && !window.shown.empty()) {
+        window.frameStale = true;
+        if (!uploadChangedRows(window, shownFrame(window), changed))
+            return;
     }
-    if (captureOn)
-        captureWindow(window);
-    SDL_RenderPresent(window.renderer);
+    showWindow(window, changed);
 }
 
 bool uploadFrame(void* handle, const FrameDesc& frame)
@@ -328,13 +516,19 @@ bool uploadFrame(void* handle, const FrameDesc& frame)
         return false;
     if (frame.bpp == 8 && !frame.palette)
         return false;
-    return uploadChangedRows(*window, frame);
+    SDL_Rect changed;
+    return uploadChangedRows(*window, frame, changed);
 }
 
 bool presentFrame(void* handle, const FrameDesc& frame)
 {
     Window* window = asWindow(handle);
-    if (!uploadFrame(handle, frame))
+    if (!window || !frame.pixels || frame.width <= 0 || frame.height <= 0 || !ensureRenderer(*window))
+        return false;
+    if (frame.bpp == 8 && !frame.palette)
+        return false;
+    SDL_Rect changed;
+    if (!uploadChangedRows(*window, frame, changed))
         return false;
     if (captureOn || !pendingShot.empty()) {
         lastFrame.width = frame.width;
@@ -346,7 +540,7 @@ bool presentFrame(void* handle, const FrameDesc& frame)
             pendingShot.clear();
         }
     }
-    renderWindow(*window);
+    showWindow(*window, changed);
     return true;
 }
 
@@ -358,9 +552,9 @@ void presentBlack(void* handle)
     if (window->frame) {
         SDL_DestroyTexture(window->frame);
         window->frame = nullptr;
-        window->frameWidth = window->frameHeight = 0;
-        window->shown.clear();
     }
+    takeFrameSize(*window, 0, 0);
+    window->shown.clear();
     renderWindow(*window);
 }
 

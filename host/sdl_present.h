@@ -1,10 +1,11 @@
 // Shows the game's frame in the main window: the rows that changed since
 // the last frame are converted to 0x00RRGGBB pixels (8-bit through the
-// palette, 16-bit from 5-6-5 or 5-5-5) into an SDL streaming texture of the
-// window's own format, so that no driver converts them again, drawn into the
-// area below the menu strip at the largest whole multiple that fits, nearest
-// neighbour, centred with black around it. Where the display has a refresh,
-// the present waits for it.
+// palette, 16-bit from 5-6-5 or 5-5-5) and drawn into the area below the menu
+// strip at the largest whole multiple that fits, nearest neighbour, centred
+// with black around it. With a graphics chip they go into an SDL streaming
+// texture of the window's own format, which the chip scales, and the present
+// waits for the display's refresh; without one they are scaled straight into
+// the window's surface, and only they are handed to the display.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct FrameDesc {
 // Uploads and shows one frame; false when the window cannot draw.
 bool presentFrame(void* window, const FrameDesc& frame);
 // The upload of presentFrame alone: the rows that changed since the last
-// frame go into the window's texture, which is not shown yet.
+// frame go into the window's texture or surface, which is not shown yet.
 bool uploadFrame(void* window, const FrameDesc& frame);
 // Shows the window without a frame: black below the strip.
 void presentBlack(void* window);

@@ -1,8 +1,13 @@
 #include "host/sdl_present.h"
 
+#include "host/menu_strip.h"
+#include "host/sdl_internal.h"
+#include "host/sdl_window.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace host {
 namespace {
@@ -92,6 +97,87 @@ TEST(ConvertFrame, EightBitPixelsFollowTheirPaletteAtEveryWidth)
         for (std::uint32_t& colour : palette)
             colour ^= 0x00A5C3;
     }
+}
+
+// A window on SDL's dummy driver (unless a driver is given) with the strip
+// above a 320 x 240 frame, whose presents are read back.
+class PresentWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
+        if (!driverGiven)
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+        const char* error = nullptr;
+        ASSERT_TRUE(videoStart(&error)) << error;
+        window = createWindow("present", {0, 0, 320, 240 + kMenuStripHeight});
+        ASSERT_NE(window, nullptr);
+        MenuNode game;
+        game.kind = MenuNode::Kind::Popup;
+        game.text = "&Game";
+        for (const char* text : {"&Pause", "&Options", "E&xit"}) {
+            MenuNode item;
+            item.text = text;
+            game.children.push_back(item);
+        }
+        bar.attached = true;
+        bar.items = {game};
+        setMenuBar(window, &bar);
+        setFrameCapture(true);
+        palette[1] = 0x00FF00;
+        palette[2] = 0xFF0000;
+        pixels.assign(320 * 240, 1);
+        frame.pixels = pixels.data();
+        frame.pitch = frame.width = 320;
+        frame.height = 240;
+        frame.palette = palette;
+    }
+    void TearDown() override
+    {
+        setFrameCapture(false);
+        if (window)
+            destroyWindow(window);
+        videoStop();
+        if (!driverGiven)
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    // The window's pixel at frame pixel (x, y).
+    static std::uint32_t shown(int x, int y)
+    {
+        const CapturedImage& image = capturedWindow();
+        return image.pixels[static_cast<size_t>(y + kMenuStripHeight) * image.width + x];
+    }
+
+    bool driverGiven = false;
+    void* window = nullptr;
+    MenuBar bar;
+    std::uint32_t palette[256] = {};
+    std::vector<std::uint8_t> pixels;
+    FrameDesc frame;
+};
+
+// An open popup of the strip lies over the frame through the presents that
+// change other rows, and the frame comes back whole where it lay when it
+// closes.
+TEST_F(PresentWindow, TheFrameComesBackWhereAPopupOfTheStripLay)
+{
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 10), 0x00FF00u);
+    MenuStrip& strip = asWindow(window)->strip;
+    std::deque<WinMsg> out;
+    ASSERT_TRUE(strip.mouseDown(10, 10, out));
+    refreshWindow(window);
+    EXPECT_NE(shown(20, 10), 0x00FF00u);
+    std::fill_n(pixels.begin() + 200 * 320, 320, 2);
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_NE(shown(20, 10), 0x00FF00u);
+    EXPECT_EQ(shown(20, 200), 0xFF0000u);
+    strip.close(out);
+    refreshWindow(window);
+    for (int y : {0, 10, 30, 60})
+        EXPECT_EQ(shown(20, y), 0x00FF00u) << "row " << y;
+    EXPECT_EQ(shown(20, 200), 0xFF0000u);
+    EXPECT_EQ(shown(319, 239), 0x00FF00u);
 }
 
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
