@@ -36,8 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// How long the whole match may take, however busy the machine.
-constexpr auto kMatchLimit = std::chrono::minutes(4);
+// How long the whole match may take, however busy the machine: four
+// sanitizer copies on a machine whose every core other work keeps busy took
+// over four minutes, where one alone takes half a minute.
+constexpr auto kMatchLimit = std::chrono::minutes(10);
 
 std::string lowered(std::string text)
 {
@@ -171,6 +173,18 @@ public:
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
     std::string Log() const { return testing_support::readFile(data_ / "mirthwick" / "Mirthwick.log"); }
     std::string Output() const { return testing_support::readFile(work_ / "output.txt"); }
+    // The last lines of the log, to say where a copy that failed had got to.
+    std::string LogTail(size_t lines = 40) const
+    {
+        const std::string log = Log();
+        size_t at = log.size();
+        for (; lines > 0 && at > 0; --lines) {
+            at = log.rfind('\n', at - 1);
+            if (at == std::string::npos)
+                return log;
+        }
+        return log.substr(at);
+    }
     fs::path Shot(const std::string& name) const { return work_.path() / (name + ".bmp"); }
     const std::string& Name() const { return name_; }
 
@@ -351,7 +365,9 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     if (going)
         bob.Close();
     for (Copy* copy : {&alice, &bob, &carol, &dave})
-        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n" << copy->Output();
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n"
+                                                                 << copy->Output() << "\nits log ends:"
+                                                                 << copy->LogTail();
 
     const std::string a = alice.Log(), b = bob.Log(), c = carol.Log(), d = dave.Log();
     EXPECT_NE(a.find(joined("Bob")), std::string::npos) << a;
