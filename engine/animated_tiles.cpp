@@ -84,7 +84,7 @@ void ExpandAnimatedTiles()
     AnimatedTileFirst = AnimatedTileCount ? info.firstAnimatedTile() : kPlainTileCount;
     for (u32 i = 0; i < AnimatedTileCount; ++i) {
         if (i % 16 == 0)
-            winUpdateIfDue();
+            winUpdate();
         StoredAnimatedTile tile(info.animatedTile(i));
         auto* sequence = static_cast<u16*>(memPoolReserve(0, kSequenceReserve));
         u32 length = 0;

@@ -195,7 +195,7 @@ i32 readHeader(FileHandle* file, const char* name, u32 size, LevelHeader& header
     u8 head[kLevelHeaderSize];
     if (!ReadSoft(file, head, 8))
         return kPrematureEnd;
-    winUpdateIfDue();
+    winUpdate();
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
         return kHeaderCorrupt;
     if (!ReadSoft(file, head + 8, kLevelHeaderSize - 8))
@@ -365,7 +365,7 @@ void linkLayerMaps(const UnpackedStreams& streams)
         LayerMaps[layer] = cursor;
         LayerRows[layer] = rows;
         cursor += u64(height) * perRow;
-        winUpdateIfDue();
+        winUpdate();
     }
     logPrintf("Time for unpacking layer maps: %d msec", streams.mapTime);
 }

@@ -30,13 +30,13 @@ UnpackResult UnpackStream(FileHandle* file, u32 packed, void* destination, u32 u
     if (!ReadSoft(file, source.data(), packed))
         return UnpackResult::ReadError;
     if (packed == 0 && unpacked == 0) {
-        winUpdateIfDue();
+        winUpdate();
         return UnpackResult::Ok;
     }
     Bytef spare;
     uLongf length = unpacked;
     int result = uncompress(unpacked ? static_cast<Bytef*>(destination) : &spare, &length, source.data(), packed);
-    winUpdateIfDue();
+    winUpdate();
     if (result == Z_DATA_ERROR)
         return UnpackResult::DataError;
     if (result != Z_OK || length != unpacked)

@@ -315,20 +315,25 @@ void buildBrighteningRowsAndRamps()
 
 void BuildPaletteTables()
 {
+    // The messages are pumped as often either way, so that a load takes as
+    // many passes of the pump whether the tables were kept or not.
     fixReservedEntries();
-    if (restoreTables())
+    if (restoreTables()) {
+        for (int pump = 0; pump < 5; ++pump)
+            winUpdate();
         return;
+    }
     BuildColourTables();
-    winUpdateIfDue();
+    winUpdate();
     buildTintTables();
-    winUpdateIfDue();
+    winUpdate();
     BuildLightTables();
     buildBlendIdentity();
-    winUpdateIfDue();
+    winUpdate();
     buildBlendRows();
-    winUpdateIfDue();
+    winUpdate();
     buildBrighteningRowsAndRamps();
-    winUpdateIfDue();
+    winUpdate();
     keepTables();
 }
 

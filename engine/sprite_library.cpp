@@ -164,7 +164,7 @@ bool LibraryReader::readHead()
     u8 head[kLibraryHeadSize];
     if (!ReadSoft(file, head, 14))
         return refuse("the file is cut short");
-    winUpdateIfDue();
+    winUpdate();
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0)
         return refuse("the signature is wrong");
     if (!ReadSoft(file, head + 14, kLibraryHeadSize - 14))

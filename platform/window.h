@@ -86,11 +86,6 @@ intptr_t winSendMessage(u32 msg, uintptr_t wParam, intptr_t lParam);
 
 // The pump: runs every pending message; called once a frame.
 void winUpdate();
-// The pump for long work between frames (a level load, which would call it
-// at every step): a pass runs only once kPumpIntervalMs have gone by since
-// the last one, which keeps the window responsive without a pass per step.
-constexpr u32 kPumpIntervalMs = 10;
-void winUpdateIfDue();
 // Waits for one message of the main window whose number matches and whose
 // parameters match under the masks, or, with untilRestored, until the window
 // is no longer minimised. Other messages are dropped, except a close

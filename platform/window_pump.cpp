@@ -17,7 +17,6 @@
 namespace {
 
 std::unique_ptr<host::EventSource> eventSource;
-u32 lastPassMs = 0;
 
 bool isKeyMessage(u32 msg)
 {
@@ -82,7 +81,6 @@ void winUpdate()
     if (winPumpGuard)
         return;
     winPumpGuard = 1;
-    lastPassMs = winGetTimeMs();
     spyPump();
     sndUpdate();
     netRunAcceptCallbacks();
@@ -98,14 +96,6 @@ void winUpdate()
     winTogglePending = 0;
     winClockPumpPass();
     winPumpGuard = 0;
-}
-
-void winUpdateIfDue()
-{
-    if (winGetTimeMs() - lastPassMs >= kPumpIntervalMs)
-        winUpdate();
-    else
-        winShutdownCheckpoint();
 }
 
 bool winWaitMessage(u16 msg, u32 wParamValue, u32 wParamMask, u32 lParamValue, u32 lParamMask, bool untilRestored,
