@@ -206,15 +206,27 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
             const std::string script = "after GUI: showing CMainMenu\n1000 shot " + menuShot.string() + "\n";
             e2e::PlayOptions options;
             options.arguments = {"-NOINTRO", start};
-            // The place once the window has stood still for a moment.
-            auto settled = [&] {
+            // Whether the window is in full screen at step i (0 is the start).
+            auto fullAt = [&](size_t i) { return (i % 2 == 0) == (std::string(start) == "-fullscreen"); };
+            // The place once the window has stood still for a moment at the
+            // size it must reach: a busy game may pass through another size
+            // on the way (a window that leaves full screen first takes the
+            // size it was made with), so a size that is still wrong is
+            // waited out until the deadline.
+            auto settled = [&](bool full) {
+                auto reached = [&](const e2e::WindowPlace& p) {
+                    return full ? std::tuple(p.width, p.height) == std::tuple(1024, 768)
+                                : std::tuple(p.width, p.height) ==
+                                      std::tuple(e2e::Shot::kWidth, kStrip + e2e::Shot::kHeight);
+                };
                 e2e::WindowPlace last = e2e::placeOfTheGame(display->name());
                 const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
                 while (std::chrono::steady_clock::now() < deadline) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(250));
                     const e2e::WindowPlace now = e2e::placeOfTheGame(display->name());
                     if (std::tie(now.x, now.y, now.width, now.height) ==
-                        std::tie(last.x, last.y, last.width, last.height))
+                            std::tie(last.x, last.y, last.width, last.height) &&
+                        reached(now))
                         return now;
                     last = now;
                 }
@@ -225,10 +237,10 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
             runAtShots(
                 display->name(), options, script, {menuShot},
                 [&](size_t) {
-                    places.push_back(settled());
-                    for (int i = 0; i < 4; ++i) {
+                    places.push_back(settled(fullAt(0)));
+                    for (size_t i = 1; i <= 4; ++i) {
                         e2e::onDisplay(display->name(), "xdotool key alt+Return");
-                        places.push_back(settled());
+                        places.push_back(settled(fullAt(i)));
                     }
                 },
                 run);
@@ -237,8 +249,7 @@ TEST(ScaledWindow, AltEnterTogglesFullScreenAndPutsTheWindowBackWhereItWas)
             for (size_t i = 0; i < places.size(); ++i) {
                 SCOPED_TRACE(i);
                 const e2e::WindowPlace& p = places[i];
-                const bool full = (i % 2 == 0) == (std::string(start) == "-fullscreen");
-                if (full) {
+                if (fullAt(i)) {
                     EXPECT_EQ(std::tuple(p.x, p.y, p.width, p.height), std::tuple(0, 0, 1024, 768));
                 } else {
                     const e2e::WindowPlace& first = places[std::string(start) == "-windowed" ? 0 : 1];
