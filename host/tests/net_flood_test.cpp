@@ -37,9 +37,14 @@ TEST(NetSessionFlood, APlayerWhoFloodsTheInboxIsDroppedAndLogged)
     ASSERT_EQ(eve.join(app, "Eve"), DP_OK);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(bob.say(boss.id, "polite " + std::to_string(i)), DP_OK);
-    // The host's game takes nothing meanwhile.
-    for (int i = 0; i < 4200; ++i)
-        ASSERT_EQ(eve.say(boss.id, "flood"), DP_OK);
+    // The host's game takes nothing meanwhile. She may hear that she is out
+    // before her last message has gone, and then can no longer send.
+    for (int i = 0; i < 4200; ++i) {
+        const NetResult sent = eve.say(boss.id, "flood");
+        if (sent == DPERR_INVALIDPLAYER)
+            break;
+        ASSERT_EQ(sent, DP_OK) << "message " << i;
+    }
     ASSERT_TRUE(testing::eventually([&] { return boss.session->playerCount() == 2; }));
 
     boss.drain();

@@ -86,6 +86,8 @@ protected:
 
 // An X virtual frame buffer on a display number it chooses itself, so that
 // it never meets another server on this machine; it ends with the object.
+// It does not reset when its last client goes: a server that resets refuses
+// the next test's window manager or game for a moment.
 class VirtualDisplay : public BackgroundProgram {
 public:
     explicit VirtualDisplay(const std::string& screen = "1024x768x24")
@@ -97,7 +99,7 @@ public:
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
         });
         ::close(fds[1]);
         // The server writes its display number once it takes clients.
@@ -200,20 +202,25 @@ class WindowManager : public BackgroundProgram {
 public:
     explicit WindowManager(const std::string& display)
     {
-        start([&] {
-            setenv("DISPLAY", display.c_str(), 1);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        });
         // The manager has taken the screen once it names itself on the root.
-        // A busy machine can take long to start it; the wait ends early only
-        // if the manager has exited.
+        // A busy machine can take long to start it. A manager that exits
+        // before that is started again: the server may not yet have let go
+        // of the one a test before ended, and a new one then finds the screen
+        // taken.
         const auto deadline = std::chrono::steady_clock::now() + kDisplayPatience;
-        while (pid_ > 0 && !running_ && std::chrono::steady_clock::now() < deadline) {
+        while (!running_ && std::chrono::steady_clock::now() < deadline) {
+            if (pid_ <= 0)
+                start([&] {
+                    setenv("DISPLAY", display.c_str(), 1);
+                    execlp("openbox", "openbox", "--sm-disable", "--replace", static_cast<char*>(nullptr));
+                });
             running_ = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
                        std::string::npos;
-            if (!running_ && ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            int status = 0;
+            if (!running_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
-                break;
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+                    break;  // there is no openbox to run
             }
             if (!running_)
                 usleep(100000);
