@@ -37,9 +37,13 @@ public:
     std::filesystem::path dataFolder() const { return dir_ / "data" / "mirthwick"; }
     std::filesystem::path runtimeFolder() const { return dir_ / "runtime"; }
 
-    // In the child: point the environment here and use the test record.
+    // In the child: point the environment here and use the test record. The
+    // child's window and sound go to SDL's dummy drivers unless the run names
+    // others, so that it needs no display or sound device.
     void enter() const
     {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("HOME", dir_.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
