@@ -214,8 +214,7 @@ public:
                     setenv("DISPLAY", display.c_str(), 1);
                     execlp("openbox", "openbox", "--sm-disable", "--replace", static_cast<char*>(nullptr));
                 });
-            running_ = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
-                       std::string::npos;
+            running_ = managerNamesItself(display);
             int status = 0;
             if (!running_ && ::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -230,6 +229,26 @@ public:
     bool running() const { return running_; }
 
 private:
+    // A running manager names a window of its own on the root, and that
+    // window names itself. The root's entry alone may be one that a manager
+    // before left behind, since the server keeps it when its owner ends.
+    static bool managerNamesItself(const std::string& display)
+    {
+        const std::string marker = "window id # ";
+        const std::string root = onDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        const size_t at = root.find(marker);
+        if (at == std::string::npos)
+            return false;
+        const size_t from = at + marker.size();
+        const std::string id = root.substr(from, root.find_first_of(" \n", from) - from);
+        const bool hex = id.size() > 2 && id.compare(0, 2, "0x") == 0 &&
+                         id.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
+        if (!hex)
+            return false;
+        const std::string own = onDisplay(display, "xprop -id " + id + " _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        return own.find(marker + id) != std::string::npos;
+    }
+
     bool running_ = false;
 };
 
