@@ -3,11 +3,10 @@
 #include "host/menu_strip.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_window.h"
+#include "host/tests/dummy_video.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace host {
 namespace {
@@ -105,11 +104,7 @@ class PresentWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
-        if (!driverGiven)
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-        const char* error = nullptr;
-        ASSERT_TRUE(videoStart(&error)) << error;
+        ASSERT_TRUE(video.started()) << video.error();
         window = createWindow("present", {0, 0, 320, 240 + kMenuStripHeight});
         ASSERT_NE(window, nullptr);
         MenuNode game;
@@ -137,9 +132,6 @@ protected:
         setFrameCapture(false);
         if (window)
             destroyWindow(window);
-        videoStop();
-        if (!driverGiven)
-            unsetenv("SDL_VIDEODRIVER");
     }
     // The window's pixel at frame pixel (x, y).
     static std::uint32_t shown(int x, int y)
@@ -148,7 +140,7 @@ protected:
         return image.pixels[static_cast<size_t>(y + kMenuStripHeight) * image.width + x];
     }
 
-    bool driverGiven = false;
+    testing::DummyVideo video;
     void* window = nullptr;
     MenuBar bar;
     std::uint32_t palette[256] = {};

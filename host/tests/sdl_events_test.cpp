@@ -1,10 +1,10 @@
 #include "host/event_source.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_window.h"
+#include "host/tests/dummy_video.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -16,11 +16,7 @@ class SdlEvents : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        driverGiven = std::getenv("SDL_VIDEODRIVER") != nullptr;
-        if (!driverGiven)
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-        const char* error = nullptr;
-        ASSERT_TRUE(host::videoStart(&error)) << error;
+        ASSERT_TRUE(video.started()) << video.error();
         window = host::createWindow("test", {0, 0, 320, 240});
         ASSERT_NE(window, nullptr);
         events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
@@ -33,12 +29,9 @@ protected:
         events.reset();
         if (window)
             host::destroyWindow(window);
-        host::videoStop();
-        if (!driverGiven)
-            unsetenv("SDL_VIDEODRIVER");
     }
 
-    bool driverGiven = false;
+    host::testing::DummyVideo video;
     void* window = nullptr;
     std::unique_ptr<host::EventSource> events;
 };
