@@ -253,6 +253,37 @@ TEST_P(LayerRenderer, ATranslucentTileIsBlendedAndHidesNothing)
     }
 }
 
+TEST_P(LayerRenderer, TranslucentTilesOverARepeatingBackgroundBlendOverWhatEachOneCovers)
+{
+    // In front a translucent tile of many colours with holes in some rows;
+    // behind it the same opaque tile in every cell, aligned with the front
+    // one, but for one pixel changed in two cells of one row and a wholly
+    // other tile in two cells of another row.
+    forge::TileSetFile tiles = stackedTiles();
+    forge::Tile front, back;
+    for (u32 i = 0; i < 1024; ++i) {
+        const u32 r = i / 32, k = i % 32;
+        front.pixels[i] = r % 5 == 2 && k % 9 < 3 ? 0 : static_cast<u8>(16 + (i * 7 + r) % 90);
+        back.pixels[i] = static_cast<u8>(16 + (i * 13 + r * 5) % 200);
+    }
+    forge::Tile changed = back;
+    changed.pixels[32 * 17 + 11] ^= 1;
+    tiles.tiles.insert(tiles.tiles.end(), {front, back, changed});
+    const u16 frontWord = 6, backWord = 7, changedWord = 8, otherWord = 3;
+    forge::Level level = stackedLevel(frontWord, backWord, 0, 3);
+    level.tileTypes[frontWord] = kTranslucent;
+    for (u32 column : {2, 9}) {
+        level.layers[1].tiles[12 * 4 + column] = changedWord;
+        level.layers[1].tiles[12 * 6 + column] = otherWord;
+    }
+    load(level, tiles);
+    for (const i32 scroll : {0, 5, 31}) {
+        SetLayerScroll(scroll << 16, (scroll / 2) << 16);
+        for (const ViewRect& rect : {ViewRect{0, 0, 320, 240}, ViewRect{3, 7, 301, 229}})
+            EXPECT_EQ(firstDifference(render(rect), paint(rect)), "") << scroll << " " << rect.x0;
+    }
+}
+
 u64 testClockMs = 0;
 u64 readTestClock() { return testClockMs; }
 
