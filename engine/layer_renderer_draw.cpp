@@ -167,14 +167,25 @@ void drawRowRuns(typename Depth::Pixel* row, const typename Depth::Pixel* source
 // background a row was blended over and what it became; they live for one
 // call, while the tiles' pixels and the blend table stay as they are.
 class BlendedRowMemo {
+    struct Row {
+        u8 background[32];
+        u8 blended[32];
+    };
+
 public:
+    struct Slot {
+        u32 call = 0;
+        u16 word = 0;
+        u32 rows = 0;  // bit r: row r holds an entry
+        Row row[32];
+    };
     static constexpr u32 kSlots = 8;
 
     // Forgets every row: the next call may see other tiles and tables.
     void forget() { ++call_; }
 
-    // Blends a tile row of 32 pixels, or copies what it became before.
-    void blend(u16 word, i32 r, u8* out, const u8* source, const u8* list)
+    // The entries of a tile word.
+    Slot& slotOf(u16 word)
     {
         Slot& slot = slots_[word % kSlots];
         if (slot.call != call_ || slot.word != word) {
@@ -182,9 +193,16 @@ public:
             slot.word = word;
             slot.rows = 0;
         }
+        return slot;
+    }
+
+    // Blends row r of the slot's tile, 32 pixels, or copies what it became
+    // over the same background before.
+    static void blend(Slot& slot, i32 r, u8* out, const u8* source, const u8* list)
+    {
         Row& memo = slot.row[r];
         const u32 bit = 1u << r;
-        if ((slot.rows & bit) && std::memcmp(memo.background, out, 32) == 0) {
+        if ((slot.rows & bit) && same32(memo.background, out)) {
             std::memcpy(out, memo.blended, 32);
             return;
         }
@@ -195,16 +213,17 @@ public:
     }
 
 private:
-    struct Row {
-        u8 background[32];
-        u8 blended[32];
-    };
-    struct Slot {
-        u32 call = 0;
-        u16 word = 0;
-        u32 rows = 0;  // bit r: row r holds an entry
-        Row row[32];
-    };
+    static bool same32(const u8* a, const u8* b)
+    {
+#ifdef __SSE2__
+        auto load = [](const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(load(a), load(b)), _mm_cmpeq_epi8(load(a + 16), load(b + 16)));
+        return _mm_movemask_epi8(equal) == 0xFFFF;
+#else
+        return std::memcmp(a, b, 32) == 0;
+#endif
+    }
+
     u32 call_ = 1;
     Slot slots_[kSlots];
 };
@@ -221,19 +240,19 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
     const u8* list = TileSet.code[word] + kRunListsAt;
     for (i32 r = 0; r < rows.first; ++r)
         list += 1 + 2 * list[0];
-    constexpr bool kMemo = Blended && sizeof(Pixel) == 1;
-    const bool whole = columns.first == 0 && columns.end == 32;
     Pixel* row = target.at<Pixel>(x + columns.first, y + rows.first);
-    for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch)) {
-        if (!rowVisible(mask, r))
-            continue;
-        if constexpr (kMemo)
-            if (whole) {
-                blendedRows.blend(word, r, row, source + 32 * r, list);
-                continue;
-            }
-        drawRowRuns<Depth, Blended>(row, source + 32 * r, list, columns);
+    if constexpr (Blended && sizeof(Pixel) == 1) {
+        if (columns.first == 0 && columns.end == 32) {
+            BlendedRowMemo::Slot& slot = blendedRows.slotOf(word);
+            for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch))
+                if (rowVisible(mask, r))
+                    BlendedRowMemo::blend(slot, r, row, source + 32 * r, list);
+            return;
+        }
     }
+    for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch))
+        if (rowVisible(mask, r))
+            drawRowRuns<Depth, Blended>(row, source + 32 * r, list, columns);
 }
 
 template <class Depth>
