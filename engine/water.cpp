@@ -35,6 +35,12 @@ constexpr i32 kChunk = 64;
 // (a column steps four).
 i32 rowWaveRun[kSineSteps + kChunk];
 i32 columnWaveRun[4][kSineSteps / 4 + kChunk];
+// The same waves as the bytes they move an 8-bit source by: a row's wave
+// as its rows times the pitch (for the pitch they were built for), a
+// column's as its columns.
+i32 rowOffsetRun[kSineSteps + kChunk];
+i32 columnShiftRun[4][kSineSteps / 4 + kChunk];
+ptrdiff_t offsetPitch = 0;
 
 i32 remapDarkness = 255;
 // The format and half mask the 16-bit gradient was last built for.
@@ -48,8 +54,18 @@ void buildWaveTable()
     for (i32 i = 0; i < kSineSteps + kChunk; ++i)
         rowWaveRun[i] = WaveTable[i & kSineMask];
     for (i32 r = 0; r < 4; ++r)
-        for (i32 k = 0; k < kSineSteps / 4 + kChunk; ++k)
+        for (i32 k = 0; k < kSineSteps / 4 + kChunk; ++k) {
             columnWaveRun[r][k] = WaveTable[(r + 4 * k) & kSineMask];
+            columnShiftRun[r][k] = columnWaveRun[r][k] >> 8;
+        }
+    offsetPitch = 0;
+}
+
+void buildRowOffsets(ptrdiff_t pitch)
+{
+    for (i32 i = 0; i < kSineSteps + kChunk; ++i)
+        rowOffsetRun[i] = static_cast<i32>((rowWaveRun[i] >> 8) * pitch);
+    offsetPitch = pitch;
 }
 
 // A 16-bit fraction of full intensity as a channel of the screen.
@@ -165,6 +181,28 @@ void copyGroups8(u8* out, i32 x0, const u8* const* sourceAt, const i32* wr, cons
         const i32 x = x0 + 4 * k;
         std::memcpy(out + x, sourceAt[wr[k] >> 8] + x + (wc[k] >> 8), 4);
     }
+}
+
+// The same for a row whose nine source rows all lie in the view, at the
+// offsets of the row's waves from the row five below it: the sums of the
+// offsets are made four groups at a time, and only the copies are left.
+void copyGroupsBelow8(u8* out, i32 x0, const u8* fifthBelow, const i32* rowOffsets, const i32* columnShifts, i32 n)
+{
+    i32 at[kChunk];
+    i32 k = 0;
+#ifdef __SSE2__
+    for (; k + 4 <= n; k += 4) {
+        const __m128i sum = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowOffsets + k)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnShifts + k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), sum);
+    }
+#endif
+    for (; k < n; ++k)
+        at[k] = rowOffsets[k] + columnShifts[k];
+    out += x0;
+    fifthBelow += x0;
+    for (k = 0; k < n; ++k)
+        std::memcpy(out + 4 * k, fifthBelow + 4 * k + at[k], 4);
 }
 
 // The groups of a surface row: the pixels above at a group's first and
@@ -404,6 +442,8 @@ void DrawWater(i32)
     u64 gradients[64];
     for (i32 k = 0; k < 64; ++k)
         gradients[k] = (WaterGradient16[k] & 0xFFFF) * kLanes;
+    if (!wide && offsetPitch != vidPitch)
+        buildRowOffsets(vidPitch);
     u16 pairs[256];
     for (i32 k = 0; k < 256; ++k)
         pairs[k] = static_cast<u16>(WaterRemap8[k] * 0x101);
@@ -414,12 +454,19 @@ void DrawWater(i32)
                 surfaceRow8(y, w, width, band, phase, waves, pairs);
             } else if (copyOddRows) {
                 u8* out = rowOf<u8>(y);
+                // The row five below, where no source row is held at the last.
+                const u8* below = y + kSourceRowsBelow + 4 <= lastRow ? rowOf<u8>(y + kSourceRowsBelow) : nullptr;
                 displacedRow<u8>(
                     y, width, lastRow, waves, [out](i32 x, u8 p, i32, i32) { out[x] = p; },
                     [out](i32 x, const u8* from, i32, i32) { std::memcpy(out + x, from, 4); },
-                    [out, waves](i32 first, i32 end, const u8* const* sourceAt) {
+                    [out, waves, below](i32 first, i32 end, const u8* const* sourceAt) {
                         inChunks(waves, first, end, [=](i32 g, i32 n, const i32* wr, const i32* wc) {
-                            copyGroups8(out, 4 * g, sourceAt, wr, wc, n);
+                            // The offset tables lie beside the wave tables.
+                            if (below)
+                                copyGroupsBelow8(out, 4 * g, below, rowOffsetRun + (wr - rowWaveRun),
+                                                 columnShiftRun[waves.column & 3] + (wc - columnWaveRun[waves.column & 3]), n);
+                            else
+                                copyGroups8(out, 4 * g, sourceAt, wr, wc, n);
                         });
                     });
             }
