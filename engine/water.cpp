@@ -206,22 +206,21 @@ void copyGroupsBelow8(u8* out, i32 x0, const u8* fifthBelow, const i32* rowOffse
 }
 
 // The groups of a surface row: the pixels above at a group's first and
-// third columns remapped, each written twice (pairs holds the remap so),
-// then moved by the group's shade, four groups in one 16-byte step. In the
+// third columns remapped, each taken twice (pairs holds the remap so), then
+// moved by the group's shade, four groups in one 16-byte step made in
+// registers: stores of the groups read back as one load would wait. In the
 // band no pixel is darker than the first water colour; a step whose sums
-// could pass a byte takes the plain sums.
+// could pass a byte takes the plain sums. Each group reads the pixels
+// above before it writes its own, so the top row may read itself.
 template <bool InBand>
 void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 n, i32 p, const u16* pairs)
 {
-    for (i32 k = 0; k < n; ++k) {
-        const u16 first = pairs[above[4 * k]], second = pairs[above[4 * k + 2]];
-        std::memcpy(out + 4 * k, &first, 2);
-        std::memcpy(out + 4 * k + 2, &second, 2);
-    }
-    auto plain = [&](i32 k) {
+    // A group's four remapped pixels, the first in the low byte.
+    auto remapped = [&](i32 k) { return u32{pairs[above[4 * k]]} | u32{pairs[above[4 * k + 2]]} << 16; };
+    auto plain = [&](i32 k, u32 pixels) {
         const i32 shade = (wc[k] + wr[k] + p) >> 9;
         for (i32 pixel = 0; pixel < 4; ++pixel) {
-            const i32 v = out[4 * k + pixel] + shade;
+            const i32 v = static_cast<i32>((pixels >> (8 * pixel)) & 0xFF) + shade;
             out[4 * k + pixel] = static_cast<u8>(InBand ? std::max(v, kFirstWaterColour) : v);
         }
     };
@@ -229,6 +228,7 @@ void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 
 #ifdef __SSE2__
     const __m128i darkest = _mm_set1_epi8(static_cast<i8>(kFirstWaterColour));
     for (; k + 4 <= n; k += 4) {
+        const u32 groups[4] = {remapped(k), remapped(k + 1), remapped(k + 2), remapped(k + 3)};
         const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wc + k)),
                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(wr + k))),
                                           _mm_set1_epi32(p));
@@ -239,22 +239,24 @@ void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 
             const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(shades, _mm_setzero_si128()),
                                                  _mm_cmpgt_epi32(shades, _mm_set1_epi32(128)));
             if (_mm_movemask_epi8(outside)) {
-                for (i32 j = k; j < k + 4; ++j)
-                    plain(j);
+                for (i32 j = 0; j < 4; ++j)
+                    plain(k + j, groups[j]);
                 continue;
             }
         }
         __m128i spread = _mm_and_si128(shades, _mm_set1_epi32(0xFF));
         spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 8));
         spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 16));
-        __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k)), spread);
+        const __m128i pixels = _mm_setr_epi32(static_cast<int>(groups[0]), static_cast<int>(groups[1]),
+                                              static_cast<int>(groups[2]), static_cast<int>(groups[3]));
+        __m128i v = _mm_add_epi8(pixels, spread);
         if (InBand)
             v = _mm_max_epu8(v, darkest);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), v);
     }
 #endif
     for (; k < n; ++k)
-        plain(k);
+        plain(k, remapped(k));
 }
 
 void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves, const u16* pairs)
