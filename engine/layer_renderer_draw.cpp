@@ -131,7 +131,18 @@ inline void blendRun(u8* out, const u8* drawn, i32 n)
 inline void blendRun(u16* out, const u16* dark, i32 n)
 {
     const u16 quarter = static_cast<u16>(QuarterMask);
-    for (i32 k = 0; k < n; ++k)
+    i32 k = 0;
+#ifdef __SSE2__
+    // Eight pixels in each 16-byte step.
+    const __m128i quarters = _mm_set1_epi16(static_cast<i16>(quarter));
+    for (; k + 8 <= n; k += 8) {
+        const __m128i background = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i drawn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_add_epi16(drawn, _mm_and_si128(_mm_srli_epi16(background, 2), quarters)));
+    }
+#endif
+    for (; k < n; ++k)
         out[k] = static_cast<u16>(dark[k] + ((out[k] >> 2) & quarter));
 }
 
