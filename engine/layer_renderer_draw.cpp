@@ -131,12 +131,118 @@ inline void blendRun(u8* out, const u8* drawn, i32 n)
 inline void blendRun(u16* out, const u16* dark, i32 n)
 {
     const u16 quarter = static_cast<u16>(QuarterMask);
-    for (i32 k = 0; k < n; ++k)
+    i32 k = 0;
+#ifdef __SSE2__
+    // Eight pixels in each 16-byte step.
+    const __m128i quarters = _mm_set1_epi16(static_cast<i16>(quarter));
+    for (; k + 8 <= n; k += 8) {
+        const __m128i background = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i drawn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dark + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                         _mm_add_epi16(drawn, _mm_and_si128(_mm_srli_epi16(background, 2), quarters)));
+    }
+#endif
+    for (; k < n; ++k)
         out[k] = static_cast<u16>(dark[k] + ((out[k] >> 2) & quarter));
 }
 
+// Draws one tile row's runs, cut to the drawn columns; a run of 0 ends the
+// row. Pixel k of the tile row is row[k - columns.first].
+template <class Depth, bool Blended>
+void drawRowRuns(typename Depth::Pixel* row, const typename Depth::Pixel* source, const u8* list, Span columns)
+{
+    using Pixel = typename Depth::Pixel;
+    i32 at = 0;
+    for (u32 pair = 0, pairs = list[0]; pair < pairs && at < columns.end; ++pair) {
+        const u8 run = list[2 + 2 * pair];
+        if (run == 0)
+            break;
+        at += list[1 + 2 * pair];
+        const i32 first = std::max(at, columns.first);
+        const i32 end = std::min(at + run, columns.end);
+        at += run;
+        if (first >= end)
+            continue;
+        if constexpr (Blended)
+            blendRun(row + (first - columns.first), source + first, end - first);
+        else
+            std::memcpy(row + (first - columns.first), source + first, size_t(end - first) * sizeof(Pixel));
+    }
+}
+
+// The rows of whole-width translucent tiles blended at 8 bits during one
+// DrawLayers8 call: a tile row blended over the same 32 background bytes as
+// before gives the same 32 bytes again, and a layer of translucent tiles
+// over a repeating background (the sea over a far sea, a window over a
+// wall) meets the same background in every tile of a row. Entries hold the
+// background a row was blended over and what it became; they live for one
+// call, while the tiles' pixels and the blend table stay as they are.
+class BlendedRowMemo {
+    struct Row {
+        u8 background[32];
+        u8 blended[32];
+    };
+
+public:
+    struct Slot {
+        u32 call = 0;
+        u16 word = 0;
+        u32 rows = 0;  // bit r: row r holds an entry
+        Row row[32];
+    };
+    static constexpr u32 kSlots = 8;
+
+    // Forgets every row: the next call may see other tiles and tables.
+    void forget() { ++call_; }
+
+    // The entries of a tile word.
+    Slot& slotOf(u16 word)
+    {
+        Slot& slot = slots_[word % kSlots];
+        if (slot.call != call_ || slot.word != word) {
+            slot.call = call_;
+            slot.word = word;
+            slot.rows = 0;
+        }
+        return slot;
+    }
+
+    // Blends row r of the slot's tile, 32 pixels, or copies what it became
+    // over the same background before.
+    static void blend(Slot& slot, i32 r, u8* out, const u8* source, const u8* list)
+    {
+        Row& memo = slot.row[r];
+        const u32 bit = 1u << r;
+        if ((slot.rows & bit) && same32(memo.background, out)) {
+            std::memcpy(out, memo.blended, 32);
+            return;
+        }
+        std::memcpy(memo.background, out, 32);
+        drawRowRuns<Pixels8, true>(out, source, list, Span{0, 32});
+        std::memcpy(memo.blended, out, 32);
+        slot.rows |= bit;
+    }
+
+private:
+    static bool same32(const u8* a, const u8* b)
+    {
+#ifdef __SSE2__
+        auto load = [](const u8* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+        const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(load(a), load(b)), _mm_cmpeq_epi8(load(a + 16), load(b + 16)));
+        return _mm_movemask_epi8(equal) == 0xFFFF;
+#else
+        return std::memcmp(a, b, 32) == 0;
+#endif
+    }
+
+    u32 call_ = 1;
+    Slot slots_[kSlots];
+};
+
+BlendedRowMemo blendedRows;
+
 // Transparent and translucent tiles: each row follows its run list, cut to
-// the drawn columns; a run of 0 ends the row.
+// the drawn columns.
 template <class Depth, bool Blended>
 void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
 {
@@ -145,28 +251,19 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
     const u8* list = TileSet.code[word] + kRunListsAt;
     for (i32 r = 0; r < rows.first; ++r)
         list += 1 + 2 * list[0];
-    // Pixel k of tile row r is row[k - columns.first].
     Pixel* row = target.at<Pixel>(x + columns.first, y + rows.first);
-    for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch)) {
-        if (!rowVisible(mask, r))
-            continue;
-        i32 at = 0;
-        for (u32 pair = 0, pairs = list[0]; pair < pairs && at < columns.end; ++pair) {
-            const u8 run = list[2 + 2 * pair];
-            if (run == 0)
-                break;
-            at += list[1 + 2 * pair];
-            const i32 first = std::max(at, columns.first);
-            const i32 end = std::min(at + run, columns.end);
-            at += run;
-            if (first >= end)
-                continue;
-            if constexpr (Blended)
-                blendRun(row + (first - columns.first), source + 32 * r + first, end - first);
-            else
-                std::memcpy(row + (first - columns.first), source + 32 * r + first, size_t(end - first) * sizeof(Pixel));
+    if constexpr (Blended && sizeof(Pixel) == 1) {
+        if (columns.first == 0 && columns.end == 32) {
+            BlendedRowMemo::Slot& slot = blendedRows.slotOf(word);
+            for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch))
+                if (rowVisible(mask, r))
+                    BlendedRowMemo::blend(slot, r, row, source + 32 * r, list);
+            return;
         }
     }
+    for (i32 r = rows.first; r < rows.end; list += 1 + 2 * list[0], ++r, row = nextRow(row, target.pitch))
+        if (rowVisible(mask, r))
+            drawRowRuns<Depth, Blended>(row, source + 32 * r, list, columns);
 }
 
 template <class Depth>
@@ -225,7 +322,11 @@ void drawLayers(u8* pixels, i32 pitch, i32 view)
 
 namespace layer_renderer {
 
-void DrawLayers8(u8* pixels, i32 pitch, i32 view) { drawLayers<Pixels8>(pixels, pitch, view); }
+void DrawLayers8(u8* pixels, i32 pitch, i32 view)
+{
+    blendedRows.forget();
+    drawLayers<Pixels8>(pixels, pitch, view);
+}
 void DrawLayers16(u8* pixels, i32 pitch, i32 view) { drawLayers<Pixels16>(pixels, pitch, view); }
 
 }  // namespace layer_renderer

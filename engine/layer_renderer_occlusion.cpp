@@ -45,6 +45,14 @@ bool cover(u32* row, u32 w, u32 shift, u32 pixels)
 // Bit 31 - r stands for tile row r.
 constexpr u32 rowBit(u32 r) { return 0x80000000u >> r; }
 
+// Bit 31 - r at entry r.
+constexpr auto kRowBits = [] {
+    std::array<u32, 32> bits{};
+    for (u32 r = 0; r < 32; ++r)
+        bits[r] = rowBit(r);
+    return bits;
+}();
+
 // Covers tile rows from..from+n-1, whose covering pixels are given row by
 // row, in strip rows at..at+n-1; returns the tile's rows that still showed
 // one of their pixels. A tile that covers nothing (Cover false) only asks
@@ -53,12 +61,6 @@ constexpr u32 rowBit(u32 r) { return 0x80000000u >> r; }
 template <bool Cover>
 u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
 {
-    static constexpr auto kRowBits = [] {
-        std::array<u32, 32> bits{};
-        for (u32 r = 0; r < 32; ++r)
-            bits[r] = rowBit(r);
-        return bits;
-    }();
     u32* left = bitmap[w] + at;
     u32* right = bitmap[w + 1] + at;
     const u32* bits = kRowBits.data() + from;
@@ -86,16 +88,40 @@ u32 coverRows(u32 w, u32 shift, const u32* pixels, u32 at, u32 from, u32 n)
     return visible;
 }
 
-bool covers(TileClass c) { return c == TileClass::Opaque || c == TileClass::Transparent; }
-
-const u32 kWholeRows[32] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
-                            ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
-
-// The covering pixels of a tile's 32 rows.
-const u32* coverage(u16 word, TileClass c, u32 (&rows)[32])
+// The same for a tile whose 32 columns all cover (opaque) or all look
+// through to what is under them (translucent): every row's pixels lie
+// under the same pair of masks.
+template <bool Cover>
+u32 wholeRows(u32 w, u32 shift, u32 at, u32 from, u32 n)
 {
-    if (c == TileClass::Opaque)
-        return kWholeRows;
+    u32* left = bitmap[w] + at;
+    u32* right = bitmap[w + 1] + at;
+    const u32* bits = kRowBits.data() + from;
+    u32 visible = 0;
+    if (shift == 0) {
+        for (u32 i = 0; i < n; ++i) {
+            visible |= bits[i] & (0u - u32{left[i] != 0});
+            if constexpr (Cover)
+                left[i] = 0;
+        }
+        return visible;
+    }
+    const u32 first = ~0u << shift;
+    const u32 second = ~0u >> (32 - shift);
+    for (u32 i = 0; i < n; ++i) {
+        const u32 shown = (left[i] & first) | (right[i] & second);
+        if constexpr (Cover) {
+            left[i] &= ~first;
+            right[i] &= ~second;
+        }
+        visible |= bits[i] & (0u - u32{shown != 0});
+    }
+    return visible;
+}
+
+// The covering pixels of a transparent tile's 32 rows.
+const u32* coverage(u16 word, u32 (&rows)[32])
+{
     std::memcpy(rows, TileSet.code[word], sizeof rows);
     return rows;
 }
@@ -164,14 +190,18 @@ void occludeStrip(i32 strip, const WordRange& words)
                 // Translucent tiles cover nothing; a row of one is drawn whole
                 // wherever a pixel under the tile still shows, whatever its
                 // own run list holds.
-                if (covers(upperClass))
-                    masks[strip][c][k] |= coverRows<true>(w, shift, coverage(upper, upperClass, rows) + skipped, 0, skipped, t);
+                if (upperClass == TileClass::Opaque)
+                    masks[strip][c][k] |= wholeRows<true>(w, shift, 0, skipped, t);
+                else if (upperClass == TileClass::Transparent)
+                    masks[strip][c][k] |= coverRows<true>(w, shift, coverage(upper, rows) + skipped, 0, skipped, t);
                 else if (upperClass == TileClass::Translucent)
-                    masks[strip][c][k] |= coverRows<false>(w, shift, kWholeRows, 0, skipped, t);
-                if (covers(lowerClass))
-                    masks[strip + 1][c][k] |= coverRows<true>(w, shift, coverage(lower, lowerClass, rows), t, 0, 32 - t);
+                    masks[strip][c][k] |= wholeRows<false>(w, shift, 0, skipped, t);
+                if (lowerClass == TileClass::Opaque)
+                    masks[strip + 1][c][k] |= wholeRows<true>(w, shift, t, 0, 32 - t);
+                else if (lowerClass == TileClass::Transparent)
+                    masks[strip + 1][c][k] |= coverRows<true>(w, shift, coverage(lower, rows), t, 0, 32 - t);
                 else if (lowerClass == TileClass::Translucent)
-                    masks[strip + 1][c][k] |= coverRows<false>(w, shift, kWholeRows, t, 0, 32 - t);
+                    masks[strip + 1][c][k] |= wholeRows<false>(w, shift, t, 0, 32 - t);
                 if (upperClass == TileClass::Opaque && (!skipped || lowerClass == TileClass::Opaque))
                     cover(summary, w, shift, ~0u);
             }

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 u8 LightMap[LIGHT_MAP_ROWS][LIGHT_MAP_COLUMNS];
 u32 NoiseTable555[64];
@@ -80,6 +83,12 @@ constexpr u64 kEightNeutral = 0x0101010101010101u * kNeutral;
 bool allNeutral(const u8* cells, i32 count)
 {
     i32 k = 0;
+#ifdef __SSE2__
+    const __m128i neutral = _mm_set1_epi8(static_cast<char>(kNeutral));
+    for (; k + 16 <= count; k += 16)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + k)), neutral)) != 0xFFFF)
+            return false;
+#endif
     for (; k + 8 <= count; k += 8) {
         u64 eight;
         std::memcpy(&eight, cells + k, 8);

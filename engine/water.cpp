@@ -35,6 +35,12 @@ constexpr i32 kChunk = 64;
 // (a column steps four).
 i32 rowWaveRun[kSineSteps + kChunk];
 i32 columnWaveRun[4][kSineSteps / 4 + kChunk];
+// The same waves as the bytes they move an 8-bit source by: a row's wave
+// as its rows times the pitch (for the pitch they were built for), a
+// column's as its columns.
+i32 rowOffsetRun[kSineSteps + kChunk];
+i32 columnShiftRun[4][kSineSteps / 4 + kChunk];
+ptrdiff_t offsetPitch = 0;
 
 i32 remapDarkness = 255;
 // The format and half mask the 16-bit gradient was last built for.
@@ -48,8 +54,18 @@ void buildWaveTable()
     for (i32 i = 0; i < kSineSteps + kChunk; ++i)
         rowWaveRun[i] = WaveTable[i & kSineMask];
     for (i32 r = 0; r < 4; ++r)
-        for (i32 k = 0; k < kSineSteps / 4 + kChunk; ++k)
+        for (i32 k = 0; k < kSineSteps / 4 + kChunk; ++k) {
             columnWaveRun[r][k] = WaveTable[(r + 4 * k) & kSineMask];
+            columnShiftRun[r][k] = columnWaveRun[r][k] >> 8;
+        }
+    offsetPitch = 0;
+}
+
+void buildRowOffsets(ptrdiff_t pitch)
+{
+    for (i32 i = 0; i < kSineSteps + kChunk; ++i)
+        rowOffsetRun[i] = static_cast<i32>((rowWaveRun[i] >> 8) * pitch);
+    offsetPitch = pitch;
 }
 
 // A 16-bit fraction of full intensity as a channel of the screen.
@@ -167,23 +183,44 @@ void copyGroups8(u8* out, i32 x0, const u8* const* sourceAt, const i32* wr, cons
     }
 }
 
+// The same for a row whose nine source rows all lie in the view, at the
+// offsets of the row's waves from the row five below it: the sums of the
+// offsets are made four groups at a time, and only the copies are left.
+void copyGroupsBelow8(u8* out, i32 x0, const u8* fifthBelow, const i32* rowOffsets, const i32* columnShifts, i32 n)
+{
+    i32 at[kChunk];
+    i32 k = 0;
+#ifdef __SSE2__
+    for (; k + 4 <= n; k += 4) {
+        const __m128i sum = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowOffsets + k)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(columnShifts + k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), sum);
+    }
+#endif
+    for (; k < n; ++k)
+        at[k] = rowOffsets[k] + columnShifts[k];
+    out += x0;
+    fifthBelow += x0;
+    for (k = 0; k < n; ++k)
+        std::memcpy(out + 4 * k, fifthBelow + 4 * k + at[k], 4);
+}
+
 // The groups of a surface row: the pixels above at a group's first and
-// third columns remapped, each written twice (pairs holds the remap so),
-// then moved by the group's shade, four groups in one 16-byte step. In the
+// third columns remapped, each taken twice (pairs holds the remap so), then
+// moved by the group's shade, four groups in one 16-byte step made in
+// registers: stores of the groups read back as one load would wait. In the
 // band no pixel is darker than the first water colour; a step whose sums
-// could pass a byte takes the plain sums.
+// could pass a byte takes the plain sums. Each group reads the pixels
+// above before it writes its own, so the top row may read itself.
 template <bool InBand>
 void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 n, i32 p, const u16* pairs)
 {
-    for (i32 k = 0; k < n; ++k) {
-        const u16 first = pairs[above[4 * k]], second = pairs[above[4 * k + 2]];
-        std::memcpy(out + 4 * k, &first, 2);
-        std::memcpy(out + 4 * k + 2, &second, 2);
-    }
-    auto plain = [&](i32 k) {
+    // A group's four remapped pixels, the first in the low byte.
+    auto remapped = [&](i32 k) { return u32{pairs[above[4 * k]]} | u32{pairs[above[4 * k + 2]]} << 16; };
+    auto plain = [&](i32 k, u32 pixels) {
         const i32 shade = (wc[k] + wr[k] + p) >> 9;
         for (i32 pixel = 0; pixel < 4; ++pixel) {
-            const i32 v = out[4 * k + pixel] + shade;
+            const i32 v = static_cast<i32>((pixels >> (8 * pixel)) & 0xFF) + shade;
             out[4 * k + pixel] = static_cast<u8>(InBand ? std::max(v, kFirstWaterColour) : v);
         }
     };
@@ -191,6 +228,7 @@ void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 
 #ifdef __SSE2__
     const __m128i darkest = _mm_set1_epi8(static_cast<i8>(kFirstWaterColour));
     for (; k + 4 <= n; k += 4) {
+        const u32 groups[4] = {remapped(k), remapped(k + 1), remapped(k + 2), remapped(k + 3)};
         const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wc + k)),
                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(wr + k))),
                                           _mm_set1_epi32(p));
@@ -201,22 +239,24 @@ void surfaceGroups8(u8* out, const u8* above, const i32* wr, const i32* wc, i32 
             const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(shades, _mm_setzero_si128()),
                                                  _mm_cmpgt_epi32(shades, _mm_set1_epi32(128)));
             if (_mm_movemask_epi8(outside)) {
-                for (i32 j = k; j < k + 4; ++j)
-                    plain(j);
+                for (i32 j = 0; j < 4; ++j)
+                    plain(k + j, groups[j]);
                 continue;
             }
         }
         __m128i spread = _mm_and_si128(shades, _mm_set1_epi32(0xFF));
         spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 8));
         spread = _mm_or_si128(spread, _mm_slli_epi32(spread, 16));
-        __m128i v = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * k)), spread);
+        const __m128i pixels = _mm_setr_epi32(static_cast<int>(groups[0]), static_cast<int>(groups[1]),
+                                              static_cast<int>(groups[2]), static_cast<int>(groups[3]));
+        __m128i v = _mm_add_epi8(pixels, spread);
         if (InBand)
             v = _mm_max_epu8(v, darkest);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), v);
     }
 #endif
     for (; k < n; ++k)
-        plain(k);
+        plain(k, remapped(k));
 }
 
 void surfaceRow8(i32 y, i32 w, i32 width, i32 band, i32 phase, Waves waves, const u16* pairs)
@@ -404,6 +444,8 @@ void DrawWater(i32)
     u64 gradients[64];
     for (i32 k = 0; k < 64; ++k)
         gradients[k] = (WaterGradient16[k] & 0xFFFF) * kLanes;
+    if (!wide && offsetPitch != vidPitch)
+        buildRowOffsets(vidPitch);
     u16 pairs[256];
     for (i32 k = 0; k < 256; ++k)
         pairs[k] = static_cast<u16>(WaterRemap8[k] * 0x101);
@@ -414,12 +456,19 @@ void DrawWater(i32)
                 surfaceRow8(y, w, width, band, phase, waves, pairs);
             } else if (copyOddRows) {
                 u8* out = rowOf<u8>(y);
+                // The row five below, where no source row is held at the last.
+                const u8* below = y + kSourceRowsBelow + 4 <= lastRow ? rowOf<u8>(y + kSourceRowsBelow) : nullptr;
                 displacedRow<u8>(
                     y, width, lastRow, waves, [out](i32 x, u8 p, i32, i32) { out[x] = p; },
                     [out](i32 x, const u8* from, i32, i32) { std::memcpy(out + x, from, 4); },
-                    [out, waves](i32 first, i32 end, const u8* const* sourceAt) {
+                    [out, waves, below](i32 first, i32 end, const u8* const* sourceAt) {
                         inChunks(waves, first, end, [=](i32 g, i32 n, const i32* wr, const i32* wc) {
-                            copyGroups8(out, 4 * g, sourceAt, wr, wc, n);
+                            // The offset tables lie beside the wave tables.
+                            if (below)
+                                copyGroupsBelow8(out, 4 * g, below, rowOffsetRun + (wr - rowWaveRun),
+                                                 columnShiftRun[waves.column & 3] + (wc - columnWaveRun[waves.column & 3]), n);
+                            else
+                                copyGroups8(out, 4 * g, sourceAt, wr, wc, n);
                         });
                     });
             }

@@ -159,6 +159,80 @@ TEST_P(LayerRenderer, RandomLevelsLookExactlyAsThePaintersAlgorithmDrawsThem)
     EXPECT_GT(hidden, 100u) << "the levels leave the occlusion pass nothing to hide";
 }
 
+// The rows of every gathered tile that show a pixel, found pixel by pixel
+// over the view front to back: a row of a tile that covers shows where one
+// of its covering pixels is not covered by a nearer layer yet, a row of a
+// translucent tile wherever a pixel under it is not.
+using RowMasks = std::vector<u32>;
+
+u32& maskOf(RowMasks& masks, int layer, i32 g, i32 c, int k)
+{
+    return masks[((size_t(layer) * kGridRows + size_t(g)) * kGridColumns + size_t(c)) * 4 + size_t(k)];
+}
+
+RowMasks rowsThatShow()
+{
+    RowMasks masks(size_t{8} * kGridRows * kGridColumns * 4, 0);
+    const i32 width = ViewDrawWidth, height = ViewDrawHeight;
+    std::vector<bool> covered(size_t(width) * size_t(height), false);
+    for (int layer = 0; layer < 8; ++layer) {
+        std::vector<size_t> coveredNow;
+        for (i32 g = 0; g <= SectionRows; ++g)
+            for (i32 c = 0; c < SectionColumns; ++c)
+                for (int k = 0; k < 4; ++k) {
+                    const u32 section = LayerSectionGrid[layer][g][c];
+                    const u16 word = section ? TileSections[4 * section + k] : 0;
+                    if (!word)
+                        continue;
+                    const bool translucent = LevelInfoBlock.tileTypes()[word & 0xFFF] == kTranslucent;
+                    const bool opaque = TileSet.flags[word] && !translucent;
+                    const i32 x = LayerOffsetX[layer] + 128 * c + 32 * k;
+                    const i32 y = LayerOffsetY[layer] + 32 * g;
+                    for (i32 r = 0; r < 32; ++r) {
+                        const u32 coverage = opaque ? ~0u : loadU32(TileSet.code[word] + 4 * r);
+                        for (i32 column = 0; column < 32; ++column) {
+                            const i32 px = x + column, py = y + r;
+                            const bool drawn = translucent || (coverage >> column & 1);
+                            if (!drawn || px < 0 || py < 0 || px >= width || py >= height)
+                                continue;
+                            const size_t at = size_t(py) * size_t(width) + size_t(px);
+                            if (!covered[at])
+                                maskOf(masks, layer, g, c, k) |= 0x80000000u >> r;
+                            if (!translucent)
+                                coveredNow.push_back(at);
+                        }
+                    }
+                }
+        for (size_t at : coveredNow)
+            covered[at] = true;
+    }
+    return masks;
+}
+
+TEST_P(LayerRenderer, TheOcclusionPassKeepsExactlyTheRowsThatShowAPixel)
+{
+    for (u32 seed = 1; seed <= 12; ++seed) {
+        const RandomWorld world = randomWorld(seed);
+        load(world.level, world.tiles);
+        std::mt19937 random(seed * 131);
+        UpdateAnimatedTiles();
+        for (int view = 0; view < 4; ++view) {
+            const i32 x0 = static_cast<i32>(random() % 40);
+            const ViewRect rect{x0, 0, static_cast<i32>(320 - random() % 60), static_cast<i32>(240 - random() % 60)};
+            SetLayerScroll((static_cast<i32>(random() % 3000) - 1200) * 65536, (static_cast<i32>(random() % 2000) - 800) * 65536);
+            render(rect);
+            RowMasks expected = rowsThatShow();
+            for (int l = 0; l < 8; ++l)
+                for (i32 g = 0; g <= SectionRows; ++g)
+                    for (i32 c = 0; c < SectionColumns; ++c)
+                        for (int k = 0; k < 4; ++k)
+                            ASSERT_EQ(LayerRowMasks[l][g][c][k], maskOf(expected, l, g, c, k))
+                                << "seed " << seed << " view " << view << " layer " << l << " tile " << g << "," << c << "," << k;
+        }
+        UnloadLevel();
+    }
+}
+
 // Layer 0 opaque over the whole view; layers 1 and 2 behind it with tiles
 // of their own: a level of a few layers, all of the same size.
 forge::Level stackedLevel(u16 front, u16 middle, u16 back, u32 frontFlags = 1)
@@ -250,6 +324,37 @@ TEST_P(LayerRenderer, ATranslucentTileIsBlendedAndHidesNothing)
     EXPECT_EQ(LayerRowMasks[1][1][1][1], 0u);
     if (vidBitsPerPixel == 8) {
         EXPECT_EQ(solid.bytes[Screen::kGuard + 5], 20);
+    }
+}
+
+TEST_P(LayerRenderer, TranslucentTilesOverARepeatingBackgroundBlendOverWhatEachOneCovers)
+{
+    // In front a translucent tile of many colours with holes in some rows;
+    // behind it the same opaque tile in every cell, aligned with the front
+    // one, but for one pixel changed in two cells of one row and a wholly
+    // other tile in two cells of another row.
+    forge::TileSetFile tiles = stackedTiles();
+    forge::Tile front, back;
+    for (u32 i = 0; i < 1024; ++i) {
+        const u32 r = i / 32, k = i % 32;
+        front.pixels[i] = r % 5 == 2 && k % 9 < 3 ? 0 : static_cast<u8>(16 + (i * 7 + r) % 90);
+        back.pixels[i] = static_cast<u8>(16 + (i * 13 + r * 5) % 200);
+    }
+    forge::Tile changed = back;
+    changed.pixels[32 * 17 + 11] ^= 1;
+    tiles.tiles.insert(tiles.tiles.end(), {front, back, changed});
+    const u16 frontWord = 6, backWord = 7, changedWord = 8, otherWord = 3;
+    forge::Level level = stackedLevel(frontWord, backWord, 0, 3);
+    level.tileTypes[frontWord] = kTranslucent;
+    for (u32 column : {2, 9}) {
+        level.layers[1].tiles[12 * 4 + column] = changedWord;
+        level.layers[1].tiles[12 * 6 + column] = otherWord;
+    }
+    load(level, tiles);
+    for (const i32 scroll : {0, 5, 31}) {
+        SetLayerScroll(scroll << 16, (scroll / 2) << 16);
+        for (const ViewRect& rect : {ViewRect{0, 0, 320, 240}, ViewRect{3, 7, 301, 229}})
+            EXPECT_EQ(firstDifference(render(rect), paint(rect)), "") << scroll << " " << rect.x0;
     }
 }
 
