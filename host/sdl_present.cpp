@@ -1,10 +1,10 @@
 #include "host/sdl_present.h"
 
 #include "host/input_script.h"
+#include "host/palette_rows.h"
 #include "host/sdl_internal.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -138,46 +138,7 @@ bool ensureFrameTexture(Window& window)
     return true;
 }
 
-// The palette's colours for every pair of indices, the first index in the
-// low byte: one load and one store convert two 8-bit pixels, which roughly
-// halves the work of a lookup a pixel. Rebuilt when the palette changes.
-class PairPalette {
-public:
-    const PairPalette& follow(const std::uint32_t* palette)
-    {
-        if (pairs_.empty() || std::memcmp(palette_, palette, sizeof palette_) != 0) {
-            std::memcpy(palette_, palette, sizeof palette_);
-            pairs_.resize(256 * 256);
-            for (std::uint32_t second = 0; second < 256; ++second)
-                for (std::uint32_t first = 0; first < 256; ++first)
-                    pairs_[second << 8 | first] = {palette_[first], palette_[second]};
-        }
-        return *this;
-    }
-
-    void convertRow(const std::uint8_t* source, std::uint32_t* target, int width) const
-    {
-        // The table's address held apart: a store into the target could
-        // otherwise be taken to move it, and it would be read again each time.
-        const std::array<std::uint32_t, 2>* const pairs = pairs_.data();
-        int x = 0;
-        // Eight indices a load, two pixels a lookup (the load is little-endian).
-        for (; x + 8 <= width; x += 8) {
-            std::uint64_t indices;
-            std::memcpy(&indices, source + x, 8);
-            for (int k = 0; k < 8; k += 2)
-                std::memcpy(target + x + k, pairs[(indices >> (8 * k)) & 0xFFFF].data(), 8);
-        }
-        for (; x < width; ++x)
-            target[x] = palette_[source[x]];
-    }
-
-private:
-    std::uint32_t palette_[256] = {};
-    std::vector<std::array<std::uint32_t, 2>> pairs_;
-};
-
-PairPalette pairPalette;
+PaletteRows paletteRows;
 
 // A 16-bit pixel widened channel by channel, each channel's top bits
 // repeated below it; green of 5-5-5 first becomes six bits the same way.
@@ -216,7 +177,7 @@ void convertRow(const FrameDesc& frame, int y, std::uint32_t* target)
 {
     const std::uint8_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
     if (frame.bpp == 8) {
-        pairPalette.convertRow(row, target, frame.width);
+        paletteRows.convert(row, target, frame.width);
     } else if (frame.bpp == 16) {
         convertRow16(row, target, frame.width, frame.format16 == 0x555);
     } else {
@@ -229,7 +190,7 @@ void convertRow(const FrameDesc& frame, int y, std::uint32_t* target)
 void followPalette(const FrameDesc& frame)
 {
     if (frame.bpp == 8)
-        pairPalette.follow(frame.palette);
+        paletteRows.follow(frame.palette);
 }
 
 // The rows first..last of the frame that differ from `shown`, or all of

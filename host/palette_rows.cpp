@@ -1,0 +1,129 @@
+#include "host/palette_rows.h"
+
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace host {
+
+#if defined(__x86_64__)
+namespace {
+
+#define MW_BYTE_PLANES_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte i of the 64 looked up: table[i] from the 256-byte table t0..t3, by
+// the index's low seven bits in each half and its top bit between them.
+MW_BYTE_PLANES_TARGET inline __m512i lookUp(__m512i indices, __mmask64 upper, const std::uint8_t* table)
+{
+    const __m512i lower = _mm512_permutex2var_epi8(_mm512_load_si512(table), indices, _mm512_load_si512(table + 64));
+    const __m512i higher =
+        _mm512_permutex2var_epi8(_mm512_load_si512(table + 128), indices, _mm512_load_si512(table + 192));
+    return _mm512_mask_blend_epi8(upper, lower, higher);
+}
+
+}  // namespace
+#endif
+
+bool PaletteRows::available(Way way)
+{
+    if (way == Way::Pairs)
+        return true;
+#if defined(__x86_64__)
+    static const bool planes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi");
+    return planes;
+#else
+    return false;
+#endif
+}
+
+PaletteRows::Way PaletteRows::fastestWay()
+{
+    return available(Way::BytePlanes) ? Way::BytePlanes : Way::Pairs;
+}
+
+void PaletteRows::follow(const std::uint32_t* palette)
+{
+    if (followed_ && std::memcmp(given_, palette, sizeof given_) == 0)
+        return;
+    followed_ = true;
+    std::memcpy(given_, palette, sizeof given_);
+    std::memcpy(palette_, palette, sizeof palette_);
+    // What the window shows has no fourth byte, whatever the palette holds there.
+    for (std::uint32_t& colour : palette_)
+        colour &= 0xFFFFFF;
+    if (way_ == Way::BytePlanes) {
+        for (int i = 0; i < 256; ++i)
+            for (int plane = 0; plane < 3; ++plane)
+                planes_[plane][i] = static_cast<std::uint8_t>(palette_[i] >> (8 * plane));
+        return;
+    }
+    pairs_.resize(256 * 256);
+    for (std::uint32_t second = 0; second < 256; ++second)
+        for (std::uint32_t first = 0; first < 256; ++first)
+            pairs_[second << 8 | first] = {palette_[first], palette_[second]};
+}
+
+void PaletteRows::convertByPairs(const std::uint8_t* source, std::uint32_t* target, int width) const
+{
+    // The table's address held apart: a store into the target could
+    // otherwise be taken to move it, and it would be read again each time.
+    const std::array<std::uint32_t, 2>* const pairs = pairs_.data();
+    int x = 0;
+    // Eight indices a load, two pixels a lookup (the load is little-endian).
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t indices;
+        std::memcpy(&indices, source + x, 8);
+        for (int k = 0; k < 8; k += 2)
+            std::memcpy(target + x + k, pairs[(indices >> (8 * k)) & 0xFFFF].data(), 8);
+    }
+    for (; x < width; ++x)
+        target[x] = palette_[source[x]];
+}
+
+#if defined(__x86_64__)
+MW_BYTE_PLANES_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target,
+                                                            int width) const
+{
+    // The three planes are woven into pixels by unpacking within each
+    // 128-bit lane, which leaves the four stores' pixels spread over the
+    // lanes. The indices are first put where those unpacks take them from:
+    // pixel 16j + 4l + k, for store j, lane l and pixel k of four, to place
+    // 16l + 4j + k.
+    alignas(64) static const std::uint8_t spread[64] = {
+        0,  1,  2,  3,  16, 17, 18, 19, 32, 33, 34, 35, 48, 49, 50, 51,  //
+        4,  5,  6,  7,  20, 21, 22, 23, 36, 37, 38, 39, 52, 53, 54, 55,  //
+        8,  9,  10, 11, 24, 25, 26, 27, 40, 41, 42, 43, 56, 57, 58, 59,  //
+        12, 13, 14, 15, 28, 29, 30, 31, 44, 45, 46, 47, 60, 61, 62, 63,
+    };
+    const __m512i order = _mm512_load_si512(spread);
+    const __m512i zero = _mm512_setzero_si512();
+    int x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i indices = _mm512_permutexvar_epi8(order, _mm512_loadu_si512(source + x));
+        const __mmask64 upper = _mm512_movepi8_mask(indices);
+        const __m512i blue = lookUp(indices, upper, planes_[0]);
+        const __m512i green = lookUp(indices, upper, planes_[1]);
+        const __m512i red = lookUp(indices, upper, planes_[2]);
+        const __m512i greenBlueLow = _mm512_unpacklo_epi8(blue, green);
+        const __m512i greenBlueHigh = _mm512_unpackhi_epi8(blue, green);
+        const __m512i redLow = _mm512_unpacklo_epi8(red, zero);
+        const __m512i redHigh = _mm512_unpackhi_epi8(red, zero);
+        _mm512_storeu_si512(target + x, _mm512_unpacklo_epi16(greenBlueLow, redLow));
+        _mm512_storeu_si512(target + x + 16, _mm512_unpackhi_epi16(greenBlueLow, redLow));
+        _mm512_storeu_si512(target + x + 32, _mm512_unpacklo_epi16(greenBlueHigh, redHigh));
+        _mm512_storeu_si512(target + x + 48, _mm512_unpackhi_epi16(greenBlueHigh, redHigh));
+    }
+    for (; x < width; ++x)
+        target[x] = palette_[source[x]];
+}
+#else
+void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target, int width) const
+{
+    for (int x = 0; x < width; ++x)
+        target[x] = palette_[source[x]];
+}
+#endif
+
+}  // namespace host

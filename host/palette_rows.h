@@ -1,0 +1,53 @@
+#pragma once
+// Rows of 8-bit palette indices into 0x00RRGGBB pixels, the hot loop of every
+// present of an 8-bit frame.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+class PaletteRows {
+public:
+    enum class Way {
+        // The colours of every pair of indices, the first index in the low
+        // byte: one load and one store convert two pixels.
+        Pairs,
+        // The blue, green and red bytes of the 256 colours, each plane
+        // apart, looked up 64 indices at once (AVX-512 VBMI).
+        BytePlanes,
+    };
+    // The byte planes where the processor has them, else the pairs.
+    static Way fastestWay();
+    static bool available(Way way);
+
+    explicit PaletteRows(Way way = fastestWay()) : way_(way) {}
+
+    // Takes the palette's 256 colours; the tables are rebuilt only when the
+    // colours changed.
+    void follow(const std::uint32_t* palette);
+
+    // One row of `width` indices through the palette followed last, as
+    // 0x00RRGGBB.
+    void convert(const std::uint8_t* source, std::uint32_t* target, int width) const
+    {
+        if (way_ == Way::BytePlanes)
+            convertByBytePlanes(source, target, width);
+        else
+            convertByPairs(source, target, width);
+    }
+
+private:
+    void convertByPairs(const std::uint8_t* source, std::uint32_t* target, int width) const;
+    void convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target, int width) const;
+
+    Way way_;
+    bool followed_ = false;
+    std::uint32_t given_[256] = {};
+    std::uint32_t palette_[256] = {};
+    alignas(64) std::uint8_t planes_[3][256] = {};
+    std::vector<std::array<std::uint32_t, 2>> pairs_;
+};
+
+}  // namespace host
