@@ -543,6 +543,28 @@ i32 FindMessageSlot(i32, u32 id)
     return 0;
 }
 
+namespace {
+
+// `value` (0 or more) in decimal, at least `width` digits with leading
+// zeros; returns the end. The numbers are drawn every frame, so without
+// the cost of a formatted print.
+char* putDigits(char* out, i32 value, i32 width)
+{
+    char digits[10];
+    i32 count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count < width)
+        digits[count++] = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+}  // namespace
+
 void FormatHudScore(i32 value, char* out)
 {
     if (value < 0)
@@ -550,21 +572,32 @@ void FormatHudScore(i32 value, char* out)
     const i32 millions = value / 1000000 % 10;
     const i32 thousands = value / 1000 % 1000;
     const i32 units = value % 1000;
-    if (value >= 1000000)
-        std::snprintf(out, kHudNumberSize, "%d,%03d,%03d", millions, thousands, units);
-    else if (value >= 1000)
-        std::snprintf(out, kHudNumberSize, "%d,%03d", thousands, units);
-    else
-        std::snprintf(out, kHudNumberSize, "%d", units);
+    if (value >= 1000000) {
+        out = putDigits(out, millions, 1);
+        *out++ = ',';
+        out = putDigits(out, thousands, 3);
+        *out++ = ',';
+        out = putDigits(out, units, 3);
+    } else if (value >= 1000) {
+        out = putDigits(out, thousands, 1);
+        *out++ = ',';
+        out = putDigits(out, units, 3);
+    } else {
+        out = putDigits(out, units, 1);
+    }
+    *out = '\0';
 }
 
 void FormatHudTime(i32 hundredths, char* out)
 {
     if (hundredths < 0)
         hundredths = 0;
-    const i32 minutes = hundredths / 6000 % 100;
-    const i32 seconds = hundredths / 100 % 60;
-    std::snprintf(out, kHudNumberSize, "%02d:%02d:%02d", minutes, seconds, hundredths % 100);
+    out = putDigits(out, hundredths / 6000 % 100, 2);
+    *out++ = ':';
+    out = putDigits(out, hundredths / 100 % 60, 2);
+    *out++ = ':';
+    out = putDigits(out, hundredths % 100, 2);
+    *out = '\0';
 }
 
 void DrawHudScore(i32 value, i32 x, i32 y, i32 alignment)

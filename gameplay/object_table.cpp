@@ -28,6 +28,10 @@ i32 ObjectCapacity = 0;
 u16* NetIds = nullptr;
 i32 HighestObject = 1;
 i32 FreeSlotHint = 1;
+// One past the highest slot handed out since the table was made: the slots
+// above it were never used, so the search for the highest object starts
+// below them instead of reading every slot of the table each tick.
+i32 SlotsEverTaken = 1;
 
 i32 LevelLastColumn = -1;
 i32 LevelLastRow = -1;
@@ -118,6 +122,7 @@ void releaseObjectTable()
     ObjectCapacity = 0;
     HighestObject = 1;
     FreeSlotHint = 1;
+    SlotsEverTaken = 1;
 }
 
 }  // namespace
@@ -139,6 +144,7 @@ GameObject* AllocGameObject(i32 classIndex, i32* slot)
             continue;
         *slot = i;
         FreeSlotHint = i + 1;
+        SlotsEverTaken = std::max(SlotsEverTaken, i + 1);
         if (classIndex < 0 || classIndex >= kObjectClassCount)
             return nullptr;
         return ConstructGameObjectHook(classIndex, Slots + static_cast<size_t>(i) * kObjectSlotSize);
@@ -165,6 +171,7 @@ void InitLevelObjects()
         new (Slots + static_cast<size_t>(slot) * kObjectSlotSize) GameObject;
     HighestObject = 1;
     FreeSlotHint = 1;
+    SlotsEverTaken = 1;
     setLevelBounds();
     LevelGravity = LevelGravityHook();
     forEachEventCell([](EventCell& cell, i32 column, i32 row) {
@@ -233,7 +240,7 @@ i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
 void UpdateObjects()
 {
     HighestObject = 1;
-    for (i32 slot = ObjectCapacity - 1; slot >= 1; --slot)
+    for (i32 slot = std::min(SlotsEverTaken, ObjectCapacity) - 1; slot >= 1; --slot)
         if (ObjectAt(slot)->m_aiFunction) {
             HighestObject = slot + 1;
             break;
