@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 u8 CurrentPalette[1024];
 u16* TileCopies16[8192];
@@ -48,6 +51,11 @@ struct Candidate {
 };
 
 Candidate sortedColours[CANDIDATE_COUNT];
+// The sorted candidates as the search reads them, four at a step: 16-bit
+// {r, g} and {b, 0} pairs, with room for the step that reads past the last.
+constexpr u32 kSearchRoom = CANDIDATE_COUNT + 3;
+alignas(16) i16 searchRG[2 * kSearchRoom];
+alignas(16) i16 searchB[2 * kSearchRoom];
 u8 bucketStart[64];
 u8 bucketCount[64];
 u8 weightR[256], weightG[256], weightB[256];
@@ -67,8 +75,6 @@ void buildLuminance()
         LuminanceEighth[i] = LuminanceTable[i] >> 3;
     }
 }
-
-u32 square(i32 d) { return static_cast<u32>(d * d); }
 
 u32 cacheIndex(u32 r, u32 g, u32 b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); }
 
@@ -166,6 +172,13 @@ void BuildColourTables()
         bucketStart[key] = static_cast<u8>(start);
         bucketCount[key] = static_cast<u8>(count);
     }
+    for (u32 k = 0; k < CANDIDATE_COUNT; ++k) {
+        const Candidate& c = sortedColours[k];
+        searchRG[2 * k] = static_cast<i16>(c.r);
+        searchRG[2 * k + 1] = static_cast<i16>(c.g);
+        searchB[2 * k] = static_cast<i16>(c.b);
+        searchB[2 * k + 1] = 0;
+    }
 
     if (!weightsBuilt) {
         for (u32 v = 0; v < 256; ++v) {
@@ -177,21 +190,74 @@ void BuildColourTables()
     }
 }
 
-u8 NearestColour(u32 r, u32 g, u32 b)
+namespace {
+
+// Where in sortedColours the search of a bucket ends: at the first candidate
+// closer than CLOSE_ENOUGH, or else at the first of the nearest.
+#ifdef __SSE2__
+u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
 {
-    u32 key = (weightR[r] + weightG[g] + weightB[b]) >> 2;
+    // Four candidates a step, each lane keeping the first of its nearest;
+    // lanes past the bucket's end are made the farthest.
+    static const i32 pastEnd[4][4] = {
+        {0, 0, 0, 0}, {0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0, 0x7FFFFFFF}};
+    const __m128i targetRG = _mm_set1_epi32(static_cast<i32>(r | g << 16));
+    const __m128i targetB = _mm_set1_epi32(static_cast<i32>(b));
+    const __m128i closeEnough = _mm_set1_epi32(CLOSE_ENOUGH);
+    __m128i best = _mm_set1_epi32(0x7FFFFFFF);
+    __m128i bestAt = _mm_setzero_si128();
+    __m128i at = _mm_add_epi32(_mm_set1_epi32(static_cast<i32>(start)), _mm_setr_epi32(0, 1, 2, 3));
+    for (u32 k = start, end = start + count; k < end; k += 4) {
+        const __m128i rg = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(searchRG + 2 * k)), targetRG);
+        const __m128i b0 = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(searchB + 2 * k)), targetB);
+        __m128i distance = _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b0, b0));
+        if (end - k < 4)
+            distance = _mm_or_si128(distance, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pastEnd[end - k])));
+        // Nothing before this step was close enough, so its first close lane
+        // is the first close candidate.
+        if (const int close = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(distance, closeEnough))))
+            return k + static_cast<u32>(__builtin_ctz(static_cast<unsigned>(close)));
+        const __m128i nearer = _mm_cmplt_epi32(distance, best);
+        best = _mm_or_si128(_mm_and_si128(nearer, distance), _mm_andnot_si128(nearer, best));
+        bestAt = _mm_or_si128(_mm_and_si128(nearer, at), _mm_andnot_si128(nearer, bestAt));
+        at = _mm_add_epi32(at, _mm_set1_epi32(4));
+    }
+    alignas(16) i32 lanes[4], places[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(places), bestAt);
+    u32 found = 0;
+    for (u32 lane = 1; lane < 4; ++lane)
+        if (lanes[lane] < lanes[found] || (lanes[lane] == lanes[found] && places[lane] < places[found]))
+            found = lane;
+    return static_cast<u32>(places[found]);
+}
+#else
+u32 square(i32 d) { return static_cast<u32>(d * d); }
+
+u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
+{
     u32 best = 0x70000000;
-    u8 index = 0;
-    for (u32 k = bucketStart[key], end = k + bucketCount[key]; k < end; ++k) {
+    u32 found = start;
+    for (u32 k = start, end = start + count; k < end; ++k) {
         const Candidate& c = sortedColours[k];
         u32 distance = square(i32(g) - i32(c.g)) + square(i32(b) - i32(c.b)) + square(i32(r) - i32(c.r));
         if (distance < best) {
             best = distance;
-            index = c.index;
+            found = k;
             if (best < CLOSE_ENOUGH)
                 break;
         }
     }
+    return found;
+}
+#endif
+
+}  // namespace
+
+u8 NearestColour(u32 r, u32 g, u32 b)
+{
+    const u32 key = (weightR[r] + weightG[g] + weightB[b]) >> 2;
+    const u8 index = sortedColours[searchBucket(r, g, b, bucketStart[key], bucketCount[key])].index;
     ColourCache[cacheIndex(r, g, b)] = index;
     return index;
 }
@@ -227,6 +293,7 @@ struct Table {
 const Table kKeptTables[] = {
     {LuminanceTable, sizeof LuminanceTable}, {LuminanceQuarter, sizeof LuminanceQuarter},
     {LuminanceEighth, sizeof LuminanceEighth}, {sortedColours, sizeof sortedColours},
+    {searchRG, sizeof searchRG},             {searchB, sizeof searchB},
     {bucketStart, sizeof bucketStart},       {bucketCount, sizeof bucketCount},
     {ColourCache, sizeof ColourCache},       {TintTables, sizeof TintTables},
     {LightTables8, sizeof LightTables8},     {BlendTable, sizeof BlendTable},

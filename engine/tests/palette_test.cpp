@@ -140,6 +140,62 @@ TEST(Palette, APaletteSeenBeforeGetsTheSameTablesAsAFreshBuild)
     EXPECT_TRUE(tablesOf(21) == fresh);
 }
 
+u64 fnv1a(const std::vector<u8>& bytes)
+{
+    u64 hash = 14695981039346656037ull;
+    for (u8 byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// The tables of a few palettes, and the search over a grid of colours,
+// against what the search gave when these figures were taken: the choice
+// among candidates (the first close enough, else the first of the nearest)
+// holds bit for bit however the search is made. The palettes give close
+// matches, ties among repeated entries, and searches where nothing is close.
+TEST(Palette, TablesOfFixedPalettesAreTheOnesTheSearchHasAlwaysGiven)
+{
+    struct Case {
+        const char* what;
+        void (*make)();
+        u64 hash;
+    } cases[] = {
+        {"random entries", [] { randomPalette(41); }, 1834674447995927144ull},
+        {"eight colours repeated",
+         [] {
+             std::mt19937 random(5);
+             for (u32 i = 0; i < 256; ++i) {
+                 const u32 c = random() % 8;
+                 setEntry(i, static_cast<u8>(c * 36), static_cast<u8>(255 - c * 30), static_cast<u8>(c * 97 % 256));
+             }
+         },
+         11308955829851728111ull},
+        {"greys two apart",
+         [] {
+             for (u32 i = 0; i < 256; ++i)
+                 setEntry(i, static_cast<u8>(i / 2 * 2), static_cast<u8>(i / 2 * 2), static_cast<u8>(i / 2 * 2));
+         },
+         14690915383586677450ull},
+        {"a dark cluster and one white",
+         [] {
+             for (u32 i = 0; i < 256; ++i)
+                 setEntry(i, static_cast<u8>(8 + i % 3), 8, static_cast<u8>(8 + i % 5));
+             setEntry(200, 250, 250, 250);
+         },
+         15332271698909623876ull},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        BuildPaletteTables();
+        std::vector<u8> all = paletteTables();
+        for (u32 r = 0; r < 256; r += 5)
+            for (u32 g = 0; g < 256; g += 7)
+                for (u32 b = 0; b < 256; b += 3)
+                    all.push_back(NearestColour(r, g, b));
+        EXPECT_EQ(fnv1a(all), c.hash) << c.what;
+    }
+}
+
 TEST(Palette, PlayerRemapMovesTheFourRangesAndAZeroWordIsTheIdentity)
 {
     MakePlayerRemap(0, 0);
