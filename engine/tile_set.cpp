@@ -92,7 +92,7 @@ void buildMirroredCopy(u32 t)
     TileSet.flags[m] = TileSet.flags[t];
 
     const u8* sourceData = TileSet.data[t];
-    auto* data = static_cast<u8*>(memPoolAlloc(0, kTilePixels));
+    auto* data = static_cast<u8*>(memPoolAllocToFill(0, kTilePixels));
     for (u32 row = 0; row < 32; ++row)
         mirrorRow(sourceData + 32 * row, data + 32 * row);
     TileSet.data[m] = data;
@@ -149,9 +149,11 @@ i32 readTileSet(FileHandle* file, u32 size)
         }
     };
 
-    WorkBuffer headers(kTileSetHeadersSize);
+    // A short headers stream leaves the rest of the headers zero.
+    WorkBuffer headers(kTileSetHeadersSize, WorkBuffer::ToFill);
     if (i32 code = unpack(0, headers.data()))
         return code;
+    std::memset(headers.data() + streams[0].unpacked, 0, kTileSetHeadersSize - streams[0].unpacked);
     const u8* h = headers.data();
     const u32 count = loadU32(h + 1024);
     if (count > kMaxTileSetTiles)
@@ -199,13 +201,17 @@ i32 readTileSet(FileHandle* file, u32 size)
     ClearTileWorkTable();
     TileSet.tileCount = count;
     std::memcpy(TileSet.flags, h + kFlagsAt, sizeof TileSet.flags);
+    // Every entry is written, those past the tiles with the blank tile.
     for (u32 t = 0; t < count; ++t) {
         TileSet.data[t] = data + loadU32(h + kDataOffsetsAt + 4 * t);
         TileSet.code[t] = code + loadU32(h + kCodeOffsetsAt + 4 * t);
     }
+    for (u32 t = count; t < 8192; ++t) {
+        TileSet.data[t] = blankData;
+        TileSet.code[t] = blankCode;
+    }
     for (u32 t = 0; t < 8192; ++t)
-        if (maskFits(t))
-            TileSet.mask[t] = masks + loadU32(h + kMaskOffsetsAt + 4 * t);
+        TileSet.mask[t] = maskFits(t) ? masks + loadU32(h + kMaskOffsetsAt + 4 * t) : blankMask;
     return 0;
 }
 
@@ -232,7 +238,7 @@ void ResetTileSet()
 
 i32 ReadTileSetFile(FileHandle* file, u32 size)
 {
-    ResetTileSet();
+    // A read that succeeds fills every entry; one that fails leaves none.
     i32 code = readTileSet(file, size);
     if (code)
         ResetTileSet();
