@@ -100,9 +100,11 @@ AnimFrame blankFrame()
     return frame;
 }
 
-AnimFrame decodeFrame(const u8* stored)
+// Fills the frame in place: one built aside and copied over is written in
+// small pieces and read back whole, which stalls each copy.
+void decodeFrame(const u8* stored, AnimFrame& frame)
 {
-    AnimFrame frame{};
+    frame = AnimFrame{};
     frame.width = loadU16(stored + 0);
     frame.height = loadU16(stored + 2);
     Point16* points[4] = {&frame.ref1, &frame.origin, &frame.ref3, &frame.ref4};
@@ -119,7 +121,6 @@ AnimFrame decodeFrame(const u8* stored)
     }
     frame.soundChance = stored[41];
     std::memcpy(frame.reserved, stored + 42, sizeof frame.reserved);
-    return frame;
 }
 
 // Whether each image's rows were found sound, by image number, so that an
@@ -279,14 +280,14 @@ void LibraryReader::build(const char* name, u8 pool)
             continue;
         }
         const u8* stored = frameRecords->data() + k * kStoredFrameSize;
-        AnimFrame frame = decodeFrame(stored);
+        AnimFrame& frame = first[k];
+        decodeFrame(stored, frame);
         resolveImage(frame, loadU32(stored + 20), images, sizes[Images].unpacked, fileName, k, checks);
         i32 sample = loadI32(stored + 28);
         if (sample >= 0 && u32(sample) < sounds)
             frame.sample = handles[sample];
         else if (sample != -1)
             logPrintf("Resource %s: frame %u names sample %d, which it does not have", fileName.c_str(), k, sample);
-        first[k] = frame;
     }
     FrameTableCount += frames;
 
