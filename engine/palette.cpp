@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 u8 CurrentPalette[1024];
@@ -51,11 +51,12 @@ struct Candidate {
 };
 
 Candidate sortedColours[CANDIDATE_COUNT];
-// The sorted candidates as the search reads them, four at a step: 16-bit
-// {r, g} and {b, 0} pairs, with room for the step that reads past the last.
-constexpr u32 kSearchRoom = CANDIDATE_COUNT + 3;
-alignas(16) i16 searchRG[2 * kSearchRoom];
-alignas(16) i16 searchB[2 * kSearchRoom];
+// The sorted candidates as the wide search reads them, eight at a step:
+// 16-bit {r, g} and {b, 0} pairs, with room for a step that reads past the
+// last.
+constexpr u32 kSearchRoom = CANDIDATE_COUNT + 7;
+alignas(32) i16 searchRG[2 * kSearchRoom];
+alignas(32) i16 searchB[2 * kSearchRoom];
 u8 bucketStart[64];
 u8 bucketCount[64];
 u8 weightR[256], weightG[256], weightB[256];
@@ -192,49 +193,11 @@ void BuildColourTables()
 
 namespace {
 
-// Where in sortedColours the search of a bucket ends: at the first candidate
-// closer than CLOSE_ENOUGH, or else at the first of the nearest.
-#ifdef __SSE2__
-u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
-{
-    // Four candidates a step, each lane keeping the first of its nearest;
-    // lanes past the bucket's end are made the farthest.
-    static const i32 pastEnd[4][4] = {
-        {0, 0, 0, 0}, {0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0x7FFFFFFF, 0x7FFFFFFF}, {0, 0, 0, 0x7FFFFFFF}};
-    const __m128i targetRG = _mm_set1_epi32(static_cast<i32>(r | g << 16));
-    const __m128i targetB = _mm_set1_epi32(static_cast<i32>(b));
-    const __m128i closeEnough = _mm_set1_epi32(CLOSE_ENOUGH);
-    __m128i best = _mm_set1_epi32(0x7FFFFFFF);
-    __m128i bestAt = _mm_setzero_si128();
-    __m128i at = _mm_add_epi32(_mm_set1_epi32(static_cast<i32>(start)), _mm_setr_epi32(0, 1, 2, 3));
-    for (u32 k = start, end = start + count; k < end; k += 4) {
-        const __m128i rg = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(searchRG + 2 * k)), targetRG);
-        const __m128i b0 = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(searchB + 2 * k)), targetB);
-        __m128i distance = _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b0, b0));
-        if (end - k < 4)
-            distance = _mm_or_si128(distance, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pastEnd[end - k])));
-        // Nothing before this step was close enough, so its first close lane
-        // is the first close candidate.
-        if (const int close = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(distance, closeEnough))))
-            return k + static_cast<u32>(__builtin_ctz(static_cast<unsigned>(close)));
-        const __m128i nearer = _mm_cmplt_epi32(distance, best);
-        best = _mm_or_si128(_mm_and_si128(nearer, distance), _mm_andnot_si128(nearer, best));
-        bestAt = _mm_or_si128(_mm_and_si128(nearer, at), _mm_andnot_si128(nearer, bestAt));
-        at = _mm_add_epi32(at, _mm_set1_epi32(4));
-    }
-    alignas(16) i32 lanes[4], places[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), best);
-    _mm_store_si128(reinterpret_cast<__m128i*>(places), bestAt);
-    u32 found = 0;
-    for (u32 lane = 1; lane < 4; ++lane)
-        if (lanes[lane] < lanes[found] || (lanes[lane] == lanes[found] && places[lane] < places[found]))
-            found = lane;
-    return static_cast<u32>(places[found]);
-}
-#else
 u32 square(i32 d) { return static_cast<u32>(d * d); }
 
-u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
+// Where in sortedColours the search of a bucket ends: at the first candidate
+// closer than CLOSE_ENOUGH, or else at the first of the nearest.
+u32 searchBucketByLoop(u32 r, u32 g, u32 b, u32 start, u32 count)
 {
     u32 best = 0x70000000;
     u32 found = start;
@@ -250,9 +213,79 @@ u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
     }
     return found;
 }
+
+#if defined(__x86_64__)
+// The same choice, eight candidates a step, each lane keeping the first of
+// its nearest; lanes past the bucket's end are made the farthest.
+__attribute__((target("avx2"))) u32 searchBucketWide(u32 r, u32 g, u32 b, u32 start, u32 count)
+{
+    const __m256i targetRG = _mm256_set1_epi32(static_cast<i32>(r | g << 16));
+    const __m256i targetB = _mm256_set1_epi32(static_cast<i32>(b));
+    const __m256i closeEnough = _mm256_set1_epi32(CLOSE_ENOUGH);
+    const __m256i farthest = _mm256_set1_epi32(0x7FFFFFFF);
+    __m256i best = farthest;
+    __m256i bestAt = _mm256_setzero_si256();
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<i32>(start)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const u32 end = start + count;
+    const __m256i endAt = _mm256_set1_epi32(static_cast<i32>(end));
+    for (u32 k = start; k < end; k += 8) {
+        const __m256i rg =
+            _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(searchRG + 2 * k)), targetRG);
+        const __m256i b0 =
+            _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(searchB + 2 * k)), targetB);
+        __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(rg, rg), _mm256_madd_epi16(b0, b0));
+        distance = _mm256_or_si256(distance, _mm256_andnot_si256(_mm256_cmpgt_epi32(endAt, at), farthest));
+        // Nothing before this step was close enough, so its first close lane
+        // is the first close candidate.
+        const int close = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(closeEnough, distance)));
+        if (close)
+            return k + static_cast<u32>(__builtin_ctz(static_cast<unsigned>(close)));
+        const __m256i nearer = _mm256_cmpgt_epi32(best, distance);
+        best = _mm256_min_epi32(best, distance);
+        bestAt = _mm256_blendv_epi8(bestAt, at, nearer);
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
+    }
+    alignas(32) i32 distances[8], places[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(distances), best);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(places), bestAt);
+    u32 found = 0;
+    for (u32 lane = 1; lane < 8; ++lane)
+        if (distances[lane] < distances[found] || (distances[lane] == distances[found] && places[lane] < places[found]))
+            found = lane;
+    return static_cast<u32>(places[found]);
+}
 #endif
 
+ColourSearch colourSearch = ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop;
+
+u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
+{
+#if defined(__x86_64__)
+    if (colourSearch == ColourSearch::Wide)
+        return searchBucketWide(r, g, b, start, count);
+#endif
+    return searchBucketByLoop(r, g, b, start, count);
+}
+
 }  // namespace
+
+bool ColourSearchAvailable(ColourSearch way)
+{
+    if (way == ColourSearch::Loop)
+        return true;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+void UseColourSearch(ColourSearch way)
+{
+    if (ColourSearchAvailable(way))
+        colourSearch = way;
+}
 
 u8 NearestColour(u32 r, u32 g, u32 b)
 {
