@@ -4,6 +4,7 @@
 #include "engine/data_names.h"
 #include "engine/little_endian.h"
 #include "engine/load_report.h"
+#include "engine/packed_stream.h"
 #include "engine/sprite_library.h"
 #include "platform/file.h"
 #include "platform/log.h"
@@ -70,10 +71,16 @@ void freeAll(std::vector<StoredObject>& objects)
 }
 
 // Reads every entry before anything is registered, so that a damaged file
-// leaves the tables as they were.
+// leaves the tables as they were. The file is read whole, in one go, and its
+// fields are taken from memory.
 bool readFile(FileHandle* file, std::vector<StoredObject>& objects, const char** fault)
 {
-    FileStream in(file);
+    std::vector<u8> bytes(fileSize(file));
+    if (!ReadSoft(file, bytes.data(), static_cast<u32>(bytes.size()))) {
+        *fault = "the file is cut short";
+        return false;
+    }
+    MemoryReader in(bytes.data(), bytes.size());
     u8 head[15];
     if (!in.read(head, sizeof head)) {
         *fault = "the file is cut short";

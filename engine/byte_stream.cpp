@@ -1,24 +1,6 @@
 #include "engine/byte_stream.h"
 
-#include "platform/file.h"
-
 #include <cstring>
-
-FileStream::FileStream(FileHandle* file) : file_(file), size_(fileSize(file)) {}
-
-bool FileStream::read(void* buffer, u32 count)
-{
-    fileSetSoftErrors(file_);
-    bool ok = fileRead(file_, buffer, count);
-    bool failed = fileClearError(file_);
-    return ok && !failed;
-}
-
-u64 FileStream::remaining() const
-{
-    u64 here = fileTell(file_);
-    return here < size_ ? size_ - here : 0;
-}
 
 bool MemoryReader::read(void* buffer, u32 count)
 {

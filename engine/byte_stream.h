@@ -7,8 +7,6 @@
 
 #include <vector>
 
-struct FileHandle;
-
 class ByteStream {
 public:
     virtual ~ByteStream() = default;
@@ -17,20 +15,6 @@ public:
     virtual bool write(const void* buffer, u32 count) = 0;
     // Bytes left to read, so that sizes can be checked before allocating.
     virtual u64 remaining() const = 0;
-};
-
-// Reads an open file in soft-error mode: a short read fails the stream
-// instead of ending the program.
-class FileStream final : public ByteStream {
-public:
-    explicit FileStream(FileHandle* file);
-    bool read(void* buffer, u32 count) override;
-    bool write(const void*, u32) override { return false; }
-    u64 remaining() const override;
-
-private:
-    FileHandle* file_;
-    u64 size_;
 };
 
 class MemoryReader final : public ByteStream {

@@ -110,8 +110,9 @@ void UnloadLevel()
     ClearTrainTracksHook();
     ReleaseTileCache();
     std::memset(LevelSounds, 0, sizeof LevelSounds);
-    for (AnimFrame& frame : FrameTable)
-        frame.image = nullptr;
+    // Only the frames counted were ever filled.
+    for (u32 k = 0; k < FrameTableCount; ++k)
+        FrameTable[k].image = nullptr;
     BaseObjectFiles.Clear();
     if (EventMap)
         for (u32 row = 0; row < EventMapHeight; ++row)

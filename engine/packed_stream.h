@@ -1,5 +1,6 @@
 // The zlib streams of the level, tile-set and library files: each is read
-// whole in soft-error mode and unpacked in one go into its final block.
+// whole in soft-error mode and unpacked in one go into its final block. The
+// packed bytes pass through a buffer kept for them outside the pool.
 #pragma once
 
 #include "platform/types.h"

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 u8 CurrentPalette[1024];
 u16* TileCopies16[8192];
@@ -48,6 +51,12 @@ struct Candidate {
 };
 
 Candidate sortedColours[CANDIDATE_COUNT];
+// The sorted candidates as the wide search reads them, eight at a step:
+// 16-bit {r, g} and {b, 0} pairs, with room for a step that reads past the
+// last.
+constexpr u32 kSearchRoom = CANDIDATE_COUNT + 7;
+alignas(32) i16 searchRG[2 * kSearchRoom];
+alignas(32) i16 searchB[2 * kSearchRoom];
 u8 bucketStart[64];
 u8 bucketCount[64];
 u8 weightR[256], weightG[256], weightB[256];
@@ -67,8 +76,6 @@ void buildLuminance()
         LuminanceEighth[i] = LuminanceTable[i] >> 3;
     }
 }
-
-u32 square(i32 d) { return static_cast<u32>(d * d); }
 
 u32 cacheIndex(u32 r, u32 g, u32 b) { return (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3); }
 
@@ -166,6 +173,13 @@ void BuildColourTables()
         bucketStart[key] = static_cast<u8>(start);
         bucketCount[key] = static_cast<u8>(count);
     }
+    for (u32 k = 0; k < CANDIDATE_COUNT; ++k) {
+        const Candidate& c = sortedColours[k];
+        searchRG[2 * k] = static_cast<i16>(c.r);
+        searchRG[2 * k + 1] = static_cast<i16>(c.g);
+        searchB[2 * k] = static_cast<i16>(c.b);
+        searchB[2 * k + 1] = 0;
+    }
 
     if (!weightsBuilt) {
         for (u32 v = 0; v < 256; ++v) {
@@ -177,21 +191,106 @@ void BuildColourTables()
     }
 }
 
-u8 NearestColour(u32 r, u32 g, u32 b)
+namespace {
+
+u32 square(i32 d) { return static_cast<u32>(d * d); }
+
+// Where in sortedColours the search of a bucket ends: at the first candidate
+// closer than CLOSE_ENOUGH, or else at the first of the nearest.
+u32 searchBucketByLoop(u32 r, u32 g, u32 b, u32 start, u32 count)
 {
-    u32 key = (weightR[r] + weightG[g] + weightB[b]) >> 2;
     u32 best = 0x70000000;
-    u8 index = 0;
-    for (u32 k = bucketStart[key], end = k + bucketCount[key]; k < end; ++k) {
+    u32 found = start;
+    for (u32 k = start, end = start + count; k < end; ++k) {
         const Candidate& c = sortedColours[k];
         u32 distance = square(i32(g) - i32(c.g)) + square(i32(b) - i32(c.b)) + square(i32(r) - i32(c.r));
         if (distance < best) {
             best = distance;
-            index = c.index;
+            found = k;
             if (best < CLOSE_ENOUGH)
                 break;
         }
     }
+    return found;
+}
+
+#if defined(__x86_64__)
+// The same choice, eight candidates a step, each lane keeping the first of
+// its nearest; lanes past the bucket's end are made the farthest.
+__attribute__((target("avx2"))) u32 searchBucketWide(u32 r, u32 g, u32 b, u32 start, u32 count)
+{
+    const __m256i targetRG = _mm256_set1_epi32(static_cast<i32>(r | g << 16));
+    const __m256i targetB = _mm256_set1_epi32(static_cast<i32>(b));
+    const __m256i closeEnough = _mm256_set1_epi32(CLOSE_ENOUGH);
+    const __m256i farthest = _mm256_set1_epi32(0x7FFFFFFF);
+    __m256i best = farthest;
+    __m256i bestAt = _mm256_setzero_si256();
+    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<i32>(start)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const u32 end = start + count;
+    const __m256i endAt = _mm256_set1_epi32(static_cast<i32>(end));
+    for (u32 k = start; k < end; k += 8) {
+        const __m256i rg =
+            _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(searchRG + 2 * k)), targetRG);
+        const __m256i b0 =
+            _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(searchB + 2 * k)), targetB);
+        __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(rg, rg), _mm256_madd_epi16(b0, b0));
+        distance = _mm256_or_si256(distance, _mm256_andnot_si256(_mm256_cmpgt_epi32(endAt, at), farthest));
+        // Nothing before this step was close enough, so its first close lane
+        // is the first close candidate.
+        const int close = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(closeEnough, distance)));
+        if (close)
+            return k + static_cast<u32>(__builtin_ctz(static_cast<unsigned>(close)));
+        const __m256i nearer = _mm256_cmpgt_epi32(best, distance);
+        best = _mm256_min_epi32(best, distance);
+        bestAt = _mm256_blendv_epi8(bestAt, at, nearer);
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
+    }
+    alignas(32) i32 distances[8], places[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(distances), best);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(places), bestAt);
+    u32 found = 0;
+    for (u32 lane = 1; lane < 8; ++lane)
+        if (distances[lane] < distances[found] || (distances[lane] == distances[found] && places[lane] < places[found]))
+            found = lane;
+    return static_cast<u32>(places[found]);
+}
+#endif
+
+ColourSearch colourSearch = ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop;
+
+u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
+{
+#if defined(__x86_64__)
+    if (colourSearch == ColourSearch::Wide)
+        return searchBucketWide(r, g, b, start, count);
+#endif
+    return searchBucketByLoop(r, g, b, start, count);
+}
+
+}  // namespace
+
+bool ColourSearchAvailable(ColourSearch way)
+{
+    if (way == ColourSearch::Loop)
+        return true;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+void UseColourSearch(ColourSearch way)
+{
+    if (ColourSearchAvailable(way))
+        colourSearch = way;
+}
+
+u8 NearestColour(u32 r, u32 g, u32 b)
+{
+    const u32 key = (weightR[r] + weightG[g] + weightB[b]) >> 2;
+    const u8 index = sortedColours[searchBucket(r, g, b, bucketStart[key], bucketCount[key])].index;
     ColourCache[cacheIndex(r, g, b)] = index;
     return index;
 }
@@ -227,6 +326,7 @@ struct Table {
 const Table kKeptTables[] = {
     {LuminanceTable, sizeof LuminanceTable}, {LuminanceQuarter, sizeof LuminanceQuarter},
     {LuminanceEighth, sizeof LuminanceEighth}, {sortedColours, sizeof sortedColours},
+    {searchRG, sizeof searchRG},             {searchB, sizeof searchB},
     {bucketStart, sizeof bucketStart},       {bucketCount, sizeof bucketCount},
     {ColourCache, sizeof ColourCache},       {TintTables, sizeof TintTables},
     {LightTables8, sizeof LightTables8},     {BlendTable, sizeof BlendTable},

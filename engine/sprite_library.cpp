@@ -100,9 +100,11 @@ AnimFrame blankFrame()
     return frame;
 }
 
-AnimFrame decodeFrame(const u8* stored)
+// Fills the frame in place: one built aside and copied over is written in
+// small pieces and read back whole, which stalls each copy.
+void decodeFrame(const u8* stored, AnimFrame& frame)
 {
-    AnimFrame frame{};
+    frame = AnimFrame{};
     frame.width = loadU16(stored + 0);
     frame.height = loadU16(stored + 2);
     Point16* points[4] = {&frame.ref1, &frame.origin, &frame.ref3, &frame.ref4};
@@ -119,13 +121,32 @@ AnimFrame decodeFrame(const u8* stored)
     }
     frame.soundChance = stored[41];
     std::memcpy(frame.reserved, stored + 42, sizeof frame.reserved);
-    return frame;
 }
+
+// Whether each image's rows were found sound, by image number, so that an
+// image that several frames show is walked once.
+class ImageChecks {
+public:
+    explicit ImageChecks(u32 images) : state_(images, Unknown) {}
+
+    bool valid(u32 imageNumber, const u8* pixels, u64 available)
+    {
+        if (imageNumber >= state_.size())
+            return RleImageIsValid(pixels, available);
+        if (state_[imageNumber] == Unknown)
+            state_[imageNumber] = RleImageIsValid(pixels, available) ? Valid : Damaged;
+        return state_[imageNumber] == Valid;
+    }
+
+private:
+    enum : u8 { Unknown, Valid, Damaged };
+    std::vector<u8> state_;
+};
 
 // Points the frame at its image in the images block, or blanks it when the
 // image is missing, damaged or of another size than the frame.
 void resolveImage(AnimFrame& frame, u32 imageNumber, const u8* images, u32 imagesSize, const std::string& fileName,
-                  u32 frameNumber)
+                  u32 frameNumber, ImageChecks& checks)
 {
     auto blank = [&](const char* why) {
         logPrintf("Resource %s: frame %u %s; it is drawn empty", fileName.c_str(), frameNumber, why);
@@ -145,7 +166,7 @@ void resolveImage(AnimFrame& frame, u32 imageNumber, const u8* images, u32 image
         return blank("differs in size from its image");
     if (frame.width > kMaxFrameSide || frame.height > kMaxFrameSide)
         return blank("is too large");
-    if (!RleImageIsValid(pixels, available))
+    if (!checks.valid(imageNumber, pixels, available))
         return blank("has a damaged image");
     frame.image = pixels;
     frame.mask = nullptr;
@@ -251,20 +272,22 @@ void LibraryReader::build(const char* name, u8 pool)
     }
 
     AnimFrame* first = FrameTable + FrameTableCount;
+    // Frames mostly show images of numbers below the frame count.
+    ImageChecks checks(animations ? frames : 0);
     for (u32 k = 0; k < frames; ++k) {
         if (!animations) {
             first[k] = blankFrame();
             continue;
         }
         const u8* stored = frameRecords->data() + k * kStoredFrameSize;
-        AnimFrame frame = decodeFrame(stored);
-        resolveImage(frame, loadU32(stored + 20), images, sizes[Images].unpacked, fileName, k);
+        AnimFrame& frame = first[k];
+        decodeFrame(stored, frame);
+        resolveImage(frame, loadU32(stored + 20), images, sizes[Images].unpacked, fileName, k, checks);
         i32 sample = loadI32(stored + 28);
         if (sample >= 0 && u32(sample) < sounds)
             frame.sample = handles[sample];
         else if (sample != -1)
             logPrintf("Resource %s: frame %u names sample %d, which it does not have", fileName.c_str(), k, sample);
-        first[k] = frame;
     }
     FrameTableCount += frames;
 

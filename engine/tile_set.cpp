@@ -15,6 +15,9 @@
 #include "platform/memory.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 
 TileSetHeaders TileSet;
@@ -31,6 +34,25 @@ alignas(32) const u8 blankData[kTilePixels] = {};
 alignas(32) const u8 blankCode[kTileCoverageBytes + 32] = {};
 alignas(32) const u8 blankMask[kTileMaskBytes] = {};
 
+// The skips and runs of a run list's n pairs (n at most 32) that start at
+// `pairs`, reading 64 bytes from there.
+#ifdef __SSE2__
+u32 runListTotal(const u8* pairs, u32 n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_set1_epi8(static_cast<char>(2 * n));
+    __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m128i sum = zero;
+    for (u32 at = 0; at < 2 * n; at += 16) {
+        const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + at)),
+                                           _mm_cmplt_epi8(index, bytes));
+        sum = _mm_add_epi64(sum, _mm_sad_epu8(kept, zero));
+        index = _mm_add_epi8(index, _mm_set1_epi8(16));
+    }
+    return static_cast<u32>(_mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum)));
+}
+#endif
+
 // Bytes of the draw code at `code` when it is well formed within `available`.
 u32 tileCodeLength(const u8* code, u64 available)
 {
@@ -44,8 +66,15 @@ u32 tileCodeLength(const u8* code, u64 available)
         if (pairs > 32 || at + 1 + 2ull * pairs > available)
             return 0;
         u32 total = 0;
-        for (u32 k = 0; k < pairs; ++k)
-            total += code[at + 1 + 2 * k] + code[at + 2 + 2 * k];
+#ifdef __SSE2__
+        if (at + 1 + 64 <= available) {
+            total = runListTotal(code + at + 1, pairs);
+        } else
+#endif
+        {
+            for (u32 k = 0; k < pairs; ++k)
+                total += code[at + 1 + 2 * k] + code[at + 2 + 2 * k];
+        }
         if (total > 32)
             return 0;
         at += 1 + 2ull * pairs;
@@ -92,7 +121,7 @@ void buildMirroredCopy(u32 t)
     TileSet.flags[m] = TileSet.flags[t];
 
     const u8* sourceData = TileSet.data[t];
-    auto* data = static_cast<u8*>(memPoolAlloc(0, kTilePixels));
+    auto* data = static_cast<u8*>(memPoolAllocToFill(0, kTilePixels));
     for (u32 row = 0; row < 32; ++row)
         mirrorRow(sourceData + 32 * row, data + 32 * row);
     TileSet.data[m] = data;
@@ -149,9 +178,11 @@ i32 readTileSet(FileHandle* file, u32 size)
         }
     };
 
-    WorkBuffer headers(kTileSetHeadersSize);
+    // A short headers stream leaves the rest of the headers zero.
+    WorkBuffer headers(kTileSetHeadersSize, WorkBuffer::ToFill);
     if (i32 code = unpack(0, headers.data()))
         return code;
+    std::memset(headers.data() + streams[0].unpacked, 0, kTileSetHeadersSize - streams[0].unpacked);
     const u8* h = headers.data();
     const u32 count = loadU32(h + 1024);
     if (count > kMaxTileSetTiles)
@@ -199,13 +230,17 @@ i32 readTileSet(FileHandle* file, u32 size)
     ClearTileWorkTable();
     TileSet.tileCount = count;
     std::memcpy(TileSet.flags, h + kFlagsAt, sizeof TileSet.flags);
+    // Every entry is written, those past the tiles with the blank tile.
     for (u32 t = 0; t < count; ++t) {
         TileSet.data[t] = data + loadU32(h + kDataOffsetsAt + 4 * t);
         TileSet.code[t] = code + loadU32(h + kCodeOffsetsAt + 4 * t);
     }
+    for (u32 t = count; t < 8192; ++t) {
+        TileSet.data[t] = blankData;
+        TileSet.code[t] = blankCode;
+    }
     for (u32 t = 0; t < 8192; ++t)
-        if (maskFits(t))
-            TileSet.mask[t] = masks + loadU32(h + kMaskOffsetsAt + 4 * t);
+        TileSet.mask[t] = maskFits(t) ? masks + loadU32(h + kMaskOffsetsAt + 4 * t) : blankMask;
     return 0;
 }
 
@@ -232,7 +267,7 @@ void ResetTileSet()
 
 i32 ReadTileSetFile(FileHandle* file, u32 size)
 {
-    ResetTileSet();
+    // A read that succeeds fills every entry; one that fails leaves none.
     i32 code = readTileSet(file, size);
     if (code)
         ResetTileSet();

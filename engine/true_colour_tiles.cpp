@@ -25,6 +25,9 @@ struct DarkCopy {
     std::unique_ptr<u16[]> pixels;
 };
 DarkCopy darkCopies[kTileWordCount];
+// Whether any copy was made since they were last forgotten, so that a load
+// at 8 bits, which makes none, does not walk them all.
+bool darkCopiesMade = false;
 
 }  // namespace
 
@@ -89,14 +92,18 @@ const u16* DarkTileCopy16(u32 word)
         for (u32 i = 0; i < kTilePixels; ++i)
             copy.pixels[i] = static_cast<u16>(DarkPixelTable[pixels[i]]);
         copy.source = pixels;
+        darkCopiesMade = true;
     }
     return copy.pixels.get();
 }
 
 void ClearDarkTileCopies()
 {
+    if (!darkCopiesMade)
+        return;
     for (DarkCopy& copy : darkCopies)
         copy.source = nullptr;
+    darkCopiesMade = false;
 }
 
 void ClearCaptionImages() { winSetCaptionImages(nullptr, 0); }

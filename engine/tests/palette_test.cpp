@@ -140,6 +140,75 @@ TEST(Palette, APaletteSeenBeforeGetsTheSameTablesAsAFreshBuild)
     EXPECT_TRUE(tablesOf(21) == fresh);
 }
 
+u64 fnv1a(const std::vector<u8>& bytes)
+{
+    u64 hash = 14695981039346656037ull;
+    for (u8 byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+
+// The tables of a few palettes, and the search over a grid of colours,
+// against what the search gave when these figures were taken: the choice
+// among candidates (the first close enough, else the first of the nearest)
+// holds bit for bit however the search is made. The palettes give close
+// matches, ties among repeated entries, and searches where nothing is close.
+TEST(Palette, TablesOfFixedPalettesAreTheOnesTheSearchHasAlwaysGiven)
+{
+    struct Case {
+        const char* what;
+        void (*make)();
+        u64 hash;
+    } cases[] = {
+        {"random entries", [] { randomPalette(41); }, 1834674447995927144ull},
+        {"eight colours repeated",
+         [] {
+             std::mt19937 random(5);
+             for (u32 i = 0; i < 256; ++i) {
+                 const u32 c = random() % 8;
+                 setEntry(i, static_cast<u8>(c * 36), static_cast<u8>(255 - c * 30), static_cast<u8>(c * 97 % 256));
+             }
+         },
+         11331916502283500852ull},
+        {"greys two apart",
+         [] {
+             for (u32 i = 0; i < 256; ++i)
+                 setEntry(i, static_cast<u8>(i / 2 * 2), static_cast<u8>(i / 2 * 2), static_cast<u8>(i / 2 * 2));
+         },
+         5052299645064279557ull},
+        {"a dark cluster and one white",
+         [] {
+             for (u32 i = 0; i < 256; ++i)
+                 setEntry(i, static_cast<u8>(8 + i % 3), 8, static_cast<u8>(8 + i % 5));
+             setEntry(200, 250, 250, 250);
+         },
+         16776960356126154983ull},
+    };
+    for (ColourSearch way : {ColourSearch::Loop, ColourSearch::Wide}) {
+        if (!ColourSearchAvailable(way))
+            continue;
+        UseColourSearch(way);
+        for (const Case& c : cases) {
+            // Other palettes first, so that the tables are made afresh
+            // rather than given back from those kept.
+            for (u32 other = 50; other < 55; ++other) {
+                randomPalette(other);
+                BuildPaletteTables();
+            }
+            std::memset(CurrentPalette, 0, sizeof CurrentPalette);
+            c.make();
+            BuildPaletteTables();
+            std::vector<u8> all = paletteTables();
+            for (u32 r = 0; r < 256; r += 5)
+                for (u32 g = 0; g < 256; g += 7)
+                    for (u32 b = 0; b < 256; b += 3)
+                        all.push_back(NearestColour(r, g, b));
+            EXPECT_EQ(fnv1a(all), c.hash) << c.what << (way == ColourSearch::Wide ? ", wide" : ", by loop");
+        }
+    }
+    UseColourSearch(ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop);
+}
+
 TEST(Palette, PlayerRemapMovesTheFourRangesAndAZeroWordIsTheIdentity)
 {
     MakePlayerRemap(0, 0);

@@ -242,6 +242,30 @@ TEST(SpriteLibrary, BadImagesAreBlanked)
     }
 }
 
+// Frames that show one image share its checks: a sound image stays with
+// every frame of its size, a damaged one is blanked in every frame.
+TEST(SpriteLibrary, FramesSharingAnImageAreJudgedAlike)
+{
+    forge::Library library;
+    library.images = {forge::solidSprite(4, 3, 7), forge::solidSprite(9, 6, 9, true)};
+    library.animations = {{"Both", 1, 1, {frame(0), frame(1), frame(0), frame(1), frame(0)}}};
+    forge::LibraryStreams streams = forge::libraryStreams(library);
+    const u32 image1 = loadU32(streams.streams[4].data() + 4);
+    streams.streams[4][image1 + 16] = 200;                               // image 1: a row past the width
+    forge::setU16(streams.streams[3], 4 * kStoredFrameSize, 5);          // frame 4: another width than image 0
+    DataFolder folder;
+    folder.write("Lib.res", forge::packLibrary(streams));
+    ASSERT_EQ(LoadResourceLibrary("Lib", 0), 0);
+    ASSERT_EQ(FrameTableCount, 5u);
+    EXPECT_NE(FrameTable[0].image, EmptyRleImage());
+    EXPECT_EQ(FrameTable[2].image, FrameTable[0].image);
+    EXPECT_EQ(FrameTable[2].width, 4);
+    for (u32 k : {1u, 3u, 4u}) {
+        EXPECT_EQ(FrameTable[k].image, EmptyRleImage()) << k;
+        EXPECT_EQ(FrameTable[k].width, 0) << k;
+    }
+}
+
 TEST(SpriteLibrary, SampleNumbersOutsideTheLibraryGiveNoSound)
 {
     DataFolder folder;

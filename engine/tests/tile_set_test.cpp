@@ -209,6 +209,37 @@ TEST(TileSet, ErrorCodes)
     }
 }
 
+// A row of sixteen one-pixel runs has the longest run list: its pairs are
+// counted to the last, within the code stream and at its very end.
+TEST(TileSet, TheLongestRunListsAreCountedToTheirLastPair)
+{
+    forge::TileSetFile set = forge::sampleTileSet();
+    struct Case {
+        u32 tile, row;
+    } cases[] = {{1, 0}, {static_cast<u32>(set.tiles.size() - 1), 31}};
+    for (const Case& c : cases)
+        for (u32 x = 0; x < 32; ++x)
+            set.tiles[c.tile].pixels[32 * c.row + x] = x % 2 ? 9 : 0;
+    const forge::TileSetStreams good = forge::tileSetStreams(set);
+    for (const Case& c : cases) {
+        u32 list = loadU32(good.streams[0].data() + forge::kTileCodeOffsetsAt + 4 * c.tile) + 128;
+        for (u32 row = 0; row < c.row; ++row)
+            list += 1 + 2 * good.streams[2][list];
+        ASSERT_EQ(good.streams[2][list], 16) << c.tile;
+        {
+            TileFolder folder;
+            ASSERT_EQ(folder.load(forge::packTileSet(good)), 0) << c.tile;
+            EXPECT_EQ(readCode(TileSet.code[c.tile]).rows[c.row],
+                      Bytes(good.streams[2].begin() + list, good.streams[2].begin() + list + 33))
+                << c.tile;
+        }
+        forge::TileSetStreams streams = good;
+        ++streams.streams[2][list + 32];  // the last run covers a 33rd pixel
+        TileFolder folder;
+        EXPECT_EQ(folder.load(forge::packTileSet(streams)), kFileCorrupt) << c.tile;
+    }
+}
+
 TEST(TileSet, MissingFilesAndNamesOutsideTheFolder)
 {
     TileFolder folder;
