@@ -4,6 +4,7 @@
 // with zlib alone. A level whose tile set has the palette of the level
 // before reuses its colour tables, as the game's next level mostly does;
 // one with a palette not seen lately makes them.
+#include "bench/beside_baseline.h"
 #include "bench/bench_pool.h"
 #include "bench/inflate_only.h"
 #include "engine/game_hooks.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,25 +150,60 @@ void BM_LoadLargeLevel(benchmark::State& state)
     state.SetLabel(newPalette ? "a palette not seen lately" : "the palette of the level before");
 }
 
-void BM_ReadAndInflateOnly(benchmark::State& state)
+// The files that a load of the large level reads, found by loading it
+// once: it is opened by its name and looks up the files it names. Empty
+// when the level does not load.
+std::vector<std::string> largeLevelFiles()
 {
     setUp();
-    // The level is opened by its name, the files it names are looked up.
     filesRead = {folder + "/Big.lvl"};
     FindDataFileHook = findAndRecord;
     const bool loaded = loadLargeLevel(0);
     FindDataFileHook = findInFolder;
-    InflateOnly baseline(filesRead);
-    if (!loaded || !baseline.run())
+    return loaded ? filesRead : std::vector<std::string>{};
+}
+
+void BM_ReadAndInflateOnly(benchmark::State& state)
+{
+    const std::vector<std::string> files = largeLevelFiles();
+    InflateOnly baseline(files);
+    if (files.empty() || !baseline.run())
         state.SkipWithError("the large level does not load");
     for (auto _ : state)
         benchmark::DoNotOptimize(baseline.run());
     state.SetLabel("baseline: the same files read and inflated");
 }
 
+void BM_LoadLargeLevelBesideInflate(benchmark::State& state)
+{
+    const std::vector<std::string> files = largeLevelFiles();
+    InflateOnly baseline(files);
+    if (files.empty() || !baseline.run()) {
+        state.SkipWithError("the large level does not load");
+        return;
+    }
+    const bool newPalette = state.range(0) != 0;
+    int palette = 0;
+    bool ok = true;
+    TimeBesideBaseline(
+        state,
+        [&] {
+            if (newPalette)
+                palette = (palette + 1) % kPalettes;
+            ok = loadLargeLevel(palette) && ok;
+        },
+        [&] { ok = baseline.run() && ok; });
+    if (!ok)
+        state.SkipWithError("the large level does not load");
+    state.SetLabel(std::string("the two in turn: ratio = load / read and inflate; ") +
+                   (newPalette ? "a palette not seen lately" : "the palette of the level before"));
+}
+
 // The placeholder pool cannot free a level's memory, so the runs are few.
 BENCHMARK(BM_ReadAndInflateOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LoadLargeLevel)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LoadLargeLevel)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadLargeLevelBesideInflate)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LoadLargeLevelBesideInflate)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The audio mixer: one second of 32 interpolated voices, 16-bit stereo,
 // beside a plain loop that sums the same samples without interpolation,
 // volumes or loops.
+#include "bench/beside_baseline.h"
 #include "platform/music_engine.h"
 #include "tools/forge/writers/am_writer.h"
 
@@ -51,25 +52,28 @@ struct Voices {
     }
 };
 
-void MixerThirtyTwoVoices(benchmark::State& state)
-{
-    u32 rate = static_cast<u32>(state.range(0));
-    Voices v(rate);
-    std::vector<u8> out(rate * 4);
-    for (auto _ : state) {
+// One second mixed.
+struct Mixer {
+    Voices v;
+    std::vector<u8> out;
+    explicit Mixer(u32 rate) : v(rate), out(rate * 4) {}
+    void run()
+    {
         audMixBuffer(*v.engine, out.data(), static_cast<u32>(out.size()));
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetLabel("one second of output per iteration");
-}
+};
 
-void PlainSumThirtyTwoVoices(benchmark::State& state)
-{
-    u32 rate = static_cast<u32>(state.range(0));
-    Voices v(rate);
-    std::vector<i32> mix(rate * 2);
-    std::vector<u32> pos(kVoices, 0);
-    for (auto _ : state) {
+// The same samples of one second summed, each voice stepping as it does
+// in the mixer.
+struct PlainSum {
+    Voices v;
+    u32 rate;
+    std::vector<i32> mix;
+    std::vector<u32> pos = std::vector<u32>(kVoices, 0);
+    explicit PlainSum(u32 r) : v(r), rate(r), mix(r * 2) {}
+    void run()
+    {
         std::fill(mix.begin(), mix.end(), 0);
         for (int k = 0; k < kVoices; ++k) {
             u32 p = pos[k];
@@ -83,10 +87,34 @@ void PlainSumThirtyTwoVoices(benchmark::State& state)
         }
         benchmark::DoNotOptimize(mix.data());
     }
+};
+
+void MixerThirtyTwoVoices(benchmark::State& state)
+{
+    Mixer mixer(static_cast<u32>(state.range(0)));
+    for (auto _ : state)
+        mixer.run();
+    state.SetLabel("one second of output per iteration");
+}
+
+void PlainSumThirtyTwoVoices(benchmark::State& state)
+{
+    PlainSum sum(static_cast<u32>(state.range(0)));
+    for (auto _ : state)
+        sum.run();
     state.SetLabel("baseline: the same samples summed");
+}
+
+void MixerBesidePlainSum(benchmark::State& state)
+{
+    Mixer mixer(static_cast<u32>(state.range(0)));
+    PlainSum sum(static_cast<u32>(state.range(0)));
+    TimeBesideBaseline(state, [&] { mixer.run(); }, [&] { sum.run(); });
+    state.SetLabel("the two in turn: ratio = mixer / plain sum");
 }
 
 }  // namespace
 
 BENCHMARK(MixerThirtyTwoVoices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSumThirtyTwoVoices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixerBesidePlainSum)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // (a still one), and the whole present into the window of the dummy video
 // driver, sized as the game snaps it at zoom 1: the frame's size and the
 // menu strip.
+#include "bench/beside_baseline.h"
 #include "bench/copy_baseline.h"
 #include "host/sdl_present.h"
 #include "platform/startup.h"
@@ -98,6 +99,27 @@ void present(benchmark::State& state, int bpp)
     state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
+void presentBesideCopy(benchmark::State& state, int bpp)
+{
+    void* window = openWindow();
+    const Frames frames(bpp);
+    if (!window || !host::presentFrame(window, frames.frame(false))) {
+        state.SkipWithError("no window");
+        return;
+    }
+    const size_t bytes = size_t(kWidth) * kHeight * bpp / 8;
+    PageAlignedBytes from(bytes, 7), to(bytes, 0);
+    bool other = false;
+    TimeBesideBaseline(
+        state,
+        [&] {
+            other = !other;
+            benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
+        },
+        [&] { std::memcpy(to.data(), from.data(), bytes); });
+    state.SetLabel("the two in turn: ratio = present / copy of the frame");
+}
+
 void copyFrame(benchmark::State& state, int bpp)
 {
     CopyBytesBaseline(state, size_t(kWidth) * kHeight * bpp / 8);
@@ -109,7 +131,9 @@ BENCHMARK_CAPTURE(copyFrame, 8 (baseline), 8);
 BENCHMARK_CAPTURE(upload, 8 every row changed, 8, true);
 BENCHMARK_CAPTURE(upload, 8 unchanged, 8, false);
 BENCHMARK_CAPTURE(present, 8 every row changed, 8);
+BENCHMARK_CAPTURE(presentBesideCopy, 8 every row changed, 8);
 BENCHMARK_CAPTURE(copyFrame, 16 (baseline), 16);
 BENCHMARK_CAPTURE(upload, 16 every row changed, 16, true);
 BENCHMARK_CAPTURE(upload, 16 unchanged, 16, false);
 BENCHMARK_CAPTURE(present, 16 every row changed, 16);
+BENCHMARK_CAPTURE(presentBesideCopy, 16 every row changed, 16);

@@ -9,7 +9,10 @@
 // frame of that moment is drawn again and again, as the game loop draws it
 // (lock, RenderViewport, unlock; the present is measured in mw_bench), and
 // then the level is loaded again and again as the level session loads it
-// (the tile set's colour tables are those of the level before).
+// (the tile set's colour tables are those of the level before). The
+// frame and the load are also timed in turn with their baselines, for
+// ratios that a busy machine moves less.
+#include "bench/beside_baseline.h"
 #include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
@@ -62,6 +65,18 @@ bool useDepth(u8 bpp)
     return SetVideoMode(&mode) && vidBitsPerPixel == bpp;
 }
 
+// One frame as the game loop draws it; false when the back buffer cannot
+// be locked.
+bool drawFrame()
+{
+    if (!BeginFrame(0))
+        return false;
+    RenderViewport(0);
+    benchmark::ClobberMemory();
+    EndFrame();
+    return true;
+}
+
 void wholeFrame(benchmark::State& state, u8 bpp)
 {
     if (!useDepth(bpp)) {
@@ -69,15 +84,28 @@ void wholeFrame(benchmark::State& state, u8 bpp)
         return;
     }
     for (auto _ : state) {
-        if (!BeginFrame(0)) {
+        if (!drawFrame()) {
             state.SkipWithError("the back buffer cannot be locked");
             break;
         }
-        RenderViewport(0);
-        benchmark::ClobberMemory();
-        EndFrame();
     }
     state.SetBytesProcessed(i64(state.iterations()) * vidGameWidth * vidGameHeight * bpp / 8);
+}
+
+void wholeFrameBesideCopy(benchmark::State& state, u8 bpp)
+{
+    if (!useDepth(bpp)) {
+        state.SkipWithError("the video mode cannot be set");
+        return;
+    }
+    const size_t bytes = size_t(vidGameWidth) * vidGameHeight * bpp / 8;
+    PageAlignedBytes from(bytes, 7), to(bytes, 0);
+    bool drawn = true;
+    TimeBesideBaseline(
+        state, [&] { drawn = drawFrame() && drawn; }, [&] { std::memcpy(to.data(), from.data(), bytes); });
+    if (!drawn)
+        state.SkipWithError("the back buffer cannot be locked");
+    state.SetLabel("the two in turn: ratio = frame / copy of the frame");
 }
 
 void copyFrame(benchmark::State& state, u8 bpp)
@@ -120,20 +148,43 @@ void levelLoad(benchmark::State& state)
             state.SkipWithError("the level does not load");
 }
 
-void readAndInflate(benchmark::State& state)
+// The files that a load of the level reads, found by loading it once: it
+// is opened by its name and looks up the files it names. Empty when the
+// level does not load.
+std::vector<std::string> levelFiles()
 {
-    // The level is opened by its name, the files it names are looked up.
     filesRead = {CurrentLevelFile()};
     findDataFile = FindDataFileHook;
     FindDataFileHook = findAndRecord;
     const bool loaded = LoadLevelFiles();
     FindDataFileHook = findDataFile;
-    InflateOnly baseline(filesRead);
-    if (!loaded || !baseline.run())
+    return loaded ? filesRead : std::vector<std::string>{};
+}
+
+void readAndInflate(benchmark::State& state)
+{
+    const std::vector<std::string> files = levelFiles();
+    InflateOnly baseline(files);
+    if (files.empty() || !baseline.run())
         state.SkipWithError("the level does not load");
     for (auto _ : state)
         benchmark::DoNotOptimize(baseline.run());
-    state.SetLabel(std::to_string(filesRead.size()) + " files");
+    state.SetLabel(std::to_string(files.size()) + " files");
+}
+
+void levelLoadBesideInflate(benchmark::State& state)
+{
+    const std::vector<std::string> files = levelFiles();
+    InflateOnly baseline(files);
+    if (files.empty() || !baseline.run()) {
+        state.SkipWithError("the level does not load");
+        return;
+    }
+    bool ok = true;
+    TimeBesideBaseline(state, [&] { ok = LoadLevelFiles() && ok; }, [&] { ok = baseline.run() && ok; });
+    if (!ok)
+        state.SkipWithError("the level does not load");
+    state.SetLabel("the two in turn: ratio = load / read and inflate");
 }
 
 // The benchmark library runs its benchmarks once a process, so each level's
@@ -153,11 +204,14 @@ void measureLevel()
         const std::string depth = bpp == 8 ? "/8" : "/16";
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
+        benchmark::RegisterBenchmark(("WholeFrameBesideCopy/" + level + depth).c_str(), wholeFrameBesideCopy, bpp);
     }
     // Ticks and loads change the game, so they come last.
     benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("ReadAndInflate (baseline)/" + level).c_str(), readAndInflate)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("LevelLoad/" + level).c_str(), levelLoad)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("LevelLoadBesideInflate/" + level).c_str(), levelLoadBesideInflate)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     std::fflush(stdout);
     _exit(0);
