@@ -33,11 +33,21 @@ private:
     std::unique_ptr<u8, Free> bytes_;
 };
 
+// A plain copy of the bytes from one such buffer to another.
+class BytesCopy {
+public:
+    explicit BytesCopy(size_t bytes) : from_(bytes, 7), to_(bytes, 0) {}
+    void run() { std::memcpy(to_.data(), from_.data(), from_.size()); }
+
+private:
+    PageAlignedBytes from_, to_;
+};
+
 inline void CopyBytesBaseline(benchmark::State& state, size_t bytes)
 {
-    PageAlignedBytes from(bytes, 7), to(bytes, 0);
+    BytesCopy copy(bytes);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
+        copy.run();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));

@@ -108,7 +108,7 @@ void presentBesideCopy(benchmark::State& state, int bpp)
         return;
     }
     const size_t bytes = size_t(kWidth) * kHeight * bpp / 8;
-    PageAlignedBytes from(bytes, 7), to(bytes, 0);
+    BytesCopy copy(bytes);
     bool other = false;
     TimeBesideBaseline(
         state,
@@ -116,7 +116,7 @@ void presentBesideCopy(benchmark::State& state, int bpp)
             other = !other;
             benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
         },
-        [&] { std::memcpy(to.data(), from.data(), bytes); });
+        [&] { copy.run(); });
     state.SetLabel("the two in turn: ratio = present / copy of the frame");
 }
 

@@ -99,10 +99,10 @@ void wholeFrameBesideCopy(benchmark::State& state, u8 bpp)
         return;
     }
     const size_t bytes = size_t(vidGameWidth) * vidGameHeight * bpp / 8;
-    PageAlignedBytes from(bytes, 7), to(bytes, 0);
+    BytesCopy copy(bytes);
     bool drawn = true;
     TimeBesideBaseline(
-        state, [&] { drawn = drawFrame() && drawn; }, [&] { std::memcpy(to.data(), from.data(), bytes); });
+        state, [&] { drawn = drawFrame() && drawn; }, [&] { copy.run(); });
     if (!drawn)
         state.SkipWithError("the back buffer cannot be locked");
     state.SetLabel("the two in turn: ratio = frame / copy of the frame");
