@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -105,6 +106,12 @@ void writeLargeFiles()
     forge::saveFile(folder + "/Big.lvl", forge::writeLevel(level));
 }
 
+void removeFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 void setUp()
 {
     static bool done = false;
@@ -114,6 +121,7 @@ void setUp()
     startBenchPool();
     folder = (std::filesystem::temp_directory_path() / ("mw-bench-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
+    std::atexit(removeFolder);
     writeLargeFiles();
     FindDataFileHook = findInFolder;
     std::freopen("/dev/null", "w", stderr);  // the loaders' log lines
