@@ -6,12 +6,14 @@
 // and every ratio taken against it, a matter of luck.
 #pragma once
 
+#include "bench/beside_baseline.h"
 #include "platform/types.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 class PageAlignedBytes {
@@ -51,4 +53,11 @@ inline void CopyBytesBaseline(benchmark::State& state, size_t bytes)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(i64(state.iterations()) * i64(bytes));
+}
+
+// The subject timed in turn with a copy of `bytes` (see beside_baseline.h).
+inline void TimeBesideCopy(benchmark::State& state, size_t bytes, const std::function<void()>& subject)
+{
+    BytesCopy copy(bytes);
+    TimeBesideBaseline(state, subject, [&] { copy.run(); });
 }

@@ -3,12 +3,14 @@
 // done: the work that no loader can avoid.
 #pragma once
 
+#include "bench/beside_baseline.h"
 #include "engine/little_endian.h"
 #include "platform/file.h"
 
 #include <zlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,3 +91,17 @@ private:
     std::vector<std::vector<u8>> outputs_;
     std::vector<u8> bytes_;
 };
+
+// A load timed in turn with reading and inflating the files it reads (see
+// beside_baseline.h); false, with nothing timed, when the files cannot be
+// read and inflated or the load fails.
+inline bool TimeBesideInflate(benchmark::State& state, const std::vector<std::string>& files,
+                              const std::function<bool()>& load)
+{
+    InflateOnly baseline(files);
+    if (files.empty() || !baseline.run())
+        return false;
+    bool ok = true;
+    TimeBesideBaseline(state, [&] { ok = load() && ok; }, [&] { ok = baseline.run() && ok; });
+    return ok;
+}

@@ -4,7 +4,6 @@
 // with zlib alone. A level whose tile set has the palette of the level
 // before reuses its colour tables, as the game's next level mostly does;
 // one with a palette not seen lately makes them.
-#include "bench/beside_baseline.h"
 #include "bench/bench_pool.h"
 #include "bench/inflate_only.h"
 #include "engine/game_hooks.h"
@@ -184,23 +183,13 @@ void BM_ReadAndInflateOnly(benchmark::State& state)
 
 void BM_LoadLargeLevelBesideInflate(benchmark::State& state)
 {
-    const std::vector<std::string> files = largeLevelFiles();
-    InflateOnly baseline(files);
-    if (files.empty() || !baseline.run()) {
-        state.SkipWithError("the large level does not load");
-        return;
-    }
     const bool newPalette = state.range(0) != 0;
     int palette = 0;
-    bool ok = true;
-    TimeBesideBaseline(
-        state,
-        [&] {
-            if (newPalette)
-                palette = (palette + 1) % kPalettes;
-            ok = loadLargeLevel(palette) && ok;
-        },
-        [&] { ok = baseline.run() && ok; });
+    const bool ok = TimeBesideInflate(state, largeLevelFiles(), [&] {
+        if (newPalette)
+            palette = (palette + 1) % kPalettes;
+        return loadLargeLevel(palette);
+    });
     if (!ok)
         state.SkipWithError("the large level does not load");
     state.SetLabel(std::string("the two in turn: ratio = load / read and inflate; ") +

@@ -4,7 +4,6 @@
 // (a still one), and the whole present into the window of the dummy video
 // driver, sized as the game snaps it at zoom 1: the frame's size and the
 // menu strip.
-#include "bench/beside_baseline.h"
 #include "bench/copy_baseline.h"
 #include "host/sdl_present.h"
 #include "platform/startup.h"
@@ -107,16 +106,11 @@ void presentBesideCopy(benchmark::State& state, int bpp)
         state.SkipWithError("no window");
         return;
     }
-    const size_t bytes = size_t(kWidth) * kHeight * bpp / 8;
-    BytesCopy copy(bytes);
     bool other = false;
-    TimeBesideBaseline(
-        state,
-        [&] {
-            other = !other;
-            benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
-        },
-        [&] { copy.run(); });
+    TimeBesideCopy(state, size_t(kWidth) * kHeight * bpp / 8, [&] {
+        other = !other;
+        benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
+    });
     state.SetLabel("the two in turn: ratio = present / copy of the frame");
 }
 

@@ -78,8 +78,7 @@ void PaletteRows::convertByPairs(const std::uint8_t* source, std::uint32_t* targ
         for (int k = 0; k < 8; k += 2)
             std::memcpy(target + x + k, pairs[(indices >> (8 * k)) & 0xFFFF].data(), 8);
     }
-    for (; x < width; ++x)
-        target[x] = palette_[source[x]];
+    convertEach(source, target, x, width);
 }
 
 #if defined(__x86_64__)
@@ -115,14 +114,12 @@ MW_BYTE_PLANES_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* 
         _mm512_storeu_si512(target + x + 32, _mm512_unpacklo_epi16(greenBlueHigh, redHigh));
         _mm512_storeu_si512(target + x + 48, _mm512_unpackhi_epi16(greenBlueHigh, redHigh));
     }
-    for (; x < width; ++x)
-        target[x] = palette_[source[x]];
+    convertEach(source, target, x, width);
 }
 #else
 void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target, int width) const
 {
-    for (int x = 0; x < width; ++x)
-        target[x] = palette_[source[x]];
+    convertEach(source, target, 0, width);
 }
 #endif
 

@@ -41,6 +41,12 @@ public:
 private:
     void convertByPairs(const std::uint8_t* source, std::uint32_t* target, int width) const;
     void convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target, int width) const;
+    // Pixels from..width-1 a lookup each: what the wide steps leave.
+    void convertEach(const std::uint8_t* source, std::uint32_t* target, int from, int width) const
+    {
+        for (int x = from; x < width; ++x)
+            target[x] = palette_[source[x]];
+    }
 
     Way way_;
     bool followed_ = false;

@@ -12,7 +12,6 @@
 // (the tile set's colour tables are those of the level before). The
 // frame and the load are also timed in turn with their baselines, for
 // ratios that a busy machine moves less.
-#include "bench/beside_baseline.h"
 #include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
@@ -98,11 +97,8 @@ void wholeFrameBesideCopy(benchmark::State& state, u8 bpp)
         state.SkipWithError("the video mode cannot be set");
         return;
     }
-    const size_t bytes = size_t(vidGameWidth) * vidGameHeight * bpp / 8;
-    BytesCopy copy(bytes);
     bool drawn = true;
-    TimeBesideBaseline(
-        state, [&] { drawn = drawFrame() && drawn; }, [&] { copy.run(); });
+    TimeBesideCopy(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8, [&] { drawn = drawFrame() && drawn; });
     if (!drawn)
         state.SkipWithError("the back buffer cannot be locked");
     state.SetLabel("the two in turn: ratio = frame / copy of the frame");
@@ -174,15 +170,7 @@ void readAndInflate(benchmark::State& state)
 
 void levelLoadBesideInflate(benchmark::State& state)
 {
-    const std::vector<std::string> files = levelFiles();
-    InflateOnly baseline(files);
-    if (files.empty() || !baseline.run()) {
-        state.SkipWithError("the level does not load");
-        return;
-    }
-    bool ok = true;
-    TimeBesideBaseline(state, [&] { ok = LoadLevelFiles() && ok; }, [&] { ok = baseline.run() && ok; });
-    if (!ok)
+    if (!TimeBesideInflate(state, levelFiles(), LoadLevelFiles))
         state.SkipWithError("the level does not load");
     state.SetLabel("the two in turn: ratio = load / read and inflate");
 }
