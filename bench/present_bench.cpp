@@ -82,35 +82,48 @@ void upload(benchmark::State& state, int bpp, bool changed)
     state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
+// The frames presented in turn into the window, each differing from the
+// one before in every row.
+class Presents {
+public:
+    explicit Presents(int bpp) : window_(openWindow()), frames_(bpp)
+    {
+        ready_ = window_ && host::presentFrame(window_, frames_.frame(false));
+    }
+    bool ready() const { return ready_; }
+    void next()
+    {
+        other_ = !other_;
+        benchmark::DoNotOptimize(host::presentFrame(window_, frames_.frame(other_)));
+    }
+
+private:
+    void* window_;
+    const Frames frames_;
+    bool ready_ = false;
+    bool other_ = false;
+};
+
 void present(benchmark::State& state, int bpp)
 {
-    void* window = openWindow();
-    const Frames frames(bpp);
-    if (!window || !host::presentFrame(window, frames.frame(false))) {
+    Presents presents(bpp);
+    if (!presents.ready()) {
         state.SkipWithError("no window");
         return;
     }
-    bool other = false;
-    for (auto _ : state) {
-        other = !other;
-        benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
-    }
+    for (auto _ : state)
+        presents.next();
     state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
 void presentBesideCopy(benchmark::State& state, int bpp)
 {
-    void* window = openWindow();
-    const Frames frames(bpp);
-    if (!window || !host::presentFrame(window, frames.frame(false))) {
+    Presents presents(bpp);
+    if (!presents.ready()) {
         state.SkipWithError("no window");
         return;
     }
-    bool other = false;
-    TimeBesideCopy(state, size_t(kWidth) * kHeight * bpp / 8, [&] {
-        other = !other;
-        benchmark::DoNotOptimize(host::presentFrame(window, frames.frame(other)));
-    });
+    TimeBesideCopy(state, size_t(kWidth) * kHeight * bpp / 8, [&] { presents.next(); });
     state.SetLabel("the two in turn: ratio = present / copy of the frame");
 }
 
