@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# What real-time play costs: the game plays a level untouched, once with
+# SDL's dummy video driver and once on an X virtual frame buffer, and the
+# share of one core it takes over a stretch of play is printed for the
+# whole process and for its main thread.
+#   bench/real_time_play.sh [BUILD_DIR] [LEVEL] [SECONDS]
+# BUILD_DIR is a release build (build-rel), LEVEL a level name (EBridgeA),
+# SECONDS the measured stretch (20). Each run keeps its settings, log and
+# lock in folders of its own, so a game the user runs is left alone. The X
+# run needs Xvfb; without it, it is skipped with a message.
+set -euo pipefail
+
+build=${1:-build-rel}
+level=${2:-EBridgeA}
+seconds=${3:-20}
+game="$build/game/mirthwick"
+settle=2      # seconds of play let pass before the measure: the level's first frames
+deadline=60   # seconds a game may take to reach its level
+
+if [ ! -x "$game" ]; then
+    echo "No game at $game: build it first (cmake --build $build)" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Clock ticks of a process or thread, user and system.
+cpu_ticks() { awk '{print $14 + $15}' "$1/stat"; }
+now() { date +%s.%N; }
+percent() { echo "scale=2; ($2 - $1) * 100 / $(getconf CLK_TCK) / $3" | bc; }
+
+# Waits until FILE holds TEXT, for at most $deadline seconds.
+wait_for() {
+    local file=$1 text=$2 waited=0
+    until grep -qF "$text" "$file" 2>/dev/null; do
+        if [ "$waited" -ge $((deadline * 10)) ] || ! kill -0 "$game_pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+# One run: the game on the level in the environment given, measured.
+measure() {
+    local name=$1
+    shift
+    local home="$work/$name"
+    mkdir -p "$home/data" "$home/config" "$home/run"
+    chmod 700 "$home/run"
+    env "$@" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+        XDG_RUNTIME_DIR="$home/run" "$game" -NOINTRO -windowed "$level" >"$home/out" 2>&1 &
+    game_pid=$!
+    local log="$home/data/mirthwick/Mirthwick.log"
+    if ! wait_for "$log" "***gameloop started***"; then
+        echo "$name: the game did not reach $level; its last words:" >&2
+        for said in "$home/out" "$log"; do
+            [ -f "$said" ] && tail -n 5 "$said" >&2
+        done
+        return 1
+    fi
+    sleep "$settle"
+    local proc="/proc/$game_pid"
+    local all0 main0 t0 all1 main1 t1
+    all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); t0=$(now)
+    sleep "$seconds"
+    all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); t1=$(now)
+    local elapsed
+    elapsed=$(echo "$t1 - $t0" | bc)
+    printf '%-6s %s: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \
+        "$(percent "$all0" "$all1" "$elapsed")" "$(percent "$main0" "$main1" "$elapsed")" "$elapsed" \
+        "$(cut -d' ' -f1 /proc/loadavg)"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+}
+
+measure dummy SDL_VIDEODRIVER=dummy DISPLAY=
+
+if ! command -v Xvfb >/dev/null; then
+    echo "x: no Xvfb here, the run on X is skipped"
+    exit 0
+fi
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -noreset -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq $((deadline * 10))); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+if [ ! -e "/tmp/.X11-unix/X$display" ]; then
+    echo "x: Xvfb did not start" >&2
+    exit 1
+fi
+measure x SDL_VIDEODRIVER=x11 DISPLAY=":$display"
