@@ -12,6 +12,7 @@
 #include "engine/tile_set.h"
 #include "platform/input.h"
 #include "platform/video.h"
+#include "tests/support/fnv1a.h"
 #include "tools/forge/writers/level_writer.h"
 #include "tools/forge/writers/tile_set_writer.h"
 
@@ -488,15 +489,6 @@ TEST_F(LayerGather, ViewGeometryAndLowDetail)
             EXPECT_EQ(LayerSectionGrid[5][r][c], 0u);
 }
 
-// The FNV-1a sum of the bytes.
-u32 checksum(const std::vector<u8>& bytes)
-{
-    u32 sum = 2166136261u;
-    for (u8 b : bytes)
-        sum = (sum ^ b) * 16777619u;
-    return sum;
-}
-
 TEST_F(LayerGather, OneViewOfAFixedLevelKeepsItsFrameChecksum)
 {
     RandomWorld world = randomWorld(99);
@@ -518,7 +510,7 @@ TEST_F(LayerGather, OneViewOfAFixedLevelKeepsItsFrameChecksum)
         SetLayerScroll(123 << 16, 45 << 16);
         DrawLayers(0, {0, 0, 320, 240});
         FramePixels = nullptr;
-        sums[i] = checksum(screen.bytes);
+        sums[i] = testing_support::Fnv1a32(screen.bytes);
     }
     vidBitsPerPixel = 0;
     EXPECT_EQ(sums[0], 3907022321u);

@@ -1,6 +1,7 @@
 #include "engine/palette.h"
 
 #include "platform/video.h"
+#include "tests/support/fnv1a.h"
 
 #include <gtest/gtest.h>
 
@@ -140,14 +141,6 @@ TEST(Palette, APaletteSeenBeforeGetsTheSameTablesAsAFreshBuild)
     EXPECT_TRUE(tablesOf(21) == fresh);
 }
 
-u64 fnv1a(const std::vector<u8>& bytes)
-{
-    u64 hash = 14695981039346656037ull;
-    for (u8 byte : bytes)
-        hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
-}
-
 // The tables of a few palettes, and the search over a grid of colours,
 // against what the search gave when these figures were taken: the choice
 // among candidates (the first close enough, else the first of the nearest)
@@ -203,7 +196,7 @@ TEST(Palette, TablesOfFixedPalettesAreTheOnesTheSearchHasAlwaysGiven)
                 for (u32 g = 0; g < 256; g += 7)
                     for (u32 b = 0; b < 256; b += 3)
                         all.push_back(NearestColour(r, g, b));
-            EXPECT_EQ(fnv1a(all), c.hash) << c.what << (way == ColourSearch::Wide ? ", wide" : ", by loop");
+            EXPECT_EQ(testing_support::Fnv1a64(all), c.hash) << c.what << (way == ColourSearch::Wide ? ", wide" : ", by loop");
         }
     }
     UseColourSearch(ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop);

@@ -4,6 +4,7 @@
 #include "engine/effect_inputs.h"
 #include "engine/palette.h"
 #include "engine/tests/effects_screen.h"
+#include "tests/support/fnv1a.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,8 @@ public:
     // FNV-1a over every byte of the screen, margins included.
     u32 checksum() const
     {
-        u32 h = 2166136261u;
         const u8* p = const_cast<TestScreen&>(screen_).data();
-        for (size_t i = 0; i < size_t{screen_.pitch()} * screen_.height(); ++i)
-            h = (h ^ p[i]) * 16777619u;
-        return h;
+        return testing_support::Fnv1a32(p, size_t{screen_.pitch()} * screen_.height());
     }
     i32 width() const { return i32(width_); }
     i32 height() const { return i32(height_); }

@@ -12,6 +12,7 @@
 #include "tools/forge/writers/rle_encoder.h"
 
 #include "platform/tests/platform_testing.h"
+#include "tests/support/fnv1a.h"
 
 #include <gtest/gtest.h>
 
@@ -373,14 +374,6 @@ TEST(BackBuffer, ClearScreensPresentsAFrameOfBlack)
 
 namespace {
 
-u32 checksum(const std::vector<u8>& bytes)
-{
-    u32 h = 2166136261u;
-    for (u8 b : bytes)
-        h = (h ^ b) * 16777619u;
-    return h;
-}
-
 // Colour tables that depend only on the index.
 void fixedTables()
 {
@@ -437,7 +430,7 @@ TEST_F(SpriteQueueTest, AFixedQueueOfLibraryFramesDrawsTheSameFrame)
         TestScreen screen(W, H, bpp);
         for (i32 layer = 7; layer >= 0; --layer)
             DrawSpriteQueue(layer, 0);
-        sums[depth] = checksum(screen.bytes());
+        sums[depth] = testing_support::Fnv1a32(screen.bytes());
     }
     EXPECT_EQ(sums[0], 1645162242u);
     EXPECT_EQ(sums[1], 3257959015u);
