@@ -1,38 +1,17 @@
 #include "host/palette_rows.h"
 
+#include "host/byte_lookup.h"
+
 #include <cstring>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace host {
-
-#if defined(__x86_64__)
-namespace {
-
-#define MW_BYTE_PLANES_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-
-// Byte i of the 64 looked up: table[i] from the 256-byte table t0..t3, by
-// the index's low seven bits in each half and its top bit between them.
-MW_BYTE_PLANES_TARGET inline __m512i lookUp(__m512i indices, __mmask64 upper, const std::uint8_t* table)
-{
-    const __m512i lower = _mm512_permutex2var_epi8(_mm512_load_si512(table), indices, _mm512_load_si512(table + 64));
-    const __m512i higher =
-        _mm512_permutex2var_epi8(_mm512_load_si512(table + 128), indices, _mm512_load_si512(table + 192));
-    return _mm512_mask_blend_epi8(upper, lower, higher);
-}
-
-}  // namespace
-#endif
 
 bool PaletteRows::available(Way way)
 {
     if (way == Way::Pairs)
         return true;
 #if defined(__x86_64__)
-    static const bool planes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                               __builtin_cpu_supports("avx512vbmi");
-    return planes;
+    return byteLookupAvailable();
 #else
     return false;
 #endif
@@ -82,7 +61,7 @@ void PaletteRows::convertByPairs(const std::uint8_t* source, std::uint32_t* targ
 }
 
 #if defined(__x86_64__)
-MW_BYTE_PLANES_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target,
+MW_BYTE_LOOKUP_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target,
                                                             int width) const
 {
     // The three planes are woven into pixels by unpacking within each
@@ -98,13 +77,14 @@ MW_BYTE_PLANES_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* 
     };
     const __m512i order = _mm512_load_si512(spread);
     const __m512i zero = _mm512_setzero_si512();
+    const ByteTable planes[3] = {loadByteTable(planes_[0]), loadByteTable(planes_[1]), loadByteTable(planes_[2])};
     int x = 0;
     for (; x + 64 <= width; x += 64) {
         const __m512i indices = _mm512_permutexvar_epi8(order, _mm512_loadu_si512(source + x));
         const __mmask64 upper = _mm512_movepi8_mask(indices);
-        const __m512i blue = lookUp(indices, upper, planes_[0]);
-        const __m512i green = lookUp(indices, upper, planes_[1]);
-        const __m512i red = lookUp(indices, upper, planes_[2]);
+        const __m512i blue = lookUpBytes(planes[0], indices, upper);
+        const __m512i green = lookUpBytes(planes[1], indices, upper);
+        const __m512i red = lookUpBytes(planes[2], indices, upper);
         const __m512i greenBlueLow = _mm512_unpacklo_epi8(blue, green);
         const __m512i greenBlueHigh = _mm512_unpackhi_epi8(blue, green);
         const __m512i redLow = _mm512_unpacklo_epi8(red, zero);

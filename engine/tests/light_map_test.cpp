@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,72 @@ TEST_F(LightMapTest, ApplyAtSixteenBitsUsesTheChannelTablesAndTheNoise)
             }
         EXPECT_EQ(screen.at(16, 0), red << redShift | green << 5 | blue);
     }
+}
+
+// Each way of lighting the blocks gives the loop's pixels at every depth,
+// over a map of flat runs of odd and even lengths (some of two levels that
+// halve alike, flat at 16 bits alone), slopes, neutral and black cells, in a
+// view whose right column and bottom band of blocks are partial.
+TEST_F(LightMapTest, EveryWayOfLightingBlocksGivesTheLoopsPixels)
+{
+    std::mt19937 random(5);
+    for (auto& table : LightTables8)
+        for (u8& entry : table)
+            entry = static_cast<u8>(random());
+    for (auto& channel : LightAddTables)
+        for (auto& row : channel)
+            for (u32& add : row)
+                add = random() % (LIGHT_ADD_MAX + 1);
+    // Neutral, black, one level, levels apart, and one level or the next;
+    // a row as the one above it makes the blocks between them flat, and a
+    // few cells changed in either row end their runs.
+    for (i32 j = 0; j < LIGHT_MAP_ROWS; ++j) {
+        if (j > 0 && random() % 2) {
+            for (i32 i = 0; i < LIGHT_MAP_COLUMNS; ++i) {
+                LightMap[j][i] = LightMap[j - 1][i];
+                if (const u32 change = random() % 8; change < 2)
+                    LightMap[j - change][i] = static_cast<u8>(random() % 128);
+            }
+            continue;
+        }
+        for (i32 i = 0; i < LIGHT_MAP_COLUMNS;) {
+            const u32 kind = random() % 5;
+            // Neutral and the level above it halve alike, yet a block of
+            // neutral corners alone is left as it is.
+            const bool neutral = kind == 0 || (kind == 4 && random() % 2);
+            const u8 level = neutral ? 64 : kind == 1 ? 0 : static_cast<u8>(random() % 127 & ~1u);
+            for (i32 k = static_cast<i32>(1 + random() % 7); k > 0 && i < LIGHT_MAP_COLUMNS; --k, ++i)
+                LightMap[j][i] = static_cast<u8>(kind == 3 ? random() % 128 : kind == 4 ? level + random() % 2 : level);
+        }
+    }
+    for (u32 depth : {8u, 0x565u, 0x555u}) {
+        SCOPED_TRACE(depth);
+        if (depth != 8)
+            SetPixelFormat16(depth);
+        TestScreen screen(316, 124, depth == 8 ? 8 : 16);
+        SelectLightWindow(0, 0);
+        for (u32 y = 0; y < screen.height(); ++y)
+            for (u32 x = 0; x < screen.width(); ++x)
+                screen.set(x, y, random());
+        const size_t bytes = size_t{screen.pitch()} * screen.height();
+        const std::vector<u8> before(screen.data(), screen.data() + bytes);
+        std::vector<u8> byLoop;
+        for (LightBlocks way : {LightBlocks::Loop, LightBlocks::Wide}) {
+            if (!LightBlocksAvailable(way))
+                continue;
+            UseLightBlocks(way);
+            std::copy(before.begin(), before.end(), screen.data());
+            ApplyLightMap();
+            ASSERT_TRUE(screen.guardsIntact());
+            const std::vector<u8> lit(screen.data(), screen.data() + bytes);
+            if (way == LightBlocks::Loop)
+                byLoop = lit;
+            else
+                EXPECT_TRUE(lit == byLoop);
+        }
+        EXPECT_TRUE(byLoop != before);
+    }
+    UseLightBlocks(LightBlocks::Wide);
 }
 
 TEST_F(LightMapTest, PlayerLightOrbitsSixteenPointsAndFarSpreadsLightNothing)
