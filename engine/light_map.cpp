@@ -6,7 +6,9 @@
 #include "engine/midpoint_circle.h"
 #include "engine/palette.h"
 #include "engine/sine_table.h"
+#include "engine/wide_loops.h"
 #include "host/byte_lookup.h"
+#include "host/cpu_features.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -396,13 +398,6 @@ MW_BYTE_LOOKUP_TARGET void lightFlatRun8Wide(u8* at, i32 width, i32 rows, i32 le
     }
 }
 
-bool avx512Available()
-{
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vl");
-    return available;
-}
-
 // A 16-bit run of whole blocks whose corners all hold `level` (already
 // halved): each channel's adds are one row of 32 entries, looked up 16
 // pixels a step from two registers.
@@ -442,12 +437,10 @@ MW_LIGHT_AVX512 void lightFlatRun16Wide(u8* at, i32 width, i32 rows, i32 level)
 }
 #endif
 
-LightBlocks lightBlocks = LightBlocksAvailable(LightBlocks::Wide) ? LightBlocks::Wide : LightBlocks::Loop;
-
 void lightWholeBlock8(u8* at, i32 rows, const Block& b)
 {
 #if defined(__x86_64__)
-    if (lightBlocks == LightBlocks::Wide)
+    if (WideLoops())
         return lightBlock8Wide(at, rows, b);
 #endif
     lightBlock8(at, 8, rows, b);
@@ -457,7 +450,7 @@ template <bool Green6>
 void lightWholeBlock16(u8* at, i32 rows, const Block& b)
 {
 #if defined(__x86_64__)
-    if (lightBlocks == LightBlocks::Wide)
+    if (WideLoops())
         return lightBlock16Wide<Green6>(at, rows, b);
 #endif
     lightBlock16<Green6>(at, 8, rows, b);
@@ -467,7 +460,7 @@ void lightWholeBlock16(u8* at, i32 rows, const Block& b)
 void lightFlatRun8(u8* at, i32 width, i32 rows, i32 level)
 {
 #if defined(__x86_64__)
-    if (host::byteLookupAvailable())
+    if (host::hasAvx512Vbmi())
         return lightFlatRun8Wide(at, width, rows, level);
 #endif
     const Block b = blockSteps(level, level, level, level);
@@ -479,7 +472,7 @@ template <bool Green6>
 void lightFlatRun16(u8* at, i32 width, i32 rows, i32 level)
 {
 #if defined(__x86_64__)
-    if (avx512Available())
+    if (host::hasAvx512())
         return lightFlatRun16Wide<Green6>(at, width, rows, level);
 #endif
     const Block b = blockSteps(level, level, level, level);
@@ -517,24 +510,6 @@ i32 flatRunLength(i32 i, i32 j, i32 most, i32 level, i32 shift)
 }
 
 }  // namespace
-
-bool LightBlocksAvailable(LightBlocks way)
-{
-    if (way == LightBlocks::Loop)
-        return true;
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-#else
-    return false;
-#endif
-}
-
-void UseLightBlocks(LightBlocks way)
-{
-    if (LightBlocksAvailable(way))
-        lightBlocks = way;
-}
 
 void SelectLightWindow(i32 left, i32 top)
 {
@@ -738,7 +713,7 @@ void ApplyLightMap()
     const i32 bytes = wide ? 2 : 1;
     const i32 blocks = (w + 7) / 8;
     // Runs of blocks of one level, as a dark or a held game is, go row by row.
-    const bool flatRuns = lightBlocks == LightBlocks::Wide;
+    const bool flatRuns = WideLoops();
     for (i32 y = 0, j = 2; y < h; y += 8, ++j) {
         // A row of blocks whose corners are all neutral is left as it is.
         if (allNeutral(&window.cell(2, j), blocks + 1) && allNeutral(&window.cell(2, j + 1), blocks + 1))

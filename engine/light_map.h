@@ -43,11 +43,6 @@ void DrawLightMap(i32 view);
 // Re-colours the locked back buffer (vidGameWidth x vidGameHeight) from the
 // current window.
 void ApplyLightMap();
-
-// How ApplyLightMap lights a whole 8x8 block: a pixel at a time, or eight
-// pixels a step through table gathers (AVX2), with runs of blocks of one
-// level a row at a time (AVX-512). Both give the same pixels.
-enum class LightBlocks { Loop, Wide };
-bool LightBlocksAvailable(LightBlocks way);
-// Takes the way where the processor has it; the wide one is the default there.
-void UseLightBlocks(LightBlocks way);
+// It lights a whole 8x8 block a pixel at a time, or, in the wide form of the
+// loops (engine/wide_loops.h), eight pixels a step through table gathers,
+// with runs of blocks of one level a row at a time where there is AVX-512.

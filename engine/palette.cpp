@@ -1,5 +1,6 @@
 #include "engine/palette.h"
 
+#include "engine/wide_loops.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
@@ -256,36 +257,16 @@ __attribute__((target("avx2"))) u32 searchBucketWide(u32 r, u32 g, u32 b, u32 st
 }
 #endif
 
-ColourSearch colourSearch = ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop;
-
 u32 searchBucket(u32 r, u32 g, u32 b, u32 start, u32 count)
 {
 #if defined(__x86_64__)
-    if (colourSearch == ColourSearch::Wide)
+    if (WideLoops())
         return searchBucketWide(r, g, b, start, count);
 #endif
     return searchBucketByLoop(r, g, b, start, count);
 }
 
 }  // namespace
-
-bool ColourSearchAvailable(ColourSearch way)
-{
-    if (way == ColourSearch::Loop)
-        return true;
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-#else
-    return false;
-#endif
-}
-
-void UseColourSearch(ColourSearch way)
-{
-    if (ColourSearchAvailable(way))
-        colourSearch = way;
-}
 
 u8 NearestColour(u32 r, u32 g, u32 b)
 {

@@ -61,13 +61,8 @@ void ClearCaptionImages();
 void BuildColourTables();
 // The candidate nearest to (r, g, b), also stored in ColourCache.
 u8 NearestColour(u32 r, u32 g, u32 b);
-// How NearestColour measures a bucket's candidates: one at a time, or eight
-// at a step where the processor has AVX2 (the fastest available is used from
-// the start). Both choose the same candidate.
-enum class ColourSearch { Loop, Wide };
-bool ColourSearchAvailable(ColourSearch way);
-// Makes an available way the one used; tests run each.
-void UseColourSearch(ColourSearch way);
+// NearestColour measures a bucket's candidates one at a time, or eight at a
+// step in the wide form of the loops (engine/wide_loops.h).
 // ColourCache first, NearestColour when the entry is empty.
 u8 CachedNearestColour(u32 r, u32 g, u32 b);
 void BuildLightTables();

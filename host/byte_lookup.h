@@ -6,16 +6,10 @@
 #include <cstdint>
 #include <immintrin.h>
 
+// Where host::hasAvx512Vbmi() holds.
 #define MW_BYTE_LOOKUP_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace host {
-
-inline bool byteLookupAvailable()
-{
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512vbmi");
-    return available;
-}
 
 // A table's 256 bytes in four registers.
 struct ByteTable {

@@ -1,6 +1,7 @@
 #include "host/palette_rows.h"
 
 #include "host/byte_lookup.h"
+#include "host/cpu_features.h"
 
 #include <cstring>
 
@@ -8,13 +9,7 @@ namespace host {
 
 bool PaletteRows::available(Way way)
 {
-    if (way == Way::Pairs)
-        return true;
-#if defined(__x86_64__)
-    return byteLookupAvailable();
-#else
-    return false;
-#endif
+    return way == Way::Pairs || hasAvx512Vbmi();
 }
 
 PaletteRows::Way PaletteRows::fastestWay()

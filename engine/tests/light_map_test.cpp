@@ -5,6 +5,7 @@
 #include "engine/level_data.h"
 #include "engine/palette.h"
 #include "engine/tests/effects_screen.h"
+#include "engine/wide_loops.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -254,11 +255,11 @@ TEST_F(LightMapTest, ApplyAtSixteenBitsUsesTheChannelTablesAndTheNoise)
     }
 }
 
-// Each way of lighting the blocks gives the loop's pixels at every depth,
+// Each form of the loops lights the blocks alike at every depth,
 // over a map of flat runs of odd and even lengths (some of two levels that
 // halve alike, flat at 16 bits alone), slopes, neutral and black cells, in a
 // view whose right column and bottom band of blocks are partial.
-TEST_F(LightMapTest, EveryWayOfLightingBlocksGivesTheLoopsPixels)
+TEST_F(LightMapTest, EachFormOfTheLoopsLightsTheBlocksAlike)
 {
     std::mt19937 random(5);
     for (auto& table : LightTables8)
@@ -302,22 +303,22 @@ TEST_F(LightMapTest, EveryWayOfLightingBlocksGivesTheLoopsPixels)
         const size_t bytes = size_t{screen.pitch()} * screen.height();
         const std::vector<u8> before(screen.data(), screen.data() + bytes);
         std::vector<u8> byLoop;
-        for (LightBlocks way : {LightBlocks::Loop, LightBlocks::Wide}) {
-            if (!LightBlocksAvailable(way))
+        for (LoopForm form : {LoopForm::Plain, LoopForm::Wide}) {
+            if (!LoopFormAvailable(form))
                 continue;
-            UseLightBlocks(way);
+            UseLoopForm(form);
             std::copy(before.begin(), before.end(), screen.data());
             ApplyLightMap();
             ASSERT_TRUE(screen.guardsIntact());
             const std::vector<u8> lit(screen.data(), screen.data() + bytes);
-            if (way == LightBlocks::Loop)
+            if (form == LoopForm::Plain)
                 byLoop = lit;
             else
                 EXPECT_TRUE(lit == byLoop);
         }
         EXPECT_TRUE(byLoop != before);
     }
-    UseLightBlocks(LightBlocks::Wide);
+    UseLoopForm(LoopForm::Wide);
 }
 
 TEST_F(LightMapTest, PlayerLightOrbitsSixteenPointsAndFarSpreadsLightNothing)

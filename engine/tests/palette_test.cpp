@@ -1,5 +1,6 @@
 #include "engine/palette.h"
 
+#include "engine/wide_loops.h"
 #include "platform/video.h"
 #include "tests/support/fnv1a.h"
 
@@ -177,10 +178,10 @@ TEST(Palette, TablesOfFixedPalettesAreTheOnesTheSearchHasAlwaysGiven)
          },
          16776960356126154983ull},
     };
-    for (ColourSearch way : {ColourSearch::Loop, ColourSearch::Wide}) {
-        if (!ColourSearchAvailable(way))
+    for (LoopForm form : {LoopForm::Plain, LoopForm::Wide}) {
+        if (!LoopFormAvailable(form))
             continue;
-        UseColourSearch(way);
+        UseLoopForm(form);
         for (const Case& c : cases) {
             // Other palettes first, so that the tables are made afresh
             // rather than given back from those kept.
@@ -196,10 +197,10 @@ TEST(Palette, TablesOfFixedPalettesAreTheOnesTheSearchHasAlwaysGiven)
                 for (u32 g = 0; g < 256; g += 7)
                     for (u32 b = 0; b < 256; b += 3)
                         all.push_back(NearestColour(r, g, b));
-            EXPECT_EQ(testing_support::Fnv1a64(all), c.hash) << c.what << (way == ColourSearch::Wide ? ", wide" : ", by loop");
+            EXPECT_EQ(testing_support::Fnv1a64(all), c.hash) << c.what << (form == LoopForm::Wide ? ", wide" : ", plain");
         }
     }
-    UseColourSearch(ColourSearchAvailable(ColourSearch::Wide) ? ColourSearch::Wide : ColourSearch::Loop);
+    UseLoopForm(LoopForm::Wide);
 }
 
 TEST(Palette, PlayerRemapMovesTheFourRangesAndAZeroWordIsTheIdentity)
