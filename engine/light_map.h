@@ -41,8 +41,5 @@ void SetAmbientLight(i32 level);
 // Builds the light of one view and applies it to the locked back buffer.
 void DrawLightMap(i32 view);
 // Re-colours the locked back buffer (vidGameWidth x vidGameHeight) from the
-// current window.
+// current window, a block of 8x8 pixels at a time (engine/light_blocks.h).
 void ApplyLightMap();
-// It lights a whole 8x8 block a pixel at a time, or, in the wide form of the
-// loops (engine/wide_loops.h), eight pixels a step through table gathers,
-// with runs of blocks of one level a row at a time where there is AVX-512.

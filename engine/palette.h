@@ -59,10 +59,10 @@ void ClearDarkTileCopies();
 void ClearCaptionImages();
 
 void BuildColourTables();
-// The candidate nearest to (r, g, b), also stored in ColourCache.
+// The candidate nearest to (r, g, b), also stored in ColourCache. A
+// bucket's candidates are measured one at a time, or eight at a step in the
+// wide form of the loops (engine/wide_loops.h).
 u8 NearestColour(u32 r, u32 g, u32 b);
-// NearestColour measures a bucket's candidates one at a time, or eight at a
-// step in the wide form of the loops (engine/wide_loops.h).
 // ColourCache first, NearestColour when the entry is empty.
 u8 CachedNearestColour(u32 r, u32 g, u32 b);
 void BuildLightTables();
