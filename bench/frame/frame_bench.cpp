@@ -1,5 +1,7 @@
 // A whole frame of the sample levels (tile layers, sprites, water, light
-// map, heads-up display) at 8 and 16 bits, beside a copy of the frame; a
+// map, heads-up display) at 8 and 16 bits, beside a copy of the frame, as
+// the level plays and as it is held (paused, or its window inactive: the
+// light map then darkens the whole view); a
 // tick of each level with its own objects (the full table's tick is in
 // mw_bench); and the load of each level, beside reading its files and
 // inflating their streams with zlib alone.
@@ -104,6 +106,15 @@ void wholeFrameBesideCopy(benchmark::State& state, u8 bpp)
     state.SetLabel("the two in turn: ratio = frame / copy of the frame");
 }
 
+void heldFrameBesideCopy(benchmark::State& state, u8 bpp)
+{
+    const u8 paused = GamePaused;
+    GamePaused = 1;
+    wholeFrameBesideCopy(state, bpp);
+    GamePaused = paused;
+    state.SetLabel("the two in turn, the game held: ratio = frame / copy of the frame");
+}
+
 void copyFrame(benchmark::State& state, u8 bpp)
 {
     CopyBytesBaseline(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8);
@@ -193,6 +204,7 @@ void measureLevel()
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrameBesideCopy/" + level + depth).c_str(), wholeFrameBesideCopy, bpp);
+        benchmark::RegisterBenchmark(("HeldFrameBesideCopy/" + level + depth).c_str(), heldFrameBesideCopy, bpp);
     }
     // Ticks and loads change the game, so they come last.
     benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)->Unit(benchmark::kMicrosecond);
