@@ -209,54 +209,42 @@ MW_LIGHT_AVX512 void lightFlatRun16Wide(u8* at, i32 width, i32 rows, i32 level)
         }
     }
 }
-#endif
 
-void lightWholeBlock8(u8* at, i32 rows, const LightBlock& b)
+// A flat run a whole block at a time, where the processor has no wider step.
+template <i32 Bytes, void (*Whole)(u8*, i32, const LightBlock&)>
+void flatRunByBlocks(u8* at, i32 width, i32 rows, i32 level)
 {
-#if defined(__x86_64__)
-    if (WideLoops())
-        return lightBlock8Wide(at, rows, b);
-#endif
-    lightBlock8(at, 8, rows, b);
-}
-
-template <bool Green6>
-void lightWholeBlock16(u8* at, i32 rows, const LightBlock& b)
-{
-#if defined(__x86_64__)
-    if (WideLoops())
-        return lightBlock16Wide<Green6>(at, rows, b);
-#endif
-    lightBlock16<Green6>(at, 8, rows, b);
-}
-
-// Whole blocks from `width` pixels at `at` whose corners all hold `level`.
-void lightFlatRun8(u8* at, i32 width, i32 rows, i32 level)
-{
-#if defined(__x86_64__)
-    if (host::hasAvx512Vbmi())
-        return lightFlatRun8Wide(at, width, rows, level);
-#endif
     const LightBlock b = LightBlockSteps(level, level, level, level);
     for (i32 x = 0; x < width; x += 8)
-        lightWholeBlock8(at + x, rows, b);
+        Whole(at + Bytes * x, rows, b);
 }
 
-template <bool Green6>
-void lightFlatRun16(u8* at, i32 width, i32 rows, i32 level)
-{
-#if defined(__x86_64__)
-    if (host::hasAvx512())
-        return lightFlatRun16Wide<Green6>(at, width, rows, level);
+// The wide form of each depth, its flat runs as wide as the processor allows.
+struct WideLighters {
+    BlockLighter depth[3];
+    WideLighters()
+        : depth{{host::hasAvx512Vbmi() ? lightFlatRun8Wide : flatRunByBlocks<1, lightBlock8Wide>, lightBlock8Wide,
+                 lightBlock8},
+                {host::hasAvx512() ? lightFlatRun16Wide<true> : flatRunByBlocks<2, lightBlock16Wide<true>>,
+                 lightBlock16Wide<true>, lightBlock16<true>},
+                {host::hasAvx512() ? lightFlatRun16Wide<false> : flatRunByBlocks<2, lightBlock16Wide<false>>,
+                 lightBlock16Wide<false>, lightBlock16<false>}}
+    {
+    }
+};
 #endif
-    const LightBlock b = LightBlockSteps(level, level, level, level);
-    for (i32 x = 0; x < width; x += 8)
-        lightWholeBlock16<Green6>(at + 2 * x, rows, b);
+
+// A block of all 8 columns by the plain loop.
+template <void (*Light)(u8*, i32, i32, const LightBlock&)>
+void wholeByLoop(u8* at, i32 rows, const LightBlock& b)
+{
+    Light(at, 8, rows, b);
 }
 
-constexpr BlockLighter kLighter8{lightFlatRun8, lightWholeBlock8, lightBlock8};
-constexpr BlockLighter kLighter565{lightFlatRun16<true>, lightWholeBlock16<true>, lightBlock16<true>};
-constexpr BlockLighter kLighter555{lightFlatRun16<false>, lightWholeBlock16<false>, lightBlock16<false>};
+// The plain form of each depth: the loop, flat blocks one by one.
+constexpr BlockLighter kPlain[3] = {{nullptr, wholeByLoop<lightBlock8>, lightBlock8},
+                                    {nullptr, wholeByLoop<lightBlock16<true>>, lightBlock16<true>},
+                                    {nullptr, wholeByLoop<lightBlock16<false>>, lightBlock16<false>}};
 
 }  // namespace
 
@@ -267,5 +255,11 @@ LightBlock LightBlockSteps(i32 c00, i32 c01, i32 c10, i32 c11)
 
 const BlockLighter& BlockLighterFor(u32 bitsPerPixel, u32 formatCode)
 {
-    return bitsPerPixel != 16 ? kLighter8 : formatCode == 0x565 ? kLighter565 : kLighter555;
+    const int depth = bitsPerPixel != 16 ? 0 : formatCode == 0x565 ? 1 : 2;
+#if defined(__x86_64__)
+    static const WideLighters wide;
+    if (WideLoops())
+        return wide.depth[depth];
+#endif
+    return kPlain[depth];
 }

@@ -17,12 +17,14 @@ LightBlock LightBlockSteps(i32 c00, i32 c01, i32 c10, i32 c11);
 
 // The lighting of one depth and pixel format. Rows are at most 8.
 struct BlockLighter {
-    // A run of whole blocks, `width` pixels, whose corners all hold `level`.
+    // A run of whole blocks, `width` pixels, whose corners all hold `level`;
+    // none in the plain form, which lights such blocks one by one.
     void (*flatRun)(u8* at, i32 width, i32 rows, i32 level);
     // A block of all 8 columns.
     void (*wholeBlock)(u8* at, i32 rows, const LightBlock& b);
     // A block cut by the view's right edge to its first `columns`.
     void (*partBlock)(u8* at, i32 columns, i32 rows, const LightBlock& b);
 };
-// At 8 bits, or at 16 bits in the pixel format 0x565 or 0x555.
+// At 8 bits, or at 16 bits in the pixel format 0x565 or 0x555, in the form
+// of the loops in use.
 const BlockLighter& BlockLighterFor(u32 bitsPerPixel, u32 formatCode);

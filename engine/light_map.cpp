@@ -3,10 +3,9 @@
 #include "engine/display.h"
 #include "engine/effect_inputs.h"
 #include "engine/level_data.h"
+#include "engine/light_blocks.h"
 #include "engine/midpoint_circle.h"
 #include "engine/sine_table.h"
-#include "engine/light_blocks.h"
-#include "engine/wide_loops.h"
 #include "platform/input.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -447,8 +446,6 @@ void ApplyLightMap()
     const BlockLighter& light = BlockLighterFor(vidBitsPerPixel, vidPixelFormat.code);
     const i32 bytes = wide ? 2 : 1;
     const i32 blocks = (w + 7) / 8;
-    // Runs of blocks of one level, as a dark or a held game is, go row by row.
-    const bool flatRuns = WideLoops();
     for (i32 y = 0, j = 2; y < h; y += 8, ++j) {
         // A row of blocks whose corners are all neutral is left as it is.
         if (allNeutral(&window.cell(2, j), blocks + 1) && allNeutral(&window.cell(2, j + 1), blocks + 1))
@@ -472,7 +469,8 @@ void ApplyLightMap()
                 fillBlack(at, columns * bytes, rows);
                 continue;
             }
-            if (flatRuns && columns == 8 && c00 == c01 && c00 == c10 && c00 == c11) {
+            // Runs of blocks of one level, as a dark or a held game is, go row by row.
+            if (light.flatRun && columns == 8 && c00 == c01 && c00 == c10 && c00 == c11) {
                 const i32 n = flatRunLength(i, j, (w - x) / 8, c00, wide ? 1 : 0);
                 light.flatRun(at, 8 * n, rows, c00);
                 x += 8 * (n - 1);
