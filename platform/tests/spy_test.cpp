@@ -73,12 +73,17 @@ TEST(Spy, FourThreadsLogWhileTheSpyTakesLines)
                     logPrintf("WIN: thread %d line %d", t, i);
                 --running;
             });
-        // The main thread pumps meanwhile, and dumps the pool, which logs too.
-        int pumps = 0;
+        // The main thread pumps meanwhile, and dumps the pool, which logs too:
+        // a few times only, so that however fast it pumps, every line fits
+        // in the spy's list.
+        constexpr int kMostDumps = 20;
+        int pumps = 0, dumpsMade = 0;
         while (running > 0) {
             spyPump();
-            if (++pumps % 50 == 0)
+            if (++pumps % 50 == 0 && dumpsMade < kMostDumps) {
                 spyDumpCore();
+                ++dumpsMade;
+            }
         }
         for (auto& thread : threads)
             thread.join();
