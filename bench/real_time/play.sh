@@ -2,8 +2,10 @@
 # What real-time play costs: the game plays a level untouched, once with
 # SDL's dummy video driver and once on an X virtual frame buffer, and the
 # share of one core it takes over a stretch of play is printed for the
-# whole process and for its main thread.
-#   bench/real_time_play.sh [BUILD_DIR] [LEVEL] [SECONDS]
+# whole process and for its main thread. Beside each, over the same
+# stretch, mw_tick_baseline keeps the game's pace alone: what waking 70
+# times a second costs on this machine, idle and moving one frame's bytes.
+#   bench/real_time/play.sh [BUILD_DIR] [LEVEL] [SECONDS]
 # BUILD_DIR is a release build (build-rel), LEVEL a level name (EBridgeA),
 # SECONDS the measured stretch (20). Each run keeps its settings, log and
 # lock in folders of its own, so a game the user runs is left alone. The X
@@ -14,13 +16,16 @@ build=${1:-build-rel}
 level=${2:-EBridgeA}
 seconds=${3:-20}
 game="$build/game/mirthwick"
+baseline="$build/bench/mw_tick_baseline"
 settle=2      # seconds of play let pass before the measure: the level's first frames
 deadline=60   # seconds a game may take to reach its level
 
-if [ ! -x "$game" ]; then
-    echo "No game at $game: build it first (cmake --build $build)" >&2
-    exit 1
-fi
+for program in "$game" "$baseline"; do
+    if [ ! -x "$program" ]; then
+        echo "No $program: build it first (cmake --build $build)" >&2
+        exit 1
+    fi
+done
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -70,14 +75,20 @@ measure() {
     sleep "$settle"
     local proc="/proc/$game_pid"
     local all0 main0 t0 all1 main1 t1
+    "$baseline" "$seconds" idle >"$home/idle" &
+    local idle_pid=$!
+    "$baseline" "$seconds" frame >"$home/frame" &
+    local frame_pid=$!
     all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); t0=$(now)
     sleep "$seconds"
     all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); t1=$(now)
+    wait "$idle_pid" "$frame_pid"
     local elapsed
     elapsed=$(echo "$t1 - $t0" | bc)
     printf '%-6s %s: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \
         "$(percent "$all0" "$all1" "$elapsed")" "$(percent "$main0" "$main1" "$elapsed")" "$elapsed" \
         "$(cut -d' ' -f1 /proc/loadavg)"
+    printf '%-6s beside it, the pace alone: idle %s, one frame moved %s\n' "" "$(cat "$home/idle")" "$(cat "$home/frame")"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
