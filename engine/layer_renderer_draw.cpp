@@ -57,29 +57,50 @@ Pixel* nextRow(Pixel* row, i32 pitch)
     return reinterpret_cast<Pixel*>(reinterpret_cast<u8*>(row) + pitch);
 }
 
-// Opaque tiles: whole rows copied from the tile's pixels. A row of all 32
-// columns, the common case, is one copy of a fixed size.
-template <class Depth>
-void drawOpaque(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows, Span columns)
+// An opaque tile of a band of 32 rows, from its first drawn column.
+template <class Pixel>
+struct OpaqueTile {
+    const Pixel* source;
+    i32 x;
+    i32 columns;
+    u32 mask;
+};
+
+// A row of all 32 columns, the common case, in fixed 16-byte steps: a plain
+// copy of that size beside the copy of a part row would be merged with it
+// into one call of a size given at run time.
+template <class Pixel>
+inline void copyWholeRow(Pixel* out, const Pixel* source)
 {
-    using Pixel = typename Depth::Pixel;
-    const Pixel* source = Depth::source(word) + 32 * rows.first + columns.first;
-    Pixel* out = target.at<Pixel>(x + columns.first, y + rows.first);
-    if (columns.first == 0 && columns.end == 32) {
-        if (mask == ~0u) {
-            for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
-                std::memcpy(out, source, 32 * sizeof(Pixel));
-            return;
+#ifdef __SSE2__
+    for (size_t at = 0; at < 32 * sizeof(Pixel); at += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(reinterpret_cast<u8*>(out) + at),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const u8*>(source) + at)));
+#else
+    std::memcpy(out, source, 32 * sizeof(Pixel));
+#endif
+}
+
+// The opaque tiles of a band, which hold most of a view's pixels, are
+// copied a pixel row at a time across the band: the back buffer is then
+// written in the order of its memory, which the processor fetches ahead of
+// the copies, where a tile at a time would write 32 rows apart. The tiles
+// of a layer never overlap, so the order changes no pixel.
+template <class Pixel>
+void drawOpaqueBand(const Target& target, i32 y, Span rows, const OpaqueTile<Pixel>* tiles, i32 count)
+{
+    for (i32 r = rows.first; r < rows.end; ++r) {
+        Pixel* row = target.at<Pixel>(0, y + r);
+        for (i32 t = 0; t < count; ++t) {
+            const OpaqueTile<Pixel>& tile = tiles[t];
+            if (!rowVisible(tile.mask, r))
+                continue;
+            if (tile.columns == 32)
+                copyWholeRow(row + tile.x, tile.source + 32 * r);
+            else
+                std::memcpy(row + tile.x, tile.source + 32 * r, size_t(tile.columns) * sizeof(Pixel));
         }
-        for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
-            if (rowVisible(mask, r))
-                std::memcpy(out, source, 32 * sizeof(Pixel));
-        return;
     }
-    const size_t bytes = size_t(columns.end - columns.first) * sizeof(Pixel);
-    for (i32 r = rows.first; r < rows.end; ++r, source += 32, out = nextRow(out, target.pitch))
-        if (rowVisible(mask, r))
-            std::memcpy(out, source, bytes);
 }
 
 #ifdef __SSE2__
@@ -266,18 +287,23 @@ void drawRuns(const Target& target, i32 x, i32 y, u16 word, u32 mask, Span rows,
             drawRowRuns<Depth, Blended>(row, source + 32 * r, list, columns);
 }
 
+// A layer's tiles in bands of 32 rows: the transparent and translucent ones
+// a tile at a time, then the opaque ones across the band.
 template <class Depth>
 void drawLayerTiles(const Target& target, int layer)
 {
+    using Pixel = typename Depth::Pixel;
     const i32 width = ViewDrawWidth;
     const i32 height = ViewDrawHeight;
     const auto& grid = LayerSectionGrid[layer];
     const auto& masks = LayerRowMasks[layer];
+    OpaqueTile<Pixel> opaque[4 * kGridColumns];
     for (i32 g = 0; g <= SectionRows; ++g) {
         const i32 y = LayerOffsetY[layer] + 32 * g;
         if (y >= height)
             break;
         const Span rows{std::max(0, -y), std::min(32, height - y)};
+        i32 opaqueCount = 0;
         for (i32 c = 0; c < SectionColumns; ++c) {
             const i32 sectionX = LayerOffsetX[layer] + 128 * c;
             if (sectionX >= width)
@@ -295,13 +321,17 @@ void drawLayerTiles(const Target& target, int layer)
                     continue;
                 const Span columns{std::max(0, -x), std::min(32, width - x)};
                 switch (ClassOf(word)) {
-                case TileClass::Opaque: drawOpaque<Depth>(target, x, y, word, mask, rows, columns); break;
+                case TileClass::Opaque:
+                    opaque[opaqueCount++] = {Depth::source(word) + columns.first, x + columns.first,
+                                             columns.end - columns.first, mask};
+                    break;
                 case TileClass::Transparent: drawRuns<Depth, false>(target, x, y, word, mask, rows, columns); break;
                 case TileClass::Translucent: drawRuns<Depth, true>(target, x, y, word, mask, rows, columns); break;
                 case TileClass::Empty: break;
                 }
             }
         }
+        drawOpaqueBand(target, y, rows, opaque, opaqueCount);
     }
 }
 
