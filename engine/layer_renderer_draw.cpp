@@ -83,14 +83,23 @@ inline void copyWholeRow(Pixel* out, const Pixel* source)
 
 // The opaque tiles of a band, which hold most of a view's pixels, are
 // copied a pixel row at a time across the band: the back buffer is then
-// written in the order of its memory, which the processor fetches ahead of
-// the copies, where a tile at a time would write 32 rows apart. The tiles
+// written in the order of its memory, where a tile at a time would write 32
+// rows apart, and each row of the view is fetched for writing a few rows
+// ahead of the copies. Between frames the game sleeps, and little of the
+// back buffer is still in the cache when the next frame is drawn. The tiles
 // of a layer never overlap, so the order changes no pixel.
 template <class Pixel>
 void drawOpaqueBand(const Target& target, i32 y, Span rows, const OpaqueTile<Pixel>* tiles, i32 count)
 {
-    for (i32 r = rows.first; r < rows.end; ++r) {
+    constexpr i32 kRowsAhead = 4;
+    const i32 rowBytes = ViewDrawWidth * i32(sizeof(Pixel));
+    for (i32 r = rows.first; r < rows.end && count > 0; ++r) {
         Pixel* row = target.at<Pixel>(0, y + r);
+        if (y + r + kRowsAhead < ViewDrawHeight) {
+            const u8* ahead = reinterpret_cast<const u8*>(row) + kRowsAhead * ptrdiff_t(target.pitch);
+            for (i32 at = 0; at < rowBytes; at += 64)
+                __builtin_prefetch(ahead + at, 1);
+        }
         for (i32 t = 0; t < count; ++t) {
             const OpaqueTile<Pixel>& tile = tiles[t];
             if (!rowVisible(tile.mask, r))
