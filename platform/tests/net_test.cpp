@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
+#include <set>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -55,12 +57,27 @@ bool waitForReceived(NET_HANDLE handle, u32 count)
     return true;
 }
 
-size_t threadCount()
+// The ids of the process's threads that are not among `known`.
+std::set<std::string> threadsBeyond(const std::set<std::string>& known = {})
 {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
-    return count;
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        if (!known.count(entry.path().filename().string()))
+            ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// Waits (a few seconds at most) until the thread has left the process's
+// list, which it does a moment after a join has seen it end.
+bool waitUntilGone(const std::string& thread)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::exists("/proc/self/task/" + thread)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 std::string datagram(u32 index)
@@ -153,18 +170,20 @@ TEST(Net, CloseChecksTheHandleFirst)
 
 TEST(Net, ShutdownJoinsTheThreadAndWithoutNetworkNothingStarts)
 {
-    size_t before = threadCount();
+    const std::set<std::string> before = threadsBeyond();
     winUseNetwork = 1;
     netInit();
-    EXPECT_EQ(threadCount(), before + 1);
+    const std::set<std::string> started = threadsBeyond(before);
+    ASSERT_EQ(started.size(), 1u);
     netShutdown();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(waitUntilGone(*started.begin()));
     EXPECT_EQ(netGetSocket(NET_FAMILY_IP), 0u);
 
     LogCapture log;
     winUseNetwork = 0;
+    const std::set<std::string> idle = threadsBeyond();
     netInit();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBeyond(idle).empty());
     EXPECT_EQ(netGetSocket(NET_FAMILY_IP), 0u);
     netShutdown();
     EXPECT_EQ(log.text(), "");
