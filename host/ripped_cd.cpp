@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxTrack = 99;
 constexpr std::size_t kBufferFrames = 16384;  // about a third of a second
-constexpr std::size_t kChunkFrames = 2048;    // decoded at a time
+constexpr std::size_t kChunkFrames = kBufferFrames / 2;  // decoded at a wake: the ring refills when half empty
 
 std::string lowerCase(std::string text)
 {
