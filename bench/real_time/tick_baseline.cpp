@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<unsigned char> drawn(kFrameBytes), shown(kFrameBytes);
-    volatile int differs = 0;
+    int differed = 0;
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
     const double wall0 = seconds(CLOCK_MONOTONIC), cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -48,11 +48,12 @@ int main(int argc, char** argv)
         if (frame) {
             // The same bytes each time: the compare reads both frames whole.
             std::memset(drawn.data(), 0x5A, kFrameBytes);
-            differs = std::memcmp(drawn.data(), shown.data(), kFrameBytes);
+            differed += std::memcmp(drawn.data(), shown.data(), kFrameBytes) != 0;
             std::memcpy(shown.data(), drawn.data(), kFrameBytes);
         }
     }
     const double wall = seconds(CLOCK_MONOTONIC) - wall0, cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
     std::printf("%.2f%% of a core\n", cpu * 100 / wall);
-    return 0;
+    // Only the first tick's frame differs from the one kept before it.
+    return differed <= 1 ? 0 : 1;
 }
