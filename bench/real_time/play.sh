@@ -82,7 +82,10 @@ measure() {
     all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); t0=$(now)
     sleep "$seconds"
     all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); t1=$(now)
-    wait "$idle_pid" "$frame_pid"
+    if ! wait "$idle_pid" || ! wait "$frame_pid"; then
+        echo "$name: the pace baseline failed" >&2
+        return 1
+    fi
     local elapsed
     elapsed=$(echo "$t1 - $t0" | bc)
     printf '%-6s %s: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \

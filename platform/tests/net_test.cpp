@@ -174,9 +174,10 @@ TEST(Net, ShutdownJoinsTheThreadAndWithoutNetworkNothingStarts)
     winUseNetwork = 1;
     netInit();
     const std::set<std::string> started = threadsBeyond(before);
-    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.size(), 1u);
     netShutdown();
-    EXPECT_TRUE(waitUntilGone(*started.begin()));
+    for (const std::string& thread : started)
+        EXPECT_TRUE(waitUntilGone(thread)) << thread;
     EXPECT_EQ(netGetSocket(NET_FAMILY_IP), 0u);
 
     LogCapture log;
