@@ -91,9 +91,11 @@ inline void copyWholeRow(Pixel* out, const Pixel* source)
 template <class Pixel>
 void drawOpaqueBand(const Target& target, i32 y, Span rows, const OpaqueTile<Pixel>* tiles, i32 count)
 {
+    if (count == 0)
+        return;
     constexpr i32 kRowsAhead = 4;
     const i32 rowBytes = ViewDrawWidth * i32(sizeof(Pixel));
-    for (i32 r = rows.first; r < rows.end && count > 0; ++r) {
+    for (i32 r = rows.first; r < rows.end; ++r) {
         Pixel* row = target.at<Pixel>(0, y + r);
         if (y + r + kRowsAhead < ViewDrawHeight) {
             const u8* ahead = reinterpret_cast<const u8*>(row) + kRowsAhead * ptrdiff_t(target.pitch);
