@@ -559,6 +559,17 @@ void audRenderBlock(AudEngine& e, u32 frames)
     const u32 width = (e.mixFlags & 1) ? 2 : 1;
     std::memset(e.musicMix, 0, frames * width * sizeof(i32));
     std::memset(e.effectsMix, 0, frames * width * sizeof(i32));
+    // A voice that neither the music ticks nor the updates change, and
+    // whose every chunk would be mixed alike, is mixed over the whole block
+    // in one run; the others go stretch by stretch.
+    bool wholeBlock[kAudChannels] = {};
+    for (int i = 0; i < lastChannel(e); ++i) {
+        AudChannel& c = e.channels[i];
+        if (!c.envelope && mixable(c) && keepsItsMix(e, c) && audTickLeavesChannel(e, i)) {
+            wholeBlock[i] = true;
+            mixChannel(c, prepareVoice(e, c), (c.owner == 0 ? e.musicMix : e.effectsMix), frames);
+        }
+    }
     u32 done = 0;
     while (done < frames) {
         // The update and the tick due at a stretch's start run over every
@@ -593,7 +604,8 @@ void audRenderBlock(AudEngine& e, u32 frames)
         for (int i = 0; i < last; ++i) {
             AudChannel& c = e.channels[i];
             i32* buffer = (c.owner == 0 ? e.musicMix : e.effectsMix) + start * width;
-            mixStretch(e, c, buffer, chunks, count);
+            if (!wholeBlock[i])
+                mixStretch(e, c, buffer, chunks, count);
         }
     }
     e.frameCounter += frames;
