@@ -2,8 +2,7 @@
 // the rate the game mixes at (22,050 Hz) and at twice it, beside a plain
 // loop that sums the same samples without interpolation, volumes or loops.
 // No song plays, so the mixer updates its channels every millisecond and
-// runs a music tick every 230 frames at 22,050 Hz, as the game does between
-// songs.
+// runs a music tick every 230 frames at 22,050 Hz.
 #include "bench/beside_baseline.h"
 #include "platform/music_engine.h"
 #include "tools/forge/writers/am_writer.h"
