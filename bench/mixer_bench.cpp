@@ -1,6 +1,8 @@
-// The audio mixer: one second of 32 interpolated voices, 16-bit stereo,
-// beside a plain loop that sums the same samples without interpolation,
-// volumes or loops.
+// The audio mixer: one second of 32 interpolated voices, 16-bit stereo, at
+// the rate the game mixes at (22,050 Hz) and at twice it, beside a plain
+// loop that sums the same samples without interpolation, volumes or loops.
+// No song plays, so the mixer updates its channels every millisecond and
+// runs a music tick every 230 frames at 22,050 Hz.
 #include "bench/beside_baseline.h"
 #include "platform/music_engine.h"
 #include "tools/forge/writers/am_writer.h"
@@ -115,6 +117,6 @@ void MixerBesidePlainSum(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(MixerThirtyTwoVoices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainSumThirtyTwoVoices)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
-BENCHMARK(MixerBesidePlainSum)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixerThirtyTwoVoices)->ArgName("Hz")->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSumThirtyTwoVoices)->ArgName("Hz")->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+BENCHMARK(MixerBesidePlainSum)->ArgName("Hz")->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);

@@ -109,6 +109,8 @@ void audEngineInit(AudEngine& e);
 void audResetMusicState(AudEngine& e);
 void audInstallModule(AudEngine& e, const AudModule* module);
 void audMusicTick(AudEngine& e);
+// True only where a music tick leaves the channel as it stands.
+bool audTickLeavesChannel(const AudEngine& e, int index);
 void audUpdateFades(AudEngine& e);
 // Starts the channel's stored note on its instrument; false when there is
 // no instrument, sample or data for it.

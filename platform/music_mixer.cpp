@@ -308,9 +308,17 @@ void updateChannel(AudEngine& e, AudChannel& c)
 
 int lastChannel(const AudEngine& e) { return std::min(kAudChannels, e.effectChannels + e.song.musicChannels); }
 
-// Mixes n frames of one channel into out, ending the note at the end of a
-// sample that does not loop.
-void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
+// What mixing a channel for a chunk takes from its record: the routine and
+// the gains.
+struct VoiceMix {
+    MixFn routine;
+    i32 volume, gl, gr;
+    bool stereoOut;
+};
+
+// The channel's mix for its next chunk; the pan glides one step toward its
+// target, as it does once a chunk.
+VoiceMix prepareVoice(const AudEngine& e, AudChannel& c)
 {
     bool stereoOut = e.mixFlags & 1;
     bool wide = c.sampleFlags & SAMPLE_16BIT;
@@ -338,11 +346,47 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
         gl = v / 2;
         gr = stereoOut ? -(v - gl) : v - gl;
     }
-
-    const AudSample& s = *c.sample;
     MixFn routine = mixRoutines[(wide ? 8 : 0) | (interpolate ? 4 : 0) | (stereoOut ? 2 : 0) | (c.rightOffset ? 1 : 0)];
+    return {routine, v, gl, gr, stereoOut};
+}
+
+// The last element at which a read of the channel's data may start: an
+// interpolated read takes the element after it too.
+i64 lastReadable(const AudChannel& c)
+{
+    return static_cast<i64>(c.sample->elements) - 2 - c.rightOffset;
+}
+
+// Whether the channel's next chunk, without an update between, would be
+// mixed as its last one was, so that the two may be mixed as one run: the
+// pan has reached its target, the step cannot turn round into another
+// routine, and no read can leave the data. A step of one element or more is
+// not interpolated going forward but is going back, so with interpolation
+// on, a fast step that may turn (a back-and-forth loop, or any loop entered
+// going back) ends its run at the chunk. A channel whose position and
+// bounds lie inside the data reads only inside it; any other is mixed
+// chunk by chunk, each chunk's reads held inside the data as they come.
+bool keepsItsMix(const AudEngine& e, const AudChannel& c)
+{
+    if ((c.panTarget & 0x7FFF) != (c.pan & 0x7FFF))
+        return false;
+    const bool fast = c.step >= 65536 || c.step <= -65536;
+    if ((e.mixFlags & 4) && fast && (c.step < 0 || (c.sampleFlags & SAMPLE_BIDI)))
+        return false;
+    const i64 last = lastReadable(c);
+    return c.position >= 0 && c.position <= last && std::max({c.end, c.loopStart, c.loopEnd}) <= last + 1;
+}
+
+// Mixes n frames of one channel into out, ending the note at the end of a
+// sample that does not loop.
+void mixChannel(AudChannel& c, const VoiceMix& mix, i32* out, u32 n)
+{
+    const bool stereoOut = mix.stereoOut;
+    const MixFn routine = mix.routine;
+    const i32 v = mix.volume, gl = mix.gl, gr = mix.gr;
+    const AudSample& s = *c.sample;
     const u32 width = stereoOut ? 2 : 1;
-    const i64 lastRead = static_cast<i64>(s.elements) - 2 - c.rightOffset;
+    const i64 lastRead = lastReadable(c);
     i64 pos = (c.position << 16) | c.fraction;   // 16.16
     u32 frame = 0;
     int idle = 0;   // boundaries met in a row without a frame mixed
@@ -409,18 +453,63 @@ void mixChannel(AudEngine& e, AudChannel& c, i32* out, u32 n)
     c.fraction = static_cast<u16>(pos & 0xFFFF);
 }
 
-void mixChannels(AudEngine& e, u32 offset, u32 n)
+bool mixable(const AudChannel& c)
+{
+    return c.active && c.playing && c.step != 0 && c.sample && c.sample->data;
+}
+
+// A stretch of a block: chunks of frames up to the next music tick, each
+// ending where the channels are next updated.
+struct Chunk {
+    u32 frames;
+    bool update;   // the channels are updated before the chunk is mixed
+};
+constexpr int kStretchChunks = 64;
+
+// One channel through the chunks of a stretch. Between music ticks a
+// channel changes only in its own updates and mixing, so each channel runs
+// its updates and chunks on its own, and the chunks that no update
+// separates and that mix alike are mixed as one run.
+void mixStretch(AudEngine& e, AudChannel& c, i32* out, const Chunk* chunks, int count)
 {
     const u32 width = (e.mixFlags & 1) ? 2 : 1;
-    int last = lastChannel(e);
-    for (int i = 0; i < last; ++i) {
-        AudChannel& c = e.channels[i];
-        if (!c.active || !c.playing || c.step == 0 || !c.sample || !c.sample->data)
-            continue;
-        i32* buffer = (c.owner == 0 ? e.musicMix : e.effectsMix) + offset * width;
-        mixChannel(e, c, buffer, n);
+    u32 frame = 0;
+    for (int k = 0; k < count;) {
+        if (chunks[k].update && c.active && c.envelope)
+            updateChannel(e, c);
+        u32 n = chunks[k++].frames;
+        if (mixable(c)) {
+            const VoiceMix mix = prepareVoice(e, c);
+            if (keepsItsMix(e, c))
+                for (; k < count && !(chunks[k].update && c.envelope); ++k)
+                    n += chunks[k].frames;
+            mixChannel(c, mix, out + frame * width, n);
+        }
+        frame += n;
     }
 }
+
+#ifdef __SSE2__
+// The 16-bit output of the sums, eight values at a time (the packing
+// saturates as the clamp does); the extra source's values, when given, are
+// added one for one. Returns how many values it wrote.
+u32 convertWide(u8* out, const i32* music, const i32* effects, const i16* extra, u32 count)
+{
+    auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    u32 i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i low = _mm_add_epi32(load(music + i), load(effects + i));
+        __m128i high = _mm_add_epi32(load(music + i + 4), load(effects + i + 4));
+        if (extra) {
+            const __m128i x = load(extra + i);
+            low = _mm_add_epi32(low, _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16));
+            high = _mm_add_epi32(high, _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_packs_epi32(low, high));
+    }
+    return i;
+}
+#endif
 
 }  // namespace
 
@@ -470,8 +559,21 @@ void audRenderBlock(AudEngine& e, u32 frames)
     const u32 width = (e.mixFlags & 1) ? 2 : 1;
     std::memset(e.musicMix, 0, frames * width * sizeof(i32));
     std::memset(e.effectsMix, 0, frames * width * sizeof(i32));
+    // A voice that neither the music ticks nor the updates change, and
+    // whose every chunk would be mixed alike, is mixed over the whole block
+    // in one run; the others go stretch by stretch.
+    bool wholeBlock[kAudChannels] = {};
+    for (int i = 0; i < lastChannel(e); ++i) {
+        AudChannel& c = e.channels[i];
+        if (!c.envelope && mixable(c) && keepsItsMix(e, c) && audTickLeavesChannel(e, i)) {
+            wholeBlock[i] = true;
+            mixChannel(c, prepareVoice(e, c), (c.owner == 0 ? e.musicMix : e.effectsMix), frames);
+        }
+    }
     u32 done = 0;
     while (done < frames) {
+        // The update and the tick due at a stretch's start run over every
+        // channel; the stretch's later updates run in mixStretch.
         if (e.updateCountdown < 65536) {
             audUpdateChannels(e);
             e.updateCountdown += std::max<u32>(e.updateInterval, 65536);
@@ -480,14 +582,31 @@ void audRenderBlock(AudEngine& e, u32 frames)
             audMusicTick(e);
             e.tickCountdown += std::max<u32>(e.samplesPerTick, 65536);
         }
-        u64 chunk = static_cast<u64>(frames - done) << 16;
-        chunk = std::min<u64>(chunk, e.updateCountdown & 0xFFFF0000u);
-        chunk = std::min<u64>(chunk, e.tickCountdown & 0xFFFF0000u);
-        e.updateCountdown -= static_cast<u32>(chunk);
-        e.tickCountdown -= static_cast<u32>(chunk);
-        u32 n = static_cast<u32>(chunk >> 16);
-        mixChannels(e, done, n);
-        done += n;
+        const u32 start = done;
+        Chunk chunks[kStretchChunks];
+        int count = 0;
+        for (bool update = false;;) {
+            u64 chunk = static_cast<u64>(frames - done) << 16;
+            chunk = std::min<u64>(chunk, e.updateCountdown & 0xFFFF0000u);
+            chunk = std::min<u64>(chunk, e.tickCountdown & 0xFFFF0000u);
+            e.updateCountdown -= static_cast<u32>(chunk);
+            e.tickCountdown -= static_cast<u32>(chunk);
+            const u32 n = static_cast<u32>(chunk >> 16);
+            chunks[count++] = {n, update};
+            done += n;
+            if (done == frames || count == kStretchChunks || e.tickCountdown < 65536)
+                break;
+            update = e.updateCountdown < 65536;
+            if (update)
+                e.updateCountdown += std::max<u32>(e.updateInterval, 65536);
+        }
+        const int last = lastChannel(e);
+        for (int i = 0; i < last; ++i) {
+            AudChannel& c = e.channels[i];
+            i32* buffer = (c.owner == 0 ? e.musicMix : e.effectsMix) + start * width;
+            if (!wholeBlock[i])
+                mixStretch(e, c, buffer, chunks, count);
+        }
     }
     e.frameCounter += frames;
 }
@@ -507,7 +626,12 @@ void audMixBuffer(AudEngine& e, u8* out, u32 bytes)
             std::memset(e.extraMix, 0, n * 2 * sizeof e.extraMix[0]);
             e.extraSource(e.extraMix, n, e.mixRate, e.extraUser);
         }
-        for (u32 i = 0; i < n * width; ++i) {
+        u32 i = 0;
+#ifdef __SSE2__
+        if (wide && (width == 2 || !e.extraSource))
+            i = convertWide(out, e.musicMix, e.effectsMix, e.extraSource ? e.extraMix : nullptr, n * width);
+#endif
+        for (; i < n * width; ++i) {
             i32 extra = 0;
             if (e.extraSource)
                 extra = width == 2 ? e.extraMix[i] : (e.extraMix[2 * i] + e.extraMix[2 * i + 1]) / 2;

@@ -767,6 +767,16 @@ void audMusicTick(AudEngine& e)
     audUpdateFades(e);
 }
 
+bool audTickLeavesChannel(const AudEngine& e, int index)
+{
+    // A tick runs the effects of the channels that have one and the song's
+    // events on the song's own channels, and gives every effect voice the
+    // effects master's volume, which stays once its fade is done.
+    const AudChannel& c = e.channels[index];
+    return c.owner != 0 && index < e.song.firstMusicChannel && !c.command && !c.parameter &&
+           e.sfxMaster == e.sfxTarget && c.channelVolume == squareVolume(static_cast<u32>(e.sfxMaster));
+}
+
 void audUpdateFades(AudEngine& e)
 {
     auto fade = [](i32& current, i32 target, i32 step) {

@@ -1,29 +1,34 @@
 // A whole frame of the sample levels (tile layers, sprites, water, light
 // map, heads-up display) at 8 and 16 bits, beside a copy of the frame, as
 // the level plays and as it is held (paused, or its window inactive: the
-// light map then darkens the whole view); a
-// tick of each level with its own objects (the full table's tick is in
-// mw_bench); and the load of each level, beside reading its files and
+// light map then darkens the whole view); the ticks of each level with its
+// own objects over the second of play that follows (the full table's tick
+// is in mw_bench); and the load of each level, beside reading its files and
 // inflating their streams with zlib alone.
 //
 // The game runs in this process on the sample data, headless, with scripted
 // clocks and the player running right. A few seconds into each level the
 // frame of that moment is drawn again and again, as the game loop draws it
-// (lock, RenderViewport, unlock; the present is measured in mw_bench), and
-// then the level is loaded again and again as the level session loads it
-// (the tile set's colour tables are those of the level before). The
-// frame and the load are also timed in turn with their baselines, for
-// ratios that a busy machine moves less.
+// (lock, RenderViewport, unlock; the present is measured in mw_bench), the
+// level plays on for a second, and then the level is loaded again and
+// again as the level session loads it. The frame and the load are also
+// timed in turn with their baselines, for ratios that a busy machine moves
+// less.
+//
+// Arguments that are not the benchmark library's go to the game's command
+// line: `mw_frame_bench -PLAYER 2` measures a screen shared by two views.
 #include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
 #include "engine/game_hooks.h"
+#include "engine/level_data.h"
 #include "engine/sprite_queue.h"
 #include "frontend/connect_game.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/level_session.h"
 #include "gameplay/object_table.h"
+#include "gameplay/player.h"
 #include "gameplay/render_viewport.h"
 #include "platform/input.h"
 #include "platform/startup.h"
@@ -31,6 +36,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,20 +128,53 @@ void copyFrame(benchmark::State& state, u8 bpp)
     CopyBytesBaseline(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8);
 }
 
-// One tick of the level as the game loop runs it, the level's own objects
-// and their AI with it; the label counts the objects in play.
+// The ticks of the second of play that follows the measured frame, each
+// timed as the game loop runs it, the level's own objects and their AI with
+// it; the label counts the objects in play at the frame. A tick cannot be
+// run again from where it began, so the benchmark runs these ticks once:
+// run on, the player would leave the level (the poop deck's door is two
+// seconds away) or lose every life, and the ticks would measure that. The
+// first tick after the frame is not timed: it writes to the pages that this
+// process still shares with the game it was forked from, and copying them
+// costs it milliseconds.
+constexpr int kTicksMeasured = 70;
+
+// The level's name as the game holds it at the measured frame.
+std::string measuredLevelName;
+
+bool levelLeft()
+{
+    return LevelExitState != 0 || measuredLevelName != CurrentLevelName;
+}
+
 void levelTick(benchmark::State& state)
 {
-    CatchUpTick = 0;
-    for (auto _ : state) {
-        rndSeed(++GameTicks);
-        GameTick();
-        benchmark::ClobberMemory();
-    }
     i32 objects = 0;
     for (i32 slot = 1; slot < HighestObject; ++slot)
         objects += ObjectAt(slot)->m_aiFunction != nullptr;
-    state.SetLabel(std::to_string(objects) + " objects");
+    CatchUpTick = 0;
+    rndSeed(++GameTicks);
+    GameTick();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    for (auto _ : state) {
+        if (levelLeft()) {
+            state.SkipWithError("the player left the level");
+            break;
+        }
+        rndSeed(++GameTicks);
+        const Clock::time_point start = Clock::now();
+        GameTick();
+        benchmark::ClobberMemory();
+        times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(times.back());
+    }
+    if (!times.empty()) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    }
+    state.SetLabel(std::to_string(objects) + " objects, " + std::to_string(kTicksMeasured) +
+                   " ticks of play after the frame");
 }
 
 std::vector<std::string> filesRead;
@@ -148,8 +189,16 @@ i32 findAndRecord(const char* name, std::string& path)
     return found;
 }
 
+// The ticks before may have walked the player into an exit, which names
+// the next level: the loads load the level measured.
+void nameMeasuredLevel()
+{
+    std::snprintf(CurrentLevelName, sizeof CurrentLevelName, "%s", measuredLevelName.c_str());
+}
+
 void levelLoad(benchmark::State& state)
 {
+    nameMeasuredLevel();
     for (auto _ : state)
         if (!LoadLevelFiles())
             state.SkipWithError("the level does not load");
@@ -160,6 +209,7 @@ void levelLoad(benchmark::State& state)
 // level does not load.
 std::vector<std::string> levelFiles()
 {
+    nameMeasuredLevel();
     filesRead = {CurrentLevelFile()};
     findDataFile = FindDataFileHook;
     FindDataFileHook = findAndRecord;
@@ -199,6 +249,7 @@ void measureLevel()
         return;
     }
     const std::string level = kLevels[levelIndex];
+    measuredLevelName = CurrentLevelName;
     for (u8 bpp : {8, 16}) {
         const std::string depth = bpp == 8 ? "/8" : "/16";
         benchmark::RegisterBenchmark(("CopyFrame (baseline)" + depth).c_str(), copyFrame, bpp);
@@ -207,7 +258,10 @@ void measureLevel()
         benchmark::RegisterBenchmark(("HeldFrameBesideCopy/" + level + depth).c_str(), heldFrameBesideCopy, bpp);
     }
     // Ticks and loads change the game, so they come last.
-    benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)
+        ->UseManualTime()
+        ->Iterations(kTicksMeasured)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("ReadAndInflate (baseline)/" + level).c_str(), readAndInflate)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("LevelLoad/" + level).c_str(), levelLoad)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("LevelLoadBesideInflate/" + level).c_str(), levelLoadBesideInflate)
@@ -230,9 +284,25 @@ void endFrame()
     QuitReason = QUIT_LEVEL_COMPLETE;
 }
 
+// Players who share the screen (-PLAYER 2 to 4) start at the level's
+// numbered starts, which the poop deck and the workshop do not have: the
+// game ends there with "No Start positions found!". Whether the level
+// loaded has one.
+bool hasSharedScreenStart()
+{
+    for (u32 row = 0; row < EventMapHeight; ++row)
+        for (u32 column = 0; column < EventMapWidth; ++column) {
+            const u32 number = EventMap[row][column].value & 0xff;
+            if (number >= 29 && number <= 31)
+                return true;
+        }
+    return false;
+}
+
 // One level played up to its measured pass; then the session goes on
-// straight to the next level, as it does within a world (a world's end
-// would wait on its scoreboard), or the game ends after the last.
+// straight to the next level that can be played, as it does within a world
+// (a world's end would wait on its scoreboard), or the game ends after the
+// last.
 void runLevel()
 {
     gameLoopPlatform.endFrame = endFrame;
@@ -240,12 +310,13 @@ void runLevel()
     ResetGameLoopPlatform();
     if (QuitReason != QUIT_LEVEL_COMPLETE)
         return;
-    if (++levelIndex < kLevelCount) {
+    while (++levelIndex < kLevelCount) {
         std::strcpy(CurrentLevelName, kLevels[levelIndex]);
-        QuitReason = QUIT_PLAYING;
-    } else {
-        QuitReason = QUIT_PROGRAM;
+        if (ViewportCount <= 1 || (LoadLevelFiles() && hasSharedScreenStart()))
+            break;
+        std::printf("%s is not measured: it has no start for players who share the screen\n", kLevels[levelIndex]);
     }
+    QuitReason = levelIndex < kLevelCount ? QUIT_PLAYING : QUIT_PROGRAM;
 }
 
 void removeWorkFolder()
@@ -278,11 +349,13 @@ void prepareRun()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    // What the benchmark library leaves are the game's own options.
+    std::string commandLine = "-windowed -noerrtrap -SOUNDFXOFF -MUSICOFF ";
+    for (int i = 1; i < argc; ++i)
+        commandLine += std::string(argv[i]) + " ";
+    commandLine += kLevels[0];
     prepareRun();
     ConnectGame();
     RunLevelHook = runLevel;
-    std::string commandLine = std::string("-windowed -noerrtrap -SOUNDFXOFF -MUSICOFF ") + kLevels[0];
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# What real-time play costs: the game plays a level untouched, once with
-# SDL's dummy video driver and once on an X virtual frame buffer, and the
-# share of one core it takes over a stretch of play is printed for the
-# whole process and for its main thread. Beside each, over the same
-# stretch, mw_tick_baseline keeps the game's pace alone: what waking 70
-# times a second costs on this machine, idle and moving one frame's bytes.
+# What real-time play costs: the game plays a level with the player
+# walking right and left by turns (scripted input), so that the view moves
+# and every row of the frame changes as it scrolls, once with SDL's dummy
+# video driver and once on an X virtual frame buffer, and the share of one
+# core it takes over a stretch of play is printed for the whole process and
+# for its main thread. Beside each, over the same stretch and on the same
+# video driver, mw_tick_baseline keeps the game's pace alone: what waking 70
+# times a second costs on this machine, idle, moving one frame's bytes, and
+# presenting a 640x480 frame whose every row changes at each tick.
 #   bench/real_time/play.sh [BUILD_DIR] [LEVEL] [SECONDS]
 # BUILD_DIR is a release build (build-rel), LEVEL a level name (EBridgeA),
 # SECONDS the measured stretch (20). Each run keeps its settings, log and
@@ -37,6 +40,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The player walks right for 4 seconds from the level's start, then left
+# and right by turns of 3 seconds, which on the Bridge keeps him between the
+# start and the first gap.
+walk="$work/walk.txt"
+{
+    echo "after ***gameloop started***"
+    echo "0 keydown Right"
+    direction=Right
+    for ((t = 4000; t <= (settle + seconds + 3) * 1000; t += 3000)); do
+        echo "$t keyup $direction"
+        [ "$direction" = Right ] && direction=Left || direction=Right
+        echo "$t keydown $direction"
+    done
+} >"$walk"
+
 # Clock ticks of a process or thread, user and system.
 cpu_ticks() { awk '{print $14 + $15}' "$1/stat"; }
 now() { date +%s.%N; }
@@ -62,7 +80,8 @@ measure() {
     mkdir -p "$home/data" "$home/config" "$home/run"
     chmod 700 "$home/run"
     env "$@" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/run" "$game" -NOINTRO -windowed "$level" >"$home/out" 2>&1 &
+        XDG_RUNTIME_DIR="$home/run" MIRTHWICK_INPUT_SCRIPT="$walk" "$game" -NOINTRO -windowed "$level" \
+        >"$home/out" 2>&1 &
     game_pid=$!
     local log="$home/data/mirthwick/Mirthwick.log"
     if ! wait_for "$log" "***gameloop started***"; then
@@ -79,19 +98,23 @@ measure() {
     local idle_pid=$!
     "$baseline" "$seconds" frame >"$home/frame" &
     local frame_pid=$!
+    env "$@" "$baseline" "$seconds" present >"$home/present" 2>&1 &
+    local present_pid=$!
     all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); t0=$(now)
     sleep "$seconds"
     all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); t1=$(now)
-    if ! wait "$idle_pid" || ! wait "$frame_pid"; then
-        echo "$name: the pace baseline failed" >&2
+    if ! wait "$idle_pid" || ! wait "$frame_pid" || ! wait "$present_pid"; then
+        echo "$name: the pace baseline failed; it said:" >&2
+        cat "$home/present" >&2
         return 1
     fi
     local elapsed
     elapsed=$(echo "$t1 - $t0" | bc)
-    printf '%-6s %s: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \
+    printf '%-6s %s, walking: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \
         "$(percent "$all0" "$all1" "$elapsed")" "$(percent "$main0" "$main1" "$elapsed")" "$elapsed" \
         "$(cut -d' ' -f1 /proc/loadavg)"
-    printf '%-6s beside it, the pace alone: idle %s, one frame moved %s\n' "" "$(cat "$home/idle")" "$(cat "$home/frame")"
+    printf '%-6s beside it, the pace alone: idle %s, one frame moved %s, a moving frame presented %s\n' "" \
+        "$(cat "$home/idle")" "$(cat "$home/frame")" "$(cat "$home/present")"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""

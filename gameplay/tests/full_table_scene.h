@@ -1,5 +1,5 @@
 // A full object table on the sample level, shared by the object-loop
-// benchmark and the test that pins its outcome: 510 objects that fall under
+// benchmark and the test that pins its outcome: 511 objects that fall under
 // gravity, probe the playfield's tiles on both sides of their feet, keep out
 // of one another, queue their sprites and jump again once they stand.
 #pragma once

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace music_test;
@@ -290,6 +294,52 @@ TEST(MusicMixer, OutputFormatsAndClipping)
     EXPECT_EQ(buffer[0], (out(127 * 256, kFull) >> 8) + 128);
 }
 
+TEST(MusicMixer, SixteenBitOutputIsTheClippedSumOfMusicEffectsAndTheExtraSource)
+{
+    // Loud voices on both mixes, whose sums clip both ways, and an extra
+    // source of extreme values, over a run long enough for whole groups of
+    // values and a rest.
+    std::vector<i8> loud(64);
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = static_cast<i8>(i % 3 == 0 ? 127 : i % 3 == 1 ? -128 : static_cast<int>(i * 29 % 256) - 128);
+    TestSample s(loud, SAMPLE_LOOP | SAMPLE_LOOP_HELD, 0, 64);
+    auto extra = [](i16* stereo, u32 frames, u32, void*) {
+        for (u32 i = 0; i < 2 * frames; ++i)
+            stereo[i] = static_cast<i16>(i % 4 == 0 ? 32767 : i % 4 == 1 ? -32768 : static_cast<i32>(i * 4099 % 65536) - 32768);
+    };
+    constexpr u32 kFrames = 45;
+    for (u8 options : {u8{3}, u8{2}}) {
+        for (bool withExtra : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "options " << int{options} << (withExtra ? ", extra source" : ""));
+            Mixer m(options);
+            m.voice(s.record, 65536 + 9000, 3000);
+            m.engine->channels[1] = m.engine->channels[0];
+            m.engine->channels[1].owner = 0;   // on the music mix
+            m.engine->channels[2] = m.engine->channels[0];
+            m.engine->channels[2].pan = m.engine->channels[2].panTarget = 30000;
+            if (withExtra)
+                m.engine->extraSource = extra;
+            auto rendered = std::make_unique<AudEngine>(*m.engine);
+            audRenderBlock(*rendered, kFrames);
+            std::vector<i16> extraValues(2 * kFrames, 0);
+            if (withExtra)
+                extra(extraValues.data(), kFrames, 22050, nullptr);
+
+            std::vector<u8> bytes(kFrames * audBytesPerFrame(*m.engine));
+            audMixBuffer(*m.engine, bytes.data(), static_cast<u32>(bytes.size()));
+            const u32 values = (options & 1) ? 2 * kFrames : kFrames;
+            int clipped = 0;
+            for (u32 i = 0; i < values; ++i) {
+                const i32 x = (options & 1) ? extraValues[i] : (extraValues[2 * i] + extraValues[2 * i + 1]) / 2;
+                const i32 sum = rendered->musicMix[i] + rendered->effectsMix[i] + x;
+                clipped += sum < -32768 || sum > 32767;
+                EXPECT_EQ(static_cast<i16>(bytes[2 * i] | bytes[2 * i + 1] << 8), std::clamp(sum, -32768, 32767)) << i;
+            }
+            EXPECT_GT(clipped, 0);
+        }
+    }
+}
+
 TEST(MusicMixer, RateChangeRescalesSteps)
 {
     Mixer m(3);
@@ -475,4 +525,188 @@ TEST(MusicMixer, NoteSixtyStepsAtTheBaseRate)
         double expect = 16744.0 / 22050 * 65536;
         EXPECT_NEAR(p.channel(0).step, expect, expect * 0.001);
     }
+}
+
+namespace {
+
+// Samples of the effect voices below, with the zero tail the loaders add.
+struct VoiceSamples {
+    TestSample narrow{[] {
+        std::vector<i8> v(600);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = static_cast<i8>(static_cast<int>(i * 37 % 255) - 127);
+        return v;
+    }()};
+    std::vector<i16> wideData;
+    AudSample wide{};
+
+    VoiceSamples()
+    {
+        for (u32 i = 0; i < 800; ++i)
+            wideData.push_back(static_cast<i16>(static_cast<i32>(i * 2654435761u >> 16) - 32768));
+        wideData.resize(wideData.size() + kSampleTail, 0);
+        wide.length = 800;
+        wide.elements = static_cast<u32>(wideData.size());
+        wide.data = wideData.data();
+        wide.flags = SAMPLE_16BIT;
+    }
+};
+
+constexpr int kEffectVoices = 9;
+
+// Effect voices that meet every way a voice's mix can change between
+// chunks: pans gliding both ways, back-and-forth loops whose fast steps turn
+// into and out of interpolation, one starting backwards, a sound that ends
+// mid-block, a stereo sample in surround, a sustain loop left after key off,
+// a silent voice, a loop past the end of its data, and the effects master
+// fading under all of them. The engine has kEffectVoices effect channels.
+void startEffectVoices(AudEngine& e, const VoiceSamples& s)
+{
+    struct Voice {
+        const AudSample* sample;
+        u16 flags;
+        u32 loopStart, loopEnd, end;
+        i64 position;
+        i32 step;
+        u16 pan, panTarget, volume;
+        bool keyOff;
+    };
+    const u16 loop = SAMPLE_LOOP | SAMPLE_LOOP_HELD;
+    const Voice voices[] = {
+        {&s.narrow.record, loop, 100, 600, 600, 0, 40503, 0, 32767, 32767, false},
+        {&s.wide, SAMPLE_16BIT | loop | SAMPLE_BIDI, 50, 700, 800, 0, 65536 + 23456, 9000, 9000, 30000, false},
+        {&s.narrow.record, 0, 0, 0, 600, 0, 65536 * 3 / 4, 20000, 20000, 32767, false},
+        {&s.wide, SAMPLE_16BIT | SAMPLE_STEREO | loop, 0, 400, 400, 10, 30000, 0x8000, 0x8000, 32767, false},
+        {&s.narrow.record, SAMPLE_LOOP, 200, 300, 600, 0, 70000, 16384, 16384, 32767, true},
+        {&s.narrow.record, loop | SAMPLE_BIDI, 0, 600, 600, 0, 20000, 32767, 0, 25000, false},
+        {&s.wide, SAMPLE_16BIT | loop | SAMPLE_BIDI, 700, 40, 800, 600, -(65536 + 5000), 4000, 30000, 32767, false},
+        {&s.narrow.record, loop, 0, 600, 600, 0, 50000, 16384, 16384, 0, false},
+        {&s.narrow.record, loop, 100, 700, 700, 500, 50000, 12000, 12000, 32767, false},
+    };
+    static_assert(std::size(voices) == kEffectVoices);
+    for (int i = 0; i < kEffectVoices; ++i) {
+        const Voice& v = voices[i];
+        AudChannel& c = e.channels[i];
+        c = {};
+        c.owner = 1;
+        c.active = c.playing = 1;
+        c.note = v.keyOff ? 0x80 | 60 : 60;
+        c.sample = v.sample;
+        c.sampleFlags = v.flags;
+        c.loopStart = v.loopStart;
+        c.loopEnd = v.loopEnd;
+        c.end = v.end;
+        c.rightOffset = (v.flags & SAMPLE_STEREO) ? v.end : 0;
+        c.position = v.position;
+        c.step = v.step;
+        c.pan = v.pan;
+        c.panTarget = v.panTarget;
+        c.noteVolume = 32767;
+        c.volume = c.baseVolume = v.volume;
+        c.env[ENV_VOLUME] = {32767, 0, 0, 0, 32767};
+    }
+    e.sfxMaster = 127;
+    e.sfxTarget = 40;
+    e.sfxStep = 1;
+}
+
+// The same frames rendered one chunk at a time: each call to the mixer
+// ends where the next channel update or music tick falls, or where a block
+// of a long mix ends, so that each chunk is mixed on its own.
+std::vector<u8> mixChunkByChunk(AudEngine& e, u32 frames)
+{
+    const u32 bpf = audBytesPerFrame(e);
+    std::vector<u8> out(static_cast<size_t>(frames) * bpf);
+    auto next = [](u32 countdown, u32 interval) -> u64 {
+        return countdown < 65536 ? u64{countdown} + std::max<u32>(interval, 65536) : countdown;
+    };
+    for (u32 done = 0; done < frames;) {
+        const u32 n = static_cast<u32>(std::min<u64>({u64{frames - done}, u64{kMixBlockFrames - done % kMixBlockFrames},
+                                                      next(e.updateCountdown, e.updateInterval) >> 16,
+                                                      next(e.tickCountdown, e.samplesPerTick) >> 16}));
+        audMixBuffer(e, out.data() + static_cast<size_t>(done) * bpf, n * bpf);
+        done += n;
+        const bool whole =
+            e.updateCountdown < 65536 || e.tickCountdown < 65536 || done % kMixBlockFrames == 0 || done == frames;
+        if (!whole) {
+            ADD_FAILURE() << "a call of " << n << " frames ended inside a chunk at frame " << done;
+            break;
+        }
+    }
+    return out;
+}
+
+std::string patternSong()
+{
+    // Vibrato, tremolo, portamento, slides, pans and key offs on four
+    // channels at one tempo; the sine has a pan envelope and a looping
+    // pitch envelope too.
+    const std::string text = "speed 3\ntempo 125\nchannels 4\ninstrument 1 square\ninstrument 2 sine\n"
+                             "instrument 3 saw\ninstrument 4 triangle\norder 0 0\npattern 0\n"
+                             "C-5 01 30 ... | E-5 02 .. 8C0 | G-4 03 20 ... | C-3 04 .. ...\n"
+                             "--- .. .. 448 | --- .. .. 746 | --- .. .. A04 | --- .. .. ...\n"
+                             "D-5 01 .. 310 | === .. .. ... | --- .. .. 208 | C-4 04 .. 110\n"
+                             "--- .. .. ... | G-5 02 .. 840 | === .. .. ... | --- .. .. 640\n"
+                             "=== .. .. ... | --- .. .. ... | A-4 03 .. 4F2 | === .. .. ...\n"
+                             "--- .. .. ... | --- .. .. ... | --- .. .. ... | --- .. .. ...\n";
+    forge::AmSong song;
+    std::string error;
+    if (!forge::parseSongText(text, song, error))
+        throw std::runtime_error(error);
+    song.instruments[1].envelope.pan = {ENV_ON, {{0, -20000}, {6, 20000}, {12, 0}}, 0, 0, 0, 300};
+    song.instruments[1].envelope.pitch = {ENV_ON | ENV_LOOP, {{0, 0}, {3, 400}, {6, -400}}, 0, 0, 2, 0};
+    return forge::writeSongAM(song);
+}
+
+std::string streamSong()
+{
+    forge::AmSong song = tinySong("C-5 01 .. ...\n", 2);
+    song.flags = 0;
+    song.patterns.clear();
+    std::vector<u8> stream;
+    forge::streamNote(stream, 0, 0, 60, 100, 0, 127, 32);
+    forge::streamNote(stream, 1, 0, 67, 90, 0, 110, 100);
+    forge::streamKeyOff(stream, 0, 30);
+    forge::streamNote(stream, 0, 10, 64, 120, 0, 127, 64);
+    forge::streamKeyOff(stream, 1, 40);
+    forge::streamEnd(stream);
+    song.streams.push_back({0, stream});
+    return forge::writeSongAM(song);
+}
+
+}  // namespace
+
+TEST(MusicMixer, LongMixEqualsTheMixOneChunkAtATime)
+{
+    struct Case {
+        const char* name;
+        std::string song;   // empty: the effect voices alone
+    };
+    const Case songs[] = {{"effects alone", ""}, {"pattern song", patternSong()}, {"stream song", streamSong()}};
+    const VoiceSamples samples;
+    for (const Case& song : songs)
+        for (u32 rate : {22050u, 44100u})
+            for (u8 options : {u8{7}, u8{3}, u8{4}, u8{0}}) {
+                SCOPED_TRACE(::testing::Message() << song.name << ", " << rate << " Hz, options " << int{options});
+                Player one, other;
+                for (Player* p : {&one, &other}) {
+                    p->engine->effectChannels = kEffectVoices;
+                    if (!song.song.empty()) {
+                        ASSERT_EQ(p->load(song.song), AUD_OK);
+                        p->play();
+                    }
+                    audMixerSelect(*p->engine, options);
+                    audMixerSetRate(*p->engine, rate);
+                    startEffectVoices(*p->engine, samples);
+                }
+                const u32 frames = 3 * rate;
+                std::vector<u8> whole(static_cast<size_t>(frames) * audBytesPerFrame(*one.engine));
+                audMixBuffer(*one.engine, whole.data(), static_cast<u32>(whole.size()));
+                const std::vector<u8> chunked = mixChunkByChunk(*other.engine, frames);
+                ASSERT_EQ(whole.size(), chunked.size());
+                const auto [at, _] = std::mismatch(whole.begin(), whole.end(), chunked.begin());
+                EXPECT_EQ(at, whole.end()) << "first difference at byte " << (at - whole.begin()) << " of "
+                                           << whole.size();
+                EXPECT_NE(std::count(whole.begin(), whole.end(), whole[0]), static_cast<long>(whole.size()));
+            }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace music_test;
@@ -349,4 +350,55 @@ TEST(MusicSequencer, MasterFades)
     e.sfxMaster = 127;
     audUpdateFades(e);
     EXPECT_EQ(e.channels[0].channelVolume, 127 * 127 * 2);
+}
+
+TEST(MusicSequencer, AChannelThatTicksAreSaidToLeaveAloneComesThroughThemAsItWent)
+{
+    // A song whose rows start notes and run effects on its own channels, an
+    // effect voice beside it, and the ways a tick may change that voice.
+    struct Case {
+        const char* name;
+        std::function<void(AudEngine&, AudChannel&)> set;
+        bool leftAlone;
+    };
+    const Case cases[] = {
+        {"an effect voice at the master's volume", [](AudEngine&, AudChannel&) {}, true},
+        {"an effect voice with an effect running",
+         [](AudEngine&, AudChannel& c) {
+             c.command = 10;
+             c.parameter = 0x0F;
+         },
+         false},
+        {"while the effects master fades",
+         [](AudEngine& e, AudChannel&) {
+             e.sfxTarget = 60;
+             e.sfxStep = 1;
+         },
+         false},
+        {"an effect voice at another volume", [](AudEngine&, AudChannel& c) { c.channelVolume = 1000; }, false},
+        {"an effect voice on one of the song's channels",
+         [](AudEngine& e, AudChannel&) { e.song.firstMusicChannel = 0; }, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Player p;
+        ASSERT_EQ(p.load(forge::writeSongAM(tinySong("C-5 01 .. A04\n--- .. .. 448\nE-5 01 20 ...\n", 1))), AUD_OK);
+        p.play();
+        AudEngine& e = *p.engine;
+        AudChannel& voice = e.channels[0];
+        voice.owner = 1;
+        voice.active = voice.playing = 1;
+        voice.note = 60;
+        voice.pan = voice.panTarget = 9000;
+        voice.noteVolume = voice.volume = voice.baseVolume = 32767;
+        voice.channelVolume = 127 * 127 * 2;
+        voice.step = 40000;
+        e.sfxMaster = e.sfxTarget = 127;
+        t.set(e, voice);
+        EXPECT_EQ(audTickLeavesChannel(e, 0), t.leftAlone);
+        AudChannel before;
+        std::memcpy(&before, &voice, sizeof before);
+        p.ticks(40);   // rows read, later ticks and the song's start again
+        EXPECT_EQ(std::memcmp(&before, &voice, sizeof before) == 0, t.leftAlone);
+    }
 }
