@@ -190,7 +190,12 @@ bool enterLevel()
     if (LoadSlot > 0) {
         if (!GetSaveLoadManager()->LoadGame(LoadSlot))
             return false;
-        GetSaveLoadManager()->RestorePlayerGame();
+        // A slot whose snapshot is not whole would start the level from its
+        // beginning as if it were the saved game.
+        if (!GetSaveLoadManager()->RestorePlayerGame()) {
+            winMessage("Saved game %d cannot be loaded", LoadSlot);
+            return false;
+        }
     } else if (FirstLevelFlag) {
         FirstLevelFlag = 0;
         forEachLocalPlayer([] { GetSaveLoadManager()->StorePlayerGame(); });
@@ -328,7 +333,7 @@ void PlayGame()
         InitHud();
         bool fromSlot = LoadSlot > 0;
         if (!enterLevel()) {
-            // The slot was refused: nothing of the game has changed.
+            // The slot was refused, saying so: the front end comes back.
             LoadSlot = 0;
             QuitReason = QUIT_TO_MENU;
             break;

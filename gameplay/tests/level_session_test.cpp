@@ -371,6 +371,29 @@ TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
     EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
 }
 
+// A slot that reads as a saved game but holds no whole snapshot would start
+// its level from the beginning: it is refused as a damaged slot is.
+TEST_F(LevelSessionTest, ASavedGameWithoutAWholeSnapshotIsRefused)
+{
+    play({[] {
+        GetSaveLoadManager()->StorePlayerGame();
+        GetGlobalData()->Set("game", "NumEvents", DataValue::FromString("damaged"));
+        ASSERT_EQ(GetSaveLoadManager()->SaveGame(2, "Mine"), 1);
+        QuitReason = QUIT_TO_MENU;
+    }});
+    NextStep = 0;
+    Played.clear();
+    LoadSlot = 2;
+    CurrentLevelName[0] = '\0';
+    messages.clear();
+    play({});
+    EXPECT_TRUE(Played.empty());
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_EQ(LoadSlot, 0);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
+}
+
 // The player's base object and animation were the last level's: a Lummo
 // start must not read the name of a base object that went with it.
 TEST_F(LevelSessionTest, TheNextLevelFindsNoPointerIntoTheLastOne)
