@@ -6,6 +6,7 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/level_header.h"
 #include "engine/level_info.h"
 #include "engine/macro.h"
 #include "engine/palette.h"
@@ -402,7 +403,11 @@ bool LoadLevelFiles()
     // A level or tile set that does not load is not played half-loaded.
     if (i32 result = LoadLevel(name, where.c_str())) {
         logPrintf("LoadLevel returns %d", result);
-        winMessage("Level file %s could not be loaded", fileName.c_str());
+        if (result == kBaseObjectsDamaged)
+            winMessage("Level file %s could not be loaded: its base-object file %s is damaged", fileName.c_str(),
+                       DamagedBaseObjectFile().c_str());
+        else
+            winMessage("Level file %s could not be loaded", fileName.c_str());
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;
@@ -412,7 +417,7 @@ bool LoadLevelFiles()
     if (i32 result = LoadTileSet(tileSet.c_str())) {
         logPrintf("LoadTileSet returns %d", result);
         UnloadLevel();
-        winMessage("Tile set %s could not be loaded", tileSet.c_str());
+        winMessage("Tile set %s could not be loaded from %s", tileSet.c_str(), WithExtension(tileSet, ".til").c_str());
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;

@@ -316,14 +316,19 @@ TEST_F(LevelSessionTest, ALevelOrTileSetThatDoesNotLoadIsNotPlayed)
 {
     const std::string level = testing_support::readFile(program / "MBridgeA.lvl");
     const std::string tiles = testing_support::readFile(program / "Sample.til");
+    const std::string objects = testing_support::readFile(program / "Sample.bres");
     struct Case {
         std::string file, bytes, message;
     };
-    for (const Case& c : {Case{"MBridgeA.lvl", "LEVL broken", "Level file MBridgeA.lvl could not be loaded"},
-                          Case{"Sample.til", tiles.substr(0, tiles.size() / 2), "Tile set Sample could not be loaded"}}) {
+    for (const Case& c :
+         {Case{"MBridgeA.lvl", "LEVL broken", "Level file MBridgeA.lvl could not be loaded"},
+          Case{"Sample.til", tiles.substr(0, tiles.size() / 2), "Tile set Sample could not be loaded from Sample.til"},
+          Case{"Sample.bres", objects.substr(0, objects.size() / 2),
+               "Level file MBridgeA.lvl could not be loaded: its base-object file Sample.bres is damaged"}}) {
         SCOPED_TRACE(c.file);
         putProgramFile("MBridgeA.lvl", level);
         putProgramFile("Sample.til", tiles);
+        putProgramFile("Sample.bres", objects);
         putProgramFile(c.file, c.bytes);
         winSetExitCode(0);
         messages.clear();
