@@ -6,6 +6,7 @@
 #include "host/posix_file.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_present.h"
+#include "host/sdl_window.h"
 
 #include <algorithm>
 
@@ -110,9 +111,9 @@ private:
             Uint32 flags = SDL_GetWindowFlags(window_->sdl);
             if (!window_->fullScreen && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
                 !requestedByProgram(e.data1, e.data2)) {
-                int x = 0, y = 0;
-                SDL_GetWindowPosition(window_->sdl, &x, &y);
-                sizing_ = WinRect{x, y, x + e.data1, y + e.data2};
+                sizing_ = windowRect(window_);
+                sizing_.right = sizing_.left + e.data1;
+                sizing_.bottom = sizing_.top + e.data2;
                 post(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<std::intptr_t>(&sizing_));
             }
             SDL_Rect area = frameArea(*window_);

@@ -204,6 +204,23 @@ bool isVisible(void* handle)
     return handle && (SDL_GetWindowFlags(asWindow(handle)->sdl) & SDL_WINDOW_SHOWN) != 0;
 }
 
+namespace {
+
+// The window manager's border left of and above the client area; none
+// without a manager, or before it has framed the window.
+SDL_Point frameBorder(SDL_Window* sdl)
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0)
+        return SDL_Point{0, 0};
+    return SDL_Point{left, top};
+}
+
+}  // namespace
+
+// A window's place is the corner of its frame, where the window manager puts
+// a new window (createWindow); SDL's places are the client area's corner,
+// which lies inside that frame.
 WinRect windowRect(void* handle)
 {
     WinRect rect;
@@ -212,13 +229,17 @@ WinRect windowRect(void* handle)
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(asWindow(handle)->sdl, &x, &y);
     SDL_GetWindowSize(asWindow(handle)->sdl, &w, &h);
+    const SDL_Point border = frameBorder(asWindow(handle)->sdl);
+    x -= border.x;
+    y -= border.y;
     return WinRect{x, y, x + w, y + h};
 }
 
 void setWindowRect(void* handle, const WinRect& outer)
 {
     Window& window = *asWindow(handle);
-    SDL_SetWindowPosition(window.sdl, outer.left, outer.top);
+    const SDL_Point border = frameBorder(window.sdl);
+    SDL_SetWindowPosition(window.sdl, outer.left + border.x, outer.top + border.y);
     constexpr size_t kRemembered = 8;
     if (window.requestedSizes.size() == kRemembered)
         window.requestedSizes.erase(window.requestedSizes.begin());
