@@ -119,18 +119,27 @@ private:
             SDL_Rect area = frameArea(*window_);
             post(WM_SIZE, (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  makeLParam(static_cast<unsigned>(area.w), static_cast<unsigned>(area.h)));
+            // A new size leaves nothing of the picture (followWindowSize):
+            // it is painted again at once, also where no new frame follows
+            // (a paused level).
+            post(WM_PAINT);
             break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            forgetShownPicture(*window_, false);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             post(WM_SYSCOMMAND, SC_MINIMIZE);
             post(WM_SIZE, SIZE_MINIMIZED);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            forgetShownPicture(*window_, false);
             post(WM_SYSCOMMAND, SC_RESTORE);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // The display lost some of the window: it is handed all of it again.
-            window_->surfaceWhole = false;
+            forgetShownPicture(*window_, false);
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

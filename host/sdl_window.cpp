@@ -99,6 +99,7 @@ void* createWindow(const char* title, const WinRect& outer)
     auto* window = new Window;
     window->sdl = sdl;
     SDL_SetWindowData(sdl, "mirthwick", window);
+    SDL_AddEventWatch(followWindowSize, window);
     return window;
 }
 
@@ -107,6 +108,7 @@ void destroyWindow(void* handle)
     Window* window = asWindow(handle);
     if (!window)
         return;
+    SDL_DelEventWatch(followWindowSize, window);
     if (window->glyphs)
         SDL_DestroyTexture(window->glyphs);
     if (window->frame)

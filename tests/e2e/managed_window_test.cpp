@@ -93,4 +93,82 @@ TEST_F(ManagedWindow, TheWindowOpensWhereItWasOverFiveStarts)
     }
 }
 
+// The window's pixels below the strip that differ from the frame's; all of
+// them when the window was not seen at the frame's size.
+long unlikeTheFrame(const e2e::WindowPicture& window, const e2e::Shot& frame)
+{
+    if (window.width != e2e::Shot::kWidth || window.height != kStrip + e2e::Shot::kHeight ||
+        window.pixels.size() != size_t(3) * size_t(window.width) * size_t(window.height))
+        return long{e2e::Shot::kWidth} * e2e::Shot::kHeight;
+    long unlike = 0;
+    for (int y = 0; y < e2e::Shot::kHeight; ++y)
+        for (int x = 0; x < e2e::Shot::kWidth; ++x) {
+            const size_t at = (size_t(kStrip + y) * size_t(window.width) + size_t(x)) * 3;
+            const uint32_t rgb = uint32_t(uint8_t(window.pixels[at])) << 16 |
+                                 uint32_t(uint8_t(window.pixels[at + 1])) << 8 | uint32_t(uint8_t(window.pixels[at + 2]));
+            unlike += rgb != frame.rgb(x, y);
+        }
+    return unlike;
+}
+
+// A paused level, whose frame stands still, sized by the player with the
+// window manager's Alt+right-drag: the window snaps back to the frame's size
+// as it goes, and once the player lets go it shows the whole frame again,
+// the heads-up display and the floor included.
+TEST_F(ManagedWindow, AfterTheWindowIsSizedItShowsTheWholeFrame)
+{
+    const e2e::UserFolders user;
+    const fs::path paused = user.shot("paused.bmp");
+    const std::string script = e2e::after("***gameloop started***") + e2e::press(3000, "Pause") + e2e::shot(4000, paused);
+    e2e::PlayOptions options = user.options();
+    options.arguments.push_back("EBridgeA");
+    e2e::GameOnDisplay game(screen(), user, script, options);
+
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (!(fs::exists(paused) && fs::file_size(paused) == e2e::Shot::kHeader + 640u * 480u * 3u) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const e2e::Shot frame(paused);
+    ASSERT_TRUE(frame.valid()) << "the paused frame was not saved\n" << quitTheGame(screen(), game).log;
+    const std::string id = e2e::gameWindowId(screen());
+    ASSERT_NE(id, "");
+    const e2e::WindowPlace before = settledPlace(screen());
+    const e2e::WindowPicture seen = e2e::pictureOfTheGame(screen());
+    ASSERT_LT(unlikeTheFrame(seen, frame), e2e::Shot::kWidth * e2e::Shot::kHeight / 200)
+        << "the window did not show the paused frame before it was sized: " << seen.width << " x " << seen.height
+        << " at (" << seen.x << ", " << seen.y << ")";
+
+    // Alt+right-drag from inside the window: out by 200 x 160 and back.
+    auto pointerAt = [&](int step) {
+        return " mousemove " + std::to_string(before.x + 600 + 10 * step) + " " +
+               std::to_string(before.y + 400 + 8 * step);
+    };
+    std::string drag = "xdotool" + pointerAt(0) + " keydown alt mousedown 3";
+    for (int step = 1; step <= 40; ++step)
+        drag += pointerAt(step <= 20 ? step : 40 - step) + " sleep 0.05";
+    drag += " mouseup 3 keyup alt";
+    e2e::onDisplay(screen(), drag);
+
+    // The picture once the window has stood still at the frame's size.
+    e2e::WindowPicture last;
+    long unlike = -1;
+    const auto settled = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (std::chrono::steady_clock::now() < settled) {
+        settledPlace(screen());
+        const e2e::WindowPicture now = e2e::pictureOfTheGame(screen());
+        if (!now.pixels.empty() && now.pixels == last.pixels && now.width == e2e::Shot::kWidth) {
+            unlike = unlikeTheFrame(now, frame);
+            if (unlike < e2e::Shot::kWidth * e2e::Shot::kHeight / 200)
+                break;
+        }
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_GE(unlike, 0) << "the window never stood still at its size";
+    EXPECT_LT(unlike, e2e::Shot::kWidth * e2e::Shot::kHeight / 200)
+        << "parts of the frame stay black or old after the window was sized";
+    const e2e::GameRun& run = quitTheGame(screen(), game);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+}
+
 }  // namespace
