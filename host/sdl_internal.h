@@ -50,6 +50,12 @@ inline void useNativeWindowSurfaces()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The main window (the last one made that is still there), or null.
+Window* mainWindow();
+// Whether this thread may run a window's events: the one that holds the
+// main window's video, or any while none does.
+bool onEventThread();
+
 inline Window* asWindow(void* handle)
 {
     return static_cast<Window*>(handle);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <climits>
+#include <thread>
 
 extern char** environ;
 
@@ -41,6 +42,8 @@ namespace {
 // The main window's own hold on SDL's video; the splash and the spy window
 // take and release their own, so closing either leaves the main window be.
 bool mainVideoHeld = false;
+std::thread::id videoThread;
+Window* theMainWindow = nullptr;
 
 // SDL falls back to a driver without a screen when no display answers; the
 // game then ran unseen. Such a driver counts only when it was asked for.
@@ -76,7 +79,18 @@ bool videoStart(const char** error)
         return false;
     }
     mainVideoHeld = true;
+    videoThread = std::this_thread::get_id();
     return true;
+}
+
+bool onEventThread()
+{
+    return !mainVideoHeld || std::this_thread::get_id() == videoThread;
+}
+
+Window* mainWindow()
+{
+    return theMainWindow;
 }
 
 void videoStop()
@@ -100,6 +114,7 @@ void* createWindow(const char* title, const WinRect& outer)
     window->sdl = sdl;
     SDL_SetWindowData(sdl, "mirthwick", window);
     SDL_AddEventWatch(followWindowSize, window);
+    theMainWindow = window;
     return window;
 }
 
@@ -108,6 +123,8 @@ void destroyWindow(void* handle)
     Window* window = asWindow(handle);
     if (!window)
         return;
+    if (window == theMainWindow)
+        theMainWindow = nullptr;
     SDL_DelEventWatch(followWindowSize, window);
     if (window->glyphs)
         SDL_DestroyTexture(window->glyphs);

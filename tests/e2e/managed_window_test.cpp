@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -169,6 +172,109 @@ TEST_F(ManagedWindow, AfterTheWindowIsSizedItShowsTheWholeFrame)
         << "parts of the frame stay black or old after the window was sized";
     const e2e::GameRun& run = quitTheGame(screen(), game);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+}
+
+// Whether a window of that title is shown, waiting for it until the deadline.
+bool waitForWindow(const std::string& display, const std::string& title)
+{
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!e2e::onDisplay(display, "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// Whether the process has ended (it may still wait to be reaped).
+bool processEnded(int pid)
+{
+    const std::string stat = testing_support::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    return name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z';
+}
+
+// The process and those it started, as far as they still run.
+std::vector<int> processTree(int pid)
+{
+    std::vector<int> tree{pid};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(tree[i]) + "/task", ec)) {
+            std::istringstream children(testing_support::readFile(task.path() / "children"));
+            for (int child; children >> child;)
+                tree.push_back(child);
+        }
+    }
+    return tree;
+}
+
+// The game's process as the run learns it; a failing test ends it when this
+// goes, with every process the game started: a box left behind would keep
+// the run's output open.
+class GameProcess {
+public:
+    explicit GameProcess(std::shared_ptr<std::atomic<int>> pid) : pid_(std::move(pid)) {}
+    ~GameProcess()
+    {
+        if (*pid_ > 0 && !processEnded(*pid_))
+            for (int process : processTree(*pid_))
+                ::kill(process, SIGKILL);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Waits for the game to end; false when the deadline passed first.
+    bool waitForEnd() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (*pid_ > 0 && processEnded(*pid_))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> pid_;
+};
+
+// A level named on the command line that is not there: the game says so in
+// a box over its window and ends once the player has read it. While the box
+// is up the window still answers the desktop: the player who closes it ends
+// the game, and so does a logout (SIGTERM), each as at any other time.
+TEST_F(ManagedWindow, WhileAMessageBoxIsUpClosingTheWindowOrALogoutEndsTheGame)
+{
+    for (const bool logout : {false, true}) {
+        SCOPED_TRACE(logout ? "a logout" : "the window closed");
+        const e2e::UserFolders user;
+        e2e::PlayOptions options = user.options();
+        options.arguments.push_back("NoSuchLevel");
+        auto pid = std::make_shared<std::atomic<int>>(0);
+        options.started = [pid](int started) { *pid = started; };
+        e2e::GameOnDisplay game(screen(), user, "", options);
+        const GameProcess process(pid);
+        EXPECT_TRUE(waitForWindow(screen(), "Information")) << "no box";
+        const std::string window = e2e::gameWindowId(screen());
+        ASSERT_NE(window, "");
+        if (logout) {
+            ASSERT_TRUE(e2e::askTheGameToQuit(screen()));
+        } else {
+            // The window manager's Alt+F4 on the game's window.
+            e2e::onDisplay(screen(), "xdotool windowactivate --sync " + window + " key alt+F4");
+        }
+        if (!process.waitForEnd()) {
+            ADD_FAILURE() << "the game went on with the box up";
+            continue;
+        }
+        const e2e::GameRun& run = game.finish();
+        EXPECT_EQ(run.result.exitCode, 1) << run.result.output << run.log;
+        EXPECT_NE(run.log.find("There is no level NOSUCHLEVEL.LVL to play."), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("---- Exiting program"), std::string::npos) << run.log;
+        EXPECT_EQ(e2e::onDisplay(screen(), "xdotool search --onlyvisible --name '^Information$' 2>/dev/null"), "")
+            << "the box stayed";
+    }
 }
 
 }  // namespace
