@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 
+#include "host/sdl_message_box.h"
 #include "host/spy_window.h"
 
 #include <SDL.h>
@@ -20,6 +21,9 @@ int defaultSink(const DialogRequest& request)
     std::fprintf(stderr, "[%s]\n%s\n", request.title.c_str(), request.text.c_str());
     if (!windowsCanShow() || request.buttons.empty())
         return request.closeResult;
+    if (std::optional<int> answer = runMessageBox(request))
+        return *answer;
+    // No box of our own here (another thread runs the windows' events).
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < request.buttons.size(); ++i)
         buttons.push_back({0, static_cast<int>(i), request.buttons[i].c_str()});

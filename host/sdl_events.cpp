@@ -6,6 +6,7 @@
 #include "host/posix_file.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_present.h"
+#include "host/sdl_window.h"
 
 #include <algorithm>
 
@@ -110,26 +111,35 @@ private:
             Uint32 flags = SDL_GetWindowFlags(window_->sdl);
             if (!window_->fullScreen && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
                 !requestedByProgram(e.data1, e.data2)) {
-                int x = 0, y = 0;
-                SDL_GetWindowPosition(window_->sdl, &x, &y);
-                sizing_ = WinRect{x, y, x + e.data1, y + e.data2};
+                sizing_ = windowRect(window_);
+                sizing_.right = sizing_.left + e.data1;
+                sizing_.bottom = sizing_.top + e.data2;
                 post(WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<std::intptr_t>(&sizing_));
             }
             SDL_Rect area = frameArea(*window_);
             post(WM_SIZE, (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                  makeLParam(static_cast<unsigned>(area.w), static_cast<unsigned>(area.h)));
+            // A new size leaves nothing of the picture (followWindowSize):
+            // it is painted again at once, also where no new frame follows
+            // (a paused level).
+            post(WM_PAINT);
             break;
         }
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            forgetShownPicture(*window_, false);
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
             post(WM_SYSCOMMAND, SC_MINIMIZE);
             post(WM_SIZE, SIZE_MINIMIZED);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            forgetShownPicture(*window_, false);
             post(WM_SYSCOMMAND, SC_RESTORE);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // The display lost some of the window: it is handed all of it again.
-            window_->surfaceWhole = false;
+            forgetShownPicture(*window_, false);
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

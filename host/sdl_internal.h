@@ -20,8 +20,8 @@ struct Window {
     // window's own surface, which the renderer then draws on too; with one
     // it goes into a texture at its own size, which the renderer scales.
     SDL_Surface* surface = nullptr;
-    int surfaceWidth = 0, surfaceHeight = 0;
     bool surfaceWhole = false;             // the display shows all of the surface: strip, frame and black
+    bool surfaceResized = false;           // the window's size changed since the surface was taken
     SDL_Texture* frame = nullptr;
     int frameWidth = 0, frameHeight = 0;   // the game's frame, 0 while there is none
     bool frameStale = true;                // what the frame goes into lacks rows of `shown`
@@ -50,6 +50,12 @@ inline void useNativeWindowSurfaces()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The main window (the last one made that is still there), or null.
+Window* mainWindow();
+// Whether this thread may run a window's events: the one that holds the
+// main window's video, or any while none does.
+bool onEventThread();
+
 inline Window* asWindow(void* handle)
 {
     return static_cast<Window*>(handle);
@@ -57,6 +63,14 @@ inline Window* asWindow(void* handle)
 
 // The client area below the strip, where the frame goes.
 SDL_Rect frameArea(const Window& window);
+// The display lost what the window showed (a new size, a move, an expose):
+// the next present draws and sends all of it. A new size also gives the
+// window a new surface, which holds nothing of the last frame.
+void forgetShownPicture(Window& window, bool resized);
+// An event watch for each window: SDL renews the window's surface as its
+// size changes, right before it queues the size event, and a present may
+// come before that event is read.
+int followWindowSize(void* window, SDL_Event* event);
 // Draws the last uploaded frame and the strip, then shows them.
 void renderWindow(Window& window);
 // Maps a window position to a game pixel, held inside the frame.

@@ -76,20 +76,21 @@ bool drawIntoWindowSurface(Window& window)
     if (!window.renderer)
         return false;
     window.surface = surface;
-    window.surfaceWidth = surface->w;
-    window.surfaceHeight = surface->h;
+    window.surfaceResized = false;
     return true;
 }
 
 bool ensureRenderer(Window& window)
 {
     if (window.surface) {
-        // A new size gives the window a new surface, which may take the
-        // old one's place in memory.
-        const SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
-        if (surface == window.surface && surface->w == window.surfaceWidth && surface->h == window.surfaceHeight)
+        // A new size gave the window a new surface (followWindowSize),
+        // which may take the old one's place in memory and its size: the
+        // renderer over it is made again.
+        if (!window.surfaceResized)
             return true;
         dropRenderer(window);
+        if (drawIntoWindowSurface(window))
+            return true;
     }
     if (window.renderer)
         return true;
@@ -430,6 +431,22 @@ void showWindow(Window& window, const SDL_Rect& changed)
 }
 
 }  // namespace
+
+void forgetShownPicture(Window& window, bool resized)
+{
+    window.surfaceWhole = false;
+    if (resized && window.surface)
+        window.surfaceResized = true;
+}
+
+int followWindowSize(void* data, SDL_Event* event)
+{
+    auto* window = static_cast<Window*>(data);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event->window.windowID == SDL_GetWindowID(window->sdl))
+        forgetShownPicture(*window, true);
+    return 0;
+}
 
 SDL_Rect frameArea(const Window& window)
 {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <climits>
+#include <thread>
 
 extern char** environ;
 
@@ -41,6 +42,8 @@ namespace {
 // The main window's own hold on SDL's video; the splash and the spy window
 // take and release their own, so closing either leaves the main window be.
 bool mainVideoHeld = false;
+std::thread::id videoThread;
+Window* theMainWindow = nullptr;
 
 // SDL falls back to a driver without a screen when no display answers; the
 // game then ran unseen. Such a driver counts only when it was asked for.
@@ -76,7 +79,18 @@ bool videoStart(const char** error)
         return false;
     }
     mainVideoHeld = true;
+    videoThread = std::this_thread::get_id();
     return true;
+}
+
+bool onEventThread()
+{
+    return !mainVideoHeld || std::this_thread::get_id() == videoThread;
+}
+
+Window* mainWindow()
+{
+    return theMainWindow;
 }
 
 void videoStop()
@@ -99,6 +113,8 @@ void* createWindow(const char* title, const WinRect& outer)
     auto* window = new Window;
     window->sdl = sdl;
     SDL_SetWindowData(sdl, "mirthwick", window);
+    SDL_AddEventWatch(followWindowSize, window);
+    theMainWindow = window;
     return window;
 }
 
@@ -107,6 +123,9 @@ void destroyWindow(void* handle)
     Window* window = asWindow(handle);
     if (!window)
         return;
+    if (window == theMainWindow)
+        theMainWindow = nullptr;
+    SDL_DelEventWatch(followWindowSize, window);
     if (window->glyphs)
         SDL_DestroyTexture(window->glyphs);
     if (window->frame)
@@ -204,6 +223,23 @@ bool isVisible(void* handle)
     return handle && (SDL_GetWindowFlags(asWindow(handle)->sdl) & SDL_WINDOW_SHOWN) != 0;
 }
 
+namespace {
+
+// The window manager's border left of and above the client area; none
+// without a manager, or before it has framed the window.
+SDL_Point frameBorder(SDL_Window* sdl)
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0)
+        return SDL_Point{0, 0};
+    return SDL_Point{left, top};
+}
+
+}  // namespace
+
+// A window's place is the corner of its frame, where the window manager puts
+// a new window (createWindow); SDL's places are the client area's corner,
+// which lies inside that frame.
 WinRect windowRect(void* handle)
 {
     WinRect rect;
@@ -212,13 +248,17 @@ WinRect windowRect(void* handle)
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(asWindow(handle)->sdl, &x, &y);
     SDL_GetWindowSize(asWindow(handle)->sdl, &w, &h);
+    const SDL_Point border = frameBorder(asWindow(handle)->sdl);
+    x -= border.x;
+    y -= border.y;
     return WinRect{x, y, x + w, y + h};
 }
 
 void setWindowRect(void* handle, const WinRect& outer)
 {
     Window& window = *asWindow(handle);
-    SDL_SetWindowPosition(window.sdl, outer.left, outer.top);
+    const SDL_Point border = frameBorder(window.sdl);
+    SDL_SetWindowPosition(window.sdl, outer.left + border.x, outer.top + border.y);
     constexpr size_t kRemembered = 8;
     if (window.requestedSizes.size() == kRemembered)
         window.requestedSizes.erase(window.requestedSizes.begin());

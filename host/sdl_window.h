@@ -34,6 +34,9 @@ void raiseWindow(void* window);
 bool isMinimized(void* window);
 bool isMaximized(void* window);
 bool isVisible(void* window);
+// The window's place and size: the corner of the window manager's frame
+// (the client area's corner without a manager) and the client area's size,
+// as createWindow takes them.
 WinRect windowRect(void* window);
 void setWindowRect(void* window, const WinRect& outer);
 void setMinimumSize(void* window, int width, int height);

@@ -1,7 +1,7 @@
 #include "host/spy_window.h"
 
+#include "host/own_look.h"
 #include "host/sdl_internal.h"
-#include "host/text.h"
 
 #include <SDL.h>
 
@@ -19,27 +19,7 @@ constexpr int kTextPixels = 11;
 constexpr int kEdge = 4;           // of the window, where it can be sized
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 22;
-constexpr std::uint32_t kFace = 0xC0C0C0;
 constexpr std::uint32_t kWindowColour = 0xFFFFFF;
-
-void fill(std::vector<std::uint32_t>& frame, int pitch, int x, int y, int w, int h, std::uint32_t colour)
-{
-    int rows = static_cast<int>(frame.size()) / pitch;
-    for (int row = std::max(y, 0); row < std::min(y + h, rows); ++row)
-        for (int col = std::max(x, 0); col < std::min(x + w, pitch); ++col)
-            frame[row * pitch + col] = colour;
-}
-
-void drawPushButton(std::vector<std::uint32_t>& frame, int pitch, int x, int y, int w, int h, const char* text)
-{
-    fill(frame, pitch, x, y, w, h, 0x000000);
-    fill(frame, pitch, x, y, w - 1, h - 1, 0xFFFFFF);
-    fill(frame, pitch, x + 1, y + 1, w - 2, h - 2, 0x808080);
-    fill(frame, pitch, x + 1, y + 1, w - 3, h - 3, kFace);
-    Image32 image{frame.data(), pitch, static_cast<int>(frame.size()) / pitch, pitch};
-    int textX = x + (w - textWidth(text, kTextPixels)) / 2;
-    drawText(image, textX, y + (h + textAscent(kTextPixels)) / 2 - 1, text, kTextPixels, 0x000000, false, x + w - 2);
-}
 
 int initVideo()
 {
@@ -186,26 +166,26 @@ void SpyWindow::paint(const SpyCaption& caption, const std::string& status, cons
     dirty_ = false;
     int w, h;
     SDL_GetWindowSize(window_, &w, &h);
-    frame_.assign(static_cast<size_t>(w) * h, kFace);
-    fill(frame_, w, 0, 0, w, 1, 0xFFFFFF);
-    fill(frame_, w, 0, 0, 1, h, 0xFFFFFF);
-    fill(frame_, w, 0, h - 1, w, 1, 0x000000);
-    fill(frame_, w, w - 1, 0, 1, h, 0x000000);
+    frame_.assign(static_cast<size_t>(w) * h, kFaceColour);
+    Image32 image{frame_.data(), w, h, w};
+    fillRect(image, 0, 0, w, 1, 0xFFFFFF);
+    fillRect(image, 0, 0, 1, h, 0xFFFFFF);
+    fillRect(image, 0, h - 1, w, 1, 0x000000);
+    fillRect(image, w - 1, 0, 1, h, 0x000000);
     for (int row = 0; caption.pixels && row < caption.height; ++row)
         for (int col = 0; col < caption.width && caption.inset + col < w; ++col)
             frame_[(caption.inset + row) * w + caption.inset + col] = caption.pixels[row * caption.bitmapWidth + col];
 
-    Image32 image{frame_.data(), w, h, w};
     int top = caption.inset + caption.height + 6;
     drawText(image, 8, top + 4 + textAscent(kTextPixels), status, kTextPixels, 0x000000, false, w - 2 * kButtonWidth - 16);
     clearButton_ = {w - kButtonWidth - 8, top, kButtonWidth, kButtonHeight};
     dumpButton_ = {clearButton_.x - kButtonWidth - 6, top, kButtonWidth, kButtonHeight};
-    drawPushButton(frame_, w, dumpButton_.x, top, kButtonWidth, kButtonHeight, "Dump Core");
-    drawPushButton(frame_, w, clearButton_.x, top, kButtonWidth, kButtonHeight, "Clear Log");
+    drawPushButton(image, dumpButton_.x, top, kButtonWidth, kButtonHeight, "Dump Core", kTextPixels);
+    drawPushButton(image, clearButton_.x, top, kButtonWidth, kButtonHeight, "Clear Log", kTextPixels);
 
     int listTop = top + kButtonHeight + 6, listLeft = 8, listRight = w - 8, listBottom = h - 8;
-    fill(frame_, w, listLeft - 1, listTop - 1, listRight - listLeft + 2, listBottom - listTop + 2, 0x808080);
-    fill(frame_, w, listLeft, listTop, listRight - listLeft, listBottom - listTop, kWindowColour);
+    fillRect(image, listLeft - 1, listTop - 1, listRight - listLeft + 2, listBottom - listTop + 2, 0x808080);
+    fillRect(image, listLeft, listTop, listRight - listLeft, listBottom - listTop, kWindowColour);
     int rows = std::max(0, (listBottom - listTop) / kLineHeight);
     int count = static_cast<int>(lines.size());
     scroll_ = std::min(scroll_, std::max(0, count - rows));

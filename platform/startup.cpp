@@ -195,14 +195,17 @@ int WinMain(void*, void*, const char* commandLine, int)
 
     // Nothing can be saved into a user folder that cannot be written: the
     // player is told once, in a box (on standard error without a display)
-    // and in the log, and the run ends as a failure.
+    // and in the log, and the run ends as a failure. A log file there that
+    // can still be written is kept, and the box says no more than that.
     std::string userFolderProblem;
     bool userFolderUsable = host::userFolderWritable(&userFolderProblem);
+    if (logSwitch)
+        logFileHandle = logCreateFile(logFileName, userFolderUsable);
     if (!userFolderUsable) {
         host::DialogRequest request;
         request.title = app.name;
         request.text = std::string(app.name) + ": the user folder " + host::userFolder() + " " + userFolderProblem +
-                       "; nothing can be saved" + (logSwitch ? " and no log is kept" : "");
+                       "; nothing can be saved" + (logSwitch && !logFileHandle ? " and no log is kept" : "");
         request.buttons = {"OK"};
         request.closeResult = 0;
         winHideSplash();
@@ -212,8 +215,6 @@ int WinMain(void*, void*, const char* commandLine, int)
     int staleFiles = userFolderUsable ? host::removeStaleTemporaryFiles(host::userFolder()) : 0;
     staleFiles += host::removeStaleTemporaryFiles(host::settingsFolder().string());
 
-    if (logSwitch)
-        logFileHandle = logCreateFile(logFileName, userFolderUsable);
     logPrintf("LOG: ZANTH (Build 1.21W), Executable: %s", host::programPath().c_str());
     logPrintf("LOG: %s version %s", app.name, app.version);
     logPrintf("%s", "");

@@ -172,6 +172,28 @@ TEST_F(PresentWindow, TheFrameComesBackWhereAPopupOfTheStripLay)
     EXPECT_EQ(shown(319, 239), 0x00FF00u);
 }
 
+// A window sized away and back to the size it had gets a new surface all the
+// same, which holds nothing of the frame: the next present shows the whole
+// frame again, although no row of it changed.
+TEST_F(PresentWindow, AfterTheWindowIsSizedTheWholeFrameIsShownAgain)
+{
+    ASSERT_TRUE(presentFrame(window, frame));
+    SDL_Window* sdl = asWindow(window)->sdl;
+    SDL_SetWindowSize(sdl, 400, 300);
+    SDL_SetWindowSize(sdl, 320, 240 + kMenuStripHeight);
+    ASSERT_TRUE(presentFrame(window, frame));
+    // What the display is handed: the surface SDL holds for the window now.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->format, SDL_PIXELFORMAT_RGB888) << "the frame goes through a texture here";
+    for (int y : {0, 120, 239}) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) +
+                          static_cast<size_t>(y + kMenuStripHeight) * surface->pitch;
+        EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(row)[20] & 0xFFFFFF, 0x00FF00u) << "row " << y;
+    }
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
 {
     testing_support::TempDir dir;

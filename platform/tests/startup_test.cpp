@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <grp.h>
 #include <thread>
+#include <unistd.h>
 
 using platform_tests::ChildHome;
 using platform_tests::kSystemKey;
@@ -295,6 +297,82 @@ TEST(Startup, AUserFolderOrLogThatCannotBeWrittenIsSaidOnce)
                                  "log is kept\n"),
               std::string::npos)
         << result.output;
+}
+
+// In the child: the user folder cannot be written, as for a player who made it
+// read-only. Root writes anywhere, so a child run by root becomes a user
+// without rights first, with the folders it must still write opened to it.
+// False when it cannot.
+bool makeUserFolderReadOnly(const ChildHome& home)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = home.dataFolder().parent_path().parent_path();
+    fs::create_directories(home.settingsFile().parent_path());
+    std::error_code ec;
+    for (const fs::path& open : {home.settingsFile().parent_path().parent_path(), home.settingsFile().parent_path(),
+                                 home.runtimeFolder()})
+        fs::permissions(open, fs::perms::all, ec);
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(home.dataFolder().parent_path(), fs::perms::all, ec);
+    fs::permissions(home.dataFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+    if (geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+            return false;
+    }
+    return access(home.dataFolder().c_str(), W_OK) != 0;
+}
+
+// A read-only user folder with a log file in it: the box tells the player
+// whether a log is kept, and the log file says the same.
+TEST(Startup, AReadOnlyUserFolderKeepsALogItCanWriteAndSaysWhetherItDoes)
+{
+    const struct {
+        const char* name;
+        std::filesystem::perms logRights;
+        bool logKept;
+    } cases[] = {
+        {"a log file that can be written", std::filesystem::perms::all, true},
+        {"a read-only log file", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildHome home;
+        const std::filesystem::path log = home.dataFolder() / "Mirthwick.log";
+        testing_support::writeFile(log, "the last run's log\r\n");
+        std::filesystem::permissions(log, c.logRights);
+        auto result = runProgram(home, "", {}, nullptr, [&] {
+            if (!makeUserFolderReadOnly(home)) {
+                report("skip", 1);
+                std::_Exit(0);
+            }
+        });
+        if (reported(result.output).count("skip"))
+            GTEST_SKIP() << "no user without rights to run the child as";
+        EXPECT_EQ(result.exitCode, kExitError) << result.output;
+        ASSERT_EQ(reported(result.output)["dialogTitle"], "Mirthwick") << result.output;
+        const std::string said = "; nothing can be saved";
+        const size_t at = result.output.find(said);
+        ASSERT_NE(at, std::string::npos) << result.output;
+        const std::string noLog = " and no log is kept\n";
+        const bool saysNoLog = result.output.compare(at + said.size(), noLog.size(), noLog) == 0;
+        EXPECT_EQ(saysNoLog, !c.logKept) << result.output;
+
+        const std::string written = readFile(log);
+        if (c.logKept) {
+            EXPECT_EQ(written.find("the last run's log"), std::string::npos) << written;
+            EXPECT_NE(written.find("WIN: The user folder " + home.dataFolder().string() + " cannot be written: "),
+                      std::string::npos)
+                << written;
+        } else {
+            EXPECT_EQ(written, "the last run's log\r\n");
+        }
+    }
 }
 
 TEST(Startup, TemporaryFilesOfWritersThatNoLongerRunAreRemoved)

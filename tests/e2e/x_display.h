@@ -125,10 +125,10 @@ private:
 // (the reason is then in `why`).
 inline std::unique_ptr<VirtualDisplay> startDisplay(const std::string& screen, std::string& why)
 {
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import"})
         if (!onPath(tool)) {
             why = std::string("No X server can be started here: ") + tool +
-                  " is missing (./check installs xvfb, xdotool and imagemagick)";
+                  " is missing (./check installs xvfb, xdotool, x11-utils and imagemagick)";
             return nullptr;
         }
     auto display = std::make_unique<VirtualDisplay>(screen);
@@ -137,15 +137,6 @@ inline std::unique_ptr<VirtualDisplay> startDisplay(const std::string& screen, s
         return nullptr;
     }
     return display;
-}
-
-// The number after "NAME=" in xdotool's shell-style output; -1 when absent.
-inline int shellValue(const std::string& text, const std::string& name)
-{
-    size_t at = text.find(name + "=");
-    if (at == std::string::npos)
-        return -1;
-    return std::atoi(text.c_str() + at + name.size() + 1);
 }
 
 // What the game's main window shows, menu strip and all: its place on the
@@ -162,15 +153,27 @@ struct WindowPlace {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The number after "LABEL:" in xwininfo's output; -1 when absent.
+inline int xwininfoValue(const std::string& text, const std::string& label)
+{
+    size_t at = text.find(label + ":");
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(text.c_str() + at + label.size() + 1);
+}
+
 inline WindowPlace placeOfTheGame(const std::string& display)
 {
     std::string ids = onDisplay(display, "xdotool search --onlyvisible --name '^Mirthwick' 2>/dev/null");
     std::string id = ids.substr(0, ids.find('\n'));
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
         return {};
-    std::string geometry = onDisplay(display, "xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-    const int w = shellValue(geometry, "WIDTH"), h = shellValue(geometry, "HEIGHT");
-    return {shellValue(geometry, "X"), shellValue(geometry, "Y"), std::max(w, 0), std::max(h, 0)};
+    // xwininfo's place is the client area's on the screen; xdotool's adds
+    // a window manager's frame to it once more.
+    std::string info = onDisplay(display, "xwininfo -id " + id + " 2>/dev/null");
+    const int w = xwininfoValue(info, "Width"), h = xwininfoValue(info, "Height");
+    return {xwininfoValue(info, "Absolute upper-left X"), xwininfoValue(info, "Absolute upper-left Y"), std::max(w, 0),
+            std::max(h, 0)};
 }
 
 // Asks the game's process to quit, as a desktop's logout would; false when
