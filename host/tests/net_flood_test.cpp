@@ -19,7 +19,7 @@ using testing::text;
 TEST(NetSessionFlood, APlayerWhoFloodsTheInboxIsDroppedAndLogged)
 {
     const NetGuid app = randomGuid();
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     static std::mutex logMutex;
     static std::vector<std::string> logged;
     logged.clear();

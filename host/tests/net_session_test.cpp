@@ -7,7 +7,10 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
@@ -19,7 +22,7 @@ using testing::text;
 
 TEST(NetSession, OnlyTcpIpIsAvailable)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     EXPECT_TRUE(NetSession::providerAvailable(NetProvider::TcpIp));
     EXPECT_FALSE(NetSession::providerAvailable(NetProvider::Ipx));
     NetSession s(testing::loopbackSettings(port));
@@ -34,7 +37,7 @@ TEST(NetSession, OnlyTcpIpIsAvailable)
 // player are announced to it.
 TEST(NetSession, FourPlayersMeetAndTalk)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -86,7 +89,7 @@ TEST(NetSession, FourPlayersMeetAndTalk)
 
 TEST(NetSession, SendingIsChecked)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     EXPECT_EQ(host.say(DPID_ALLPLAYERS, "early"), DPERR_NOCONNECTION);
@@ -104,7 +107,7 @@ TEST(NetSession, SendingIsChecked)
 // A message that does not fit says how large it is and stays first.
 TEST(NetSession, ReceiveAsksForRoom)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -129,7 +132,7 @@ TEST(NetSession, ReceiveAsksForRoom)
 
 TEST(NetSession, JoiningFailsCleanly)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada", 2), DP_OK);
@@ -154,8 +157,8 @@ TEST(NetSession, JoiningFailsCleanly)
 
 TEST(NetSession, DirectedSearchFindsTheHost)
 {
-    const std::uint16_t port = testing::freeUdpPort();
-    const std::uint16_t elsewhere = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
+    const testing::ReservedUdpPort elsewhere;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -178,7 +181,7 @@ TEST(NetSession, DirectedSearchFindsTheHost)
 // unchanged, the others carry on with it, and new players join it.
 TEST(NetSession, HostMigratesToTheEarliestPlayer)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada"), DP_OK);
@@ -212,7 +215,7 @@ TEST(NetSession, HostMigratesToTheEarliestPlayer)
 
 TEST(NetSession, WithoutMigrationTheSessionIsLost)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada", 4, DPSESSION_KEEPALIVE), DP_OK);
@@ -295,7 +298,7 @@ WireFrame frame(FrameKind kind)
 // properly: every one is dropped and the session goes on.
 TEST(NetSession, MalformedFramesAreDropped)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -363,7 +366,7 @@ TEST(NetSession, MalformedFramesAreDropped)
 // a player that goes silent is dropped after the keep-alive time.
 TEST(NetSession, SilentPeersAreDropped)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -389,6 +392,26 @@ TEST(NetSession, SilentPeersAreDropped)
     // From here on the raw peer is never serviced: it neither answers nor pings.
     EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed));
     EXPECT_EQ(host.session->playerCount(), 1u);
+}
+
+// The port a test holds for its discovery: no socket that does not share
+// its port can take it while the test runs, yet the test's own hosts listen
+// there.
+TEST(ReservedUdpPort, HoldsItsPortAgainstOtherSocketsButNotAgainstTheSessions)
+{
+    const testing::ReservedUdpPort port;
+    ASSERT_NE(port, 0);
+    for (std::uint32_t address : {0u, testing::kLoopback}) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        a.sin_port = htons(port);
+        EXPECT_NE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << formatIpv4(address);
+        ::close(fd);
+    }
+    TestPeer host(port);
+    EXPECT_EQ(host.host(randomGuid(), "Ada"), DP_OK);
 }
 
 TEST(NetWire, FramesRoundTrip)
