@@ -83,6 +83,7 @@ void NetSession::State::handle(const ENetEvent& event)
             return;
         }
         l->connected = true;
+        l->heard = now();
         if (l->role == Link::Role::ToHost) {
             WireFrame join = frameOf(FrameKind::Join);
             join.application = application;
@@ -99,9 +100,11 @@ void NetSession::State::handle(const ENetEvent& event)
         }
         return;
     case ENET_EVENT_TYPE_RECEIVE:
-        if (l)
+        if (l) {
+            l->heard = now();
             receiveFrame(*l, event.packet->data, event.packet->dataLength,
                          (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+        }
         enet_packet_destroy(event.packet);
         return;
     case ENET_EVENT_TYPE_DISCONNECT:

@@ -23,14 +23,12 @@ TEST(NetSessionFlood, APlayerWhoFloodsTheInboxIsDroppedAndLogged)
     static std::mutex logMutex;
     static std::vector<std::string> logged;
     logged.clear();
-    TestPeer boss(port);
     NetSettings settings = testing::loopbackSettings(port);
     settings.log = [](const std::string& line) {
         std::lock_guard lock(logMutex);
         logged.push_back(line);
     };
-    boss.session = std::make_unique<NetSession>(settings);
-    ASSERT_EQ(boss.session->initializeConnection(NetProvider::TcpIp, ""), DP_OK);
+    TestPeer boss(settings);
     ASSERT_EQ(boss.host(app, "Ada"), DP_OK);
     TestPeer bob(port), eve(port);
     ASSERT_EQ(bob.join(app, "Bob"), DP_OK);

@@ -3,8 +3,8 @@
 #include "host/net_wire.h"
 #include "host/tests/net_testing.h"
 #include "host/tests/free_port.h"
+#include "host/tests/raw_peer.h"
 
-#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -16,6 +16,8 @@ namespace host {
 namespace {
 
 using testing::eventually;
+using testing::frame;
+using testing::RawPeer;
 using testing::Received;
 using testing::TestPeer;
 using testing::text;
@@ -226,74 +228,6 @@ TEST(NetSession, WithoutMigrationTheSessionIsLost)
     EXPECT_EQ(guest.say(DPID_ALLPLAYERS, "anyone?"), DPERR_SESSIONLOST);
 }
 
-// A peer of our own that speaks the session's frames directly, to send what
-// a well-behaved copy of the game never would.
-class RawPeer {
-public:
-    explicit RawPeer(std::uint16_t port)
-    {
-        enet_initialize();
-        ENetAddress any{ENET_HOST_TO_NET_32(testing::kLoopback), 0};
-        host_ = enet_host_create(&any, 1, 2, 0, 0);
-        ENetAddress to{ENET_HOST_TO_NET_32(testing::kLoopback), port};
-        peer_ = enet_host_connect(host_, &to, 2, 0);
-        pumpUntil([&] { return connected_; });
-    }
-    ~RawPeer() { enet_host_destroy(host_); }
-
-    void send(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = 0)
-    {
-        enet_peer_send(peer_, channel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-        pumpFor(50);
-    }
-    void send(const WireFrame& f) { send(encodeFrame(f)); }
-
-    void pumpFor(int ms)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until)
-            pumpOnce(5);
-    }
-    bool pumpUntil(const std::function<bool()>& done, int ms = testing::kPatienceMs)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done() && std::chrono::steady_clock::now() < until)
-            pumpOnce(5);
-        return done();
-    }
-    std::vector<WireFrame> frames;
-    bool connected_ = false;
-    bool disconnected = false;
-
-private:
-    void pumpOnce(int ms)
-    {
-        ENetEvent e;
-        while (enet_host_service(host_, &e, ms) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT)
-                connected_ = true;
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT)
-                disconnected = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (auto f = decodeFrame(e.packet->data, e.packet->dataLength))
-                    frames.push_back(*f);
-                enet_packet_destroy(e.packet);
-            }
-            ms = 0;
-        }
-    }
-
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-};
-
-WireFrame frame(FrameKind kind)
-{
-    WireFrame f;
-    f.kind = kind;
-    return f;
-}
-
 // Frames a copy of the game never sends, each from a peer that joined
 // properly: every one is dropped and the session goes on.
 TEST(NetSession, MalformedFramesAreDropped)
@@ -378,16 +312,9 @@ TEST(NetSession, SilentPeersAreDropped)
     ASSERT_TRUE(mute.connected_);
     EXPECT_TRUE(mute.pumpUntil([&] { return mute.disconnected; }));
 
-    auto silent = std::make_unique<RawPeer>(info.port);
-    WireFrame join = frame(FrameKind::Join);
-    join.application = app;
-    join.instance = info.instance;
-    silent->send(join);
-    WireFrame player = frame(FrameKind::Player);
-    player.name = "Zed";
-    silent->send(player);
-    ASSERT_TRUE(silent->pumpUntil([&] { return !silent->frames.empty() && silent->frames.back().kind == FrameKind::Welcome; }));
-    const std::uint32_t zed = silent->frames.back().member.id;
+    RawPeer silent(info.port);
+    const std::uint32_t zed = silent.joinAs(app, info.instance, "Zed");
+    ASSERT_NE(zed, 0u);
     EXPECT_EQ(host.session->playerCount(), 2u);
     // From here on the raw peer is never serviced: it neither answers nor pings.
     EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed));
