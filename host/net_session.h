@@ -10,9 +10,10 @@
 // plain ones may be lost. Each link is pinged once a heartbeat, and a peer
 // that has not answered for the keep-alive time is dropped. When the host
 // goes, the player that joined earliest among the rest takes over (ids stay
-// as they were) and is told so by a system message; the others take his
-// word that the host has gone, even before they have found it out
-// themselves.
+// as they were) and is told so by a system message. The others take his word
+// that the host has gone once their own link to the host has gone quiet too
+// (no answer for three heartbeats); while the host still answers them, they
+// keep him until their own keep-alive says otherwise.
 //
 // Messages wait in a queue until the game takes them, on its own thread; a
 // thread of the session keeps the links alive meanwhile. Results are the

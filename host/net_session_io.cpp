@@ -135,6 +135,15 @@ void NetSession::State::dropSilentLinks()
     }
 }
 
+bool NetSession::State::lostTouchWith(std::uint32_t id)
+{
+    const Member* m = member(id);
+    if (!m || !m->link || !m->link->connected || !m->link->peer)
+        return true;
+    noteAnswers(*m->link);
+    return now() - m->link->heard > std::min(settings.keepAliveMs, 3 * settings.heartbeatMs);
+}
+
 NetSession::State::Link& NetSession::State::addLink(ENetPeer* peer, Link::Role role)
 {
     links.push_back(Link{});

@@ -308,8 +308,10 @@ void NetSession::State::fromMember(Link& l, const WireFrame& f, bool guaranteed)
             return removePlayer(f.id);
         // A host that went without a word (a crash) is found gone by each
         // player on his own time. The one who takes over says so at once, and
-        // what he says next as the host must count: the old host goes first.
-        if (f.id == hostId && from == successorOf(hostId))
+        // what he says next as the host must count: the old host goes first,
+        // for a player who no longer hears the host himself. A host who still
+        // answers stays, whoever says otherwise.
+        if (f.id == hostId && from == successorOf(hostId) && lostTouchWith(hostId))
             return removePlayer(f.id);
         break;
     case FrameKind::Announce:

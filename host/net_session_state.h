@@ -163,6 +163,9 @@ struct NetSession::State {
     // time is dropped as if it had gone.
     void noteAnswers(Link& l);
     void dropSilentLinks();
+    // Whether this player's own link to that player has gone quiet: no
+    // answer for three heartbeats, where a live peer answers every one.
+    bool lostTouchWith(std::uint32_t id);
     void sendFrame(Link& l, const WireFrame& f) { sendRaw(l.peer, encodeFrame(f), true); }
     void deliver(Member& m, const std::vector<std::uint8_t>& bytes, bool reliable);
     void linkMember(Member& m, Link& l);
