@@ -78,6 +78,7 @@ void NetSession::State::handle(const ENetEvent& event)
     Link* l = event.peer ? static_cast<Link*>(event.peer->data) : nullptr;
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        keepPlainPackets(event.peer);
         if (!l) {
             addLink(event.peer, Link::Role::Unknown).connected = true;
             return;
@@ -116,6 +117,16 @@ void NetSession::State::handle(const ENetEvent& event)
     case ENET_EVENT_TYPE_NONE:
         return;
     }
+}
+
+// ENet holds back plain packets on a link whose answers come slower than
+// they did, as a busy copy's do, and drops them. The session's plain
+// messages are few and small, and one that is dropped so (a colour table)
+// is not sent again; only the network may lose them. Both ends of the link
+// are told, so that a peer's plain messages to this one go too.
+void NetSession::State::keepPlainPackets(ENetPeer* peer)
+{
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
 void NetSession::State::linkLost(Link* l)

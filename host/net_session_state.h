@@ -196,6 +196,7 @@ struct NetSession::State {
 
     // Frames from peers.
     void handle(const ENetEvent& event);
+    void keepPlainPackets(ENetPeer* peer);
     void linkLost(Link* l);
     void refuse(Link& l);
     void receiveFrame(Link& l, const std::uint8_t* data, std::size_t size, bool guaranteed = true);
