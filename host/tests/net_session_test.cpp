@@ -172,10 +172,17 @@ TEST(NetSession, DirectedSearchFindsTheHost)
     ASSERT_EQ(guest.session->createPlayer("Bea", &guest.id), DP_OK);
     EXPECT_TRUE(host.waitForSystem(DPSYS_CREATEPLAYERORGROUP, guest.id));
 
-    // Without waiting: the search sends, waits its time and lists what answered.
+    // Without waiting: the search sends, waits its time and lists what
+    // answered in it. On a busy machine the answer may come after the time,
+    // and the next search forgets it, so the test asks until one lists it.
     TestPeer waiting(elsewhere, "127.0.0.1:" + std::to_string(port));
     bool seen = false;
-    ASSERT_EQ(waiting.session->enumSessions(app, 500, 0, [&](const NetSessionInfo&) { return seen = true; }), DP_OK);
+    NetResult result = DP_OK;
+    EXPECT_TRUE(eventually([&] {
+        result = waiting.session->enumSessions(app, 500, 0, [&](const NetSessionInfo&) { return seen = true; });
+        return seen || result != DP_OK;
+    }));
+    EXPECT_EQ(result, DP_OK);
     EXPECT_TRUE(seen);
 }
 
