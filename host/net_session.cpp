@@ -232,7 +232,7 @@ NetResult NetSession::enumSessions(const NetGuid& application, std::uint32_t tim
         std::unique_lock lock(s.mutex);
         if (!s.connectionReady)
             return DPERR_UNINITIALIZED;
-        const std::uint32_t now = nowMs();
+        const std::uint32_t now = s.now();
         for (auto it = s.found.begin(); it != s.found.end();)
             if (it->second.application != application || now - it->second.heard > kFoundLifetimeMs)
                 it = s.found.erase(it);

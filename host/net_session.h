@@ -7,11 +7,13 @@
 // then links straight to every other one, so a message from one player to
 // another, or to all, goes directly and is never handed back to its sender.
 // Guaranteed messages are reliable and arrive in order from each sender;
-// plain ones may be lost. A peer that stays silent for the keep-alive time is
-// dropped. When the host goes, the player that joined earliest among the rest
-// takes over (ids stay as they were) and is told so by a system message; the
-// others take his word that the host has gone, even before they have found
-// it out themselves.
+// plain ones may be lost. Each link is pinged once a heartbeat, and a peer
+// that has not answered for the keep-alive time is dropped. When the host
+// goes, the player that joined earliest among the rest takes over (ids stay
+// as they were) and is told so by a system message. The others take his word
+// that the host has gone once their own link to the host has gone quiet too
+// (no answer for three heartbeats); while the host still answers them, they
+// keep him until their own keep-alive says otherwise.
 //
 // Messages wait in a queue until the game takes them, on its own thread; a
 // thread of the session keeps the links alive meanwhile. Results are the
@@ -40,12 +42,16 @@ struct NetSettings {
     std::vector<std::uint32_t> broadcast;
     std::uint32_t bindAddress = 0;    // IPv4 in host order; 0 every interface
     std::uint32_t keepAliveMs = 15000;  // silence after which a peer is dropped
-    std::uint32_t heartbeatMs = 1000;
+    std::uint32_t heartbeatMs = 1000;   // how often a quiet link is pinged
     std::uint32_t handshakeMs = 5000;   // for joining and for a new link to say who it is
     std::uint32_t enumTimeoutMs = 4000;
     // Where the session reports a player it dropped for flooding it; called
     // on the session's own thread.
     std::function<void(const std::string&)> log;
+    // The session's clock in milliseconds, read on its own thread; empty:
+    // the system's steady clock. A test gives its own to step past a time
+    // limit at once.
+    std::function<std::uint32_t()> clock;
 
     // The defaults, changed by MIRTHWICK_NET_PORT (the discovery port),
     // MIRTHWICK_NET_BROADCAST (comma-separated addresses), MIRTHWICK_NET_BIND

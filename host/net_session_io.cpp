@@ -89,18 +89,59 @@ void NetSession::State::service()
             handle(event);
     }
     dropFlooders();
+    dropSilentLinks();
     readDiscovery();
-    const std::uint32_t now = nowMs();
+    const std::uint32_t t = now();
     // A peer that connects must say who it is, and a joiner must ask for
     // its player, within the handshake time.
     for (Link& l : links)
         if ((l.role == Link::Role::Unknown || l.role == Link::Role::Joiner) && l.peer && !l.closing &&
-            now - l.since > settings.handshakeMs) {
+            t - l.since > settings.handshakeMs) {
             enet_peer_disconnect(l.peer, 0);
             l.closing = true;
         }
     if (enet)
         enet_host_flush(enet);
+}
+
+// ENet pings a link that has been quiet for a heartbeat, and a peer that is
+// there acknowledges the ping: its acknowledgements and frames are what it
+// says. (ENet's own time-out comes at the first resend after the keep-alive
+// time, up to twice as late, so the session keeps the time itself.)
+void NetSession::State::noteAnswers(Link& l)
+{
+    if (l.peer && l.peer->lastReceiveTime != l.lastAck) {
+        l.lastAck = l.peer->lastReceiveTime;
+        l.heard = now();
+    }
+}
+
+void NetSession::State::dropSilentLinks()
+{
+    for (Link& l : links)
+        noteAnswers(l);
+    const std::uint32_t t = now();
+    for (;;) {
+        const auto silent = std::find_if(links.begin(), links.end(),
+                                         [&](const Link& l) { return l.peer && t - l.heard > settings.keepAliveMs; });
+        if (silent == links.end())
+            return;
+        // Told without waiting for an answer, so that a peer that comes back
+        // (a copy that was stopped) learns it is out.
+        ENetPeer* peer = silent->peer;
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, 0);
+        linkLost(&*silent);
+    }
+}
+
+bool NetSession::State::lostTouchWith(std::uint32_t id)
+{
+    const Member* m = member(id);
+    if (!m || !m->link || !m->link->connected || !m->link->peer)
+        return true;
+    noteAnswers(*m->link);
+    return now() - m->link->heard > std::min(settings.keepAliveMs, 3 * settings.heartbeatMs);
 }
 
 NetSession::State::Link& NetSession::State::addLink(ENetPeer* peer, Link::Role role)
@@ -109,7 +150,7 @@ NetSession::State::Link& NetSession::State::addLink(ENetPeer* peer, Link::Role r
     Link& l = links.back();
     l.peer = peer;
     l.role = role;
-    l.since = nowMs();
+    l.since = l.heard = now();
     peer->data = &l;
     enet_peer_timeout(peer, 0, settings.keepAliveMs, settings.keepAliveMs);
     enet_peer_ping_interval(peer, settings.heartbeatMs);
@@ -288,7 +329,7 @@ void NetSession::State::readDiscovery()
         Found& entry = found[reply->instance];
         entry.application = reply->application;
         entry.info = NetSessionInfo{reply->instance, reply->name, reply->players, reply->maxPlayers, from, reply->port};
-        entry.heard = nowMs();
+        entry.heard = now();
     }
 }
 

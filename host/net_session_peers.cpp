@@ -78,11 +78,13 @@ void NetSession::State::handle(const ENetEvent& event)
     Link* l = event.peer ? static_cast<Link*>(event.peer->data) : nullptr;
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        keepPlainPackets(event.peer);
         if (!l) {
             addLink(event.peer, Link::Role::Unknown).connected = true;
             return;
         }
         l->connected = true;
+        l->heard = now();
         if (l->role == Link::Role::ToHost) {
             WireFrame join = frameOf(FrameKind::Join);
             join.application = application;
@@ -99,9 +101,11 @@ void NetSession::State::handle(const ENetEvent& event)
         }
         return;
     case ENET_EVENT_TYPE_RECEIVE:
-        if (l)
+        if (l) {
+            l->heard = now();
             receiveFrame(*l, event.packet->data, event.packet->dataLength,
                          (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
+        }
         enet_packet_destroy(event.packet);
         return;
     case ENET_EVENT_TYPE_DISCONNECT:
@@ -113,6 +117,16 @@ void NetSession::State::handle(const ENetEvent& event)
     case ENET_EVENT_TYPE_NONE:
         return;
     }
+}
+
+// ENet holds back plain packets on a link whose answers come slower than
+// they did, as a busy copy's do, and drops them. The session's plain
+// messages are few and small, and one that is dropped so (a colour table)
+// is not sent again; only the network may lose them. Both ends of the link
+// are told, so that a peer's plain messages to this one go too.
+void NetSession::State::keepPlainPackets(ENetPeer* peer)
+{
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
 void NetSession::State::linkLost(Link* l)
@@ -305,8 +319,10 @@ void NetSession::State::fromMember(Link& l, const WireFrame& f, bool guaranteed)
             return removePlayer(f.id);
         // A host that went without a word (a crash) is found gone by each
         // player on his own time. The one who takes over says so at once, and
-        // what he says next as the host must count: the old host goes first.
-        if (f.id == hostId && from == successorOf(hostId))
+        // what he says next as the host must count: the old host goes first,
+        // for a player who no longer hears the host himself. A host who still
+        // answers stays, whoever says otherwise.
+        if (f.id == hostId && from == successorOf(hostId) && lostTouchWith(hostId))
             return removePlayer(f.id);
         break;
     case FrameKind::Announce:

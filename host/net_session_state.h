@@ -37,7 +37,7 @@ constexpr std::uint32_t kFoundLifetimeMs = 30000;
 // searches on every interface; it answers only the one who asked.
 constexpr std::uint32_t kAnyAddress = 0;
 
-inline std::uint32_t nowMs()
+inline std::uint32_t steadyMs()
 {
     using namespace std::chrono;
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -83,6 +83,8 @@ struct NetSession::State {
         bool closing = false;  // refused or timed out: nothing more is heard from it
         std::uint32_t playerId = 0;
         std::uint32_t since = 0;
+        std::uint32_t heard = 0;    // when the peer last answered or sent anything
+        std::uint32_t lastAck = 0;  // ENet's time of the peer's last acknowledgement, as last seen
         std::optional<WireFrame> hello;                // a Hello that waits for the host's Announce
         std::vector<std::vector<std::uint8_t>> held;   // what came behind it
     };
@@ -103,6 +105,8 @@ struct NetSession::State {
     enum class Phase { Idle, Joining, Joined, Playing, Lost };
 
     explicit State(NetSettings s) : settings(std::move(s)) {}
+
+    std::uint32_t now() const { return settings.clock ? settings.clock() : session_detail::steadyMs(); }
 
     NetSettings settings;
     mutable std::mutex mutex;
@@ -155,6 +159,13 @@ struct NetSession::State {
     void forgetLink(Link* l);
     void dropLink(Link* l);
     void sendRaw(ENetPeer* peer, const std::vector<std::uint8_t>& bytes, bool reliable);
+    // The keep-alive: a link whose peer has not answered for the keep-alive
+    // time is dropped as if it had gone.
+    void noteAnswers(Link& l);
+    void dropSilentLinks();
+    // Whether this player's own link to that player has gone quiet: no
+    // answer for three heartbeats, where a live peer answers every one.
+    bool lostTouchWith(std::uint32_t id);
     void sendFrame(Link& l, const WireFrame& f) { sendRaw(l.peer, encodeFrame(f), true); }
     void deliver(Member& m, const std::vector<std::uint8_t>& bytes, bool reliable);
     void linkMember(Member& m, Link& l);
@@ -185,6 +196,7 @@ struct NetSession::State {
 
     // Frames from peers.
     void handle(const ENetEvent& event);
+    void keepPlainPackets(ENetPeer* peer);
     void linkLost(Link* l);
     void refuse(Link& l);
     void receiveFrame(Link& l, const std::uint8_t* data, std::size_t size, bool guaranteed = true);

@@ -8,6 +8,7 @@
 #include "gameplay/player.h"
 #include "host/launch_settings.h"
 #include "multiplayer/qmplay_messages.h"
+#include "multiplayer/session_failure.h"
 #include "multiplayer/session_notify.h"
 #include "multiplayer/text_fields.h"
 #include "platform/input.h"
@@ -108,12 +109,16 @@ void QMPlay::Start()
         return;
     sessionNotifications.ClearIntroMovie();
     HRESULT r = ConnectFromLobby(&m_localId, m_localName, sizeof m_localName);
+    const std::optional<host::LaunchSettings> launch = host::readLaunchSettings();
+    bool hosting = launch && launch->createSession;
     if (r == DPERR_NOTLOBBIED) {
         char address[2] = {};
         CreateDirectPlay();
         InitConnection(host::NetProvider::TcpIp, address);
-        if (commandLineHas("-host")) {
-            if (HostSession("testsession", m_localName, &m_localId, 4) == DP_OK)
+        hosting = commandLineHas("-host");
+        if (hosting) {
+            r = HostSession("testsession", m_localName, &m_localId, 4);
+            if (r == DP_OK)
                 SessionDebugOutput("host session OK\n");
         } else {
             SessionListEntry list[kEnumCapacity] = {};
@@ -124,6 +129,8 @@ void QMPlay::Start()
             SessionDebugOutput(r == DP_OK ? "join session OK\n" : "join session FAILED\n");
         }
     }
+    if (r != DP_OK)
+        ReportSessionFailure(hosting, r);
     if (m_host && m_inSession) {
         m_localSlot = 0;
         QMPlaySlot& s = m_slots[0];

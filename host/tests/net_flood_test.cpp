@@ -19,20 +19,24 @@ using testing::text;
 TEST(NetSessionFlood, APlayerWhoFloodsTheInboxIsDroppedAndLogged)
 {
     const NetGuid app = randomGuid();
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     static std::mutex logMutex;
     static std::vector<std::string> logged;
     logged.clear();
-    TestPeer boss(port);
+    // A keep-alive far longer than the flood lasts: on a busy machine a
+    // player's link may stay unanswered for seconds, and she must be dropped
+    // for what she sent, not for that.
     NetSettings settings = testing::loopbackSettings(port);
+    settings.keepAliveMs = 120000;
     settings.log = [](const std::string& line) {
         std::lock_guard lock(logMutex);
         logged.push_back(line);
     };
-    boss.session = std::make_unique<NetSession>(settings);
-    ASSERT_EQ(boss.session->initializeConnection(NetProvider::TcpIp, ""), DP_OK);
+    TestPeer boss(settings);
     ASSERT_EQ(boss.host(app, "Ada"), DP_OK);
-    TestPeer bob(port), eve(port);
+    NetSettings quiet = testing::loopbackSettings(port);
+    quiet.keepAliveMs = settings.keepAliveMs;
+    TestPeer bob(quiet), eve(quiet);
     ASSERT_EQ(bob.join(app, "Bob"), DP_OK);
     ASSERT_EQ(eve.join(app, "Eve"), DP_OK);
     for (int i = 0; i < 3; ++i)

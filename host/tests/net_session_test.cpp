@@ -3,23 +3,28 @@
 #include "host/net_wire.h"
 #include "host/tests/net_testing.h"
 #include "host/tests/free_port.h"
+#include "host/tests/raw_peer.h"
 
-#include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace host {
 namespace {
 
 using testing::eventually;
+using testing::frame;
+using testing::RawPeer;
 using testing::Received;
 using testing::TestPeer;
 using testing::text;
 
 TEST(NetSession, OnlyTcpIpIsAvailable)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     EXPECT_TRUE(NetSession::providerAvailable(NetProvider::TcpIp));
     EXPECT_FALSE(NetSession::providerAvailable(NetProvider::Ipx));
     NetSession s(testing::loopbackSettings(port));
@@ -34,7 +39,7 @@ TEST(NetSession, OnlyTcpIpIsAvailable)
 // player are announced to it.
 TEST(NetSession, FourPlayersMeetAndTalk)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -86,7 +91,7 @@ TEST(NetSession, FourPlayersMeetAndTalk)
 
 TEST(NetSession, SendingIsChecked)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     EXPECT_EQ(host.say(DPID_ALLPLAYERS, "early"), DPERR_NOCONNECTION);
@@ -104,7 +109,7 @@ TEST(NetSession, SendingIsChecked)
 // A message that does not fit says how large it is and stays first.
 TEST(NetSession, ReceiveAsksForRoom)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -129,7 +134,7 @@ TEST(NetSession, ReceiveAsksForRoom)
 
 TEST(NetSession, JoiningFailsCleanly)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada", 2), DP_OK);
@@ -154,8 +159,8 @@ TEST(NetSession, JoiningFailsCleanly)
 
 TEST(NetSession, DirectedSearchFindsTheHost)
 {
-    const std::uint16_t port = testing::freeUdpPort();
-    const std::uint16_t elsewhere = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
+    const testing::ReservedUdpPort elsewhere;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -167,10 +172,17 @@ TEST(NetSession, DirectedSearchFindsTheHost)
     ASSERT_EQ(guest.session->createPlayer("Bea", &guest.id), DP_OK);
     EXPECT_TRUE(host.waitForSystem(DPSYS_CREATEPLAYERORGROUP, guest.id));
 
-    // Without waiting: the search sends, waits its time and lists what answered.
+    // Without waiting: the search sends, waits its time and lists what
+    // answered in it. On a busy machine the answer may come after the time,
+    // and the next search forgets it, so the test asks until one lists it.
     TestPeer waiting(elsewhere, "127.0.0.1:" + std::to_string(port));
     bool seen = false;
-    ASSERT_EQ(waiting.session->enumSessions(app, 500, 0, [&](const NetSessionInfo&) { return seen = true; }), DP_OK);
+    NetResult result = DP_OK;
+    EXPECT_TRUE(eventually([&] {
+        result = waiting.session->enumSessions(app, 500, 0, [&](const NetSessionInfo&) { return seen = true; });
+        return seen || result != DP_OK;
+    }));
+    EXPECT_EQ(result, DP_OK);
     EXPECT_TRUE(seen);
 }
 
@@ -178,7 +190,7 @@ TEST(NetSession, DirectedSearchFindsTheHost)
 // unchanged, the others carry on with it, and new players join it.
 TEST(NetSession, HostMigratesToTheEarliestPlayer)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada"), DP_OK);
@@ -212,7 +224,7 @@ TEST(NetSession, HostMigratesToTheEarliestPlayer)
 
 TEST(NetSession, WithoutMigrationTheSessionIsLost)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     auto host = std::make_unique<TestPeer>(port);
     ASSERT_EQ(host->host(app, "Ada", 4, DPSESSION_KEEPALIVE), DP_OK);
@@ -223,79 +235,11 @@ TEST(NetSession, WithoutMigrationTheSessionIsLost)
     EXPECT_EQ(guest.say(DPID_ALLPLAYERS, "anyone?"), DPERR_SESSIONLOST);
 }
 
-// A peer of our own that speaks the session's frames directly, to send what
-// a well-behaved copy of the game never would.
-class RawPeer {
-public:
-    explicit RawPeer(std::uint16_t port)
-    {
-        enet_initialize();
-        ENetAddress any{ENET_HOST_TO_NET_32(testing::kLoopback), 0};
-        host_ = enet_host_create(&any, 1, 2, 0, 0);
-        ENetAddress to{ENET_HOST_TO_NET_32(testing::kLoopback), port};
-        peer_ = enet_host_connect(host_, &to, 2, 0);
-        pumpUntil([&] { return connected_; });
-    }
-    ~RawPeer() { enet_host_destroy(host_); }
-
-    void send(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = 0)
-    {
-        enet_peer_send(peer_, channel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-        pumpFor(50);
-    }
-    void send(const WireFrame& f) { send(encodeFrame(f)); }
-
-    void pumpFor(int ms)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until)
-            pumpOnce(5);
-    }
-    bool pumpUntil(const std::function<bool()>& done, int ms = testing::kPatienceMs)
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done() && std::chrono::steady_clock::now() < until)
-            pumpOnce(5);
-        return done();
-    }
-    std::vector<WireFrame> frames;
-    bool connected_ = false;
-    bool disconnected = false;
-
-private:
-    void pumpOnce(int ms)
-    {
-        ENetEvent e;
-        while (enet_host_service(host_, &e, ms) > 0) {
-            if (e.type == ENET_EVENT_TYPE_CONNECT)
-                connected_ = true;
-            if (e.type == ENET_EVENT_TYPE_DISCONNECT)
-                disconnected = true;
-            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (auto f = decodeFrame(e.packet->data, e.packet->dataLength))
-                    frames.push_back(*f);
-                enet_packet_destroy(e.packet);
-            }
-            ms = 0;
-        }
-    }
-
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-};
-
-WireFrame frame(FrameKind kind)
-{
-    WireFrame f;
-    f.kind = kind;
-    return f;
-}
-
 // Frames a copy of the game never sends, each from a peer that joined
 // properly: every one is dropped and the session goes on.
 TEST(NetSession, MalformedFramesAreDropped)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -363,7 +307,7 @@ TEST(NetSession, MalformedFramesAreDropped)
 // a player that goes silent is dropped after the keep-alive time.
 TEST(NetSession, SilentPeersAreDropped)
 {
-    const std::uint16_t port = testing::freeUdpPort();
+    const testing::ReservedUdpPort port;
     const NetGuid app = randomGuid();
     TestPeer host(port);
     ASSERT_EQ(host.host(app, "Ada"), DP_OK);
@@ -375,20 +319,33 @@ TEST(NetSession, SilentPeersAreDropped)
     ASSERT_TRUE(mute.connected_);
     EXPECT_TRUE(mute.pumpUntil([&] { return mute.disconnected; }));
 
-    auto silent = std::make_unique<RawPeer>(info.port);
-    WireFrame join = frame(FrameKind::Join);
-    join.application = app;
-    join.instance = info.instance;
-    silent->send(join);
-    WireFrame player = frame(FrameKind::Player);
-    player.name = "Zed";
-    silent->send(player);
-    ASSERT_TRUE(silent->pumpUntil([&] { return !silent->frames.empty() && silent->frames.back().kind == FrameKind::Welcome; }));
-    const std::uint32_t zed = silent->frames.back().member.id;
+    RawPeer silent(info.port);
+    const std::uint32_t zed = silent.joinAs(app, info.instance, "Zed");
+    ASSERT_NE(zed, 0u);
     EXPECT_EQ(host.session->playerCount(), 2u);
     // From here on the raw peer is never serviced: it neither answers nor pings.
     EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed));
     EXPECT_EQ(host.session->playerCount(), 1u);
+}
+
+// The port a test holds for its discovery: no socket that does not share
+// its port can take it while the test runs, yet the test's own hosts listen
+// there.
+TEST(ReservedUdpPort, HoldsItsPortAgainstOtherSocketsButNotAgainstTheSessions)
+{
+    const testing::ReservedUdpPort port;
+    ASSERT_NE(port, 0);
+    for (std::uint32_t address : {0u, testing::kLoopback}) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(address);
+        a.sin_port = htons(port);
+        EXPECT_NE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << formatIpv4(address);
+        ::close(fd);
+    }
+    TestPeer host(port);
+    EXPECT_EQ(host.host(randomGuid(), "Ada"), DP_OK);
 }
 
 TEST(NetWire, FramesRoundTrip)

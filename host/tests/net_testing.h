@@ -71,8 +71,9 @@ struct TestPeer {
     std::uint32_t id = 0;
     std::vector<Received> inbox;
 
-    explicit TestPeer(std::uint16_t port, const std::string& address = "")
-        : session(std::make_unique<NetSession>(loopbackSettings(port)))
+    explicit TestPeer(std::uint16_t port, const std::string& address = "") : TestPeer(loopbackSettings(port), address) {}
+    explicit TestPeer(NetSettings settings, const std::string& address = "")
+        : session(std::make_unique<NetSession>(std::move(settings)))
     {
         session->initializeConnection(NetProvider::TcpIp, address);
     }

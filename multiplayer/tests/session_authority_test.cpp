@@ -133,9 +133,10 @@ TEST_F(SessionAuthorityTest, AVacatedSeatsColourIsFreeForTheOthers)
 }
 
 // The host dies without a goodbye. The player who joined next finds it out
-// first and takes over; a player whose own link to the dead host would hold
-// out much longer takes his word for it at once: the dead host's seat and
-// colour go, and the new host's seats and level starts count.
+// first and takes over; a player whose own keep-alive would hold out much
+// longer takes his word for it, since he no longer hears the dead host
+// either: the dead host's seat and colour go, and the new host's seats and
+// level starts count.
 TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
 {
     host::testing::ChildProcess ada([&] {

@@ -1,5 +1,5 @@
 // Copies of the game's session in one process, meeting on loopback: each
-// test takes a discovery port the system gives it as free, and everything
+// test holds a discovery port of its own while it runs, and everything
 // the session sets or reads of the rest of the game is put back after the
 // test.
 #pragma once
@@ -42,7 +42,7 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        discoveryPort = host::testing::freeUdpPort();
+        discoveryPort = port_;
         savedSettings_ = MplayNetSettings;
         savedNotifications_ = sessionNotifications;
         savedDebug_ = SessionDebugOutput;
@@ -171,6 +171,7 @@ protected:
     std::vector<std::unique_ptr<QMPlay>> sessions_;
 
 private:
+    const host::testing::ReservedUdpPort port_;
     host::NetSettings (*savedSettings_)() = nullptr;
     SessionNotifications savedNotifications_{};
     void (*savedDebug_)(const char*) = nullptr;

@@ -292,7 +292,7 @@ std::string joined(const std::string& name) { return "\"" + name + "\" has joine
 
 TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
 {
-    const std::uint16_t port = host::testing::freeUdpPort();
+    const host::testing::ReservedUdpPort port;
     const std::map<std::string, std::string> net = {
         {"MIRTHWICK_NET_PORT", std::to_string(port)},
         {"MIRTHWICK_NET_BIND", "127.0.0.1"},
