@@ -44,24 +44,18 @@ double loudness(const std::string& pcm, size_t from, size_t to)
 
 // The main menu with the music at its top level (128), from the moment the
 // drive is told to play, then the sound screen with its music arrow down
-// clicked eight times, to level 1. The script plays its lines in order, so
-// whatever follows comes after the eighth click however slowly the game
+// clicked eight times, to level 1, each click once the one before has taken
+// effect: a button takes no click while it is still pressed. What follows
+// comes after the eighth click has taken effect, however slowly the game
 // takes them.
 std::string toSoundScreenAndDown(const std::string& afterClicks)
 {
     std::string arrows;
-    for (int i = 0; i < 8; ++i)
-        arrows += click(500 + 300 * i, 315, 233);
+    for (int level = 8; level >= 1; --level)
+        arrows += click(level == 8 ? 500 : 100, 315, 233) + after("GUI: music level " + std::to_string(level));
     return after("GUI: showing CMainMenu") + after(kMusicStarts) + "3000 mouse 630 470\n" + e2e::kMainMenuToOptions +
            click(500, 270, 232) + after("GUI: showing CSoundScr") + arrows + afterClicks;
 }
-
-// A moment of a run: a log line that holds `text` (after the moment before)
-// or, when `file` is set, that file's coming into being.
-struct Moment {
-    std::string text;
-    fs::path file;
-};
 
 // The output of one run of the game from the main menu, written to a file
 // as it is mixed, in real time; a script that does not quit, and where the
@@ -86,13 +80,14 @@ protected:
         fs::remove(user.file("Mirthwick.log"));
     }
 
-    // Plays the script and keeps where the output stood at each moment but
+    // Plays the script and keeps where the output stood at each of the log
+    // lines that hold the texts, each looked for after the one before, but
     // the first, which only anchors the next. The window is closed once
     // `seconds` of output after the last moment are in the file: the output
     // is written as fast as the machine lets the sound thread run, which on
     // a busy one is slower than the clock (or after a generous deadline,
     // when the game has stopped writing).
-    void play(const std::string& script, const std::vector<Moment>& moments, size_t seconds)
+    void play(const std::string& script, const std::vector<std::string>& moments, size_t seconds)
     {
         testing_support::TempDir sound;
         const fs::path output = sound / "mixed.raw";
@@ -110,22 +105,16 @@ protected:
         const auto outputSize = [&] { return fs::exists(output) ? fs::file_size(output) : 0; };
         size_t from = 0;
         for (size_t i = 0; i < moments.size(); ++i) {
-            const Moment& moment = moments[i];
-            size_t at = std::string::npos;
-            const auto came = [&] {
-                if (!moment.file.empty())
-                    return fs::exists(moment.file);
-                at = testing_support::readFile(user.file("Mirthwick.log")).find(moment.text, from);
-                return at != std::string::npos;
-            };
-            while (!came() && !ended)
+            size_t at;
+            while ((at = testing_support::readFile(user.file("Mirthwick.log")).find(moments[i], from)) ==
+                       std::string::npos &&
+                   !ended)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!came())
+            if (at == std::string::npos)
                 break;
             if (i > 0)
                 marks.push_back(outputSize());
-            if (moment.file.empty())
-                from = at + moment.text.size();
+            from = at + moments[i].size();
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         const size_t enough = marks.size() + 1 == moments.size() ? marks.back() + seconds * kBytesPerSecond : 0;
@@ -148,11 +137,9 @@ TEST_F(MusicLevel, TheMusicIsQuieterAtLevelOneThanAtNine)
     // Back to the options menu after the clicks, where the same track plays
     // on.
     ASSERT_NO_FATAL_FAILURE(configure(-1));
-    const std::string script = toSoundScreenAndDown(press(500 + 300 * 8, "Escape") + after("GUI: showing COptionsMenu"));
+    const std::string script = toSoundScreenAndDown(press(300, "Escape") + after("GUI: showing COptionsMenu"));
     // The music on the main menu, the options menu, the options menu again.
-    play(script, {{"GUI: showing CMainMenu"}, {kMusicStarts}, {"GUI: showing COptionsMenu"},
-                  {"GUI: showing COptionsMenu"}},
-         4);
+    play(script, {"GUI: showing CMainMenu", kMusicStarts, "GUI: showing COptionsMenu", "GUI: showing COptionsMenu"}, 4);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
     ASSERT_EQ(marks.size(), 3u) << run.log;
     ASSERT_GT(pcm.size(), marks[2] + 3 * kBytesPerSecond) << run.log;
@@ -170,14 +157,12 @@ TEST_F(MusicLevel, TheMusicIsQuieterAtLevelOneThanAtNine)
 TEST_F(MusicLevel, TheArrowsChangeTheMusicOnTheSoundScreenItself)
 {
     // The effects at 0, so that the clicks and the arrows' rollover sounds
-    // add nothing to what is heard; the player stays on the sound screen,
-    // and a frame shot after the eighth click tells when it was taken.
+    // add nothing to what is heard; the player stays on the sound screen.
     ASSERT_NO_FATAL_FAILURE(configure(0));
-    const fs::path clicked = user.shot("clicked.bmp");
-    const std::string script = toSoundScreenAndDown(e2e::shot(500 + 300 * 8, clicked));
-    // The music on the main menu, the options menu, the sound screen after
-    // the clicks.
-    play(script, {{"GUI: showing CMainMenu"}, {kMusicStarts}, {"GUI: showing COptionsMenu"}, {"", clicked}}, 3);
+    // The music on the main menu, the options menu, the sound screen once
+    // the eighth click has taken effect.
+    play(toSoundScreenAndDown(""),
+         {"GUI: showing CMainMenu", kMusicStarts, "GUI: showing COptionsMenu", "GUI: music level 1"}, 3);
     ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
     ASSERT_EQ(marks.size(), 3u) << run.log;
     ASSERT_GT(pcm.size(), marks[2] + 3 * kBytesPerSecond) << run.log;
@@ -185,6 +170,7 @@ TEST_F(MusicLevel, TheArrowsChangeTheMusicOnTheSoundScreenItself)
     ASSERT_NE(soundScreen, std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("GUI: showing", soundScreen + 1), std::string::npos) << "the sound screen was left\n"
                                                                                 << run.log;
+    EXPECT_NE(run.log.find("GUI: music level 1, effects level 0", soundScreen), std::string::npos) << run.log;
 
     const double atNine = loudness(pcm, marks[0] + kBytesPerSecond / 2, marks[1]);
     const double atOne = loudness(pcm, marks[2] + kBytesPerSecond / 2, marks[2] + 3 * kBytesPerSecond);
