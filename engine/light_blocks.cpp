@@ -172,6 +172,22 @@ MW_BYTE_LOOKUP_TARGET void lightFlatRun8Wide(u8* at, i32 width, i32 rows, i32 le
     }
 }
 
+// GCC 12 takes the undefined register that its unmasked AVX-512 intrinsics
+// pass as the merge source for maybe uninitialised. Their zero-masked forms
+// under a mask of every lane are the same instructions and pass no such
+// register, so the 16-bit run below uses those.
+constexpr __mmask16 kEveryDword = 0xFFFF;
+
+MW_LIGHT_AVX512 inline __m512i shiftRight(__m512i v, unsigned n)
+{
+    return _mm512_maskz_srli_epi32(kEveryDword, v, n);
+}
+
+MW_LIGHT_AVX512 inline __m512i shiftLeft(__m512i v, unsigned n)
+{
+    return _mm512_maskz_slli_epi32(kEveryDword, v, n);
+}
+
 // A 16-bit run of whole blocks whose corners all hold `level` (already
 // halved): each channel's adds are one row of 32 entries, looked up 16
 // pixels a step from two registers.
@@ -188,24 +204,23 @@ MW_LIGHT_AVX512 void lightFlatRun16Wide(u8* at, i32 width, i32 rows, i32 level)
     const __m512i field = _mm512_set1_epi32(0x3FF);
     for (i32 r = 0; r < rows; ++r) {
         const __m256i noiseRow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(noise + r * 8));
-        const __m512i noises = _mm512_broadcast_i64x4(noiseRow);
+        const __m512i noises = _mm512_maskz_broadcast_i64x4(0xFF, noiseRow);
         u16* out = reinterpret_cast<u16*>(at + static_cast<ptrdiff_t>(r) * vidPitch);
         for (i32 x = 0; x < width; x += 16) {
             // A run of an odd number of blocks ends in eight pixels.
             const __mmask16 inside = width - x >= 16 ? 0xFFFF : 0x00FF;
-            const __m512i p = _mm512_cvtepu16_epi32(_mm256_maskz_loadu_epi16(inside, out + x));
+            const __m512i p = _mm512_maskz_cvtepu16_epi32(kEveryDword, _mm256_maskz_loadu_epi16(inside, out + x));
             const __m512i blue = _mm512_and_si512(p, five);
-            const __m512i green = _mm512_and_si512(_mm512_srli_epi32(p, Green6 ? 6 : 5), five);
-            const __m512i red = _mm512_and_si512(_mm512_srli_epi32(p, redShift), five);
+            const __m512i green = _mm512_and_si512(shiftRight(p, Green6 ? 6 : 5), five);
+            const __m512i red = _mm512_and_si512(shiftRight(p, redShift), five);
             __m512i sum = _mm512_add_epi32(noises, _mm512_permutex2var_epi32(adds[0][0], blue, adds[0][1]));
             sum = _mm512_add_epi32(sum, _mm512_permutex2var_epi32(adds[1][0], green, adds[1][1]));
             sum = _mm512_add_epi32(sum, _mm512_permutex2var_epi32(adds[2][0], red, adds[2][1]));
-            const __m512i nb = _mm512_srli_epi32(_mm512_and_si512(sum, field), 4);
-            const __m512i ng = _mm512_srli_epi32(_mm512_and_si512(_mm512_srli_epi32(sum, 10), field), Green6 ? 3 : 4);
-            const __m512i nr = _mm512_srli_epi32(_mm512_and_si512(_mm512_srli_epi32(sum, 20), field), 4);
-            const __m512i lit =
-                _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(nr, redShift), _mm512_slli_epi32(ng, 5)), nb);
-            _mm256_mask_storeu_epi16(out + x, inside, _mm512_cvtepi32_epi16(lit));
+            const __m512i nb = shiftRight(_mm512_and_si512(sum, field), 4);
+            const __m512i ng = shiftRight(_mm512_and_si512(shiftRight(sum, 10), field), Green6 ? 3 : 4);
+            const __m512i nr = shiftRight(_mm512_and_si512(shiftRight(sum, 20), field), 4);
+            const __m512i lit = _mm512_or_si512(_mm512_or_si512(shiftLeft(nr, redShift), shiftLeft(ng, 5)), nb);
+            _mm512_mask_cvtepi32_storeu_epi16(out + x, inside, lit);
         }
     }
 }

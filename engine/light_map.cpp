@@ -116,7 +116,7 @@ void smooth()
         return;
     for (i32 top = 1; top <= lastRow; top += kChains) {
         const i32 chains = std::min(kChains, lastRow - top + 1);
-        u8* row[kChains + 2];
+        u8* row[kChains + 2] = {};
         bool neutral = true;
         for (i32 k = 0; k < chains + 2; ++k) {
             row[k] = &window.cell(0, top - 1 + k);

@@ -42,8 +42,10 @@ public:
     // Cells of 80 x 80.
     void Setup(KGfxFont* font, KGfxFont* highlightFont);
     LRESULT GetItemCount();
-    // The item under a client point, or -1.
+    // The item under a client point, or -1; the window's own test of a
+    // screen point stays beside it.
     LRESULT HitTest(POINT point);
+    using KGuiWindow::HitTest;
     LRESULT GetItemRect(i32 index, RECT* rect);
     void DeleteAllItems();
 

@@ -10,6 +10,7 @@
 #include "frontend/screen_parts.h"
 #include "gamedata/cd_player.h"
 #include "gameplay/config_file.h"
+#include "platform/log.h"
 #include "platform/sound.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void CSoundScr::ApplyLevels()
     if (changed) {
         cdPlayer.ApplyMusicVolume();
         sndApplyVolumes();
+        logPrintf("GUI: music level %d, effects level %d", m_musicLevel, m_effectsLevel);
     }
     if (m_playTest) {
         if (m_testChannel > 0 && !IsChannelFree(m_testChannel))

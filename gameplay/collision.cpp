@@ -7,6 +7,7 @@
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/stored_sums.h"
 #include "platform/input.h"
 
 #include <algorithm>
@@ -259,8 +260,8 @@ bool overNothing(const GameObject& box, i32 x, i32 y)
 {
     const HalfSize half = halfSize(box);
     const AnimFrame* frame = box.m_frame;
-    const i32 floorY = y + (frame ? frame->origin.y + frame->height : 0) * kPixel;
-    return IsSolidAt(x - half.w, floorY) == 0 && IsSolidAt(x + half.w, floorY) == 0;
+    const i32 floorY = Wrapped(y + i64{frame ? frame->origin.y + frame->height : 0} * kPixel);
+    return IsSolidAt(Wrapped(i64{x} - half.w), floorY) == 0 && IsSolidAt(Wrapped(i64{x} + half.w), floorY) == 0;
 }
 
 u8 restingState(const GameObject& box)
@@ -378,7 +379,7 @@ i32 DropToGround(i32 slot)
     GameObject& object = *ObjectAt(slot);
     object.SetFrame(0);
     // A stored position may lie anywhere; the step wraps as 32-bit sums do.
-    object.m_y = static_cast<i32>(static_cast<u32>(object.m_y) - 15u * kPixel);
+    object.m_y = Wrapped(i64{object.m_y} - 15 * kPixel);
     if (object.m_y >= LevelBottomEdge)
         return LevelBottomEdge;
     const AnimFrame* frame = object.m_frame;
@@ -422,7 +423,8 @@ void SeparateBoxes(i32 slot, i32* x, i32* y)
 {
     GameObject& box = *ObjectAt(slot);
     const HalfSize half = halfSize(box);
-    if ((*x < box.m_x && IsSolidAt(*x - half.w, *y) != 0) || (*x > box.m_x && IsSolidAt(*x + half.w, *y) != 0))
+    if ((*x < box.m_x && IsSolidAt(Wrapped(i64{*x} - half.w), *y) != 0) ||
+        (*x > box.m_x && IsSolidAt(Wrapped(i64{*x} + half.w), *y) != 0))
         *x = box.m_x;
     const bool blocked = blockedByBox(slot, *x, *y);
     if (blocked) {
@@ -436,16 +438,22 @@ i32 PushBoxSideways(i32 slot, i32 direction)
 {
     GameObject& box = *ObjectAt(slot);
     const HalfSize half = halfSize(box);
-    if (IsSolidAt(box.m_x - half.w, box.m_y - half.h) != 0 || IsSolidAt(box.m_x + half.w, box.m_y - half.h) != 0)
+    // A stored box may stand anywhere: its sides and its step wrap as the
+    // objects' 32-bit sums do.
+    const i32 left = Wrapped(i64{box.m_x} - half.w);
+    const i32 right = Wrapped(i64{box.m_x} + half.w);
+    const i32 top = Wrapped(i64{box.m_y} - half.h);
+    if (IsSolidAt(left, top) != 0 || IsSolidAt(right, top) != 0)
         return 0;
     i32 moved = 0;
-    i32 x = box.m_x;
-    if (direction < 0 && IsSolidAt(box.m_x - half.w, box.m_y) == 0)
-        x = box.m_x - kBoxPush;
-    else if (direction > 0 && IsSolidAt(box.m_x + half.w, box.m_y) == 0)
-        x = box.m_x + kBoxPush;
-    if (x != box.m_x && !blockedByBox(slot, x, box.m_y)) {
-        moved = x - box.m_x;
+    i32 step = 0;
+    if (direction < 0 && IsSolidAt(left, box.m_y) == 0)
+        step = -kBoxPush;
+    else if (direction > 0 && IsSolidAt(right, box.m_y) == 0)
+        step = kBoxPush;
+    const i32 x = Wrapped(i64{box.m_x} + step);
+    if (step != 0 && !blockedByBox(slot, x, box.m_y)) {
+        moved = step;
         box.m_x = x;
     }
     if (overNothing(box, box.m_x, box.m_y)) {

@@ -96,8 +96,11 @@ struct Resets {
 std::string indexed(const char* name, std::initializer_list<int> indices)
 {
     std::string text = name;
-    for (int index : indices)
-        text += "[" + std::to_string(index) + "]";
+    for (int index : indices) {
+        text += '[';
+        text += std::to_string(index);
+        text += ']';
+    }
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include "gameplay/hud.h"
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
+#include "gameplay/stored_sums.h"
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/window.h"
@@ -362,9 +363,11 @@ void ObjectFallTick(i32 slot)
     GameObject* object = ObjectAt(slot);
     const AnimFrame* frame = object->m_frame;
     const i32 footRow = frame ? frame->origin.y + frame->height + 1 : 1;
-    const i32 footY = object->m_y + footRow * kPixel;
-    const bool left = IsSolidAt(object->m_x - 12 * kPixel, footY) != 0;
-    const bool right = IsSolidAt(object->m_x + 12 * kPixel, footY) != 0;
+    // A stored object may stand anywhere: its sums wrap as the objects'
+    // 32-bit sums do.
+    const i32 footY = Wrapped(object->m_y + i64{footRow} * kPixel);
+    const bool left = IsSolidAt(Wrapped(i64{object->m_x} - 12 * kPixel), footY) != 0;
+    const bool right = IsSolidAt(Wrapped(i64{object->m_x} + 12 * kPixel), footY) != 0;
     i32 x = object->m_x;
     if (object->m_speedY < 0) {
         if (left || right)
@@ -374,16 +377,16 @@ void ObjectFallTick(i32 slot)
         if (left && right && object->m_speedY > 2 * kPixel)
             object->m_state = 16;
         else if (left && !right)
-            x += kPixel;
+            x = Wrapped(i64{x} + kPixel);
         else if (right && !left)
-            x -= kPixel;
+            x = Wrapped(i64{x} - kPixel);
         object->m_speedY = std::min(object->m_speedY, 8 * kPixel);
     }
     if (object->m_y > WaterLine)
-        object->m_speedY += LevelGravity / 4;
+        object->m_speedY = Wrapped(i64{object->m_speedY} + LevelGravity / 4);
     else
         object->m_speedY += object->m_speedY < 0 ? 0x6000 : 0x2000;
-    i32 y = object->m_y + object->m_speedY;
+    i32 y = Wrapped(i64{object->m_y} + object->m_speedY);
     if (object->m_state == 16 && object->m_aiFunction == AINameTable.ValueAt(kBoxAICode - 1)) {
         object->m_x = x;
         object->m_y = y;

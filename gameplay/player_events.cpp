@@ -21,7 +21,7 @@
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
 #include "gameplay/player_state.h"
-#include "gameplay/saturated_sum.h"
+#include "gameplay/stored_sums.h"
 #include "platform/log.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "gameplay/player_contacts.h"
 #include "gameplay/player_slope.h"
 #include "gameplay/player_state.h"
-#include "gameplay/saturated_sum.h"
+#include "gameplay/stored_sums.h"
 
 #include <algorithm>
 #include <climits>

@@ -75,7 +75,9 @@ MW_BYTE_LOOKUP_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* 
     const ByteTable planes[3] = {loadByteTable(planes_[0]), loadByteTable(planes_[1]), loadByteTable(planes_[2])};
     int x = 0;
     for (; x + 64 <= width; x += 64) {
-        const __m512i indices = _mm512_permutexvar_epi8(order, _mm512_loadu_si512(source + x));
+        // Zero-masked over every byte: the same instruction as the unmasked
+        // form, whose undefined merge source GCC 12 takes for uninitialised.
+        const __m512i indices = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order, _mm512_loadu_si512(source + x));
         const __mmask64 upper = _mm512_movepi8_mask(indices);
         const __m512i blue = lookUpBytes(planes[0], indices, upper);
         const __m512i green = lookUpBytes(planes[1], indices, upper);

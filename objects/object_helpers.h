@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gameplay/game_object.h"
+#include "gameplay/stored_sums.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -65,8 +66,6 @@ bool HoldsRecord(const File* file, u32 fields);
 bool ReadWords(File* file, std::initializer_list<i32*> words);
 bool WriteWords(File* file, std::initializer_list<i32> words);
 
-// A 64-bit result kept to the low 32 bits, as the records' arithmetic wraps.
-inline i32 Wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
 // The square of a whole-pixel distance dx, dy in 64 bits.
 inline i64 SquaredDistance(i64 dx, i64 dy) { return dx * dx + dy * dy; }
 

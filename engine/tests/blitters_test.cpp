@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using forge::Bytes;
@@ -16,9 +17,9 @@ namespace {
 // An image of the given size word with hand-written rows.
 Bytes handImage(u16 width, u16 height, Bytes rows)
 {
-    Bytes out(kRleHeaderSize, 0);
+    Bytes out(kRleHeaderSize + rows.size(), 0);
     storeU32(out.data() + 12, u32(width) | (u32(height) << 16));
-    out.insert(out.end(), rows.begin(), rows.end());
+    std::copy(rows.begin(), rows.end(), out.begin() + kRleHeaderSize);
     return out;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using forge::Bytes;
 
 namespace {
@@ -11,9 +13,9 @@ namespace {
 // An image of the given size word with these rows.
 Bytes image(u16 width, u16 height, Bytes rows)
 {
-    Bytes out(kRleHeaderSize, 0);
+    Bytes out(kRleHeaderSize + rows.size(), 0);
     storeU32(out.data() + 12, u32(width) | (u32(height) << 16));
-    out.insert(out.end(), rows.begin(), rows.end());
+    std::copy(rows.begin(), rows.end(), out.begin() + kRleHeaderSize);
     return out;
 }
 

@@ -22,7 +22,7 @@ TEST(SymbolTable, FindsEveryNameByItsChainAndKeepsTheFirstValue)
     KGSymbolTable table;
     // Enough names that chains hold several, defined out of order.
     for (int i = 999; i >= 0; --i)
-        table.Define("n" + std::to_string(i * 7919 % 1000), i);
+        table.Define(std::string("n").append(std::to_string(i * 7919 % 1000)), i);
     EXPECT_EQ(table.Count(), 1000u);
     for (int i = 0; i < 1000; ++i) {
         const i32 entry = table.Find("n" + std::to_string(i * 7919 % 1000));

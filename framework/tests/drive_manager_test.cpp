@@ -88,10 +88,11 @@ TEST_F(DriveManager, IdlePackagesAreDroppedWhenTheLimitIsReached)
     static std::time_t now = 1000;
     Drive().m_clock = [] { return now; };
     for (int i = 0; i < 22; ++i)
-        WriteProgramFile("p" + std::to_string(i) + ".res", forge::writePackage({{"Ia", Bytes{'a'}}}));
+        WriteProgramFile(std::string("p").append(std::to_string(i)).append(".res"),
+                         forge::writePackage({{"Ia", Bytes{'a'}}}));
     KGDataFile held;
     for (int i = 0; i < 20; ++i)
-        ASSERT_NE(Drive().FindPackage(("p" + std::to_string(i) + ":Ia").c_str()), nullptr);
+        ASSERT_NE(Drive().FindPackage(std::string("p").append(std::to_string(i)).append(":Ia").c_str()), nullptr);
     ASSERT_TRUE(held.Open("p0:Ia", CFile::modeRead));
     EXPECT_EQ(Drive().MountCount(), 20u);
     now += 100;

@@ -211,7 +211,7 @@ TEST_F(ResourceManager, DamagedPackagesAndRecordsGiveNothingAndTheGameGoesOn)
     // Each damaged package is said with its file, and a cut one as such; a
     // missing one is not the package's to say.
     const std::string text = log.text();
-    for (const std::string line :
+    for (const std::string& line :
          {std::string("lies.res does not unpack to the size its header says; nothing in it is loaded."),
           "cut.res ends early: it holds " + std::to_string(cut.size()) +
               " bytes, fewer than its header says; nothing in it is loaded.",

@@ -41,8 +41,9 @@ TEST(ResourceName, SplitsTheIdIntoThePackageFileAndTheObject)
         std::memset(object, '#', sizeof object - 1);
         std::strcpy(id, c.id.c_str());
         EXPECT_EQ(ResolveResourceName(id, object), c.split) << c.id;
-        if (c.file)
+        if (c.file) {
             EXPECT_STREQ(id, c.file) << c.id;
+        }
         EXPECT_STREQ(object, c.object) << c.id;
     }
 

@@ -348,7 +348,7 @@ protected:
         HighScoreTest::SetUp();
         std::vector<std::pair<std::string, std::string>> entries;
         for (int rank = 1; rank <= kHighScoreEntries; ++rank)
-            entries.push_back({"P" + std::to_string(rank), std::to_string(1000 - rank)});
+            entries.push_back({std::string("P").append(std::to_string(rank)), std::to_string(1000 - rank)});
         WriteTable(entries);
         whole = testing_support::readFile(TableFile());
     }

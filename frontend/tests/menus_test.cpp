@@ -560,8 +560,9 @@ TEST_F(MenusTest, WhatCannotBeMadeGivesWayToTheMainMenuOrToPlay)
         shown.clear();
         c.launch(*manager);
         EXPECT_EQ(dynamic_cast<CMainMenu*>(manager->m_currentScreen) != nullptr, c.mainMenu);
-        if (!c.mainMenu)
+        if (!c.mainMenu) {
             EXPECT_EQ(manager->m_currentScreen, nullptr);
+        }
         EXPECT_EQ(manager->m_done, c.done);
         EXPECT_EQ(QuitReason, 0);
         EXPECT_EQ(winExitCode(), 0);

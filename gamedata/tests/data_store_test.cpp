@@ -98,7 +98,8 @@ TEST(DataStore, AValueFromGetStaysInPlaceWhileOtherEntriesAreAdded)
     store.Set("s", "k", DataValue::FromString("kept"));
     const DataValue& value = store.Get("s", "k", none);
     for (int i = 0; i < 50; ++i)
-        store.Set("s" + std::to_string(i), "k" + std::to_string(i), DataValue::FromInt(i));
+        store.Set(std::string("s").append(std::to_string(i)), std::string("k").append(std::to_string(i)),
+                  DataValue::FromInt(i));
     EXPECT_EQ(value.AsString(), "kept");
     store.Set("S", "K", DataValue::FromInt(7));
     EXPECT_EQ(value.AsInt(), 7);

@@ -84,7 +84,7 @@ TEST(StringList, CopiesAreDeepAndClearEmpties)
 {
     StringList list = listOf({"a", "b"});
     StringList copy = list;
-    *copy.GetAt(0) = "x";
+    *copy.GetAt(0) = std::string("x");
     copy.Add("c");
     EXPECT_EQ(joined(list), "a.b.");
     EXPECT_EQ(joined(copy), "x.b.c.");

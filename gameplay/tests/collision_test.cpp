@@ -5,6 +5,7 @@
 #include "gameplay/tests/object_table_fixture.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace object_testing {
@@ -256,6 +257,44 @@ TEST_F(BoxTest, SeparatedBoxesFallOverNothingAndStopAtWallsAndBoxes)
     EXPECT_EQ(x, 180 << 16);
     EXPECT_EQ(y, 20 << 16);
     EXPECT_EQ(ObjectAt(slot)->m_state, 23);  // blocked boxes never fall
+}
+
+// A stored game may put a box anywhere in the 32 bits of its position: its
+// sides, its push and its fall wrap as the objects' sums do, and a box so
+// far out of the level is neither pushed nor held by anything.
+TEST_F(BoxTest, BoxesStoredAtTheEdgesOfTheRangeWrapTheirSums)
+{
+    const i32 savedWater = WaterLine;
+    WaterLine = kNoWater;
+    constexpr i32 kLowest = INT32_MIN, kHighest = INT32_MAX;
+    const struct {
+        i32 x, y;  // 16.16
+    } cases[] = {
+        {kLowest + 0xFFFF, 56 << 16}, {kHighest - 0xFFFF, 56 << 16}, {180 << 16, kLowest + 1},
+        {180 << 16, kHighest},        {kLowest, kLowest},            {kHighest, kHighest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const i32 slot = box(0, 0);
+        GameObject& object = *ObjectAt(slot);
+        object.m_x = c.x;
+        object.m_y = c.y;
+        for (const i32 direction : {-1, 1}) {
+            EXPECT_EQ(PushBoxSideways(slot, direction), 0);
+            EXPECT_EQ(object.m_x, c.x);
+        }
+        for (const i32 dx : {-1, 1}) {
+            i32 x = static_cast<i32>(static_cast<u32>(c.x) + static_cast<u32>(dx));
+            i32 y = c.y;
+            SeparateBoxes(slot, &x, &y);
+            EXPECT_EQ(object.m_state, 1);  // out of the level counts as solid ground
+        }
+        ObjectFallTick(slot);
+        EXPECT_EQ(object.m_speedY, 0x2000);
+        EXPECT_EQ(object.m_y, static_cast<i32>(static_cast<u32>(c.y) + 0x2000u));
+        RemoveObject(slot);
+    }
+    WaterLine = savedWater;
 }
 
 

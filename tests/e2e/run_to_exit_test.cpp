@@ -24,15 +24,18 @@ struct RunFrames {
 RunFrames play(const std::vector<int>& shotTimes)
 {
     testing_support::TempDir work;
+    const auto shotFile = [&work](size_t i) {
+        return work / std::string("f").append(std::to_string(i)).append(".bmp");
+    };
     std::string script = "500 keydown Left Shift\n500 keydown Right\n4550 keydown Left Ctrl\n4950 keyup Left Ctrl\n";
     for (size_t i = 0; i < shotTimes.size(); ++i)
-        script += std::to_string(shotTimes[i]) + " shot " + (work / ("f" + std::to_string(i) + ".bmp")).string() + "\n";
+        script += std::to_string(shotTimes[i]) + " shot " + shotFile(i).string() + "\n";
     script += "16000 keyup Right\n16000 keyup Left Shift\nafter Time to play current track\n1000 quit\n";
     const e2e::GameRun game = e2e::playLevel(std::filesystem::absolute("game"), "EBridgeA", script);
     RunFrames run{game.log, {}};
     EXPECT_EQ(game.result.exitCode, 0) << game.result.output << run.log;
     for (size_t i = 0; i < shotTimes.size(); ++i)
-        run.frames.push_back(testing_support::readFile(work / ("f" + std::to_string(i) + ".bmp")));
+        run.frames.push_back(testing_support::readFile(shotFile(i)));
     return run;
 }
 

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -39,15 +40,42 @@ Dumped dump(const std::filesystem::path& file)
     return run;
 }
 
+// The text between `open` and the next `close` after it, or nothing when
+// either is missing.
+std::optional<std::string> between(const std::string& json, const std::string& open, char close)
+{
+    const size_t from = json.find(open);
+    if (from == std::string::npos)
+        return std::nullopt;
+    const size_t to = json.find(close, from + open.size());
+    if (to == std::string::npos)
+        return std::nullopt;
+    return json.substr(from + open.size(), to - from - open.size());
+}
+
 std::string field(const std::string& json, const std::string& key)
 {
-    std::smatch match;
-    if (std::regex_search(json, match, std::regex("\"" + key + "\": \"([^\"]*)\"")))
-        return match[1];
-    return "";
+    return between(json, "\"" + key + "\": \"", '"').value_or("");
 }
 
 bool has(const std::string& json, const std::string& text) { return json.find(text) != std::string::npos; }
+
+// Whether a dumped sound, a "name" that is not empty, is followed by
+// "loaded": false.
+bool soundNotLoaded(const std::string& json)
+{
+    const std::string name = "\"name\": \"";
+    for (size_t at = json.find(name); at != std::string::npos; at = json.find(name, at + 1)) {
+        const size_t start = at + name.size();
+        const size_t end = json.find('"', start);
+        if (end == std::string::npos || end == start || end + 1 >= json.size() || json[end + 1] != ',')
+            continue;
+        const size_t next = json.find_first_not_of(" \t\n\r\f\v", end + 2);
+        if (next != std::string::npos && std::string_view(json).substr(next).starts_with("\"loaded\": false"))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -65,8 +93,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
             continue;
         ++levels;
         EXPECT_FALSE(has(d.output, "\"base\": null")) << entry.path();
-        EXPECT_FALSE(std::regex_search(d.output, std::regex("\"name\": \"[^\"]+\",\\s*\"loaded\": false")))
-            << entry.path() << ": a level sound is missing";
+        EXPECT_FALSE(soundNotLoaded(d.output)) << entry.path() << ": a level sound is missing";
         EXPECT_TRUE(std::filesystem::exists(kGame / (field(d.output, "tileSet") + ".til"))) << entry.path();
         EXPECT_TRUE(has(d.output, "\"kind\": 200") && has(d.output, "\"kind\": 201") && has(d.output, "\"kind\": 202"))
             << entry.path() << ": a start tag is missing";
@@ -88,13 +115,18 @@ TEST(SampleWorld, MoviesPlayThroughWithChangingFrames)
         ASSERT_EQ(d.code, 0) << c.name << "\n" << d.output.substr(0, 2000);
         EXPECT_TRUE(has(d.output, "\"width\": 320") && has(d.output, "\"height\": 240")) << c.name;
         EXPECT_TRUE(has(d.output, "\"frameCount\": " + std::to_string(c.frames))) << c.name;
-        std::smatch frames;
-        ASSERT_TRUE(std::regex_search(d.output, frames, std::regex("\"frames\": \\[([^\\]]*)\\]"))) << c.name;
+        const std::optional<std::string> frames = between(d.output, "\"frames\": [", ']');
+        ASSERT_TRUE(frames) << c.name;
         std::set<std::string> distinct;
-        std::string list = frames[1];
-        const std::regex number("[0-9]+");
-        for (std::sregex_iterator it(list.begin(), list.end(), number), end; it != end; ++it)
-            distinct.insert(it->str());
+        std::string number;
+        for (const char ch : *frames + ",") {
+            if (ch >= '0' && ch <= '9') {
+                number += ch;
+            } else if (!number.empty()) {
+                distinct.insert(number);
+                number.clear();
+            }
+        }
         EXPECT_GT(distinct.size(), size_t(c.frames / 2)) << c.name << ": the frames hardly change";
     }
 }
