@@ -425,6 +425,5 @@ bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter)
 }
 
 u32 TileCacheEntryCount() { return entryCount; }
-u32 TileCacheFreeCount() { return freeCount; }
 u8 TileCacheSectionMethod(u32 s) { return active && s < sectionCount && sections[s].surface ? sections[s].method : 0; }
 i32 TileCacheSectionRow(u32 s) { return active && s < sectionCount ? sections[s].row : -1; }
