@@ -390,7 +390,7 @@ void DrawLayersCached(VidSurface* back, i32 view)
 
 bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter)
 {
-    VidSurface* back = vidGetSurface(1, 1);
+    VidSurface* back = vidGetSurface(VID_FLIP_CHAIN, 1);
     if (!active || !hardwarePath() || !back)
         return false;
     const u32 word = tile & (kTileWordCount - 1);
