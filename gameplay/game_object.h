@@ -143,6 +143,28 @@ enum : i32 {
 // The AI function of an AI code (null before the names are registered).
 inline AIFunction AIFunctionOf(i32 aiCode) { return AINameTable.ValueAt(aiCode - 1); }
 
+// Base object kinds that the game tells objects apart by.
+enum : u16 {
+    KIND_BREAKABLE_SCENERY = 1501,   // breaks when the player crashes into it
+    KIND_COLLAPSING_SCENERY = 1502,  // gives way a while after the player lands on it
+    KIND_STOMP_SCENERY = 1503,
+    KIND_TOUCH_TRIGGER = 1504,       // set going by the player's touch
+};
+
+// Object states that the object table and the player's contacts set or
+// test; any other state means what its class makes of it.
+enum : u8 {
+    OBJECT_ENDED = 3,      // used up: a pickup taken, scenery broken
+    OBJECT_LEFT_AREA = 4,  // set each tick while the object lies outside the level's margin
+    OBJECT_IMPACT = 10,    // a harmful object struck the player, or his attack that could not send it back
+    OBJECT_RUNNING = 16,   // most classes run in it: a switch or the player's touch sets an object going
+};
+// The destructible scenery's states that the player's contacts test.
+enum : u8 {
+    SCENERY_RESTING = 1,
+    SCENERY_BROKEN = 17,
+};
+
 // Builds the object of a class index in the slot's storage (cleared first)
 // and returns it; null for a class index that names no class. Until the
 // object classes set it, no class exists and it builds nothing.

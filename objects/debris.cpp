@@ -50,10 +50,10 @@ constexpr u16 kPropertyVolume = 186;
 
 constexpr u8 kStateInit = 0;
 constexpr u8 kStateReinit = 2;
-constexpr u8 kStateEnded = 3;
-constexpr u8 kStateLeft = 4;
+constexpr u8 kStateEnded = OBJECT_ENDED;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
 constexpr u8 kStateFlying = 8;
-constexpr u8 kStateImpact = 10;
+constexpr u8 kStateImpact = OBJECT_IMPACT;
 constexpr u8 kStateStruck = 14;
 constexpr u8 kStateBreaking = 16;
 constexpr u8 kStateIdle = 19;

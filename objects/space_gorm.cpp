@@ -25,7 +25,7 @@ constexpr i32 kStraightFrame = 20;
 constexpr u8 kHarmful = 2;
 constexpr u8 kImpact = 10;
 
-enum : u8 { STATE_INIT = 0, STATE_DEACTIVATE = 4 };
+enum : u8 { STATE_INIT = 0, STATE_DEACTIVATE = OBJECT_LEFT_AREA };
 enum : u16 { ANIM_HOVER = 1 };
 
 }  // namespace
