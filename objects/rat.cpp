@@ -9,7 +9,8 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
+#include "objects/breakable_platform.h"
 #include "objects/object_helpers.h"
 #include "platform/log.h"
 

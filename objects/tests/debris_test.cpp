@@ -3,7 +3,7 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "gameplay/player_contacts.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
 #include "objects/debris.h"
 #include "objects/floating_pickup.h"
 #include "platform/log.h"
