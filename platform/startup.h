@@ -32,7 +32,7 @@ enum : u8 {
     MENU_WINDOW_MODES = 0x31, // stands for the list of window video modes
     MENU_SCREEN_MODES = 0x32, // stands for the list of full-screen video modes
     MENU_FREE_SCALE = 0x33,   // the free-scale tick item
-    MENU_OPEN_FILE = 0x40,    // opens the target file with the desktop's program for it
+    MENU_OPEN_FILE = 0x40,    // opens the target, a file of the game's folders or an address, on the desktop
     MENU_VIEW_TEXT = 0x41,    // shows the target text file in the built-in viewer
     MENU_SOUND_DIALOG = 0x42, // the sound and music properties dialog
     MENU_MUSIC = 0x43,        // music on or off

@@ -1,6 +1,7 @@
 #include "engine/display.h"
 #include "gameplay/app_info.h"
 #include "gameplay/display_switches.h"
+#include "gameplay_testing.h"
 #include "host/sdl_window.h"
 #include "platform/window.h"
 
@@ -13,13 +14,15 @@ namespace {
 
 std::string opened;
 
-// The game's menu run as the platform runs a choice from the menu bar.
-class GameMenu : public ::testing::Test {
+// The game's menu run as the platform runs a choice from the menu bar, with
+// folders of the test's own.
+class GameMenu : public gameplay_testing::GameplayTest {
 protected:
     void SetUp() override { platformAppInfo = &GameAppInfo; }
 
     void TearDown() override
     {
+        GameplayTest::TearDown();
         platformAppInfo = savedInfo;
         host::shellOpen = savedOpen;
         UseMmx = savedMmx;
@@ -85,15 +88,16 @@ TEST_F(GameMenu, PauseTogglesThePauseAndExitEndsTheGame)
     EXPECT_EQ(winQuitFlag, 3);
 }
 
-TEST_F(GameMenu, TheHelpEntryOpensTheReadmeFile)
+TEST_F(GameMenu, TheHelpEntryOpensTheReadmeFileOfTheGamesFolder)
 {
+    putProgramFile("readme.txt", "How to play");
     opened.clear();
     host::shellOpen = [](const char* target) {
         opened = target;
         return true;
     };
     choose("Read &Readme file...");
-    EXPECT_EQ(opened, "readme.txt");
+    EXPECT_EQ(opened, (program / "readme.txt").string());
 }
 
 }  // namespace
