@@ -449,7 +449,7 @@ i32 PushBoxSideways(i32 slot, i32 direction)
         box.m_x = x;
     }
     if (overNothing(box, box.m_x, box.m_y)) {
-        box.m_state = 19;
+        box.m_state = BOX_FALLING;
     } else {
         rndDraw();  // drawn and not used, which keeps the random sequence in step
         box.m_state = restingState(box);

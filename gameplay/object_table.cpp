@@ -220,9 +220,9 @@ i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
     object->m_collisionClass = 0;
     u8 collisionClass = 0;
     switch (base->kind) {
-    case 100: collisionClass = 4; break;
-    case 500: collisionClass = 16; break;
-    case 1500: collisionClass = 6; break;
+    case KIND_PICKUP: collisionClass = COLLISION_PICKUP; break;
+    case KIND_ENEMY: collisionClass = COLLISION_ENEMY; break;
+    case KIND_REACTIVE: collisionClass = COLLISION_REACTIVE; break;
     default: break;
     }
     if (collisionClass) {
@@ -313,7 +313,7 @@ i32 FindObjectByTag(const char* name)
 void ObjectVanishTick(i32 slot)
 {
     GameObject* object = ObjectAt(slot);
-    object->m_collisionClass = 3;
+    object->m_collisionClass = COLLISION_VANISHING;
     if (!object->SetAnimation(kVanishAnimation)) {
         EventCell* cell = object->GetEventCell();
         DeleteGameObject(slot);
@@ -330,7 +330,7 @@ void ObjectVanishTick(i32 slot)
 void ObjectExpireTick(i32 slot)
 {
     GameObject* object = ObjectAt(slot);
-    if (object->m_collisionClass & 0x0f) {
+    if (object->m_collisionClass & kCollisionClassMask) {
         DeleteGameObject(slot);
         return;
     }

@@ -82,7 +82,7 @@ void applyPickup(Tplayer& player, GameObject& pickup)
     }
 }
 
-// Class 6: breakables and triggers react to the player's speed.
+// The reactive class: breakables and triggers react to the player's speed.
 void reactToPlayer(const Tplayer& player, GameObject& object, i32 hitMode)
 {
     const u16 kind = baseKind(object);
@@ -140,12 +140,12 @@ void OnPlayerContact(i32 slot, i32 hitMode)
     GameObject* object = ObjectAt(slot);
     if (!object || objectServices.TouchEnemy(object, &player))
         return;
-    switch (object->m_collisionClass & 0x0F) {
-    case 0:
+    switch (object->m_collisionClass & kCollisionClassMask) {
+    case COLLISION_INERT:
         if (baseKind(*object) == KIND_TOUCH_TRIGGER)
             object->m_state = OBJECT_RUNNING;
         break;
-    case 2:
+    case COLLISION_HARMFUL:
         if (!Player::IsAttacking(&player)) {
             Player::Hurt(&player, slot, static_cast<i16>(objectServices.ProjectileDamage(object)));
             object->m_state = OBJECT_IMPACT;
@@ -154,10 +154,10 @@ void OnPlayerContact(i32 slot, i32 hitMode)
             object->m_state = OBJECT_IMPACT;
         }
         break;
-    case 6:
+    case COLLISION_REACTIVE:
         reactToPlayer(player, *object, hitMode);
         break;
-    case 4:
+    case COLLISION_PICKUP:
         if (!isWaitingPickup(*object))
             break;
         applyPickup(player, *object);

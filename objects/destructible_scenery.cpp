@@ -18,7 +18,6 @@ constexpr u8 kStateInit = 0;
 constexpr u8 kStateReinit = 2;
 constexpr u8 kStateSmashed = 14;
 constexpr u8 kStateCollapse = 29;
-constexpr u8 kSceneryCollision = 6;
 constexpr u8 kSceneryIntact = 3;
 constexpr u8 kSceneryBroken = 11;
 constexpr i32 kRegrowTicks = 2100;
@@ -130,7 +129,7 @@ void CDestructableScenery::DoState(i32 index)
     switch (m_state) {
     case kStateInit:
     case kStateReinit:
-        m_collisionClass = kSceneryCollision;
+        m_collisionClass = COLLISION_REACTIVE;
         Init();
         break;
     case SCENERY_RESTING:

@@ -197,7 +197,7 @@ void cSeaGull::DoState(i32 index)
         if (EventCell* cell = GetEventCell())
             cell->value |= kEventSpawned;
         ReadProperties();
-        m_collisionClass = 16;
+        m_collisionClass = COLLISION_ENEMY;
         m_state = STATE_HOVER;
         break;
     case STATE_HOVER:
