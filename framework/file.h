@@ -81,8 +81,6 @@ public:
     // a package) when the position cannot go there.
     virtual i64 SeekTo(i64 offset, SeekFrom from);
 
-    // The name that the file's exceptions give.
-    virtual void SetFilePath(const char* path) { m_path = path ? path : ""; }
     virtual void Flush();
     virtual void SetLength(u64 length);
     virtual void Abort();
