@@ -20,7 +20,7 @@ i32 ViewportCount = 1;
 i32 ViewportWidth = 0;
 i32 ViewportHeight = 0;
 u8 HardwareAvailable = 0;
-i32 BackBufferChoice = 0;
+i32 BackBufferChoice = BACK_BUFFER_NONE;
 u8* FramePixels = nullptr;
 i32 FramePitch = 0;
 u32 FrameWidth = 0, FrameHeight = 0;
@@ -34,13 +34,6 @@ constexpr u32 WIDTH_MAX = 640;
 constexpr u32 SIZING_MODE = 3;
 // With two viewports each has half the light map, the second from this row.
 constexpr i32 SECOND_VIEW_LIGHT_ROW = 32;
-// Menu command ids of the display switches.
-constexpr u16 MENU_AMBIENT_LIGHTING = 1;
-constexpr u16 MENU_MMX = 2;
-constexpr u16 MENU_HARDWARE = 3;
-constexpr u8 MENU_SWITCH_CHECK = 0x22;
-constexpr u8 MENU_PLAIN = 0x20;
-constexpr u8 MENU_GREYED = 0x10;
 
 bool no() { return false; }
 bool yes() { return true; }
@@ -90,7 +83,7 @@ void setMenuEntry(u16 id, bool available)
     MenuItem* entry = winFindMenuItem(id);
     if (!entry)
         return;
-    entry->type = available ? MENU_SWITCH_CHECK : MENU_PLAIN;
+    entry->type = available ? MENU_BYTE_SWITCH : MENU_PLAIN;
     entry->flags = available ? 0 : MENU_GREYED;
 }
 
@@ -279,29 +272,29 @@ void LayoutViewports()
 
 i32 UpdateDisplayMenuChecks()
 {
-    setMenuEntry(MENU_MMX, cpuHasMMX != 0);
-    setMenuEntry(MENU_HARDWARE, HardwareAvailable != 0);
-    setMenuEntry(MENU_AMBIENT_LIGHTING, !hardwareAccelerated());
+    setMenuEntry(MENU_ID_MMX, cpuHasMMX != 0);
+    setMenuEntry(MENU_ID_HARDWARE, HardwareAvailable != 0);
+    setMenuEntry(MENU_ID_AMBIENT_LIGHTING, !hardwareAccelerated());
     return 0;
 }
 
 bool BeginFrame(i32)
 {
     if (vidRequestedMode.access == VAM_SIMPLE) {
-        BackBufferChoice = 3;
+        BackBufferChoice = BACK_BUFFER_PLATFORM;
         return vidLock(nullptr) && frameLocked(vidPixels, vidPitch);
     }
     if (vidRequestedMode.access != VAM_DIRECT) {
-        BackBufferChoice = 0;
+        BackBufferChoice = BACK_BUFFER_NONE;
         return false;
     }
     VidSurface* surface;
     if (hardwareAccelerated() && !displayHooks.guiFrameActive()) {
-        BackBufferChoice = 1;
-        surface = vidGetSurface(1, 1);
+        BackBufferChoice = BACK_BUFFER_FLIP;
+        surface = vidGetSurface(VID_FLIP_CHAIN, 1);
     } else {
-        BackBufferChoice = 2;
-        surface = vidGetSurface(3, 0);
+        BackBufferChoice = BACK_BUFFER_SYSTEM;
+        surface = vidGetSurface(VID_BACK_BUFFERS, 0);
     }
     if (!surface || !vidLock(surface))
         return false;
@@ -317,8 +310,8 @@ bool EndFrame()
     FrameWidth = FrameHeight = 0;
     if (vidRequestedMode.access == VAM_SIMPLE)
         return vidUnlock(nullptr);
-    VidSurface* surface = BackBufferChoice == 1 ? vidGetSurface(1, 1)
-                          : BackBufferChoice == 2 ? vidGetSurface(3, 0)
+    VidSurface* surface = BackBufferChoice == BACK_BUFFER_FLIP ? vidGetSurface(VID_FLIP_CHAIN, 1)
+                          : BackBufferChoice == BACK_BUFFER_SYSTEM ? vidGetSurface(VID_BACK_BUFFERS, 0)
                                                   : nullptr;
     if (!surface || !vidUnlock(surface)) {
         logPrintf("Could not unlock backbuffer");
@@ -333,10 +326,10 @@ bool PresentFrame(i32)
 {
     if (vidRequestedMode.access == VAM_SIMPLE)
         return vidPresent(nullptr);
-    if (BackBufferChoice == 2) {
+    if (BackBufferChoice == BACK_BUFFER_SYSTEM) {
         VidBlit blit = {};
-        blit.destination = vidGetSurface(1, 1);
-        blit.source = vidGetSurface(3, 0);
+        blit.destination = vidGetSurface(VID_FLIP_CHAIN, 1);
+        blit.source = vidGetSurface(VID_BACK_BUFFERS, 0);
         blit.method = 1;
         if (vidCurrentMode.kind == VIDMODE_DDRAW && vidBlitMethods[1])
             vidBlitMethods[1](&blit);

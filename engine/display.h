@@ -14,8 +14,13 @@ extern i32 ViewportWidth;
 extern i32 ViewportHeight;
 // 1 when the full-screen kind reports hardware blits over linear video memory.
 extern u8 HardwareAvailable;
-// The surface BeginFrame locked: 1 the flip chain's back surface, 2 the first
-// system-memory back buffer, 3 the platform's current back buffer, 0 none.
+// The surface BeginFrame locked (BACK_BUFFER_*).
+enum : i32 {
+    BACK_BUFFER_NONE = 0,
+    BACK_BUFFER_FLIP = 1,      // the flip chain's back surface
+    BACK_BUFFER_SYSTEM = 2,    // the first back buffer in system memory
+    BACK_BUFFER_PLATFORM = 3,  // the platform's current back buffer (simple access)
+};
 extern i32 BackBufferChoice;
 
 // The back buffer BeginFrame locked, as it locked it (the viewport code may
@@ -61,6 +66,13 @@ int ToggleWindowedMode(int unused);
 void LogVideoMode(VidMode* mode);
 const char* VideoModeKindName(u32 kind);
 void LayoutViewports();
+// The ids by which the menu update hook finds the game's menu entries of
+// the display switches.
+enum : u16 {
+    MENU_ID_AMBIENT_LIGHTING = 1,
+    MENU_ID_MMX = 2,
+    MENU_ID_HARDWARE = 3,
+};
 // The menu update hook: the MMX, hardware-acceleration and ambient-lighting
 // entries become checks bound to their switches where they are available,
 // greyed plain entries elsewhere. Returns 0.

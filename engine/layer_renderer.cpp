@@ -122,7 +122,7 @@ void DrawLayers(i32 view, const ViewRect& rect)
     OccludeLayers();
 
     if (hardware) {
-        VidSurface* back = vidGetSurface(1, 1);
+        VidSurface* back = vidGetSurface(VID_FLIP_CHAIN, 1);
         if (!TileCacheActive())
             CreateTileCache();
         DrawLayersCached(back, view);

@@ -390,7 +390,7 @@ void DrawLayersCached(VidSurface* back, i32 view)
 
 bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter)
 {
-    VidSurface* back = vidGetSurface(1, 1);
+    VidSurface* back = vidGetSurface(VID_FLIP_CHAIN, 1);
     if (!active || !hardwarePath() || !back)
         return false;
     const u32 word = tile & (kTileWordCount - 1);
@@ -425,6 +425,5 @@ bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter)
 }
 
 u32 TileCacheEntryCount() { return entryCount; }
-u32 TileCacheFreeCount() { return freeCount; }
 u8 TileCacheSectionMethod(u32 s) { return active && s < sectionCount && sections[s].surface ? sections[s].method : 0; }
 i32 TileCacheSectionRow(u32 s) { return active && s < sectionCount ? sections[s].row : -1; }

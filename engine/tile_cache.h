@@ -40,10 +40,9 @@ void InvalidateCacheSection(u32 section, u32 cells);
 // hardware path is not in use.
 bool DrawTileShardCached(i32 x, i32 y, u32 tile, i32 quarter);
 
-// What a test may ask of the cache: the number of entries made, free
-// entries left, and the blit method (1 or 2) and entry row of a section
-// (0 and -1 when it is not cached).
+// What a test may ask of the cache: the number of entries made, and the
+// blit method (1 or 2) and entry row of a section (0 and -1 when it is not
+// cached).
 u32 TileCacheEntryCount();
-u32 TileCacheFreeCount();
 u8 TileCacheSectionMethod(u32 section);
 i32 TileCacheSectionRow(u32 section);

@@ -251,7 +251,6 @@ const bool startsBlank = (ResetTileSet(), true);
 
 const u8* BlankTileData() { return blankData; }
 const u8* BlankTileCode() { return blankCode; }
-const u8* BlankTileMask() { return blankMask; }
 
 void ResetTileSet()
 {

@@ -49,7 +49,6 @@ i32 ReadTileSetFile(FileHandle* file, u32 size);
 // No tiles: every entry the blank tile, all flags 0.
 void ResetTileSet();
 
-// The blank tile's pixels, code and mask.
+// The blank tile's pixels and code.
 const u8* BlankTileData();
 const u8* BlankTileCode();
-const u8* BlankTileMask();

@@ -81,8 +81,6 @@ public:
     // a package) when the position cannot go there.
     virtual i64 SeekTo(i64 offset, SeekFrom from);
 
-    virtual void SetFilePath(const char* path) { m_path = path ? path : ""; }
-    const std::string& GetFilePath() const { return m_path; }
     virtual void Flush();
     virtual void SetLength(u64 length);
     virtual void Abort();

@@ -65,10 +65,6 @@ public:
     void GetBorder(KGfxSize& out) const override { out = m_border; }
     void SetBorder(const KGfxSize& size) override { m_border = size; }
 
-    u32 FillColour() const { return m_fillColour; }
-    u32 BorderColour() const { return m_borderColour; }
-    bool WithBorder() const { return m_withBorder; }
-
 private:
     KGfxSize m_border;
     u32 m_fillColour = 0;

@@ -5,6 +5,7 @@
 #include "engine/sprite_library.h"
 #include "engine/tile_set.h"
 #include "gameplay/event_map.h"
+#include "gameplay/game_object.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/stored_sums.h"
@@ -100,12 +101,11 @@ FrameBox frameBox(const GameObject& object)
     return box;
 }
 
-constexpr i32 kBoxAICode = 24;
 constexpr i32 kBoxPush = 0x6000;
 
 bool isBox(const GameObject& object)
 {
-    const AIFunction box = AINameTable.ValueAt(kBoxAICode - 1);
+    const AIFunction box = AIFunctionOf(AI_CODE_BOX);
     return box && object.m_aiFunction == box;
 }
 
@@ -266,7 +266,7 @@ bool overNothing(const GameObject& box, i32 x, i32 y)
 
 u8 restingState(const GameObject& box)
 {
-    return box.m_drawMode ? 23 : 1;
+    return box.m_drawMode ? BOX_PUSHED : BOX_RESTING;
 }
 
 bool maskBit(const u8* mask, i64 index)
@@ -431,7 +431,7 @@ void SeparateBoxes(i32 slot, i32* x, i32* y)
         *x = box.m_x;
         *y = box.m_y;
     }
-    box.m_state = !blocked && overNothing(box, *x, *y) ? 19 : restingState(box);
+    box.m_state = !blocked && overNothing(box, *x, *y) ? u8{BOX_FALLING} : restingState(box);
 }
 
 i32 PushBoxSideways(i32 slot, i32 direction)
@@ -457,7 +457,7 @@ i32 PushBoxSideways(i32 slot, i32 direction)
         box.m_x = x;
     }
     if (overNothing(box, box.m_x, box.m_y)) {
-        box.m_state = 19;
+        box.m_state = BOX_FALLING;
     } else {
         rndDraw();  // drawn and not used, which keeps the random sequence in step
         box.m_state = restingState(box);

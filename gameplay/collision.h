@@ -40,8 +40,18 @@ void ReleaseStandOnObject(i32 slot);
 // Clears every link between the player and the object, and stops the object.
 void DetachObjectFromPlayer(i32 slot);
 
+// The states of a box that the box steps set: resting, smashed (by a blow
+// or by striking the ground or a ceiling hard), falling, and pushed (with a
+// draw mode, which the box counts down before it rests again).
+enum : u8 {
+    BOX_RESTING = 1,
+    BOX_SMASHED = 16,
+    BOX_FALLING = 19,
+    BOX_PUSHED = 23,
+};
+
 // Keeps a box's new position (16.16) out of walls and other boxes, and sets
-// its state: 19 falling, else 23 (drawn specially) or 1.
+// its state: falling over nothing, else pushed with a draw mode or resting.
 void SeparateBoxes(i32 slot, i32* x, i32* y);
 // Moves a box 0.375 pixel in the direction when nothing blocks it; the
 // distance moved (16.16).

@@ -110,7 +110,7 @@ PlayerStart FindPlayerStart(i32 choice)
     for (u32 row = 0; row < EventMapHeight; ++row)
         for (u32 column = 0; column < EventMapWidth && tags.size() < kMaxStarts; ++column) {
             const u32 kind = GetEventValueAt(column, row);
-            if (kind >= 200 && kind <= 202)
+            if (kind >= CHARACTER_TOBBO && kind <= CHARACTER_PIM)
                 tags.push_back({column, row});
         }
     if (tags.empty()) {

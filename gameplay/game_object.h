@@ -143,6 +143,44 @@ enum : i32 {
 // The AI function of an AI code (null before the names are registered).
 inline AIFunction AIFunctionOf(i32 aiCode) { return AINameTable.ValueAt(aiCode - 1); }
 
+// Base object kinds that the game tells objects apart by.
+enum : u16 {
+    KIND_PICKUP = 100,               // made with the pickup collision class
+    KIND_ENEMY = 500,                // made with the enemy collision class
+    KIND_REACTIVE = 1500,            // made with the reactive collision class
+    KIND_BREAKABLE_SCENERY = 1501,   // breaks when the player crashes into it
+    KIND_COLLAPSING_SCENERY = 1502,  // gives way a while after the player lands on it
+    KIND_STOMP_SCENERY = 1503,
+    KIND_TOUCH_TRIGGER = 1504,       // set going by the player's touch
+};
+
+// Collision classes: the low 4 bits of m_collisionClass, which the player's
+// contacts and the objects that strike others read.
+constexpr u8 kCollisionClassMask = 0x0F;
+enum : u8 {
+    COLLISION_INERT = 0,      // only a touch trigger reacts to the player
+    COLLISION_ANVIL = 1,      // the player's contacts pass it over
+    COLLISION_HARMFUL = 2,    // hurts the player, or is sent back by his attack
+    COLLISION_VANISHING = 3,  // plays its vanishing animation and goes
+    COLLISION_PICKUP = 4,
+    COLLISION_REACTIVE = 6,   // breakables and triggers that react to the player's speed
+    COLLISION_ENEMY = 16,
+};
+
+// Object states that the object table and the player's contacts set or
+// test; any other state means what its class makes of it.
+enum : u8 {
+    OBJECT_ENDED = 3,      // used up: a pickup taken, scenery broken
+    OBJECT_LEFT_AREA = 4,  // set each tick while the object lies outside the level's margin
+    OBJECT_IMPACT = 10,    // a harmful object struck the player, or his attack that could not send it back
+    OBJECT_RUNNING = 16,   // most classes run in it: a switch or the player's touch sets an object going
+};
+// The destructible scenery's states that the player's contacts test.
+enum : u8 {
+    SCENERY_RESTING = 1,
+    SCENERY_BROKEN = 17,
+};
+
 // Builds the object of a class index in the slot's storage (cleared first)
 // and returns it; null for a class index that names no class. Until the
 // object classes set it, no class exists and it builds nothing.

@@ -55,7 +55,6 @@ constexpr u16 kPropertyDebrisName = 80;
 constexpr u16 kPropertyTriggerSound = 185;
 constexpr u16 kPropertyTriggerVolume = 186;
 constexpr u16 kVanishAnimation = 5;
-constexpr i32 kBoxAICode = 24;
 constexpr i32 kDestructibleAICode = 13;
 constexpr i32 kDebrisAICode = 12;
 constexpr i32 kTriggerSoundBase = 32;
@@ -222,9 +221,9 @@ i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
     object->m_collisionClass = 0;
     u8 collisionClass = 0;
     switch (base->kind) {
-    case 100: collisionClass = 4; break;
-    case 500: collisionClass = 16; break;
-    case 1500: collisionClass = 6; break;
+    case KIND_PICKUP: collisionClass = COLLISION_PICKUP; break;
+    case KIND_ENEMY: collisionClass = COLLISION_ENEMY; break;
+    case KIND_REACTIVE: collisionClass = COLLISION_REACTIVE; break;
     default: break;
     }
     if (collisionClass) {
@@ -253,7 +252,7 @@ void UpdateObjects()
             if (!object->m_aiFunction || object->m_updatePass != pass)
                 continue;
             if (!(object->m_collisionClass & kStaysActiveOutside) && !IsInsideLevelBounds(object->m_x, object->m_y))
-                object->m_state = 4;
+                object->m_state = OBJECT_LEFT_AREA;
             if (object->m_blinkCountdown)
                 --object->m_blinkCountdown;
             CheckPlayerContactHook(slot);
@@ -315,7 +314,7 @@ i32 FindObjectByTag(const char* name)
 void ObjectVanishTick(i32 slot)
 {
     GameObject* object = ObjectAt(slot);
-    object->m_collisionClass = 3;
+    object->m_collisionClass = COLLISION_VANISHING;
     if (!object->SetAnimation(kVanishAnimation)) {
         EventCell* cell = object->GetEventCell();
         DeleteGameObject(slot);
@@ -332,7 +331,7 @@ void ObjectVanishTick(i32 slot)
 void ObjectExpireTick(i32 slot)
 {
     GameObject* object = ObjectAt(slot);
-    if (object->m_collisionClass & 0x0f) {
+    if (object->m_collisionClass & kCollisionClassMask) {
         DeleteGameObject(slot);
         return;
     }
@@ -353,7 +352,7 @@ void ObjectExpireTick(i32 slot)
             return;
         }
     }
-    object->m_state = 16;
+    object->m_state = OBJECT_RUNNING;
     DrawObject(slot);
     object->AdvanceAnimation();
 }
@@ -371,11 +370,11 @@ void ObjectFallTick(i32 slot)
     i32 x = object->m_x;
     if (object->m_speedY < 0) {
         if (left || right)
-            object->m_state = 16;
+            object->m_state = BOX_SMASHED;
         object->m_speedY = std::max(object->m_speedY, -8 * kPixel);
     } else {
         if (left && right && object->m_speedY > 2 * kPixel)
-            object->m_state = 16;
+            object->m_state = BOX_SMASHED;
         else if (left && !right)
             x = Wrapped(i64{x} + kPixel);
         else if (right && !left)
@@ -387,7 +386,7 @@ void ObjectFallTick(i32 slot)
     else
         object->m_speedY += object->m_speedY < 0 ? 0x6000 : 0x2000;
     i32 y = Wrapped(i64{object->m_y} + object->m_speedY);
-    if (object->m_state == 16 && object->m_aiFunction == AINameTable.ValueAt(kBoxAICode - 1)) {
+    if (object->m_state == BOX_SMASHED && object->m_aiFunction == AIFunctionOf(AI_CODE_BOX)) {
         object->m_x = x;
         object->m_y = y;
         return;
@@ -453,7 +452,7 @@ void PreloadObjectResources()
     forEachEventCell([](EventCell& cell, i32, i32) {
         if (!cell.base)
             return;
-        if (cell.base->aiCode == kBoxAICode || cell.base->aiCode == kDestructibleAICode)
+        if (cell.base->aiCode == AI_CODE_BOX || cell.base->aiCode == kDestructibleAICode)
             preloadNamedBy(cell, kPropertyShardName);
         else if (cell.base->aiCode == kDebrisAICode)
             preloadNamedBy(cell, kPropertyDebrisName);

@@ -20,7 +20,8 @@ constexpr u32 kPlayerStoredSize = 727;  // 667 bytes of fields, then the 60-byte
 // Sub-states: on a path, and the tick after a path ended.
 enum : u8 { kSubStateNone = 0, kSubStatePath = 3, kSubStatePathEnded = 5 };
 
-// Character tags of the three playable characters.
+// The three playable characters: their start tags in the event map and the
+// kinds of their base objects.
 enum : i32 { CHARACTER_TOBBO = 200, CHARACTER_LUMMO = 201, CHARACTER_PIM = 202 };
 
 // One on-screen message: id 0 marks a free slot; the text runs from byte 20

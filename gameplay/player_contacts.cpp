@@ -22,7 +22,6 @@ namespace {
 constexpr i32 kOne = 65536;
 constexpr u16 kPropertyScore = 112;
 constexpr u16 kPropertyFilmCanMessage = 222;
-constexpr i32 kScoreCode = 32768;
 
 const char* baseName(const GameObject& object)
 {
@@ -83,16 +82,17 @@ void applyPickup(Tplayer& player, GameObject& pickup)
     }
 }
 
-// Class 6: breakables and triggers react to the player's speed.
+// The reactive class: breakables and triggers react to the player's speed.
 void reactToPlayer(const Tplayer& player, GameObject& object, i32 hitMode)
 {
     const u16 kind = baseKind(object);
-    if (kind == 1501 && object.m_state != 17) {
+    if (kind == KIND_BREAKABLE_SCENERY && object.m_state != SCENERY_BROKEN) {
         if (hitMode < 0 || std::abs(player.m_speedX) > 8 * kOne || std::abs(player.m_speedY) > 7 * kOne) {
             object.m_health = -1;
-            object.m_state = 3;
+            object.m_state = OBJECT_ENDED;
         }
-    } else if (kind == 1502 && object.m_state == 1 && object.m_timer == 0 && player.m_y < object.m_y) {
+    } else if (kind == KIND_COLLAPSING_SCENERY && object.m_state == SCENERY_RESTING && object.m_timer == 0 &&
+               player.m_y < object.m_y) {
         object.m_timer = 1;
     }
 }
@@ -131,46 +131,42 @@ void CheckPlayerContact(i32 slot)
         else if (object->m_drawMode != 0 && std::abs(player.m_speedX) > 12 * kOne)
             hitMode = -101;
     }
-    OnPlayerContact(slot, 0, hitMode);
+    OnPlayerContact(slot, hitMode);
 }
 
-i32 OnPlayerContact(i32 slot, i32 code, i32 hitMode)
+void OnPlayerContact(i32 slot, i32 hitMode)
 {
     Tplayer& player = LocalPlayer;
     GameObject* object = ObjectAt(slot);
-    if (!object)
-        return 0;
-    if (objectServices.TouchEnemy(object, &player))
-        return 0;
-    switch (object->m_collisionClass & 0x0F) {
-    case 0:
-        if (baseKind(*object) == 1504)
-            object->m_state = 16;
-        return 0;
-    case 2: {
+    if (!object || objectServices.TouchEnemy(object, &player))
+        return;
+    switch (object->m_collisionClass & kCollisionClassMask) {
+    case COLLISION_INERT:
+        if (baseKind(*object) == KIND_TOUCH_TRIGGER)
+            object->m_state = OBJECT_RUNNING;
+        break;
+    case COLLISION_HARMFUL:
         if (!Player::IsAttacking(&player)) {
             Player::Hurt(&player, slot, static_cast<i16>(objectServices.ProjectileDamage(object)));
-            object->m_state = 10;
-            return 8;
+            object->m_state = OBJECT_IMPACT;
+        } else if (!objectServices.ReflectProjectile(object)) {
+            // Reflecting reverses both speeds; an object that may not be sent back is spent.
+            object->m_state = OBJECT_IMPACT;
         }
-        // Reflecting reverses both speeds; an object that may not be sent back is spent.
-        if (!objectServices.ReflectProjectile(object))
-            object->m_state = 10;
-        return 0;
-    }
-    case 6:
+        break;
+    case COLLISION_REACTIVE:
         reactToPlayer(player, *object, hitMode);
-        return 5;
-    case 4:
+        break;
+    case COLLISION_PICKUP:
         if (!isWaitingPickup(*object))
-            return 0;
+            break;
         applyPickup(player, *object);
         object->m_frameIndex = 0;
-        object->m_state = 3;
-        AwardScore(kScoreCode + code, slot);
-        return 9;
+        object->m_state = OBJECT_ENDED;
+        AwardScore(kScoreCode, slot);
+        break;
     default:
-        return 0;
+        break;
     }
 }
 
@@ -231,7 +227,7 @@ void CollidePlayerScenery(i32, i32 x, i32 y)
     for (i32 slot = 1; slot < HighestObject; ++slot) {
         GameObject* object = ObjectAt(slot);
         if (!isLive(object) || object->m_baseObject->aiCode != kDestructibleScenery ||
-            object->m_baseObject->kind != kSmashableKind || object->m_state == 17)
+            object->m_baseObject->kind != kSmashableKind || object->m_state == SCENERY_BROKEN)
             continue;
         if (ObjectsOverlap(player, *object) < 1)
             continue;
@@ -240,7 +236,7 @@ void CollidePlayerScenery(i32, i32 x, i32 y)
         if (!fastAcross && !fastDown)
             continue;
         object->m_health = -1;
-        object->m_state = 3;
+        object->m_state = OBJECT_ENDED;
         object->m_aiFunction(slot);
     }
     player.m_x = oldX;

@@ -8,9 +8,13 @@ class Tplayer;
 
 // Once per live object per tick.
 void CheckPlayerContact(i32 slot);
-// The contact code: 8 hurt, 5 reactive object, 9 pickup, 0 otherwise.
-i32 OnPlayerContact(i32 slot, i32 code, i32 hitMode);
-// Code 32768 or 32769 for the object in the slot; anything else is ignored.
+// The player touches the object in the slot: an enemy decides what follows
+// itself; a harmful object hurts him unless he attacks, a pickup is taken,
+// scenery reacts to his speed and a touch trigger is set going.
+void OnPlayerContact(i32 slot, i32 hitMode);
+// Books the points of the object in the slot, for kScoreCode or
+// kScoreCode + 1; any other code is ignored.
+constexpr i32 kScoreCode = 0x8000;
 void AwardScore(i32 code, i32 slot);
 // The player against the destructible scenery at the target of a move (16.16).
 void CollidePlayerScenery(i32 player, i32 x, i32 y);

@@ -260,10 +260,10 @@ void slide(Tplayer& player, u32 kind, const PlayerBox& box)
             player.m_carryDx = -player.m_carryDx;
         player.m_facing = facing;
         player.m_sliding = 1;
-        selectLocked(player, 22);
-    } else if (player.m_animId != 22) {
+        selectLocked(player, ANIM_SLIDE);
+    } else if (player.m_animId != ANIM_SLIDE) {
         player.m_sliding = 1;
-        selectLocked(player, 22);
+        selectLocked(player, ANIM_SLIDE);
     }
     player.m_animLock = 1;
 
@@ -332,7 +332,7 @@ void ApplyEventPushes(i32, i32& dx, i32& dy)
                 p.m_speedY = p.m_speedY + std::abs(p.m_speedY) - strength * kOne;
                 p.m_accelY = 0;
                 dy = p.m_speedY / (divisor != 0 ? divisor : 1);  // a divisor of 0 from data acts as 1
-                selectLocked(p, 30);
+                selectLocked(p, ANIM_BOUNCE);
                 break;
             }
             case EVENT_SPRING:
@@ -493,9 +493,9 @@ void PlayerPath::Start(i32, i32)
         }
     if (p.m_subState != kOnPath)
         return;
-    if (p.m_animId != 29) {
+    if (p.m_animId != ANIM_PATH) {
         p.m_animLock = 0;
-        SetObjectAnim(&p, 29, 1);
+        SetObjectAnim(&p, ANIM_PATH, 1);
     }
     p.m_animLock = 1;
     p.m_pathMode = 0;

@@ -22,12 +22,6 @@ constexpr u16 kPropertyGrabSize = 12;
 constexpr u16 kPropertyInterval = 253;
 constexpr u16 kPropertyBalloonName = 254;
 
-constexpr u8 kStateInit = 0;
-constexpr u8 kStateReinit = 2;
-constexpr u8 kStateEnded = 3;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
-
 constexpr i32 kCarried = 2;
 constexpr i32 kHangAnimation = 24;
 
@@ -72,7 +66,7 @@ void CBalloon::Init()
     }
     m_lastHandX = m_lastHandY = 0;
     m_timer = 0;
-    m_state = kStateRunning;
+    m_state = OBJECT_RUNNING;
 }
 
 void CBalloon::Update(i32 index)
@@ -82,7 +76,7 @@ void CBalloon::Update(i32 index)
         ++m_timer;
         if (m_timer > m_lifetime) {
             releaseCompletely(player, index);
-            m_state = kStateEnded;
+            m_state = OBJECT_ENDED;
             return;
         }
     }
@@ -137,27 +131,13 @@ void CBalloon::Grab(Tplayer& player, i32 index)
     }
 }
 
-void CBalloon::DoState(i32 index)
+void CBalloon::OtherState(i32 index)
 {
-    switch (m_state) {
-    case kStateInit:
-    case kStateReinit:
-        Init();
-        break;
-    case kStateEnded:
+    if (m_state == OBJECT_ENDED) {
         ParticlePixelExplosion(index, 2);
         DeleteGameObject(index);
-        break;
-    case kStateLeft:
-        RemoveObject(index);
-        break;
-    case kStateRunning:
-        Update(index);
-        break;
-    default:
-        if (balloonStateLog.Due())
-            logPrintf("Invalid balloon state\n");
-        break;
+    } else if (balloonStateLog.Due()) {
+        logPrintf("Invalid balloon state\n");
     }
 }
 
@@ -200,7 +180,7 @@ void CBalloonFactory::Init()
             winMessage("Empty balloon name");
     }
     m_timer = 0;
-    m_state = kStateRunning;
+    m_state = OBJECT_RUNNING;
 }
 
 void CBalloonFactory::Release()
@@ -234,29 +214,10 @@ void CBalloonFactory::Release()
     m_timer = 0;
 }
 
-void CBalloonFactory::DoState(i32 index)
+void CBalloonFactory::Run(i32)
 {
-    switch (m_state) {
-    case kStateInit:
-    case kStateReinit:
-        Init();
-        break;
-    case kStateLeft:
-        RemoveObject(index);
-        break;
-    case kStateRunning:
-        if (m_interval != 0 && ++m_timer >= m_interval && m_balloonName[0])
-            Release();
-        break;
-    default:
-        break;
-    }
-}
-
-bool CBalloonFactory::Load(const std::string& recordName, File* file)
-{
-    Init();
-    return GameObject::Load(recordName, file);
+    if (m_interval != 0 && ++m_timer >= m_interval && m_balloonName[0])
+        Release();
 }
 
 void AIBalloonFactory(i32 index)

@@ -1,21 +1,21 @@
 // Balloons the player hangs from, and the factories that release them.
 #pragma once
 
-#include "gameplay/game_object.h"
+#include "objects/running_object.h"
 
 class Tplayer;
 
 constexpr size_t kBalloonNameSize = 32;
 
 // A balloon the player hangs from by its string and steers sideways.
-class CBalloon : public GameObject {
+class CBalloon : public RunningObject {
 public:
     const char* GetClassName() const override { return "CBalloon"; }
     bool Load(const std::string& recordName, File* file) override;
     bool Save(const std::string& recordName, File* file) override;
-    void DoState(i32 index) override;
 
-    void Init();
+    void Init() override;
+    void Run(i32 index) override { Update(index); }
     void Update(i32 index);
     void Grab(Tplayer& player, i32 index);
 
@@ -28,16 +28,20 @@ public:
     u8 m_configured = 0;  // 1: a factory gave it its values
     i32 m_lastHandX = 0;  // px
     i32 m_lastHandY = 0;
+
+protected:
+    // Ended: it bursts into pixels and goes for good.
+    void OtherState(i32 index) override;
 };
 
 // Releases a balloon every interval ticks; never drawn.
-class CBalloonFactory : public GameObject {
+class CBalloonFactory : public RunningObject {
 public:
     const char* GetClassName() const override { return "CBalloonFactory"; }
-    bool Load(const std::string& recordName, File* file) override;
-    void DoState(i32 index) override;
 
-    void Init();
+    void Init() override;
+    // Counts the interval and releases a balloon at its end.
+    void Run(i32 index) override;
     void Release();
 
     i32 m_interval = 1000;  // ticks

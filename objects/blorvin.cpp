@@ -14,9 +14,7 @@ constexpr i32 kWaitTicks = 100;
 constexpr i32 kHoldTicks = 280;
 
 enum : u8 {
-    STATE_INIT = 0,
     STATE_IDLE = 1,
-    STATE_DEACTIVATE = 4,
     STATE_WAIT = 31,
     STATE_RECOVER = 37,
 };
@@ -165,12 +163,6 @@ void CBlorvin::Die(i32 index)
 void CBlorvin::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
-        Init(index);
-        break;
-    case ENEMY_LANDED:
-        Walk(index);
-        break;
     case STATE_WAIT:
         Wait(index);
         break;
@@ -186,16 +178,10 @@ void CBlorvin::DoState(i32 index)
     case ENEMY_HIT:
         Hit();
         break;
-    case ENEMY_DYING:
-        Die(index);
-        break;
-    case STATE_DEACTIVATE:
-        Deactivate(index);
-        break;
     case STATE_IDLE:
         break;
     default:
-        if (illegalStateLog.Due())
+        if (!DoSharedBossState(*this, index) && illegalStateLog.Due())
             logPrintf("CBlorvin::DoState: illegal state=%d", m_state);
         break;
     }

@@ -45,6 +45,26 @@ i32 PlayerEnergy()
     return LocalPlayer.m_health;
 }
 
+bool DoSharedBossState(CVillian& boss, i32 index)
+{
+    switch (boss.m_state) {
+    case ENEMY_SET_UP:
+        boss.Init(index);
+        return true;
+    case ENEMY_LANDED:
+        boss.Walk(index);
+        return true;
+    case ENEMY_DYING:
+        boss.Die(index);
+        return true;
+    case ENEMY_LEFT_AREA:
+        boss.Deactivate(index);
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool SaveBossRecord(CBoss& boss, const std::string& recordName, File* file, std::initializer_list<i32> fields)
 {
     return WriteWords(file, fields) && boss.GameObject::Save(recordName, file);

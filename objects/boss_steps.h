@@ -23,6 +23,10 @@ i32 GaitTimes(const GameObject& object, i32 factor);
 bool AtAnimationEnd(CEnemy& boss, u8 state, u16 animation);
 // The local player's energy.
 i32 PlayerEnergy();
+// The states in which every boss does the same: it sets itself up (0),
+// walks (5), dies (3) or leaves the active area (4). False, doing nothing,
+// in any other state.
+bool DoSharedBossState(CVillian& boss, i32 index);
 
 // A boss's stored record: its 4-byte fields, then the head. Load refuses a
 // short record before anything changes; otherwise the boss is set up again

@@ -22,8 +22,8 @@ constexpr u16 kPropertyAnimMode = 21;
 constexpr u16 kPropertyBounceDirection = 22;
 
 constexpr u8 kStateInit = 0;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
+constexpr u8 kStateRunning = OBJECT_RUNNING;
 
 constexpr i32 kBounceAnimation = 13;
 constexpr u8 kJumpHeld = 0x08;

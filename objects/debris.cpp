@@ -12,7 +12,8 @@
 #include "gameplay/event_map.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
+#include "objects/breakable_platform.h"
 #include "objects/enemy.h"
 #include "objects/enemy_attack.h"
 #include "objects/goodie.h"
@@ -50,18 +51,15 @@ constexpr u16 kPropertyVolume = 186;
 
 constexpr u8 kStateInit = 0;
 constexpr u8 kStateReinit = 2;
-constexpr u8 kStateEnded = 3;
-constexpr u8 kStateLeft = 4;
+constexpr u8 kStateEnded = OBJECT_ENDED;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
 constexpr u8 kStateFlying = 8;
-constexpr u8 kStateImpact = 10;
+constexpr u8 kStateImpact = OBJECT_IMPACT;
 constexpr u8 kStateStruck = 14;
 constexpr u8 kStateBreaking = 16;
 constexpr u8 kStateIdle = 19;
 constexpr u8 kStateHit = 29;
 constexpr u8 kStateWaitingForThrow = 31;
-constexpr u8 kHarmful = 2;
-constexpr u8 kVanishing = 3;
-constexpr u8 kEnemyClass = 16;
 constexpr u16 kShotLifetime = 280;
 constexpr i32 kAnvilAhead = 64 * 65536;
 constexpr i32 kAnvilStartAngle = 848;
@@ -510,17 +508,18 @@ void CAnvil::Fly(i32 index)
             if (!object->m_aiFunction)
                 continue;
             const u8 collision = object->m_collisionClass;
-            if (collision != kEnemyClass && collision != kHarmful && collision != kVanishing && collision != 0)
+            if (collision != COLLISION_ENEMY && collision != COLLISION_HARMFUL && collision != COLLISION_VANISHING &&
+                collision != COLLISION_INERT)
                 continue;
             if (ObjectsOverlap(*this, *object) == 0)
                 continue;
-            if (collision == kEnemyClass) {
+            if (collision == COLLISION_ENEMY) {
                 if (auto* enemy = dynamic_cast<CEnemy*>(object))
                     enemy->HitByPlayer();
                 else
                     object->m_state = kStateStruck;
                 m_state = kStateImpact;
-            } else if (collision == kHarmful || collision == kVanishing) {
+            } else if (collision == COLLISION_HARMFUL || collision == COLLISION_VANISHING) {
                 object->m_state = kStateImpact;
                 m_state = kStateImpact;
             } else {
@@ -611,7 +610,7 @@ GameObject* CreateProjectile(const char* name, i32 owner, i32 x, i32 y)
         object->m_speedY = Wrapped((i64{from->m_y} - y) / 32);
         object->m_facing = from->m_facing;
     }
-    object->m_collisionClass = kHarmful;
+    object->m_collisionClass = COLLISION_HARMFUL;
     if (auto* shot = dynamic_cast<CProjectile*>(object)) {
         shot->m_lifetime = kShotLifetime;
         shot->m_gravity = LevelGravity;
@@ -633,7 +632,7 @@ i32 CreatePimAnvil(Tplayer* player, u32 flags)
     object->m_updatePass = 2;
     object->m_x = player->m_x;
     object->m_y = player->m_y;
-    object->m_collisionClass = 1;
+    object->m_collisionClass = COLLISION_ANVIL;
     object->m_createFlags = flags;
     object->m_aiFunction = AIAnvil;
     object->m_state = kStateWaitingForThrow;

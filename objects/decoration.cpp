@@ -17,18 +17,11 @@ namespace {
 constexpr u16 kPropertyOnTime = 0;
 constexpr u16 kPropertyOffTime = 1;
 
-constexpr u8 kStateInit = 0;
-constexpr u8 kStateReinit = 2;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
-
-constexpr u16 kPimKind = 202;
-
 }  // namespace
 
 void CNormal::Init()
 {
-    m_state = kStateRunning;
+    m_state = OBJECT_RUNNING;
     SetFrame(0);
     m_onTime = IntProperty(*this, kPropertyOnTime, m_onTime);
     m_offTime = IntProperty(*this, kPropertyOffTime, m_offTime);
@@ -59,33 +52,9 @@ void CNormal::Update(i32 index)
         return;
     // Only a character other than Pim who faces the fire and attacks puts it out of his way.
     const bool facesIt = (i64{m_x} - player.m_x) * player.m_facing > 0;
-    if (!HasKind(player, kPimKind) && Player::IsAttacking(&player) && facesIt)
+    if (!HasKind(player, CHARACTER_PIM) && Player::IsAttacking(&player) && facesIt)
         return;
     Player::Hurt(&player, index, 2);
-}
-
-void CNormal::DoState(i32 index)
-{
-    switch (m_state) {
-    case kStateInit:
-    case kStateReinit:
-        Init();
-        break;
-    case kStateLeft:
-        RemoveObject(index);
-        break;
-    case kStateRunning:
-        Update(index);
-        break;
-    default:
-        break;
-    }
-}
-
-bool CNormal::Load(const std::string& recordName, File* file)
-{
-    Init();
-    return GameObject::Load(recordName, file);
 }
 
 void AINormal(i32 index)

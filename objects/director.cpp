@@ -19,7 +19,6 @@ constexpr i32 kJumpSpeed = -8 * kPixel;
 constexpr i32 kQuakeTicks = 100;
 
 enum : u8 {
-    STATE_INIT = 0,
     STATE_JUMP = 6,
     STATE_WAIT = 31,
     STATE_LANDED = 32,
@@ -206,12 +205,6 @@ void CDirector::DoState(i32 index)
         m_open = m_state != ENEMY_ATTACKING && m_state != ENEMY_STOMPED && m_state != STATE_LANDED;
     }
     switch (m_state) {
-    case STATE_INIT:
-        Init(index);
-        break;
-    case ENEMY_LANDED:
-        Walk(index);
-        break;
     case STATE_JUMP:
         Jump();
         break;
@@ -234,11 +227,10 @@ void CDirector::DoState(i32 index)
     case ENEMY_HIT:
         Hit();
         break;
-    case ENEMY_DYING:
-        Die(index);
-        break;
     default:
-        Deactivate(index);
+        // Any state it does not know takes it out of the area.
+        if (!DoSharedBossState(*this, index))
+            Deactivate(index);
         break;
     }
 }

@@ -19,9 +19,7 @@ constexpr i32 kFleeDistance = 350;
 constexpr i32 kBackOffDistance = 300;
 
 enum : u8 {
-    STATE_INIT = 0,
     STATE_WIND_UP = 2,
-    STATE_DEACTIVATE = 4,
     STATE_BACK_OFF = 6,
     STATE_TURN = 16,
     STATE_WAIT = 31,
@@ -201,12 +199,6 @@ void CMadDrovel::DoState(i32 index)
         m_vulnerable = vulnerable;
     }
     switch (m_state) {
-    case STATE_INIT:
-        Init(index);
-        break;
-    case ENEMY_LANDED:
-        Walk(index);
-        break;
     case STATE_WIND_UP:
         WindUp();
         break;
@@ -231,13 +223,8 @@ void CMadDrovel::DoState(i32 index)
         FacePlayer(*this);
         Animate();
         break;
-    case ENEMY_DYING:
-        Die(index);
-        break;
-    case STATE_DEACTIVATE:
-        Deactivate(index);
-        break;
     default:
+        DoSharedBossState(*this, index);
         break;
     }
 }
@@ -299,12 +286,6 @@ void CParkaDrovel::Throw(i32 index)
 void CParkaDrovel::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
-        Init(index);
-        break;
-    case ENEMY_LANDED:
-        Walk(index);
-        break;
     case ENEMY_ATTACKING:
         Throw(index);
         break;
@@ -321,13 +302,8 @@ void CParkaDrovel::DoState(i32 index)
     case ENEMY_STOMPED:
         AtAnimationEnd(*this, ENEMY_LANDED, ANIM_START);
         break;
-    case ENEMY_DYING:
-        Die(index);
-        break;
-    case STATE_DEACTIVATE:
-        Deactivate(index);
-        break;
     default:
+        DoSharedBossState(*this, index);
         break;
     }
 }

@@ -31,8 +31,6 @@ namespace {
 
 constexpr i32 kPushSpeed = 4 * kPixel;
 constexpr i32 kKnockBackSpeed = kPixel;
-constexpr i32 kScoreCode = 0x8000;
-constexpr u16 kFallingAnimation = 15;
 constexpr u32 kTurningPoint = 8;
 constexpr i32 kStompReach = 20;        // pixels above or below
 constexpr i32 kProbeStep = 16;         // pixels between the wall probes
@@ -132,7 +130,7 @@ void CEnemy::OnTouchPlayer(Tplayer* player)
             OnHit(player);
         return;
     }
-    if (player->m_animId == kFallingAnimation) {
+    if (player->m_animId == ANIM_FALL) {
         if (!IsProtected())
             OnJumpedOn(player);
         else if (std::strcmp(BaseName(*this), "Fish") != 0)

@@ -19,7 +19,7 @@ class Tplayer;
 enum : u8 {
     ENEMY_SET_UP = 0,
     ENEMY_DYING = 3,      // animation 5
-    ENEMY_LEFT_AREA = 4,
+    ENEMY_LEFT_AREA = OBJECT_LEFT_AREA,
     ENEMY_LANDED = 5,     // animation 28
     ENEMY_HIT = 14,       // animation 12
     ENEMY_ATTACKING = 22, // animation 2

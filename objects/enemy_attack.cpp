@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr i32 kScoreCode = 0x8000;
 constexpr i32 kDepthRows = 500;
 constexpr i32 kJumpMargin = 15;         // pixels above the floor when the height is too low
 constexpr i32 kLeapScale = -45000;      // leap speed per unit of property 81 (16.16)

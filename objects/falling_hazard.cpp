@@ -30,12 +30,11 @@ constexpr u16 kPropertyVolume = 186;
 constexpr u16 kPropertySecondSound = 189;
 
 constexpr u8 kStateInit = 0;
-constexpr u8 kStateLeft = 4;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
 constexpr u8 kStateBroken = 10;
 constexpr u8 kStateFalling = 19;
 constexpr u8 kStateArmed = 31;
 
-constexpr u16 kPimKind = 202;
 constexpr i32 kFallReturnPixels = 400;
 
 }  // namespace
@@ -135,7 +134,7 @@ void CFalling::HitPlayer(Tplayer& player, i32 index)
         return;
     m_state = kStateBroken;
     // Any character but Pim smashes it unhurt with an attack.
-    if (HasKind(player, kPimKind) || !Player::IsAttacking(&player))
+    if (HasKind(player, CHARACTER_PIM) || !Player::IsAttacking(&player))
         Player::Hurt(&player, index, static_cast<i16>(m_damage));
     PlayLevelSound(m_hitSound, m_x, m_y, m_volume);
 }

@@ -15,10 +15,10 @@ constexpr u16 kPropertyVolume = 186;
 
 constexpr u8 kStateInit = 0;
 constexpr u8 kStateReinit = 2;
-constexpr u8 kStateEnded = 3;
-constexpr u8 kStateLeft = 4;
+constexpr u8 kStateEnded = OBJECT_ENDED;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
 constexpr u8 kStateBroken = 10;
-constexpr u8 kStateRunning = 16;
+constexpr u8 kStateRunning = OBJECT_RUNNING;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "gameplay/event_map.h"
 #include "engine/level_data.h"
 #include "gameplay/player.h"
+#include "objects/boss_steps.h"
 #include "objects/object_helpers.h"
 
 namespace {
@@ -13,16 +14,9 @@ constexpr u16 kAnimationStart = 1;
 constexpr u32 kStoredFields = 6 * 4;
 
 enum : u8 {
-    STATE_INIT = 0,
-    STATE_DEACTIVATE = 4,
     STATE_RECOVER = 37,
     STATE_WAIT = 31,
 };
-
-bool ended(i32 step)
-{
-    return step >= ANIM_HELD;
-}
 
 }  // namespace
 
@@ -74,7 +68,7 @@ void CGorm::Engage(i32 target)
 
 void CGorm::Die(i32 index)
 {
-    if (!ended(Animate()))
+    if (!AnimationEnded(Animate()))
         return;
     EventCell* cell = GetEventCell();
     CVillian::Die(index);
@@ -103,7 +97,7 @@ void CGorm::Attack(i32 index)
     // The shot leaves once: a held last frame does not count again.
     if (step >= ANIM_STEPPED && step != ANIM_HELD && m_frameIndex == m_fireFrame)
         FireProjectile(index);
-    if (!ended(step))
+    if (!AnimationEnded(step))
         return;
     if (FindPlayerInRange() == 0 && m_walkMode == 3) {
         SetFrame(0);
@@ -116,7 +110,7 @@ void CGorm::Attack(i32 index)
 void CGorm::Hit()
 {
     // The blow counts when the hit animation has played.
-    if (!ended(Animate()))
+    if (!AnimationEnded(Animate()))
         return;
     if (LoseHealth(LocalPlayer.m_attackPower))
         AttackOrWalk();
@@ -125,12 +119,6 @@ void CGorm::Hit()
 void CGorm::DoState(i32 index)
 {
     switch (m_state) {
-    case STATE_INIT:
-        Init(index);
-        break;
-    case ENEMY_LANDED:
-        Walk(index);
-        break;
     case ENEMY_ATTACKING:
         Attack(index);
         break;
@@ -138,25 +126,17 @@ void CGorm::DoState(i32 index)
         Hit();
         break;
     case ENEMY_STOMPED:
-        if (ended(Animate()))
+        if (AnimationEnded(Animate()))
             AttackOrWalk();
         break;
     case STATE_RECOVER:
-        if (ended(Animate())) {
-            m_state = ENEMY_LANDED;
-            SetAnimation(ENEMY_ANIM_WALK);
-        }
+        AtAnimationEnd(*this, ENEMY_LANDED, ENEMY_ANIM_WALK);
         break;
     case STATE_WAIT:
         Wait(index);
         break;
-    case ENEMY_DYING:
-        Die(index);
-        break;
-    case STATE_DEACTIVATE:
-        Deactivate(index);
-        break;
     default:
+        DoSharedBossState(*this, index);
         break;
     }
 }

@@ -21,19 +21,13 @@ constexpr u16 kPropertyZoneRight = 246;
 constexpr u16 kPropertyZoneBottom = 247;
 constexpr u16 kPropertyRearm = 248;
 
-constexpr u8 kStateInit = 0;
-constexpr u8 kStateReinit = 2;
-constexpr u8 kStateEnded = 3;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
-
 RateLimitedLog grabStateLog;
 
 }  // namespace
 
 void CGrab::Init()
 {
-    m_state = kStateRunning;
+    m_state = OBJECT_RUNNING;
     SetFrame(0);
     m_snapping = 0;
     m_zoneLeft = IntProperty(*this, kPropertyZoneLeft, -30);
@@ -102,27 +96,12 @@ void CGrab::CheckPlayer(Tplayer& player, i32 index)
     }
 }
 
-void CGrab::DoState(i32 index)
+void CGrab::OtherState(i32 index)
 {
-    switch (m_state) {
-    case kStateInit:
-    case kStateReinit:
-        Init();
-        break;
-    case kStateEnded:
+    if (m_state == OBJECT_ENDED)
         ObjectExpireTick(index);
-        break;
-    case kStateLeft:
-        RemoveObject(index);
-        break;
-    case kStateRunning:
-        Update(index);
-        break;
-    default:
-        if (grabStateLog.Due())
-            logPrintf("AIGrab");
-        break;
-    }
+    else if (grabStateLog.Due())
+        logPrintf("AIGrab");
 }
 
 bool CGrab::Save(const std::string& recordName, File* file)

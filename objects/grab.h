@@ -1,19 +1,19 @@
 // Grab traps, jaws that snap at the player who lingers by them.
 #pragma once
 
-#include "gameplay/game_object.h"
+#include "objects/running_object.h"
 
 class Tplayer;
 
 // Jaws that snap after the player has stood in their zone for a while.
-class CGrab : public GameObject {
+class CGrab : public RunningObject {
 public:
     const char* GetClassName() const override { return "CGrab"; }
     bool Load(const std::string& recordName, File* file) override;
     bool Save(const std::string& recordName, File* file) override;
-    void DoState(i32 index) override;
 
-    void Init();
+    void Init() override;
+    void Run(i32 index) override { Update(index); }
     void Update(i32 index);
     void CheckPlayer(Tplayer& player, i32 index);
 
@@ -25,6 +25,10 @@ public:
     i32 m_rearm = 0;   // ticks
     u8 m_snapping = 0;
     i32 m_damage = 2;
+
+protected:
+    // Ended: the shared expire step.
+    void OtherState(i32 index) override;
 };
 
 void AIGrab(i32 index);

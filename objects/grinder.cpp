@@ -12,7 +12,7 @@ constexpr u32 kStoredFields = 3 * 4;
 constexpr i32 kHoldTicks = 280;     // the player's steering stays locked while caught
 constexpr i32 kThrowOut = 96;       // pixels to the right, after the grinding
 
-enum : u8 { STATE_INIT = 0, STATE_IDLE = 1, STATE_GONE = 4, STATE_PULL = 16, STATE_GRIND = 22 };
+enum : u8 { STATE_INIT = 0, STATE_IDLE = 1, STATE_GONE = OBJECT_LEFT_AREA, STATE_PULL = OBJECT_RUNNING, STATE_GRIND = 22 };
 enum : u16 { PROP_RANGE = 83, PROP_HOLD = 84 };
 
 void hold(Tplayer& player)

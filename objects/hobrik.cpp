@@ -37,7 +37,7 @@ constexpr const char* kBrick = "setsd\\brick_projectile";
 enum : u8 {
     STATE_INIT = 0,
     STATE_PENCILS = 2,
-    STATE_DEACTIVATE = 4,
+    STATE_DEACTIVATE = OBJECT_LEFT_AREA,
     STATE_BRICKS = 6,
     STATE_SHAKEN = 7,
     STATE_WIND_UP = 24,

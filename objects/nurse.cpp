@@ -29,7 +29,6 @@ constexpr i32 kDropReach = 16;        // px
 constexpr i32 kDropSteps = 7;
 constexpr i32 kMaxSpeedX = 6 * kPixel;
 constexpr i32 kMaxSpeedY = 4 * kPixel;
-constexpr u16 kPimKind = 202;
 constexpr const char* kHeart = "Goodies\\HEARTsm";
 
 enum : u16 {
@@ -47,7 +46,7 @@ enum : u8 {
     STATE_WAITING = 1,
     STATE_ENTERING = 2,
     STATE_GONE = 3,
-    STATE_DEACTIVATE = 4,
+    STATE_DEACTIVATE = OBJECT_LEFT_AREA,
     STATE_WALKING = 5,
     STATE_LEAVING = 6,
 };
@@ -125,7 +124,7 @@ CTwoState* CNurse::Door(i32& slot, i32 col, i32 row)
 void CNurse::WaitForPlayer()
 {
     const Tplayer& p = LocalPlayer;
-    const i32 reach = p.m_baseObject && p.m_baseObject->kind == kPimKind ? 2 : 1;
+    const i32 reach = p.m_baseObject && p.m_baseObject->kind == CHARACTER_PIM ? 2 : 1;
     const i32 middleCol = static_cast<i32>((i64{m_endCol} + m_startCol) / 2);
     const i32 middleRow = static_cast<i32>((i64{m_endRow} + m_startRow) / 2);
     if (std::abs(i64{tileOf(p.m_x)} - middleCol) > reach || std::abs(i64{tileOf(p.m_y)} - middleRow) > reach)

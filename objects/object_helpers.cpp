@@ -216,6 +216,22 @@ void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume)
         PlaySample(x, y, sample, volume, 0);
 }
 
+bool CanSmash(const Tplayer& player, const GameObject& object)
+{
+    const AnimFrame* pf = player.m_frame;
+    if (!player.m_presence || !pf || player.m_smashCount <= 0)
+        return false;
+    const i64 dx = Pixels(Wrapped(i64{object.m_x} - player.m_x));
+    const i64 dy = Pixels(Wrapped(i64{object.m_y} - player.m_y));
+    const bool facing = (dx >= 1 && player.m_facing == 1) || (dx < 0 && player.m_facing == -1);
+    return facing && SquaredDistance(dx, dy) < SquaredDistance(pf->width, pf->height);
+}
+
+void SpendSmash(Tplayer& player)
+{
+    player.m_smashCount = std::max(0, player.m_smashCount - 1);
+}
+
 void LetGoOf(Tplayer& player, i32 slot)
 {
     if (player.m_linkedObject != slot)

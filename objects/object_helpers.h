@@ -105,6 +105,12 @@ const AudSample* LevelSample(i32 sound);
 // Plays level sound `sound` at a position when the level has that sample.
 void PlayLevelSound(i32 sound, i32 x, i32 y, i32 volume);
 
+// The player faces the object close by and may still smash: the squared
+// distance lies within his frame's diagonal. A smash spends one of those he
+// may still make.
+bool CanSmash(const Tplayer& player, const GameObject& object);
+void SpendSmash(Tplayer& player);
+
 // The player lets go of the object he stands on or hangs from, when it is
 // this one: the link and the carry speeds are cleared.
 void LetGoOf(Tplayer& player, i32 slot);

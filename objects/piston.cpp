@@ -20,8 +20,8 @@ constexpr u16 kPropertyPushGap = 153;
 
 constexpr u8 kStateInit = 0;
 constexpr u8 kStateReinit = 2;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
+constexpr u8 kStateRunning = OBJECT_RUNNING;
 
 constexpr i32 kSquashedAnimation = 25;
 

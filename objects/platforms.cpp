@@ -60,8 +60,8 @@ constexpr u32 kEventLit = 0x4;
 constexpr u8 kStateInit = 0;
 constexpr u8 kStateParked = 1;
 constexpr u8 kStateReinit = 2;
-constexpr u8 kStateLeft = 4;
-constexpr u8 kStateRunning = 16;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
+constexpr u8 kStateRunning = OBJECT_RUNNING;
 constexpr i32 kFullTurnDegreesUnits = 1023;
 constexpr u8 kNaturalScale = 64;
 constexpr i32 kQuarterTilt = 64;
@@ -70,7 +70,6 @@ constexpr i32 kSwitchOff = 0;
 constexpr i32 kSwitchOn = 2;
 constexpr i32 kCarried = 2;
 constexpr i32 kHangAnimation = 24;
-constexpr u16 kTobboKind = 200;
 
 enum PlatformMode : i32 {
     MODE_STILL = 0,
@@ -367,7 +366,7 @@ void CPlatform::CarryPlayer(Tplayer& player, i32 index)
             release(player);
         return;
     }
-    const i32 extra = HasKind(player, kTobboKind) ? 6 * kPixel : 0;
+    const i32 extra = HasKind(player, CHARACTER_TOBBO) ? 6 * kPixel : 0;
     const i64 frameDy = i64{pf->ref3.y} - pf->origin.y - sf->ref1.y + sf->origin.y;
     const i64 dy = (i64{player.m_y} + extra - m_y + frameDy * kPixel) / kPixel;
     const i64 dx = (i64{player.m_x} - m_x) / kPixel;
@@ -660,24 +659,10 @@ u8 CRotating::AngleByte() const
     return RotatedAngleByte(m_angle);
 }
 
-void CRotating::DoState(i32 index)
+void CRotating::OtherState(i32)
 {
-    switch (m_state) {
-    case kStateInit:
-    case kStateReinit:
-        Init();
-        break;
-    case kStateLeft:
-        RemoveObject(index);
-        break;
-    case kStateRunning:
-        Turn();
-        break;
-    default:
-        if (rotatingStateLog.Due())
-            logPrintf("AIRotating");
-        break;
-    }
+    if (rotatingStateLog.Due())
+        logPrintf("AIRotating");
 }
 
 bool CRotating::Save(const std::string& recordName, File* file)

@@ -5,7 +5,7 @@
 // mode-9 platforms that the track manager moves.
 #pragma once
 
-#include "gameplay/game_object.h"
+#include "objects/running_object.h"
 
 struct EventCell;
 class Tplayer;
@@ -89,16 +89,16 @@ public:
 
 // A sprite that turns on the spot, all the way round or swinging between
 // -maxAngle and +maxAngle, one angle unit (1/1024 turn) every period ticks.
-class CRotating : public GameObject {
+class CRotating : public RunningObject {
 public:
     const char* GetClassName() const override { return "CRotating"; }
     // The set-up runs again from the properties, then direction, angle and
     // the head are read.
     bool Load(const std::string& recordName, File* file) override;
     bool Save(const std::string& recordName, File* file) override;
-    void DoState(i32 index) override;
 
-    void Init();
+    void Init() override;
+    void Run(i32) override { Turn(); }
     // One tick of the turn, and the sprite queued at the current angle.
     void Turn();
     // The angle byte the rotated drawer takes for the current angle.
@@ -109,6 +109,9 @@ public:
     i32 m_angle = 0;      // angle units
     i32 m_period = 0;     // ticks per angle step
     i32 m_swing = 0;      // 1: back and forth between -maxAngle and +maxAngle
+
+protected:
+    void OtherState(i32 index) override;
 };
 
 // The angle byte of the rotated drawer for an angle in units: the low byte

@@ -9,7 +9,8 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
+#include "objects/breakable_platform.h"
 #include "objects/object_helpers.h"
 #include "platform/log.h"
 
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr i32 kScoreCode = 0x8000;
-constexpr i32 kPimKind = 202;
 constexpr u16 kTurningPoint = 8;
 constexpr u16 kPlayerCrouchAnimation = 17;  // the leap passes over a player who shows it
 constexpr i32 kMaxSpeedX = 6 * kPixel;
@@ -252,7 +251,7 @@ void CRat::Bumped(i32 index)
 
 void CRat::Struck(i32 index)
 {
-    if (PlayerInPlay() && HasKind(LocalPlayer, kPimKind))
+    if (PlayerInPlay() && HasKind(LocalPlayer, CHARACTER_PIM))
         AwardScore(kScoreCode, index);
     PlayLevelSound(m_sound, m_x, m_y, m_volume);
     ParticlePixelExplosion(index, 2);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr i32 kScoreCode = 0x8000;
 constexpr i32 kTile = 32;
 constexpr i32 kCircleRadius = 96;       // pixels round the player's x
 constexpr i32 kCircleHeight = 160;      // pixels above him
@@ -198,7 +197,7 @@ void cSeaGull::DoState(i32 index)
         if (EventCell* cell = GetEventCell())
             cell->value |= kEventSpawned;
         ReadProperties();
-        m_collisionClass = 16;
+        m_collisionClass = COLLISION_ENEMY;
         m_state = STATE_HOVER;
         break;
     case STATE_HOVER:

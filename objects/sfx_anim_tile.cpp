@@ -18,8 +18,8 @@ constexpr u16 kPropertyFirstDelay = 187;
 constexpr u16 kPropertyRepeatDelay = 188;
 constexpr i32 kSoundPropertyBase = 32;
 constexpr u8 kStateCounting = 28;
-constexpr u8 kStatePlaying = 16;
-constexpr u8 kStateLeft = 4;
+constexpr u8 kStatePlaying = OBJECT_RUNNING;
+constexpr u8 kStateLeft = OBJECT_LEFT_AREA;
 
 }  // namespace
 

@@ -22,10 +22,8 @@ constexpr i32 kStraightShotSpeed = 5 * kPixel;
 constexpr i32 kAimedShotTicks = 64;         // an aimed shot reaches the player's place in this many ticks
 constexpr i32 kAimedFrame = 10;
 constexpr i32 kStraightFrame = 20;
-constexpr u8 kHarmful = 2;
-constexpr u8 kImpact = 10;
 
-enum : u8 { STATE_INIT = 0, STATE_DEACTIVATE = 4 };
+enum : u8 { STATE_INIT = 0, STATE_DEACTIVATE = OBJECT_LEFT_AREA };
 enum : u16 { ANIM_HOVER = 1 };
 
 }  // namespace
@@ -86,14 +84,14 @@ void CSpaceGorm::TakeReturnedShots()
     const i64 right = left + Fixed(frame->width), bottom = top + Fixed(frame->height);
     for (i32 slot = 1; slot < HighestObject; ++slot) {
         auto* shot = dynamic_cast<CProjectile*>(ObjectAt(slot));
-        if (!shot || !shot->m_aiFunction || (shot->m_collisionClass & 15) != kHarmful || !shot->m_reflected ||
-            shot->m_state == kImpact)
+        if (!shot || !shot->m_aiFunction || (shot->m_collisionClass & kCollisionClassMask) != COLLISION_HARMFUL ||
+            !shot->m_reflected || shot->m_state == OBJECT_IMPACT)
             continue;
         if (shot->m_x <= left || shot->m_x >= right || shot->m_y <= top || shot->m_y >= bottom)
             continue;
         m_health = static_cast<i16>(m_health - 2 * LocalPlayer.m_attackPower);
         m_state = ENEMY_HIT;
-        shot->m_state = kImpact;
+        shot->m_state = OBJECT_IMPACT;
     }
 }
 

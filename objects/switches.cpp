@@ -37,8 +37,8 @@ enum : u8 {
     STATE_INIT = 0,
     STATE_WAITING = 1,
     STATE_REINIT = 2,
-    STATE_DEACTIVATE = 4,
-    STATE_TRIGGERED = 16,
+    STATE_DEACTIVATE = OBJECT_LEFT_AREA,
+    STATE_TRIGGERED = OBJECT_RUNNING,
 };
 
 constexpr const char* kSharedTag = "switch";  // the tag of an object without one

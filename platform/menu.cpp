@@ -52,7 +52,7 @@ u32 menuTableLength()
 {
     MenuItem* table = menuTable();
     u32 count = 0;
-    while (table && count < kMaxMenuEntries && table[count].type != 0x11)
+    while (table && count < kMaxMenuEntries && table[count].type != MENU_END)
         ++count;
     return count;
 }
@@ -195,65 +195,65 @@ void winBuildMenu()
     u32 count = menuTableLength();
     for (u32 index = 0; index < count; ++index) {
         const MenuItem& entry = table[index];
-        if (entry.flags & 0x80)
+        if (entry.flags & MENU_LEFT_OUT)
             continue;
         host::MenuNode node;
         node.id = kMenuItemBase + index;
         node.text = entry.text ? entry.text : "";
-        node.greyed = (entry.flags & 0x10) != 0;
-        node.checked = (entry.flags & 0x60) != 0;
-        node.radio = (entry.flags & 0x40) != 0;
+        node.greyed = (entry.flags & MENU_GREYED) != 0;
+        node.checked = (entry.flags & (MENU_TICKED | MENU_BULLET)) != 0;
+        node.radio = (entry.flags & MENU_BULLET) != 0;
         switch (entry.type) {
-        case 0x01:
+        case MENU_OPEN:
             node.kind = host::MenuNode::Kind::Popup;
             builder.open(std::move(node));
             continue;
-        case 0x02:
+        case MENU_CLOSE:
             builder.close();
             continue;
-        case 0x10:
+        case MENU_SEPARATOR:
             builder.separator();
             continue;
-        case 0x22:
+        case MENU_BYTE_SWITCH:
             node.checked = node.checked || (entry.target && *static_cast<u8*>(entry.target) != 0);
             break;
-        case 0x23:
+        case MENU_BYTE_BITS:
             node.checked = node.checked || (entry.target && (*static_cast<u8*>(entry.target) & (entry.value & 0xFF)));
             break;
-        case 0x24:
+        case MENU_WORD_BITS:
             node.checked = node.checked || (entry.target && (*static_cast<u32*>(entry.target) & entry.value));
             break;
-        case 0x25:
+        case MENU_RADIO:
             node.radio = true;
             node.checked = node.checked || (entry.target && *static_cast<u32*>(entry.target) == entry.value);
             break;
-        case 0x42:
+        case MENU_SOUND_DIALOG:
             node.greyed = node.greyed || !sndEnabled;
             break;
-        case 0x43:
+        case MENU_MUSIC:
             node.greyed = node.greyed || !sndEnabled;
             node.checked = node.checked || sndMusicOn;
             break;
-        case 0x44:
+        case MENU_EFFECTS:
             node.greyed = node.greyed || !sndEnabled;
             node.checked = node.checked || sndEffectsOn;
             break;
-        case 0x46:
+        case MENU_PAUSE:
             node.checked = node.checked || winAppState != 0;
             break;
-        case 0x33:
+        case MENU_FREE_SCALE:
             if (vidSettings.sizingMode != 3)
                 continue;
             node.checked = node.checked || winFreeScale;
             break;
-        case 0x30:
+        case MENU_DEPTHS:
             if (vidSettings.setMode)
                 addDepthItems(builder, entry);
             continue;
-        case 0x31:
-        case 0x32:
+        case MENU_WINDOW_MODES:
+        case MENU_SCREEN_MODES:
             if (vidSettings.modeFilter)
-                addModeItems(builder, entry, entry.type == 0x31 ? VIDMODE_DIB : VIDMODE_DDRAW);
+                addModeItems(builder, entry, entry.type == MENU_WINDOW_MODES ? VIDMODE_DIB : VIDMODE_DDRAW);
             continue;
         default:
             break;
@@ -290,38 +290,38 @@ void winMenuCommand(u32 id)
     MenuItem& entry = menuTable()[id - kMenuItemBase];
     void* target = entry.target;
     switch (entry.type) {
-    case 0x21:
+    case MENU_COMMAND:
         if (target)
             reinterpret_cast<void (*)(u32)>(target)(entry.value);
         break;
-    case 0x22:
+    case MENU_BYTE_SWITCH:
         if (target)
             *static_cast<u8*>(target) = *static_cast<u8*>(target) == 0;
         break;
-    case 0x23:
+    case MENU_BYTE_BITS:
         if (target)
             *static_cast<u8*>(target) ^= static_cast<u8>(entry.value);
         break;
-    case 0x24:
+    case MENU_WORD_BITS:
         if (target)
             *static_cast<u32*>(target) ^= entry.value;
         break;
-    case 0x25:
+    case MENU_RADIO:
         if (target)
             *static_cast<u32*>(target) = entry.value;
         break;
-    case 0x33:
+    case MENU_FREE_SCALE:
         winFreeScale ^= 1;
         if (!winFreeScale)
             winSnapWindowSize();
         break;
-    case 0x40:
+    case MENU_OPEN_FILE:
         shellOpenTarget(static_cast<const char*>(target));
         break;
-    case 0x41:
+    case MENU_VIEW_TEXT:
         winViewTextFile(static_cast<const char*>(target));
         break;
-    case 0x42:
+    case MENU_SOUND_DIALOG:
         if (vidCurrentMode.kind == VIDMODE_DDRAW) {
             vidSuspendDisplay(false);
             sndRunPropertiesDialog();
@@ -330,18 +330,18 @@ void winMenuCommand(u32 id)
             sndRunPropertiesDialog();
         }
         break;
-    case 0x43:
+    case MENU_MUSIC:
         sndMusicOn ^= 1;
         sndApplyVolumes();
         break;
-    case 0x44:
+    case MENU_EFFECTS:
         sndEffectsOn ^= 1;
         sndApplyVolumes();
         break;
-    case 0x45:
+    case MENU_EXIT:
         winQuitFlag = 3;
         break;
-    case 0x46:
+    case MENU_PAUSE:
         winAppState ^= 4;
         break;
     default:

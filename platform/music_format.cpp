@@ -17,6 +17,11 @@ void* defaultAlloc(u32 size) { return std::calloc(1, size ? size : 1); }
 void* defaultRealloc(void* block, u32 size) { return std::realloc(block, size ? size : 1); }
 void defaultFree(void* block) { std::free(block); }
 
+struct AudMemoryFuncs {
+    void* (*alloc)(u32 size);
+    void* (*realloc)(void* block, u32 size);
+    void (*free)(void* block);
+};
 AudMemoryFuncs memoryFuncs = {defaultAlloc, defaultRealloc, defaultFree};
 
 u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
@@ -362,8 +367,6 @@ void audSetMemoryFuncs(void* (*alloc)(u32), void* (*realloc)(void*, u32), void (
     else
         memoryFuncs = {defaultAlloc, defaultRealloc, defaultFree};
 }
-
-const AudMemoryFuncs& audMemoryFuncs() { return memoryFuncs; }
 
 u32 AudMemorySource::read(void* buffer, u32 size, u32 count)
 {

@@ -172,18 +172,15 @@ private:
 };
 
 // Allocation of sample and pattern data goes through these (the kit hands
-// them the program's pool); they default to the C library.
-struct AudMemoryFuncs {
-    void* (*alloc)(u32 size);
-    void* (*realloc)(void* block, u32 size);
-    void (*free)(void* block);
-};
+// them the program's pool); they default to the C library, as they do again
+// when any of the three is null.
 void audSetMemoryFuncs(void* (*alloc)(u32), void* (*realloc)(void*, u32), void (*free)(void*));
-const AudMemoryFuncs& audMemoryFuncs();
 
-// Song and bank loading into a module (the module is reset first by
-// audNewModule). Return 0 or a kit code; what was read before a failure
-// stays in the module.
+// A module: audInitModule sets it to its defaults and frees nothing, so it
+// comes first; audClearModule frees what the module holds and sets it to
+// its defaults again. The song and bank loaders read into the module as it
+// stands and return 0 or a kit code; what was read before a failure stays
+// in the module until it is cleared.
 void audInitModule(AudModule& module);
 void audClearModule(AudModule& module);
 int audLoadSongAM(AudModule& module, AudSource& source);

@@ -79,7 +79,7 @@ bool vidPresent(VidBlit* blit)
     VidBlit request{};
     if (!blit) {
         if (vidCurrentMode.kind == VIDMODE_DDRAW) {
-            request = VidBlit{vidGetSurface(1, 1), nullptr, vidBackSlots[0], nullptr, 1};
+            request = VidBlit{vidGetSurface(VID_FLIP_CHAIN, 1), nullptr, vidBackSlots[0], nullptr, 1};
             bool copied = vidBlitMethods[1] && vidBlitMethods[1](&request);
             bool flipped = vidFlip();
             return copied && flipped;

@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-// One entry of the application record's menu table; type 0x11 ends it.
+// One entry of the application record's menu table; MENU_END ends it.
 struct MenuItem {
     u8 type;
     u8 flags;
@@ -12,6 +12,40 @@ struct MenuItem {
     const char* text;
     void* target;
     u32 value;
+};
+
+// A menu entry's type: what it shows and what choosing it does. A tick item
+// shows a tick while its test holds; the target of a switch is the game's
+// own byte or word.
+enum : u8 {
+    MENU_OPEN = 0x01,         // opens a drop-down menu titled by the text
+    MENU_CLOSE = 0x02,        // closes the current drop-down menu
+    MENU_SEPARATOR = 0x10,
+    MENU_END = 0x11,
+    MENU_PLAIN = 0x20,        // shows the text and does nothing
+    MENU_COMMAND = 0x21,      // calls the target with the value
+    MENU_BYTE_SWITCH = 0x22,  // ticked while the byte is not 0; toggles it between 0 and 1
+    MENU_BYTE_BITS = 0x23,    // ticked while the byte shares a bit with the value's low byte; flips those bits
+    MENU_WORD_BITS = 0x24,    // ticked while the u32 shares a bit with the value; flips those bits
+    MENU_RADIO = 0x25,        // a bullet while the u32 equals the value; stores the value
+    MENU_DEPTHS = 0x30,       // stands for the list of colour depths
+    MENU_WINDOW_MODES = 0x31, // stands for the list of window video modes
+    MENU_SCREEN_MODES = 0x32, // stands for the list of full-screen video modes
+    MENU_FREE_SCALE = 0x33,   // the free-scale tick item
+    MENU_OPEN_FILE = 0x40,    // opens the target, a file of the game's folders or an address, on the desktop
+    MENU_VIEW_TEXT = 0x41,    // shows the target text file in the built-in viewer
+    MENU_SOUND_DIALOG = 0x42, // the sound and music properties dialog
+    MENU_MUSIC = 0x43,        // music on or off
+    MENU_EFFECTS = 0x44,      // sound effects on or off
+    MENU_EXIT = 0x45,
+    MENU_PAUSE = 0x46,
+};
+// A menu entry's flags.
+enum : u8 {
+    MENU_GREYED = 0x10,
+    MENU_TICKED = 0x20,
+    MENU_BULLET = 0x40,       // ticked with a radio-style bullet
+    MENU_LEFT_OUT = 0x80,     // not shown at all
 };
 
 // The game's static application record, read by the platform.

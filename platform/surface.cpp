@@ -113,12 +113,12 @@ VidSurface* vidGetSurface(int list, int index)
 {
     if (index < 0 || index > 2)
         return nullptr;
-    if (list == 1) {
+    if (list == VID_FLIP_CHAIN) {
         if (vidCurrentMode.kind == VIDMODE_DIB)
             return index == 0 ? vidFrontSlots[0] : nullptr;
         return index < vidCurrentMode.flipCount ? vidFrontSlots[index] : nullptr;
     }
-    if (list == 3)
+    if (list == VID_BACK_BUFFERS)
         return index < vidCurrentMode.backCount ? vidBackSlots[index] : nullptr;
     return nullptr;
 }

@@ -126,7 +126,11 @@ const char* vidGetErrorText();
 bool vidCheckDdResult(u32 result);
 int vidAcceptAnyMode(VidMode* mode);
 
-// Surfaces, palette and present.
+// Surfaces, palette and present. vidGetSurface's lists: the flip chain
+// (index 0 the front surface, 1 the surface behind it; a window has only its
+// front surface) and the back buffers in system memory; null for an index
+// beyond the list and for any other list.
+enum : int { VID_FLIP_CHAIN = 1, VID_BACK_BUFFERS = 3 };
 VidSurface* vidGetSurface(int list, int index);
 bool vidLock(VidSurface* surface);
 bool vidUnlock(VidSurface* surface);

@@ -174,7 +174,7 @@ TEST_F(EngineDisplay, AFrameLocksDrawsAndPresents)
             // The same mode again succeeds without a change.
             if (!SetVideoMode(&mode))
                 std::exit(13);
-            if (!BeginFrame(0) || !vidPixels || vidPitch < 320 || BackBufferChoice != 3)
+            if (!BeginFrame(0) || !vidPixels || vidPitch < 320 || BackBufferChoice != BACK_BUFFER_PLATFORM)
                 std::exit(14);
             if (FramePixels != vidPixels || FramePitch != vidPitch)
                 std::exit(17);

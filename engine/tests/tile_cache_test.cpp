@@ -132,7 +132,7 @@ protected:
     std::vector<u8> frame(bool cached, const FrameViews& views)
     {
         HardwareAvailable = cached ? 1 : 0;
-        VidSurface* back = vidGetSurface(1, 1);
+        VidSurface* back = vidGetSurface(VID_FLIP_CHAIN, 1);
         const size_t bytes = size_t(back->storePitch) * back->height;
         for (size_t i = 0; i < bytes; ++i)
             back->store[i] = static_cast<u8>(i * 7 + 3);
@@ -151,7 +151,7 @@ protected:
         vidPitch = FramePitch = 0;
         return out;
     }
-    i32 pitch() const { return static_cast<i32>(vidGetSurface(1, 1)->storePitch); }
+    i32 pitch() const { return static_cast<i32>(vidGetSurface(VID_FLIP_CHAIN, 1)->storePitch); }
 
     // Draws the frames at their times through the cache, keeping it from one
     // to the next, then again in software, and compares them.

@@ -1,36 +1,103 @@
+#include "engine/display.h"
 #include "gameplay/app_info.h"
 #include "gameplay/display_switches.h"
+#include "gameplay_testing.h"
+#include "host/sdl_window.h"
+#include "platform/window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
-TEST(AppInfo, TheMenuTableHoldsThirteenEntriesEndingTheTable)
-{
-    const MenuItem* menu = GameAppInfo.menu;
-    int count = 1;
-    while (menu[count - 1].type != 0x11)
-        ++count;
-    EXPECT_EQ(count, 13);
+namespace {
 
-    // The three "Video" tick items toggle the game's display switches.
-    struct Tick {
-        u16 id;
-        const char* text;
-        u8* target;
-    };
-    const Tick ticks[] = {{2, "Use &MMX Capabilities", &UseMmx},
-                          {3, "Use &Hardware Acceleration", &HardwareAcceleration},
-                          {1, "Ambient &Lighting", &AmbientLighting}};
-    for (int i = 0; i < 3; ++i) {
-        const MenuItem& item = menu[5 + i];
-        EXPECT_EQ(item.type, 0x22);
-        EXPECT_EQ(item.id, ticks[i].id);
-        EXPECT_STREQ(item.text, ticks[i].text);
-        EXPECT_EQ(item.target, ticks[i].target);
+std::string opened;
+
+// The game's menu run as the platform runs a choice from the menu bar, with
+// folders of the test's own.
+class GameMenu : public gameplay_testing::GameplayTest {
+protected:
+    void SetUp() override { platformAppInfo = &GameAppInfo; }
+
+    void TearDown() override
+    {
+        GameplayTest::TearDown();
+        platformAppInfo = savedInfo;
+        host::shellOpen = savedOpen;
+        UseMmx = savedMmx;
+        HardwareAcceleration = savedHardware;
+        AmbientLighting = savedLighting;
+        winAppState = savedState;
+        winQuitFlag = savedQuit;
     }
-    EXPECT_EQ(menu[10].type, 0x40);
-    EXPECT_STREQ(static_cast<const char*>(menu[10].target), "readme.txt");
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(menu[i].flags, 0);
+
+    // Chooses the entry with this text, as a click on it does.
+    void choose(const char* text)
+    {
+        u32 index = 0;
+        for (const MenuItem* item = GameAppInfo.menu; item->type != MENU_END; ++item, ++index)
+            if (item->text && std::strcmp(item->text, text) == 0) {
+                winMenuCommand(kMenuItemBase + index);
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text;
+    }
+
+private:
+    const AppInfo* savedInfo = platformAppInfo;
+    bool (*savedOpen)(const char*) = host::shellOpen;
+    u8 savedMmx = UseMmx, savedHardware = HardwareAcceleration, savedLighting = AmbientLighting;
+    u8 savedState = winAppState, savedQuit = winQuitFlag;
+};
+
+TEST_F(GameMenu, TheVideoEntriesToggleTheDisplaySwitchesThatTheDisplayFindsByTheirIds)
+{
+    struct Case {
+        const char* text;
+        u16 id;
+        u8* target;
+    } cases[] = {
+        {"Use &MMX Capabilities", MENU_ID_MMX, &UseMmx},
+        {"Use &Hardware Acceleration", MENU_ID_HARDWARE, &HardwareAcceleration},
+        {"Ambient &Lighting", MENU_ID_AMBIENT_LIGHTING, &AmbientLighting},
+    };
+    for (const Case& c : cases) {
+        UseMmx = HardwareAcceleration = AmbientLighting = 0;
+        choose(c.text);
+        EXPECT_EQ(*c.target, 1) << c.text;
+        EXPECT_EQ(UseMmx + HardwareAcceleration + AmbientLighting, 1) << c.text << ": only its own switch";
+        choose(c.text);
+        EXPECT_EQ(*c.target, 0) << c.text;
+        const MenuItem* found = winFindMenuItem(c.id);
+        ASSERT_NE(found, nullptr) << c.text;
+        EXPECT_EQ(found->target, c.target) << c.text;
+    }
 }
+
+TEST_F(GameMenu, PauseTogglesThePauseAndExitEndsTheGame)
+{
+    winAppState = 0;
+    winQuitFlag = 0;
+    choose("&Pause");
+    EXPECT_EQ(winAppState, 4);
+    choose("&Pause");
+    EXPECT_EQ(winAppState, 0);
+    EXPECT_EQ(winQuitFlag, 0);
+    choose("&Exit");
+    EXPECT_EQ(winQuitFlag, 3);
+}
+
+TEST_F(GameMenu, TheHelpEntryOpensTheReadmeFileOfTheGamesFolder)
+{
+    putProgramFile("readme.txt", "How to play");
+    opened.clear();
+    host::shellOpen = [](const char* target) {
+        opened = target;
+        return true;
+    };
+    choose("Read &Readme file...");
+    EXPECT_EQ(opened, (program / "readme.txt").string());
+}
+
+}  // namespace

@@ -123,28 +123,28 @@ TEST_F(ContactTest, PickupsGiveWhatTheirNameSays)
 {
     Tplayer& p = LocalPlayer;
     p.m_health = 11;
-    EXPECT_EQ(OnPlayerContact(object("HEARTSM", 100, 4), 0, 0), 9);
+    OnPlayerContact(object("HEARTSM", 100, 4), 0);
     EXPECT_EQ(p.m_health, 12);
 
     p.m_invulnerableTicks = 100;  // a second sundae restarts the nine seconds
-    OnPlayerContact(object("SUNDAE", 100, 4), 0, 0);
+    OnPlayerContact(object("SUNDAE", 100, 4), 0);
     EXPECT_EQ(p.m_invulnerableTicks, 630);
     EXPECT_EQ(p.m_lightFlag, 4);
     EXPECT_EQ(p.m_lightKind, 7);
     EXPECT_EQ(HudInvincible, 1);
     SetHudFlag(0);
 
-    OnPlayerContact(object("CAKE", 100, 4), 0, 0);
+    OnPlayerContact(object("CAKE", 100, 4), 0);
     EXPECT_EQ(p.m_lives, 4);
 
     const i32 visits = p.m_visitItems;
-    OnPlayerContact(object("PIMpstr_B", 100, 4), 0, 0);
+    OnPlayerContact(object("PIMpstr_B", 100, 4), 0);
     EXPECT_EQ(p.m_visitItems, visits + 1);
     EXPECT_EQ(p.m_levelPosters[2], 1);
     EXPECT_EQ(p.m_totalScore, 0);  // no score property: counted, no points
 
     objectServices.PickupDelay = [](const GameObject*) { return 5; };  // not yet takeable
-    EXPECT_EQ(OnPlayerContact(object("CAKE", 100, 4), 0, 0), 0);
+    OnPlayerContact(object("CAKE", 100, 4), 0);
     EXPECT_EQ(p.m_lives, 4);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ContactTest, AFilmCanStartsTheDanceAndShowsItsMessageOnce)
 {
     Tplayer& p = LocalPlayer;
     const i32 slot = object("FILMCAN", 100, 4, {forge::valueProperty(112, 250)});
-    OnPlayerContact(slot, 0, 0);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(p.m_dancing, 1);
     EXPECT_EQ(p.m_levelFilmCans[2], 1);
     EXPECT_EQ(p.m_levelScore[2], 250);
@@ -160,7 +160,7 @@ TEST_F(ContactTest, AFilmCanStartsTheDanceAndShowsItsMessageOnce)
 
     p.m_dancing = 0;
     p.m_linkKind = 2;  // carried: no dance
-    OnPlayerContact(object("FILMCAN", 100, 4), 0, 0);
+    OnPlayerContact(object("FILMCAN", 100, 4), 0);
     EXPECT_EQ(p.m_dancing, 0);
 }
 
@@ -170,7 +170,7 @@ TEST_F(ContactTest, HarmfulObjectsHurtUnlessAttackedAndReflectOnce)
     objectServices.ProjectileDamage = [](const GameObject*) { return 3; };
     objectServices.ReflectProjectile = [](GameObject*) { return ++reflections == 1; };
     const i32 slot = object("Spike", 7, 2);
-    EXPECT_EQ(OnPlayerContact(slot, 0, 0), 8);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(LocalPlayer.m_health, 9);
     EXPECT_EQ(ObjectAt(slot)->m_state, 10);
 
@@ -178,9 +178,9 @@ TEST_F(ContactTest, HarmfulObjectsHurtUnlessAttackedAndReflectOnce)
     LocalPlayer.m_invulnerableTicks = 0;
     LocalPlayer.m_animId = 23;
     ObjectAt(slot)->m_state = 0;
-    EXPECT_EQ(OnPlayerContact(slot, 0, 0), 0);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(ObjectAt(slot)->m_state, 0);
-    EXPECT_EQ(OnPlayerContact(slot, 0, 0), 0);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(ObjectAt(slot)->m_state, 10);
     EXPECT_EQ(LocalPlayer.m_health, 9);
 }
@@ -188,21 +188,21 @@ TEST_F(ContactTest, HarmfulObjectsHurtUnlessAttackedAndReflectOnce)
 TEST_F(ContactTest, ReactiveObjectsBreakOrTriggerBySpeed)
 {
     const i32 breakable = object("Crate", 1501, 6);
-    EXPECT_EQ(OnPlayerContact(breakable, 0, 0), 5);
+    OnPlayerContact(breakable, 0);
     EXPECT_EQ(ObjectAt(breakable)->m_state, 0);
     LocalPlayer.m_speedX = 9 * kOne;
-    OnPlayerContact(breakable, 0, 0);
+    OnPlayerContact(breakable, 0);
     EXPECT_EQ(ObjectAt(breakable)->m_state, 3);
     EXPECT_EQ(ObjectAt(breakable)->m_health, -1);
 
     const i32 trigger = object("Plate", 1502, 6);
     ObjectAt(trigger)->m_state = 1;
     ObjectAt(trigger)->m_y = 10 * kOne;
-    OnPlayerContact(trigger, 0, 0);
+    OnPlayerContact(trigger, 0);
     EXPECT_EQ(ObjectAt(trigger)->m_timer, 1);
 
     const i32 inert = object("Lever", 1504, 0);
-    OnPlayerContact(inert, 0, 0);
+    OnPlayerContact(inert, 0);
     EXPECT_EQ(ObjectAt(inert)->m_state, 16);
 }
 

@@ -5,8 +5,11 @@
 #include "engine/level_data.h"
 #include "engine/sprite_queue.h"
 #include "gameplay/event_spawner.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
+#include "objects/breakable_platform.h"
+#include "objects/destructible_scenery.h"
 #include "objects/floating_pickup.h"
+#include "objects/shard.h"
 #include "platform/log.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/player_contacts.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
 #include "objects/debris.h"
 #include "objects/grinder.h"
 #include "objects/monkey.h"

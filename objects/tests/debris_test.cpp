@@ -3,7 +3,7 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "gameplay/player_contacts.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
 #include "objects/debris.h"
 #include "objects/floating_pickup.h"
 #include "platform/log.h"
@@ -258,11 +258,11 @@ TEST_F(DebrisTest, AShotIsSentBackOnceAndFallsSlowerUnderWater)
     player.m_x = shot.m_x;
     player.m_y = shot.m_y;
     player.SetAnimation(23);  // attacking
-    EXPECT_EQ(OnPlayerContact(slot, 0, 0), 0);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(shot.m_speedX, -2 * kPx);
     EXPECT_EQ(shot.m_reflected, 1);
     EXPECT_EQ(shot.m_state, 8);
-    OnPlayerContact(slot, 0, 0);
+    OnPlayerContact(slot, 0);
     EXPECT_EQ(shot.m_state, 10);
 
     shot.m_state = 8;

@@ -1,8 +1,10 @@
 #include "objects/tests/object_fixture.h"
 
 #include "gameplay/game_object.h"
-#include "objects/breakables.h"
+#include "objects/box.h"
+#include "objects/breakable_platform.h"
 #include "objects/debris.h"
+#include "objects/destructible_scenery.h"
 #include "objects/enemy.h"
 #include "objects/enemy_attack.h"
 #include "objects/floating_pickup.h"

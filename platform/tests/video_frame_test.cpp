@@ -128,8 +128,8 @@ TEST_F(Display, FullScreenFlipsItsChainAndShowsTheBackBuffer)
     EXPECT_EQ(vidCurrentMode.backCount, 1);
     EXPECT_EQ(winStyleState, 2);
     EXPECT_FALSE(winMenu->attached);
-    ASSERT_NE(vidGetSurface(1, 1), nullptr);
-    EXPECT_EQ(vidGetSurface(1, 2), nullptr);
+    ASSERT_NE(vidGetSurface(VID_FLIP_CHAIN, 1), nullptr);
+    EXPECT_EQ(vidGetSurface(VID_FLIP_CHAIN, 2), nullptr);
     ASSERT_TRUE(vidLock(nullptr));
     reinterpret_cast<u16*>(vidPixels)[7] = 0xF800;
     ASSERT_TRUE(vidUnlock(nullptr));
@@ -146,7 +146,7 @@ TEST_F(Display, FullScreenFlipsItsChainAndShowsTheBackBuffer)
     EXPECT_EQ(at(55, 26), 0xFF0000u);
     EXPECT_EQ(at(56, 25), 0x000000u);
     EXPECT_EQ(at(54, 23), 0x000000u);
-    std::memset(vidGetSurface(3, 0)->store, 0xFF, vidGetSurface(3, 0)->storePitch);
+    std::memset(vidGetSurface(VID_BACK_BUFFERS, 0)->store, 0xFF, vidGetSurface(VID_BACK_BUFFERS, 0)->storePitch);
     ASSERT_TRUE(vidPresent(nullptr));
     EXPECT_EQ(at(32, 24), 0xFFFFFFu);
     EXPECT_EQ(at(991, 24), 0xFFFFFFu);
@@ -161,16 +161,16 @@ TEST_F(Display, DirectAccessTakesTheRequestedCounts)
     mode.flipCount = 3;
     mode.backCount = 2;
     ASSERT_TRUE(vidSetMode(&mode));
-    EXPECT_NE(vidGetSurface(1, 2), nullptr);
-    EXPECT_NE(vidGetSurface(3, 1), nullptr);
-    VidSurface* back = vidGetSurface(1, 1);
+    EXPECT_NE(vidGetSurface(VID_FLIP_CHAIN, 2), nullptr);
+    EXPECT_NE(vidGetSurface(VID_BACK_BUFFERS, 1), nullptr);
+    VidSurface* back = vidGetSurface(VID_FLIP_CHAIN, 1);
     ASSERT_TRUE(vidLock(back));
     back->pixels[0] = 9;
     ASSERT_TRUE(vidUnlock(back));
     ASSERT_TRUE(vidFlip());
-    ASSERT_TRUE(vidLock(vidGetSurface(1, 0)));
-    EXPECT_EQ(vidGetSurface(1, 0)->pixels[0], 9);
-    vidUnlock(vidGetSurface(1, 0));
+    ASSERT_TRUE(vidLock(vidGetSurface(VID_FLIP_CHAIN, 0)));
+    EXPECT_EQ(vidGetSurface(VID_FLIP_CHAIN, 0)->pixels[0], 9);
+    vidUnlock(vidGetSurface(VID_FLIP_CHAIN, 0));
 }
 
 TEST_F(Display, AOneSurfaceChainHasNoBlitTargetButStillFlips)
@@ -220,7 +220,7 @@ TEST_F(Display, AFailedSwitchChangesNothingOrLeavesNoDisplay)
     VidMode bad = modeRequest(1000, 1000, 8, VIDMODE_ANY);
     EXPECT_FALSE(vidSetMode(&bad));
     EXPECT_EQ(vidGameWidth, 320u);
-    EXPECT_NE(vidGetSurface(3, 0), nullptr);
+    EXPECT_NE(vidGetSurface(VID_BACK_BUFFERS, 0), nullptr);
     // A switch the list accepts whose surfaces cannot be made closes what
     // it built, so a retry starts from no display.
     vidQueryDisplayModes = [](VidMode* out, int) {
@@ -234,8 +234,8 @@ TEST_F(Display, AFailedSwitchChangesNothingOrLeavesNoDisplay)
     VidMode giant = modeRequest(60000, 60000, 32, VIDMODE_DDRAW);
     EXPECT_FALSE(vidSetMode(&giant));
     EXPECT_EQ(vidCurrentMode.kind, 255);
-    EXPECT_EQ(vidGetSurface(1, 0), nullptr);
-    EXPECT_EQ(vidGetSurface(3, 0), nullptr);
+    EXPECT_EQ(vidGetSurface(VID_FLIP_CHAIN, 0), nullptr);
+    EXPECT_EQ(vidGetSurface(VID_BACK_BUFFERS, 0), nullptr);
     VidMode any = modeRequest(320, 240, 8, VIDMODE_ANYWINDOWED);
     EXPECT_TRUE(vidSetMode(&any));
 }
@@ -261,7 +261,7 @@ TEST_F(Display, SurfacesLockOnceAndTheWindowHasNoPixels)
     EXPECT_FALSE(vidLock(surface));
     EXPECT_TRUE(vidUnlock(surface));
     EXPECT_FALSE(vidUnlock(surface));
-    EXPECT_FALSE(vidLock(vidGetSurface(1, 0)));
+    EXPECT_FALSE(vidLock(vidGetSurface(VID_FLIP_CHAIN, 0)));
     EXPECT_TRUE(vidReleaseSurface(surface));
     EXPECT_FALSE(vidReleaseSurface(nullptr));
 }
@@ -366,7 +366,7 @@ TEST_F(Blits, VideoMemoryRunsOutIsLostAndIsBusyWhileLocked)
     EXPECT_NE(reinterpret_cast<u16*>(video->store)[0], 0x1234);
     EXPECT_EQ(system->lost, 0);
     EXPECT_EQ(source->lost, 0);
-    EXPECT_EQ(vidGetSurface(1, 0)->lost, 0);
+    EXPECT_EQ(vidGetSurface(VID_FLIP_CHAIN, 0)->lost, 0);
 
     VidBlit blit{target, nullptr, video, nullptr, 1};
     ASSERT_TRUE(vidLock(video));
