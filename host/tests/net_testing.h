@@ -23,9 +23,11 @@ inline NetSettings loopbackSettings(std::uint16_t discoveryPort)
     s.discoveryPort = discoveryPort;
     s.broadcast = {kLoopbackBroadcast};
     s.bindAddress = kLoopback;
-    s.keepAliveMs = 3000;
+    // Long enough that a copy the machine starves for a few seconds is not
+    // dropped as silent; the tests of the keep-alive itself set their own.
+    s.keepAliveMs = 10000;
     s.heartbeatMs = 200;
-    s.handshakeMs = 2000;
+    s.handshakeMs = 5000;
     s.enumTimeoutMs = 300;
     return s;
 }
