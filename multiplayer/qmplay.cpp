@@ -5,6 +5,7 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
+#include "gameplay/level_session.h"
 #include "gameplay/player.h"
 #include "host/launch_settings.h"
 #include "multiplayer/qmplay_messages.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr u32 kSlotNameSize = 20;
 constexpr u32 kEnumCapacity = 10;
+// A level's time is kept modulo this many hundredths of a second.
+constexpr u32 kLevelTimeLimit = 600000;
 
 bool commandLineHas(const char* option)
 {
@@ -39,6 +42,23 @@ bool commandLineHas(const char* option)
 }
 
 bool validSlot(u32 slot) { return slot < 4; }
+
+// No real player's status holds a level time of the limit or more, or more
+// over a match than its five levels at most can take.
+bool plausibleTimes(const PlayerStatus& p)
+{
+    return p.time < kLevelTimeLimit && p.totalTime < u64{kNetLevelSlots} * kLevelTimeLimit;
+}
+
+// Nor does anyone hold more film cans than the level's world has (over a
+// match, five times as many). A count beyond that is cut to it; where the
+// data gives the world no film cans, the count is taken as it comes.
+u32 boundedCans(u32 count, u32 levels)
+{
+    if (LevelFilmCanTotal <= 0)
+        return count;
+    return static_cast<u32>(std::min<u64>(count, u64{levels} * static_cast<u64>(LevelFilmCanTotal)));
+}
 
 }  // namespace
 
@@ -689,17 +709,17 @@ void QMPlay::onStartLevel(const u8* message, DPID from)
 void QMPlay::onStatus(const u8* message, DPID from)
 {
     const PlayerStatus p = DecodePlayerStatus(message);
-    if (!validSlot(p.slot) || m_slots[p.slot].id != from)
+    if (!validSlot(p.slot) || m_slots[p.slot].id != from || !plausibleTimes(p))
         return;
     QMPlaySlot& s = m_slots[p.slot];
     s.x = p.x;
     s.y = p.y;
-    s.items = p.items;
+    s.items = boundedCans(p.items, 1);
     s.time = p.time;
     s.levelDone = p.levelDone;
     s.finished = p.finished;
     s.totalTime = p.totalTime;
-    s.totalItems = p.totalItems;
+    s.totalItems = boundedCans(p.totalItems, kNetLevelSlots);
     logPrintf("Slot=%d,finished=%d\n", static_cast<i32>(p.slot), static_cast<i32>(p.finished));
 }
 

@@ -3,6 +3,7 @@
 // for a player who is gone, no board waits for a player who is not in its
 // level, a new host knows every seated player and who is ready, and a copy
 // that the others dropped says so and plays on alone.
+#include "gameplay/level_session.h"
 #include "host/tests/child_process.h"
 #include "multiplayer/qmplay_messages.h"
 #include "multiplayer/tests/session_testing.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -328,6 +330,64 @@ TEST_F(SessionDeparturesTest, TheHostsLobbyIsToldOfADepartedPlayersSeat)
     eve.session->close();
     ASSERT_TRUE(pumpUntil([&] { return !ada.m_slots[1].inUse; }));
     EXPECT_GT(told.slotsChanged, before);
+}
+
+// A status that no real player can send is refused whole, or its film cans
+// cut to what one can hold: a level's time is below 600000 hundredths, a
+// match has five levels at most, and nobody has more film cans than the
+// level's world.
+TEST_F(SessionDeparturesTest, AStatusNoPlayerCanReachIsRefusedOrCut)
+{
+    struct KeepFilmCans {
+        i32 saved = LevelFilmCanTotal;
+        ~KeepFilmCans() { LevelFilmCanTotal = saved; }
+    } keep;
+    LevelFilmCanTotal = 6;
+    QMPlay& ada = host("Ada");
+    host::testing::TestPeer eve(discoveryPort);
+    ASSERT_EQ(eve.join(kApplicationGuid, "Eve"), DP_OK);
+    ASSERT_TRUE(pumpUntil([&] { return ada.m_slots[1].inUse && ada.m_slots[1].id == eve.id; }));
+
+    struct Values {
+        u32 items, time, totalTime, totalItems;
+    };
+    const struct {
+        const char* what;
+        Values sent;
+        std::optional<Values> shown;  // none: refused
+    } cases[] = {
+        {"a status within every limit", {5, 1000, 2000, 6}, Values{5, 1000, 2000, 6}},
+        {"a time of the limit", {1, 600000, 2000, 6}, std::nullopt},
+        {"a time of all bits", {0, 0xFFFFFFFFu, 0, 0}, std::nullopt},
+        {"more total time than five levels hold", {6, 1000, 3000000, 6}, std::nullopt},
+        {"more film cans than the level's world has", {7, 1100, 2000, 6}, Values{6, 1100, 2000, 6}},
+        {"film cans of all bits", {0xFFFFFFFFu, 1200, 2000, 0xFFFFFFFFu}, Values{6, 1200, 2000, 30}},
+        {"more film cans over the match than five levels hold", {6, 1300, 2000, 31}, Values{6, 1300, 2000, 30}},
+        {"every value at its limit", {6, 599999, 2999999, 30}, Values{6, 599999, 2999999, 30}},
+    };
+    Values shown{};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto status =
+            EncodeMessage(PlayerStatus{0, 0, 1, c.sent.items, c.sent.time, 0, 0, c.sent.totalTime, c.sent.totalItems});
+        // A chat line behind it on the same guaranteed way marks its arrival.
+        const std::string markText = "mark " + std::to_string(i);
+        ChatMessage markMessage{};
+        std::snprintf(markMessage.text, sizeof markMessage.text, "%s", markText.c_str());
+        const auto mark = EncodeMessage(markMessage);
+        for (const auto* m : {&status, &mark})
+            ASSERT_EQ(eve.session->send(eve.id, ada.m_localId, DPSEND_GUARANTEED, m->data(), static_cast<u32>(m->size())),
+                      DP_OK);
+        ASSERT_TRUE(pumpUntil([&] { return heard("Eve", markText) == 1; }));
+        if (c.shown)
+            shown = *c.shown;
+        const QMPlaySlot& eves = ada.m_slots[1];
+        EXPECT_EQ(eves.items, shown.items);
+        EXPECT_EQ(eves.time, shown.time);
+        EXPECT_EQ(eves.totalTime, shown.totalTime);
+        EXPECT_EQ(eves.totalItems, shown.totalItems);
+    }
 }
 
 }  // namespace
