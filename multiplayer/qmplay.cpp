@@ -212,13 +212,16 @@ void QMPlay::SendPosition()
     sendToAll(EncodeMessage(status), false);
 }
 
+// The table goes guaranteed: in the lobby nothing follows a lost one, and a
+// player would see the colours and levels of the moment before it for good.
+// Its bytes are the same either way.
 void QMPlay::sendColourTable()
 {
     ColourTable table{};
     std::memcpy(table.levelToggles, m_levelToggles, sizeof m_levelToggles);
     for (int i = 0; i < 4; ++i)
         table.colours[i] = m_slots[i].colour;
-    sendToAll(EncodeMessage(table), false);
+    sendToAll(EncodeMessage(table), true);
 }
 
 void QMPlay::SendSlots() { sendColourTable(); }
