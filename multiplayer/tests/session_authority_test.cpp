@@ -139,8 +139,11 @@ TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
     QMPlay& bea = join("Bea");
     keepAliveMs = 60000;
     QMPlay& cy = join("Cy");
+    // The host may seat Bea only once Cy has joined too: Cy's picture is
+    // whole when it holds Ada's seat, not only her colour.
     ASSERT_TRUE(pumpUntil([&] {
-        return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse && cy.m_slots[0].colour == 1;
+        return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse && cy.m_slots[0].inUse &&
+               cy.m_slots[0].colour == 1;
     }));
     const DPID dead = cy.m_hostId;
     ASSERT_EQ(cy.m_slots[0].id, dead);
