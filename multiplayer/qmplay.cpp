@@ -60,6 +60,17 @@ u32 boundedCans(u32 count, u32 levels)
     return static_cast<u32>(std::min<u64>(count, u64{levels} * static_cast<u64>(LevelFilmCanTotal)));
 }
 
+// Nobody holds the seat: its holder, his place and his presses go.
+void clearSeat(QMPlaySlot& s)
+{
+    s.id = 0;
+    s.x = s.y = 0;
+    s.inUse = 0;
+    s.finished = 1;
+    s.ready = 0;
+    s.sitsOut = 0;
+}
+
 }  // namespace
 
 const char* FindNetworkLevel(const char* name)
@@ -77,16 +88,11 @@ QMPlay::~QMPlay() = default;
 void QMPlay::ResetSlots()
 {
     for (QMPlaySlot& s : m_slots) {
-        s.id = 0;
-        s.x = s.y = 0;
+        clearSeat(s);
         s.levelDone = 0;
-        s.inUse = 0;
-        s.finished = 1;
         s.items = 0;
         s.time = 0;
         s.colour = -1;
-        s.ready = 0;
-        s.sitsOut = 0;
     }
     m_seatEvents = 0;
     std::memset(m_vacatedAt, 0, sizeof m_vacatedAt);
@@ -412,12 +418,7 @@ void QMPlay::seatPlayer(i32 slot, DPID id)
 // seated there (until someone else takes it); the others show it without one.
 void QMPlay::unseat(QMPlaySlot& s)
 {
-    s.id = 0;
-    s.x = s.y = 0;
-    s.inUse = 0;
-    s.finished = 1;
-    s.ready = 0;
-    s.sitsOut = 0;
+    clearSeat(s);
     if (!m_host)
         s.colour = -1;
     m_vacatedAt[&s - m_slots] = ++m_seatEvents;
