@@ -25,7 +25,9 @@ inline NetSettings loopbackSettings(std::uint16_t discoveryPort)
     s.bindAddress = kLoopback;
     s.keepAliveMs = 3000;
     s.heartbeatMs = 200;
-    s.handshakeMs = 2000;
+    // A join takes a few round trips between busy programs: on a machine
+    // whose cores other work keeps busy they took over two seconds.
+    s.handshakeMs = 10000;
     s.enumTimeoutMs = 300;
     return s;
 }
