@@ -9,7 +9,7 @@ NetRanking RankNetPlayers(const QMPlaySlot (&slots)[4], bool finalBoard)
     for (NetBoardRow& row : ranking.rows) {
         i32 best = -1;
         for (i32 s = 0; s < 4; ++s) {
-            if (!slots[s].inUse || shown[s])
+            if (!TakesPart(slots[s]) || shown[s])
                 continue;
             const auto time = static_cast<i32>(finalBoard ? slots[s].totalTime : slots[s].time);
             const auto bestTime = best < 0 ? 0 : static_cast<i32>(finalBoard ? slots[best].totalTime : slots[best].time);

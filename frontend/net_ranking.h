@@ -1,7 +1,8 @@
 // The network scoreboard's ranking: the seated players by their time for the
 // board (the level's time, or the match's total on the final board), the
 // fastest first and on equal times the lower slot, with their items and the
-// time before the 3-second credit per item.
+// time before the 3-second credit per item. A player who sits out the level
+// (seated while it was under way) is not on its board.
 #pragma once
 
 #include "gameplay/multiplayer_services.h"

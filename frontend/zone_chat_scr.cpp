@@ -207,8 +207,12 @@ void CZoneChatScr::Animate()
         if (!text.empty() && m_chatFont->GetTextWidth(text) > kEntryWidth)
             m_entry->SetText(std::string_view(text).substr(0, text.size() - 1));
     }
+    // A player who pressed play as a client presses it again as the host,
+    // with his choice of levels.
     if (isHost() && m_allLevels && m_allLevels->IsDisabled()) {
         EnableLevelChoice(true);
+        enable(m_play, true);
+        enable(m_options, true);
         if (m_play && theKGuiDesktop)
             theKGuiDesktop->SetFocus(m_play);
     }
@@ -324,9 +328,14 @@ void CZoneChatScr::StartFromHost(const char* levelName)
         if (session && session->m_levelToggles[row])
             CopyTextField(list->names[list->count++], kNetLevelNameSize, kNetworkLevels[row]);
     CopyTextField(CurrentLevelName, sizeof CurrentLevelName, level);
+    // A player who joined during the match starts where the others are.
+    i32 index = 0;
+    for (i32 i = 0; i < list->count; ++i)
+        if (std::strcmp(list->names[i], level) == 0)
+            index = i;
     if (session) {
         session->SetLevelList(list.release());
-        session->m_levelIndex = 0;
+        session->m_levelIndex = index;
         for (QMPlaySlot& slot : session->m_slots)
             slot.totalTime = slot.totalItems = 0;
     }

@@ -303,7 +303,7 @@ void drawNetworkColumns(i32 offset)
     if (local >= 0 && local < 4)
         drawColumn(local);
     for (i32 slot = 0; slot < 4 && column < 4; ++slot)
-        if (slot != local && session->m_slots[slot].inUse)
+        if (slot != local && TakesPart(session->m_slots[slot]))
             drawColumn(slot);
     currentFont = images.font;
 }
@@ -463,7 +463,7 @@ void DrawHud(i32)
         static const i32 otherX[3] = {314, 424, 535};
         i32 column = 0;
         for (i32 slot = 0; slot < 4 && column < 3; ++slot)
-            if (slot != local && session->m_slots[slot].inUse)
+            if (slot != local && TakesPart(session->m_slots[slot]))
                 drawImage(can(slot), otherX[column++], 3 - offset);
     } else {
         drawImage(images.poster, 156, 4 - offset);

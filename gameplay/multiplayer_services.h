@@ -22,8 +22,13 @@ struct QMPlaySlot {
     u32 totalItems;  // over the match
     i32 colour;      // -1 none, 0 red, 1 green, 2 yellow, 3 blue
     char name[20];
-    u8 ready;        // pressed ready in the lobby; the host keeps it for everyone
+    u8 ready;        // pressed ready in the lobby; every copy keeps what it hears
+    u8 sitsOut;      // seated while a level was under way: takes part from the next level on
 };
+
+// The player plays the current level: the heads-up display shows him and the
+// boards rank him.
+inline bool TakesPart(const QMPlaySlot& slot) { return slot.inUse && !slot.sitsOut; }
 
 class MultiplayerSession {
 public:

@@ -352,6 +352,20 @@ std::uint32_t NetSession::playerCount() const
     return static_cast<std::uint32_t>(state_->members.size());
 }
 
+std::vector<std::uint32_t> NetSession::players() const
+{
+    std::lock_guard lock(state_->mutex);
+    std::vector<const State::Member*> joined;
+    for (const State::Member& m : state_->members)
+        joined.push_back(&m);
+    std::sort(joined.begin(), joined.end(),
+              [](const State::Member* a, const State::Member* b) { return a->info.order < b->info.order; });
+    std::vector<std::uint32_t> ids;
+    for (const State::Member* m : joined)
+        ids.push_back(m->info.id);
+    return ids;
+}
+
 std::uint32_t NetSession::droppedFrames() const
 {
     std::lock_guard lock(state_->mutex);

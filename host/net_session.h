@@ -14,6 +14,10 @@
 // that the host has gone once their own link to the host has gone quiet too
 // (no answer for three heartbeats); while the host still answers them, they
 // keep him until their own keep-alive says otherwise.
+// A player that was itself silent for the keep-alive time (its program
+// stopped, its machine asleep) has been dropped by the others: when it wakes
+// it is told that it lost the session, and nobody else is left in its
+// picture of it.
 //
 // Messages wait in a queue until the game takes them, on its own thread; a
 // thread of the session keeps the links alive meanwhile. Results are the
@@ -122,6 +126,9 @@ public:
     // it has a player); it changes when the host leaves and another takes over.
     std::uint32_t hostId() const;
     std::uint32_t playerCount() const;
+    // The ids of the players in the session as this player knows them, its
+    // own included, in the order they joined.
+    std::vector<std::uint32_t> players() const;
     // Frames from peers that were refused (malformed, unexpected, from the
     // wrong peer); the session goes on without them.
     std::uint32_t droppedFrames() const;

@@ -83,6 +83,12 @@ void NetSession::State::run()
 
 void NetSession::State::service()
 {
+    // This thread answers for the links: when it has not run for the
+    // keep-alive time, the others have not heard this player for as long.
+    const std::uint32_t ran = nowMs();
+    if (lastService != 0 && ran - lastService > settings.keepAliveMs)
+        droppedForSilence();
+    lastService = ran;
     if (enet) {
         ENetEvent event;
         while (enet && enet_host_service(enet, &event, 0) > 0)

@@ -334,4 +334,22 @@ void NetSession::State::fromMember(Link& l, const WireFrame& f, bool guaranteed)
     ++dropped;
 }
 
+// Before its own links time out one by one, each making the next player the
+// host in its eyes until it hosts a session of its own, the player leaves
+// them all and stops answering searches: the session goes on without it.
+void NetSession::State::droppedForSilence()
+{
+    const bool alone = std::all_of(members.begin(), members.end(), [](const Member& m) { return m.local; });
+    if (phase != Phase::Playing || alone)
+        return;
+    while (!links.empty())
+        dropLink(&links.front());
+    members.erase(std::remove_if(members.begin(), members.end(), [](const Member& m) { return !m.local; }),
+                  members.end());
+    answering.close();
+    isHost = false;
+    phase = Phase::Lost;
+    queueSystem(DPSYS_SESSIONLOST, nullptr);
+}
+
 }  // namespace host

@@ -146,6 +146,7 @@ struct NetSession::State {
     std::string pendingName;  // the name our player is to have
     std::uint32_t dropped = 0;
     std::vector<std::uint32_t> flooding;  // players to drop once the frames at hand are handled
+    std::uint32_t lastService = 0;  // when the I/O thread last ran
 
     // The I/O thread.
     void startIo();
@@ -192,6 +193,9 @@ struct NetSession::State {
     // joined earliest of the rest; 0 when nobody is left.
     std::uint32_t successorOf(std::uint32_t leaving) const;
     void takeOverFrom(std::uint32_t oldHost);
+    // This player was silent for the keep-alive time, so the others have
+    // dropped it: it loses the session and every other player at once.
+    void droppedForSilence();
     void broadcastFrame(const WireFrame& f);
 
     // Frames from peers.

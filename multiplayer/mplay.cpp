@@ -313,4 +313,9 @@ void Mplay::SetLobbyProperty(u32 value)
 
 DPID Mplay::SessionHostId() const { return m_directPlay ? m_directPlay->hostId() : 0; }
 
+std::vector<DPID> Mplay::SessionPlayers() const
+{
+    return m_directPlay ? m_directPlay->players() : std::vector<DPID>{};
+}
+
 bool OpenUrl(const char* url) { return url && host::openUrl(url); }

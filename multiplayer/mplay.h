@@ -72,6 +72,9 @@ public:
     void SetLobbyProperty(u32 value);
     // The host as the session layer knows it; 0 without a session.
     DPID SessionHostId() const;
+    // The players the session layer has, this one included, in join order;
+    // none without a session.
+    std::vector<DPID> SessionPlayers() const;
 
     u32 m_lobbyLaunched = 0;
     u32 m_host = 0;

@@ -5,6 +5,7 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
+#include "gameplay/level_session.h"
 #include "gameplay/player.h"
 #include "host/launch_settings.h"
 #include "multiplayer/qmplay_messages.h"
@@ -15,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/startup.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,8 @@ namespace {
 
 constexpr u32 kSlotNameSize = 20;
 constexpr u32 kEnumCapacity = 10;
+// A level's time is kept modulo this many hundredths of a second.
+constexpr u32 kLevelTimeLimit = 600000;
 
 bool commandLineHas(const char* option)
 {
@@ -39,6 +43,34 @@ bool commandLineHas(const char* option)
 }
 
 bool validSlot(u32 slot) { return slot < 4; }
+
+// No real player's status holds a level time of the limit or more, or more
+// over a match than its five levels at most can take.
+bool plausibleTimes(const PlayerStatus& p)
+{
+    return p.time < kLevelTimeLimit && p.totalTime < u64{kNetLevelSlots} * kLevelTimeLimit;
+}
+
+// Nor does anyone hold more film cans than the level's world has (over a
+// match, five times as many). A count beyond that is cut to it; where the
+// data gives the world no film cans, the count is taken as it comes.
+u32 boundedCans(u32 count, u32 levels)
+{
+    if (LevelFilmCanTotal <= 0)
+        return count;
+    return static_cast<u32>(std::min<u64>(count, u64{levels} * static_cast<u64>(LevelFilmCanTotal)));
+}
+
+// Nobody holds the seat: its holder, his place and his presses go.
+void clearSeat(QMPlaySlot& s)
+{
+    s.id = 0;
+    s.x = s.y = 0;
+    s.inUse = 0;
+    s.finished = 1;
+    s.ready = 0;
+    s.sitsOut = 0;
+}
 
 }  // namespace
 
@@ -57,16 +89,15 @@ QMPlay::~QMPlay() = default;
 void QMPlay::ResetSlots()
 {
     for (QMPlaySlot& s : m_slots) {
-        s.id = 0;
-        s.x = s.y = 0;
+        clearSeat(s);
         s.levelDone = 0;
-        s.inUse = 0;
-        s.finished = 1;
         s.items = 0;
         s.time = 0;
         s.colour = -1;
-        s.ready = 0;
     }
+    m_seatEvents = 0;
+    std::memset(m_vacatedAt, 0, sizeof m_vacatedAt);
+    m_joinedAt.clear();
     m_hostId = m_localId = 0;
     m_localSlot = -1;
     const std::string user = host::playerName();
@@ -194,13 +225,16 @@ void QMPlay::SendPosition()
     sendToAll(EncodeMessage(status), false);
 }
 
+// The table goes guaranteed: in the lobby nothing follows a lost one, and a
+// player would see the colours and levels of the moment before it for good.
+// Its bytes are the same either way.
 void QMPlay::sendColourTable()
 {
     ColourTable table{};
     std::memcpy(table.levelToggles, m_levelToggles, sizeof m_levelToggles);
     for (int i = 0; i < 4; ++i)
         table.colours[i] = m_slots[i].colour;
-    sendToAll(EncodeMessage(table), false);
+    sendToAll(EncodeMessage(table), true);
 }
 
 void QMPlay::SendSlots() { sendColourTable(); }
@@ -255,9 +289,19 @@ void QMPlay::startGame()
     sessionNotifications.SetGuiDone();
 }
 
+// A departure can leave only players who are ready: the game starts as it
+// would have at the last press. The host itself must have pressed, with its
+// choice of levels.
+void QMPlay::startIfEveryoneReady()
+{
+    if (m_host && validSlot(static_cast<u32>(m_localSlot)) && m_slots[m_localSlot].inUse &&
+        m_slots[m_localSlot].ready && everyoneReady())
+        startGame();
+}
+
 void QMPlay::SetReady(u8 ready)
 {
-    if (m_host && validSlot(static_cast<u32>(m_localSlot)))
+    if (validSlot(static_cast<u32>(m_localSlot)))
         m_slots[m_localSlot].ready = ready;
     if (!everyoneReady())
         chat("Waiting for other players...");
@@ -278,10 +322,19 @@ void QMPlay::resetLocalSlotForLevel()
     s.levelDone = 0;
 }
 
+// At each level start nobody is ready any more, and everyone seated takes part.
+void QMPlay::levelStarts()
+{
+    m_levelStarted = true;
+    for (QMPlaySlot& s : m_slots) {
+        s.ready = 0;
+        s.sitsOut = 0;
+    }
+}
+
 void QMPlay::StartNextLevel()
 {
-    for (QMPlaySlot& s : m_slots)
-        s.ready = 0;
+    levelStarts();
     for (QMPlaySlot& s : m_slots) {
         if (s.colour == -1) {
             for (i32 c = 0; c < 4; ++c) {
@@ -322,43 +375,156 @@ void QMPlay::SendChat(const char* text)
     sendToAll(EncodeMessage(message), false);
 }
 
-void QMPlay::AddPlayer(const u8* message, u32 size)
+i32 QMPlay::seatOf(DPID id) const
 {
-    const DPID id = SystemMessagePlayerId(message, size);
-    i32 slot = -1;
-    for (i32 i = 0; i < 4 && slot < 0; ++i)
-        if (!m_slots[i].inUse)
-            slot = i;
-    if (slot < 0 || id == 0)
-        return;
+    for (i32 i = 0; i < 4; ++i)
+        if (m_slots[i].inUse && m_slots[i].id == id)
+            return i;
+    return -1;
+}
+
+// A player's new seat. One seated while a level is under way plays from the
+// next level on: until then no board waits for him and none shows him.
+void QMPlay::seatNew(i32 slot, DPID id)
+{
     QMPlaySlot& s = m_slots[slot];
     s.id = id;
     s.x = s.y = 0;
+    s.levelDone = 0;
     s.inUse = 1;
-    s.finished = 0;
     s.items = 0;
     s.time = 0;
+    s.totalTime = s.totalItems = 0;
+    s.ready = 0;
+    s.sitsOut = m_levelStarted ? 1 : 0;
+    s.finished = s.sitsOut;
     fetchSlotName(slot, id);
+    if (id == m_localId)
+        takeLocalSeat(slot);
+}
+
+void QMPlay::takeLocalSeat(i32 slot)
+{
+    m_localSlot = slot;
+    char line[32];
+    std::snprintf(line, sizeof line, "You have seat %d\n", slot);
+    SessionDebugOutput(line);
+}
+
+// The host seats a player and tells everyone; he learns the others' seats.
+void QMPlay::seatPlayer(i32 slot, DPID id)
+{
+    seatNew(slot, id);
     sendToAll(EncodeMessage(SlotAssignment{m_localId, id, slot, 1}), true);
     for (i32 i = 0; i < 4; ++i)
         if (i != slot && m_slots[i].inUse)
             sendTo(id, EncodeMessage(SlotAssignment{m_localId, m_slots[i].id, i, 1}));
+}
+
+// The host's copy of a vacated seat keeps its colour for the next player
+// seated there (until someone else takes it); the others show it without one.
+void QMPlay::unseat(QMPlaySlot& s)
+{
+    clearSeat(s);
+    if (!m_host)
+        s.colour = -1;
+    m_vacatedAt[&s - m_slots] = ++m_seatEvents;
+}
+
+bool QMPlay::unseatPlayer(DPID id)
+{
+    const i32 slot = seatOf(id);
+    if (slot < 0)
+        return false;
+    unseat(m_slots[slot]);
+    sessionNotifications.SlotsChanged();
+    return true;
+}
+
+void QMPlay::AddPlayer(const u8* message, u32 size)
+{
+    const DPID id = SystemMessagePlayerId(message, size);
+    // A copy that took over as host may have seated him already.
+    if (id == 0 || seatOf(id) >= 0)
+        return;
+    i32 slot = -1;
+    for (i32 i = 0; i < 4 && slot < 0; ++i)
+        if (!m_slots[i].inUse)
+            slot = i;
+    if (slot < 0)
+        return;
+    seatPlayer(slot, id);
     sessionNotifications.PlayersChanged();
     sendColourTable();
+    sessionNotifications.SlotsChanged();
 }
 
 void QMPlay::RemovePlayer(const u8* message, u32 size)
 {
     const DPID id = SystemMessagePlayerId(message, size);
-    for (QMPlaySlot& s : m_slots)
-        if (s.inUse && s.id == id) {
-            s.id = 0;
-            s.x = s.y = 0;
-            s.inUse = 0;
-            s.finished = 1;
-        }
+    unseatPlayer(id);
     sendToAll(EncodeMessage(SlotAssignment{m_localId, id, -1, 0}), true);
     sessionNotifications.PlayersChanged();
+    startIfEveryoneReady();
+}
+
+// The seat the old host gave a player: the first that was free when he
+// joined (never held, or vacated before); -1 when none is free now.
+i32 QMPlay::seatFreeAtJoin(DPID id) const
+{
+    const auto joined = m_joinedAt.find(id);
+    const u32 at = joined == m_joinedAt.end() ? 0 : joined->second;
+    for (i32 i = 0; i < 4; ++i)
+        if (!m_slots[i].inUse && m_vacatedAt[i] <= at)
+            return i;
+    for (i32 i = 0; i < 4; ++i)
+        if (!m_slots[i].inUse)
+            return i;
+    return -1;
+}
+
+// This copy has become the host. It clears the old host's seat and tells
+// everyone, then makes its table the session's: a seat whose player the
+// session layer no longer has goes (one lost just before the old host, who
+// never unseated him), and a player the layer has who holds no seat here
+// (the old host's word of his seat may have gone down with him) is seated,
+// in the order they joined, where the old host put him. Its own ready press
+// was a client's, without a choice of levels; it presses again as the host.
+void QMPlay::takeOverAsHost()
+{
+    const DPID oldHost = m_hostId;
+    for (QMPlaySlot& s : m_slots)
+        if (oldHost != 0 && s.id == oldHost) {
+            unseat(s);
+            s.colour = -1;
+        }
+    sendToAll(EncodeMessage(SlotAssignment{m_localId, oldHost, -1, 0}), true);
+    m_host = 1;
+    m_hostId = m_localId;
+    const std::vector<DPID> players = SessionPlayers();
+    for (QMPlaySlot& s : m_slots) {
+        if (s.inUse && std::find(players.begin(), players.end(), s.id) == players.end()) {
+            const DPID gone = s.id;
+            unseat(s);
+            sendToAll(EncodeMessage(SlotAssignment{m_localId, gone, -1, 0}), true);
+        }
+    }
+    bool seated = false;
+    for (DPID id : players) {
+        if (seatOf(id) >= 0)
+            continue;
+        const i32 slot = seatFreeAtJoin(id);
+        if (slot < 0)
+            break;
+        seatPlayer(slot, id);
+        seated = true;
+    }
+    if (validSlot(static_cast<u32>(m_localSlot)))
+        m_slots[m_localSlot].ready = 0;
+    if (seated)
+        sendColourTable();
+    sessionNotifications.PlayersChanged();
+    sessionNotifications.SlotsChanged();
 }
 
 void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
@@ -385,29 +551,35 @@ void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
     chat(line);
     switch (loadU32(message)) {
     case DPSYS_CREATEPLAYERORGROUP:
+        m_joinedAt[SystemMessagePlayerId(message, size)] = ++m_seatEvents;
         if (m_host)
             AddPlayer(message, size);
         break;
     case DPSYS_DESTROYPLAYERORGROUP:
-        if (m_host)
+        m_joinedAt.erase(SystemMessagePlayerId(message, size));
+        // A client no longer hears from him either: his seat goes at once,
+        // not only when the host says so (a host lost with him never will).
+        if (m_host) {
             RemovePlayer(message, size);
+        } else {
+            const DPID gone = SystemMessagePlayerId(message, size);
+            // The host who went is followed by the one the session layer
+            // names; when that is this copy, its own news comes next.
+            if (gone == m_hostId && SessionHostId() != m_localId)
+                m_hostId = SessionHostId();
+            if (unseatPlayer(gone))
+                sessionNotifications.PlayersChanged();
+        }
         break;
-    case DPSYS_HOST: {
-        const DPID oldHost = m_hostId;
-        for (QMPlaySlot& s : m_slots)
-            if (s.id == oldHost && oldHost != 0) {
-                s.id = 0;
-                s.x = s.y = 0;
-                s.inUse = 0;
-                s.finished = 1;
-                s.colour = -1;
-            }
-        sendToAll(EncodeMessage(SlotAssignment{m_localId, oldHost, -1, 0}), true);
-        m_host = 1;
-        m_hostId = m_localId;
+    case DPSYS_SESSIONLOST:
+        // Nobody hears this copy any more, nor it them: it plays on alone.
+        for (i32 i = 0; i < 4; ++i)
+            if (i != m_localSlot && m_slots[i].inUse)
+                unseat(m_slots[i]);
         sessionNotifications.PlayersChanged();
+        sessionNotifications.SlotsChanged();
         break;
-    }
+    case DPSYS_HOST: takeOverAsHost(); break;
     default: break;
     }
 }
@@ -444,6 +616,32 @@ void QMPlay::onChat(const u8* message, DPID from)
     chat(line);
 }
 
+// The host seats a player here. A player the session layer here does not
+// have (gone already) takes no seat: nothing would be heard from him. A seat
+// he holds already stays as it is, with his progress; a player seated
+// elsewhere moves, with his progress, so that he holds one seat.
+void QMPlay::takeSeat(i32 slot, DPID id)
+{
+    const std::vector<DPID> players = SessionPlayers();
+    if (std::find(players.begin(), players.end(), id) == players.end())
+        return;
+    const i32 held = seatOf(id);
+    if (held < 0) {
+        seatNew(slot, id);
+        return;
+    }
+    if (held != slot) {
+        const i32 colour = m_slots[slot].colour;
+        m_slots[slot] = m_slots[held];
+        m_slots[slot].colour = colour;
+        unseat(m_slots[held]);
+        if (id == m_localId)
+            takeLocalSeat(slot);
+        sessionNotifications.SlotsChanged();
+    }
+    fetchSlotName(slot, id);
+}
+
 // Seats come only from the session's host, whose own id the message carries.
 void QMPlay::onSlotAssignment(const u8* message, DPID from)
 {
@@ -452,24 +650,15 @@ void QMPlay::onSlotAssignment(const u8* message, DPID from)
         return;
     if (a.inUse == 1 && !validSlot(static_cast<u32>(a.slot)))
         return;
-    for (i32 i = 0; i < 4; ++i) {
-        QMPlaySlot& s = m_slots[i];
-        if (a.inUse == 1 && a.slot == i) {
-            if (a.playerId == m_localId)
-                m_localSlot = i;
-            s.id = a.playerId;
-            s.inUse = 1;
-            s.finished = 0;
-            m_hostId = a.hostId;
-            fetchSlotName(i, a.playerId);
-        } else if (a.inUse == 0) {
+    m_hostId = a.hostId;
+    if (a.inUse == 1) {
+        takeSeat(a.slot, a.playerId);
+    } else {
+        for (QMPlaySlot& s : m_slots)
             if (s.id == a.playerId) {
-                s.inUse = 0;
-                s.colour = -1;
+                unseat(s);
                 sessionNotifications.SlotsChanged();
             }
-            m_hostId = a.hostId;
-        }
     }
     sessionNotifications.PlayersChanged();
 }
@@ -521,6 +710,7 @@ void QMPlay::onStartLevel(const u8* message, DPID from)
         return;
     ResetLevelTimer();
     ++m_levelIndex;
+    levelStarts();
     resetLocalSlotForLevel();
     if (!*level)
         QuitReason = QUIT_GAME_OVER;
@@ -530,17 +720,17 @@ void QMPlay::onStartLevel(const u8* message, DPID from)
 void QMPlay::onStatus(const u8* message, DPID from)
 {
     const PlayerStatus p = DecodePlayerStatus(message);
-    if (!validSlot(p.slot) || m_slots[p.slot].id != from)
+    if (!validSlot(p.slot) || m_slots[p.slot].id != from || !plausibleTimes(p))
         return;
     QMPlaySlot& s = m_slots[p.slot];
     s.x = p.x;
     s.y = p.y;
-    s.items = p.items;
+    s.items = boundedCans(p.items, 1);
     s.time = p.time;
     s.levelDone = p.levelDone;
     s.finished = p.finished;
     s.totalTime = p.totalTime;
-    s.totalItems = p.totalItems;
+    s.totalItems = boundedCans(p.totalItems, kNetLevelSlots);
     logPrintf("Slot=%d,finished=%d\n", static_cast<i32>(p.slot), static_cast<i32>(p.finished));
 }
 
@@ -553,10 +743,9 @@ void QMPlay::onReady(const u8* message, DPID from)
     std::memcpy(name, m_slots[r.slot].name, kSlotNameSize);
     char line[64];
     std::snprintf(line, sizeof line, r.ready == 1 ? "%s is ready." : "%s is NOT ready.", name);
+    SessionDebugOutput(PrintableField(line, sizeof line).c_str());
     chat(line);
-    if (!m_host)
-        return;
     m_slots[r.slot].ready = r.ready;
-    if (everyoneReady())
+    if (m_host && everyoneReady())
         startGame();
 }

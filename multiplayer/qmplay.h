@@ -9,10 +9,16 @@
 // host, and so do the colours and level toggles; a slot, colour or level out
 // of range is dropped, and a colour request, a status or a ready press counts
 // only from the player who holds that slot.
+//
+// Every copy's seats follow the session layer: a player it reports gone
+// leaves his seat on every copy, at once, and a copy that becomes the host
+// makes its table the session's before it goes on. Every copy keeps the
+// ready presses it hears, so that a new host knows who is ready.
 #pragma once
 
 #include "multiplayer/mplay.h"
 
+#include <map>
 #include <memory>
 
 constexpr i32 kNetLevelSlots = 5;
@@ -65,8 +71,18 @@ public:
     DPID m_localId = 0;
     char m_localName[64] = {};
     u8 m_levelToggles[kNetLevelSlots] = {};
+    // A level has started in this run: a player seated from now on sits out
+    // the level under way.
+    bool m_levelStarted = false;
 
 private:
+    // What the seats have seen, as one count of joins and vacated seats: a
+    // new host seats a player it never heard seated where the old host
+    // would have put him, in a seat that was free when he joined.
+    u32 m_seatEvents = 0;
+    u32 m_vacatedAt[4] = {};
+    std::map<DPID, u32> m_joinedAt;
+
     void sendToAll(const std::vector<u8>& message, bool guaranteed);
     void sendTo(DPID to, const std::vector<u8>& message);
     void fetchSlotName(i32 slot, DPID id);
@@ -75,6 +91,17 @@ private:
     void giveColour(i32 slot, i32 colour);
     bool everyoneReady() const;
     void startGame();
+    void startIfEveryoneReady();
+    i32 seatOf(DPID id) const;
+    void seatNew(i32 slot, DPID id);
+    void seatPlayer(i32 slot, DPID id);
+    void takeSeat(i32 slot, DPID id);
+    void takeLocalSeat(i32 slot);
+    void unseat(QMPlaySlot& s);
+    bool unseatPlayer(DPID id);
+    void takeOverAsHost();
+    i32 seatFreeAtJoin(DPID id) const;
+    void levelStarts();
     void resetLocalSlotForLevel();
     void chat(const char* line);
     void onChat(const u8* message, DPID from);

@@ -41,8 +41,9 @@ void AIRemotePlayer(i32 index)
     const QMPlaySlot& shown = session->m_slots[self->m_slotNumber];
     const i32 local = session->m_localSlot;
     // Players are shown only while both play the same level; a player
-    // without a seat has no level of the match to share.
-    if (!shown.inUse || local < 0 || local > 3 || shown.levelDone != session->m_slots[local].levelDone)
+    // without a seat, or seated while it was under way, has no level of the
+    // match to share.
+    if (!TakesPart(shown) || local < 0 || local > 3 || shown.levelDone != session->m_slots[local].levelDone)
         return;
     self->m_x = shown.x;
     self->m_y = shown.y;

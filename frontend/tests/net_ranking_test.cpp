@@ -51,6 +51,21 @@ TEST(NetRanking, EmptySlotsComeLastAndAPlayerStillPlayingHoldsTheBoard)
     EXPECT_FALSE(ranking.done);
 }
 
+// A player seated while the level was under way plays from the next one:
+// the board neither shows him nor waits for him.
+TEST(NetRanking, APlayerWhoSitsOutTheLevelIsNotOnItsBoard)
+{
+    QMPlaySlot slots[4] = {seated(900, 1), seated(0, 0, false), seated(400, 2)};
+    slots[1].sitsOut = 1;
+    for (bool finalBoard : {false, true}) {
+        const NetRanking ranking = RankNetPlayers(slots, finalBoard);
+        EXPECT_TRUE(ranking.done) << finalBoard;
+        for (const NetBoardRow& row : ranking.rows)
+            EXPECT_NE(row.slot, 1) << finalBoard;
+        EXPECT_EQ(ranking.rows[2].slot, -1) << finalBoard;
+    }
+}
+
 TEST(NetRanking, RawTimesAddTheItemsCreditInSixtyFourBits)
 {
     QMPlaySlot slots[4] = {seated(1234, 4), seated(0xFFFFFFF0u, 0xFFFFFFFFu)};

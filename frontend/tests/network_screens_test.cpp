@@ -275,6 +275,48 @@ TEST_F(NetworkScreensTest, TheHostsPlayNeedsALevelAndListsTheChosenRowsInOrder)
     EXPECT_TRUE(room->m_options->IsDisabled());
 }
 
+// A client pressed play; the host left and this player took over. His press
+// was a client's, without a choice of levels: the room lets him press play
+// again, and with the others ready his press starts the host's levels he
+// sees ticked.
+TEST_F(NetworkScreensTest, ANewHostPressesPlayAgainAndStartsTheMatch)
+{
+    Seat(1, 1, "Me");
+    Seat(2, 2, "Ready").ready = 1;
+    session->m_localSlot = 1;
+    session->m_host = 0;
+    session->m_levelToggles[1] = 1;
+    auto* room = MakeRoom();
+    desktop->SendMessage(room, WM_COMMAND, 0, 0);
+    EXPECT_TRUE(room->m_play->IsDisabled());
+    EXPECT_TRUE(room->m_options->IsDisabled());
+
+    session->m_host = 1;
+    session->m_slots[1].ready = 0;
+    room->Animate();
+    EXPECT_FALSE(room->m_play->IsDisabled());
+    EXPECT_FALSE(room->m_options->IsDisabled());
+    desktop->SendMessage(room, WM_COMMAND, 0, 0);
+    EXPECT_STREQ(CurrentLevelName, "ndomesa");
+    EXPECT_EQ(session->m_levelIndex, 0);
+}
+
+// A player who joined while the match was under way starts the host's next
+// level where the others are in the host's list.
+TEST_F(NetworkScreensTest, ALateJoinerStartsWhereTheOthersAreInTheList)
+{
+    Seat(0, 0, "Host");
+    Seat(1, 1, "Me");
+    session->m_localSlot = 1;
+    session->m_levelToggles[0] = session->m_levelToggles[2] = session->m_levelToggles[4] = 1;
+    MakeRoom();
+    Notify(kMsgStartGame, "nkitcha");
+    ASSERT_TRUE(session->m_levelList);
+    EXPECT_EQ(session->m_levelList->count, 3);
+    EXPECT_EQ(session->m_levelIndex, 1);
+    EXPECT_STREQ(CurrentLevelName, "nkitcha");
+}
+
 TEST_F(NetworkScreensTest, ANormalBoardGrowsTheTotalsOnceWhenEveryoneHasFinished)
 {
     QMPlaySlot& me = Seat(0, 0, "Me");

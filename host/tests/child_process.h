@@ -3,8 +3,10 @@
 // said on its way out is said. Fork it before the test starts any thread.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,38 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+
+    // Stops and resumes the child, as a debugger or a sleeping machine
+    // stops a program: nothing of it runs in between, its threads included.
+    void stop() const
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
+    }
+    void resume() const
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+    }
+
+    // Waits for the child to end by itself within ms: its exit code, or -1
+    // when it died by a signal or had to be killed at the deadline.
+    int wait(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (pid_ > 0) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (std::chrono::steady_clock::now() > until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill();
+        return -1;
+    }
 
     void kill()
     {

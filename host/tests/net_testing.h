@@ -27,7 +27,9 @@ inline NetSettings loopbackSettings(std::uint16_t discoveryPort)
     // dropped as silent; the tests of the keep-alive itself set their own.
     s.keepAliveMs = 10000;
     s.heartbeatMs = 200;
-    s.handshakeMs = 5000;
+    // A join takes a few round trips between busy programs: on a machine
+    // whose cores other work keeps busy they took over two seconds.
+    s.handshakeMs = 10000;
     s.enumTimeoutMs = 300;
     return s;
 }

@@ -21,27 +21,15 @@ bool chatHas(const std::string& text)
                        [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
+using session_testing::keepAliveMs;
+
 class SessionAuthorityTest : public SessionTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        keepAliveMs = 3000;
-        // Each copy made from now on keeps the keep-alive time set last.
-        MplayNetSettings = [] {
-            host::NetSettings s = host::testing::loopbackSettings(session_testing::discoveryPort);
-            s.keepAliveMs = keepAliveMs;
-            return s;
-        };
-    }
-
     // What a peer sends, as a copy that is not this game's own might send it.
     static void send(host::testing::TestPeer& from, DPID to, const std::vector<u8>& m)
     {
         ASSERT_EQ(from.session->send(from.id, to, DPSEND_GUARANTEED, m.data(), static_cast<u32>(m.size())), DP_OK);
     }
-
-    static inline u32 keepAliveMs = 3000;
 };
 
 // The boards rank by the film cans each player has in the level, which the
@@ -152,8 +140,11 @@ TEST_F(SessionAuthorityTest, AHostKilledWithoutAGoodbyeIsReplacedEverywhere)
     QMPlay& bea = join("Bea");
     keepAliveMs = 60000;
     QMPlay& cy = join("Cy");
+    // The host may seat Bea only once Cy has joined too: Cy's picture is
+    // whole when it holds Ada's seat, not only her colour.
     ASSERT_TRUE(pumpUntil([&] {
-        return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse && cy.m_slots[0].colour == 1;
+        return bea.m_localSlot == 1 && cy.m_localSlot == 2 && cy.m_slots[1].inUse && cy.m_slots[0].inUse &&
+               cy.m_slots[0].colour == 1;
     }));
     const DPID dead = cy.m_hostId;
     ASSERT_EQ(cy.m_slots[0].id, dead);

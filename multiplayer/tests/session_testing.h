@@ -36,6 +36,8 @@ struct Told {
 inline Told told;
 // This test's discovery port, for every session and peer it makes.
 inline std::uint16_t discoveryPort = 0;
+// The keep-alive time of each copy made from now on.
+inline std::uint32_t keepAliveMs = 0;
 inline std::string commandLine;
 
 class SessionTest : public ::testing::Test {
@@ -59,7 +61,12 @@ protected:
         savedItems_ = LocalPlayer.m_visitItems;
 
         told = Told{};
-        MplayNetSettings = [] { return host::testing::loopbackSettings(discoveryPort); };
+        keepAliveMs = host::testing::loopbackSettings(discoveryPort).keepAliveMs;
+        MplayNetSettings = [] {
+            host::NetSettings settings = host::testing::loopbackSettings(discoveryPort);
+            settings.keepAliveMs = keepAliveMs;
+            return settings;
+        };
         sessionNotifications = {
             [](const char* line) { told.chat.push_back(line); },
             [] { ++told.playersChanged; },

@@ -126,6 +126,21 @@ TEST_F(RemotePlayerTest, ShowsThePlayerWhereHisStatusSaysHeIs)
     EXPECT_EQ(SpriteQueueCount, 0);
 }
 
+// A player seated while the level was under way waits in the lobby for the
+// next one: he is not in this level.
+TEST_F(RemotePlayerTest, StaysStillForAPlayerWhoSitsOutTheLevel)
+{
+    QMPlaySlot& s = session->m_slots[2];
+    s.inUse = 1;
+    s.sitsOut = 1;
+    s.x = 200 << 16;
+    s.y = 100 << 16;
+    CRemotePlayer& r = remote(2);
+    tick(r);
+    EXPECT_EQ(r.m_x, 10 << 16);
+    EXPECT_EQ(SpriteQueueCount, 0);
+}
+
 TEST_F(RemotePlayerTest, StaysStillWithoutASeatOrWithASlotOutOfRange)
 {
     session->m_slots[1].inUse = 1;

@@ -121,6 +121,16 @@ public:
             kill(pid_, SIGTERM);
     }
 
+    // Ends the copy at once, as a crash does: it says nothing to the others.
+    void Kill()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
     // Waits for the copy to end by itself; its exit code, or -1 when it had
     // to be stopped after the deadline or died by a signal.
     int Wait(Clock::time_point deadline)
@@ -410,6 +420,119 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     EXPECT_NE(c.find(kSecondLevel), std::string::npos) << c;
     EXPECT_NE(d.find(kSecondLevel), std::string::npos) << d;
     EXPECT_EQ(a.find(kSecondLevel), std::string::npos);
+}
+
+// The settings of a copy of a three-copy lobby on loopback: Alice hosts, Bob
+// and Carol join. Each copy drops a silent peer after five seconds.
+std::map<std::string, std::string> lobbySettings(std::uint16_t port, const std::string& role)
+{
+    std::map<std::string, std::string> settings = {
+        {"MIRTHWICK_NET_PORT", std::to_string(port)},
+        {"MIRTHWICK_NET_BIND", "127.0.0.1"},
+        {"MIRTHWICK_NET_BROADCAST", "127.255.255.255"},
+        {"MIRTHWICK_SESSION", "e2e lobby"},
+        {"MIRTHWICK_NET_KEEPALIVE", "5000"},
+        {"MIRTHWICK_LOBBY", role},
+    };
+    if (role == "join")
+        settings["MIRTHWICK_ADDRESS"] = "127.0.0.1:" + std::to_string(port);
+    return settings;
+}
+
+// Starts Alice's copy, then Bob's and Carol's one after the other as her log
+// shows each arrival; whether all three are in her lobby before the deadline.
+bool startLobby(Copy& alice, Copy& bob, Copy& carol, Clock::time_point deadline)
+{
+    const std::uint16_t port = host::testing::freeUdpPort();
+    const std::initializer_list<const Copy*> all = {&alice, &bob, &carol};
+    alice.Start(lobbySettings(port, "host"));
+    if (!waitFor("Alice's lobby", [&] { return alice.Logged(kLobbyShown); }, deadline, all))
+        return false;
+    for (Copy* copy : {&bob, &carol}) {
+        copy->Start(lobbySettings(port, "join"));
+        if (!waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline, all))
+            return false;
+    }
+    return true;
+}
+
+// How long a three-copy lobby may take on a busy machine.
+constexpr auto kLobbyLimit = std::chrono::minutes(5);
+const std::string kTickFirstLevel = click(0, 40, 315);
+const std::string kSeated = "You have seat";
+
+std::string readyLine(const std::string& name) { return name + " is ready."; }
+
+// Alice chooses the first level and presses play, and so does Bob; Carol's
+// game is then closed or killed before she presses it. The first level
+// starts for Alice and Bob.
+class NetworkLobbyDeparture : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NetworkLobbyDeparture, ADepartureAfterTheOthersPressedPlayStartsTheMatch)
+{
+    const bool killed = GetParam();
+    Copy alice("Alice"), bob("Bob"), carol("Carol");
+    const std::initializer_list<const Copy*> all = {&alice, &bob, &carol};
+    alice.Script({{joined("Carol"), kTickFirstLevel + click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    bob.Script({{joined("Carol"), click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    carol.Script({});
+    const auto deadline = Clock::now() + kLobbyLimit;
+    bool going = startLobby(alice, bob, carol, deadline);
+    going = going && waitFor("Alice's and Bob's presses", [&] {
+        return alice.Logged(readyLine("Bob")) && bob.Logged(readyLine("Alice"));
+    }, deadline, all);
+    if (going) {
+        EXPECT_FALSE(alice.Logged(kFirstLevel)) << "the level started before Carol left";
+        if (killed)
+            carol.Kill();
+        else
+            carol.Close();
+    }
+    for (Copy* copy : {&alice, &bob})
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n"
+                                                                 << copy->Output() << "\nits log ends:"
+                                                                 << copy->LogTail();
+    if (!killed) {
+        EXPECT_EQ(carol.Wait(going ? deadline : Clock::now()), 0) << carol.Output();
+    }
+    for (const Copy* copy : {&alice, &bob}) {
+        EXPECT_TRUE(copy->Logged(kFirstLevel)) << copy->Name() << "'s log ends:" << copy->LogTail();
+        EXPECT_TRUE(copy->Logged("\"Carol\" has left")) << copy->Name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrKilled, NetworkLobbyDeparture, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Closed"; });
+
+// Alice chooses the first level but has not pressed play when her game is
+// killed; Bob and Carol had pressed it. Bob becomes the host, knows that
+// Carol is ready, and presses play again: the first level starts for both.
+TEST(NetworkLobby, ANewHostPressesPlayAndTheMatchStarts)
+{
+    Copy alice("Alice"), bob("Bob"), carol("Carol");
+    const std::initializer_list<const Copy*> all = {&alice, &bob, &carol};
+    alice.Script({{joined("Bob"), kTickFirstLevel}});
+    // Bob's all-levels control chooses the first level whether or not
+    // Alice's choice reached him.
+    bob.Script({{joined("Carol"), click(1000, 300, 400)},
+                {kNewHost, click(1000, 100, 288) + click(1500, 300, 400)},
+                {kLevelRuns, "1000 quit\n"}});
+    carol.Script({{kSeated, click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    const auto deadline = Clock::now() + kLobbyLimit;
+    bool going = startLobby(alice, bob, carol, deadline);
+    going = going && waitFor("Bob's and Carol's presses", [&] {
+        return alice.Logged(readyLine("Bob")) && alice.Logged(readyLine("Carol")) && bob.Logged(readyLine("Carol")) &&
+               carol.Logged(readyLine("Bob"));
+    }, deadline, all);
+    if (going)
+        alice.Kill();
+    for (Copy* copy : {&bob, &carol})
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n"
+                                                                 << copy->Output() << "\nits log ends:"
+                                                                 << copy->LogTail();
+    EXPECT_TRUE(bob.Logged(kNewHost)) << bob.LogTail();
+    for (const Copy* copy : {&bob, &carol})
+        EXPECT_TRUE(copy->Logged(kFirstLevel)) << copy->Name() << "'s log ends:" << copy->LogTail();
 }
 
 }  // namespace
