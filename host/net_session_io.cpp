@@ -85,7 +85,9 @@ void NetSession::State::service()
 {
     // This thread answers for the links: when it has not run for the
     // keep-alive time, the others have not heard this player for as long.
-    const std::uint32_t ran = nowMs();
+    // The real clock, not the settings' one: a test that steps that clock
+    // has not stopped this thread.
+    const std::uint32_t ran = session_detail::steadyMs();
     if (lastService != 0 && ran - lastService > settings.keepAliveMs)
         droppedForSilence();
     lastService = ran;
