@@ -42,26 +42,6 @@ constexpr u8 MENU_SWITCH_CHECK = 0x22;
 constexpr u8 MENU_PLAIN = 0x20;
 constexpr u8 MENU_GREYED = 0x10;
 
-bool no() { return false; }
-bool yes() { return true; }
-void setNoOrigin(i32, i32) {}
-u8 noLight() { return 0; }
-void nothing() {}
-void platformFatal(const char* message) { winFatalError("%s", message); }
-
-const DisplayHooks DEFAULT_HOOKS = {
-    .tripleBuffering = yes,
-    .hardwareAcceleration = no,
-    .lowDetail = no,
-    .dedicatedServer = no,
-    .guiFrameActive = no,
-    .setLocalViewOrigin = setNoOrigin,
-    .localLightLevel = noLight,
-    .initGame = nothing,
-    .fatalError = platformFatal,
-    .invalidateDesktop = nothing,
-};
-
 int setModeCallback(VidMode* mode) { return SetVideoModeWithFallback(mode); }
 int modeFilterCallback(VidMode* mode) { return IsVideoModeAcceptable(mode); }
 
@@ -112,9 +92,8 @@ void fillLightRows(i32 first, i32 count, u8 level)
 
 }  // namespace
 
-DisplayHooks displayHooks = DEFAULT_HOOKS;
-
-void ResetDisplayHooks() { displayHooks = DEFAULT_HOOKS; }
+DisplayHooks displayHooks;
+DesktopHooks desktopHooks;
 
 void InitEngine()
 {
@@ -184,7 +163,7 @@ bool SetVideoMode(VidMode* mode)
     HardwareAvailable = (caps & CAP_HARDWARE) && (caps & CAP_BLITS) && !(caps & CAP_BANK_SWITCHED) ? 1 : 0;
     ClearTileWorkTable();
     ApplyPalette();
-    displayHooks.invalidateDesktop();
+    desktopHooks.invalidateDesktop();
     return ok;
 }
 
@@ -296,7 +275,7 @@ bool BeginFrame(i32)
         return false;
     }
     VidSurface* surface;
-    if (hardwareAccelerated() && !displayHooks.guiFrameActive()) {
+    if (hardwareAccelerated() && !desktopHooks.guiFrameActive()) {
         BackBufferChoice = 1;
         surface = vidGetSurface(1, 1);
     } else {

@@ -25,7 +25,7 @@ MenuItem* menuTable()
 {
     // The record's table is the game's own data; its switches are written
     // through the items (the game also rewrites their types).
-    return platformAppInfo ? platformAppInfo->menu : nullptr;
+    return platformHooks.appInfo ? platformHooks.appInfo->menu : nullptr;
 }
 
 u32 menuTableLength()
@@ -297,7 +297,7 @@ void winMenuCommand(u32 id)
         break;
     case 0x40:
         if (!host::shellOpen(static_cast<const char*>(target)))
-            winMessage("%s", platformAppInfo && platformAppInfo->browserMessage ? platformAppInfo->browserMessage : "");
+            winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage ? platformHooks.appInfo->browserMessage : "");
         break;
     case 0x41:
         winViewTextFile(static_cast<const char*>(target));

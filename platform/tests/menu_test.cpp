@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 #include "platform_fixture.h"
+#include "tests/support/scoped_override.h"
 
 #include <string>
 #include <vector>
@@ -55,13 +56,9 @@ protected:
         info.name = "Test";
         info.browserMessage = "no browser";
         info.menu = table;
-        platformAppInfo = &info;
+        platformHooks.appInfo = &info;
     }
-    void TearDown() override
-    {
-        HeadlessWindow::TearDown();
-        platformAppInfo = nullptr;
-    }
+    testing_support::ScopedOverride<PlatformHooks> keep{platformHooks};
     AppInfo info{};
 };
 
