@@ -103,8 +103,10 @@ bool readFile(FileHandle* file, std::vector<StoredObject>& objects, const char**
 
 }  // namespace
 
-bool LoadBaseObjects(const char* name)
+bool LoadBaseObjects(const char* name, bool* damaged)
 {
+    if (damaged)
+        *damaged = false;
     if (BaseObjectFiles.Find(name))
         return true;
     std::string fileName = std::string(name) + ".bres";
@@ -113,14 +115,19 @@ bool LoadBaseObjects(const char* name)
         FindDataFile(fileName, path) == 0)
         return false;
     FileHandle* file = fileOpen(path.c_str());
-    if (!file)
+    if (!file) {
+        if (damaged)
+            *damaged = true;
         return false;
+    }
     std::vector<StoredObject> stored;
     const char* fault = nullptr;
     bool read = readFile(file, stored, &fault);
     fileClose(file);
     if (!read) {
         LogLoadFailure("Base-object file %s is invalid: %s", path.c_str(), fault);
+        if (damaged)
+            *damaged = true;
         return false;
     }
 

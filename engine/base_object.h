@@ -31,8 +31,9 @@ constexpr u32 kMaxStoredNameLength = 63;
 
 // True when the file is loaded now or was before; false when it is missing,
 // cannot be opened or is damaged (then it is not registered, with a log line
-// for a damaged file).
-bool LoadBaseObjects(const char* name);
+// for a damaged file). *damaged, when given, is set to whether the file is
+// there but could not be read.
+bool LoadBaseObjects(const char* name, bool* damaged = nullptr);
 
 // Loads the file if needed; null when the name has no backslash or the
 // object is missing.

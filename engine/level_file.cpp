@@ -299,9 +299,12 @@ void buildEventMap(u32 eventsSize)
     logPrintf("Event map size: %u", static_cast<u32>(cells * 12 + rows * 4ull + eventsSize));
 }
 
+std::string damagedBaseObjectFile;
+
 // Resolves the base-object names and puts every event record in its cell;
-// false when the level has more water points than the table holds.
-bool placeEvents(u8* events, u32 eventsSize)
+// kFileCorrupt when the level has more water points than the table holds,
+// kBaseObjectsDamaged when a base-object file it names does not read.
+i32 placeEvents(u8* events, u32 eventsSize)
 {
     Stopwatch phase;
     const u32 names = baseNameCount(events, eventsSize);
@@ -309,6 +312,13 @@ bool placeEvents(u8* events, u32 eventsSize)
     for (u32 i = 0; i < names; ++i) {
         char* fullName = reinterpret_cast<char*>(events + 2 + kBaseNameSize * i);
         fullName[kBaseNameSize - 1] = 0;
+        std::string file, item;
+        bool damaged = false;
+        if (SplitFullName(fullName, file, item) && !LoadBaseObjects(file.c_str(), &damaged) && damaged) {
+            damagedBaseObjectFile = file + ".bres";
+            memFree(bases);
+            return kBaseObjectsDamaged;
+        }
         bases[i] = FindBaseObject(fullName);
     }
     logPrintf("Time for loading %d base objects: %d msec", static_cast<int>(names), phase.elapsed());
@@ -345,7 +355,7 @@ bool placeEvents(u8* events, u32 eventsSize)
     memFree(bases);
     logPrintf("Time for loading %d events: %d msec", static_cast<int>(LevelEventCount), phase.elapsed());
     WaterLine = WaterLineRest = WaterPointCount ? static_cast<i32>(static_cast<u32>(waterRow) << 21) : kNoWater;
-    return !tooMuchWater;
+    return tooMuchWater ? kFileCorrupt : 0;
 }
 
 void linkLayerMaps(const UnpackedStreams& streams)
@@ -393,8 +403,8 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
     logPrintf("Time for loading level sounds: %d msec", phase.elapsed());
     SetupLayers();
     buildEventMap(streams.eventsSize);
-    if (!placeEvents(streams.events, streams.eventsSize))
-        return kFileCorrupt;
+    if (i32 code = placeEvents(streams.events, streams.eventsSize))
+        return code;
     trainTrackHooks.build();
     linkLayerMaps(streams);
     phase = {};
@@ -405,8 +415,11 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
 
 }  // namespace
 
+const std::string& DamagedBaseObjectFile() { return damagedBaseObjectFile; }
+
 i32 ReadLevelFile(FileHandle* file, const char* name, u32 size)
 {
+    damagedBaseObjectFile.clear();
     ResetLevelData();
     loaderHooks.resetLevelCounters();
     i32 code = readLevel(file, name, size);
@@ -426,7 +439,9 @@ i32 LoadLevel(const char* name, const char* path)
         code = ReadLevelFile(file, fileName.c_str(), fileSize(file));
         fileClose(file);
     }
-    if (code)
+    if (code == kBaseObjectsDamaged)
+        LogLoadFailure("Warning! LoadLevel(%s): %s: %s", name, PackedFileErrorText(code), damagedBaseObjectFile.c_str());
+    else if (code)
         LogLoadFailure("Warning! LoadLevel(%s): %s", name, PackedFileErrorText(code));
     else
         logPrintf("Total loading time: %d msec", total.elapsed());

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+#include <string>
+
 struct FileHandle;
 
 constexpr u16 kLevelVersion = 0x0100;
@@ -19,3 +21,7 @@ i32 LoadLevel(const char* name, const char* path = nullptr);
 // loaded for it (libraries, base objects, pool memory) goes with the next
 // UnloadLevel.
 i32 ReadLevelFile(FileHandle* file, const char* name, u32 size);
+
+// The base-object file ("Events.bres") that ended the last ReadLevelFile
+// with kBaseObjectsDamaged; "" after any other outcome.
+const std::string& DamagedBaseObjectFile();

@@ -65,6 +65,7 @@ const char* PackedFileErrorText(i32 code)
     case kCrcError: return "CRC error, file corrupt";
     case kDecompressionError: return "Decompression error";
     case kFileCorrupt: return "File corrupt";
+    case kBaseObjectsDamaged: return "A base-object file it names is damaged";
     default: return nullptr;
     }
 }

@@ -47,6 +47,9 @@ enum : i32 {
     kCrcError = -6,
     kDecompressionError = -8,
     kFileCorrupt = -9,
+    // A level whose base-object file is there but does not read: its
+    // events would be lost, the exits with them.
+    kBaseObjectsDamaged = -10,
 };
 
 // "File not found", "Header corrupt" and so on; null for other codes.

@@ -274,10 +274,12 @@ i32 ReadTileSetFile(FileHandle* file, u32 size)
     return code;
 }
 
-i32 LoadTileSetFrom(FileHandle* file)
+i32 LoadTileSetFrom(FileHandle* file, const char* name)
 {
+    // The file, when known, is named in the log.
+    const std::string named = name ? std::string(name) + ": " : std::string();
     if (!file) {
-        LogLoadFailure("TILESET: %s", PackedFileErrorText(kFileNotFound));
+        LogLoadFailure("TILESET: %s%s", named.c_str(), PackedFileErrorText(kFileNotFound));
         return kFileNotFound;
     }
     i32 code = ReadTileSetFile(file, fileSize(file));
@@ -289,7 +291,7 @@ i32 LoadTileSetFrom(FileHandle* file)
             if (flip[t] && t < TileSet.tileCount)
                 buildMirroredCopy(t);
     } else {
-        LogLoadFailure("TILESET: %s", PackedFileErrorText(code));
+        LogLoadFailure("TILESET: %s%s", named.c_str(), PackedFileErrorText(code));
     }
     return code;
 }
@@ -304,7 +306,7 @@ i32 LoadTileSet(const char* name)
         return 1;
     }
     FileHandle* file = fileOpen(path.c_str());
-    i32 code = LoadTileSetFrom(file);
+    i32 code = LoadTileSetFrom(file, fileName.c_str());
     fileClose(file);
     logPrintf("Time for loading tile set: %d msec", static_cast<int>(winGetTimeMs() - start));
     return code;

@@ -39,8 +39,8 @@ extern TileSetHeaders TileSet;
 // mirrored copies that the level's flip-copy flags ask for are made.
 i32 LoadTileSet(const char* name);
 // The same for a file already open (null: kFileNotFound); the caller closes
-// it.
-i32 LoadTileSetFrom(FileHandle* file);
+// it. The log line of a failure names the file when name is given.
+i32 LoadTileSetFrom(FileHandle* file, const char* name = nullptr);
 
 // 0, -3 signature, -5 length, -6 CRC or data error, -8 other zlib error,
 // -9 read error or damaged records. A failed read leaves no tiles.

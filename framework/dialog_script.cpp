@@ -125,6 +125,8 @@ public:
 
 private:
     void Report(bool warning, const char* format, ...) MW_PRINTF(3, 4);
+    // Lists this file among the damaged scripts of the store, once.
+    void NoteDamage(const char* what);
     int Line() const { return static_cast<int>(m_tokens.Line()); }
     std::string Place() const { return m_path + ": Line " + std::to_string(Line()); }
     bool Next(std::string& token) { return m_tokens.ReadToken(token); }
@@ -165,6 +167,7 @@ private:
     KGTokenizer m_tokens;
     i32 m_font = -1, m_highlightFont = -1, m_normalFont = -1;
     bool m_saved = false;
+    bool m_damageNoted = false;
     i32 m_savedFont = -1, m_savedHighlightFont = -1;
     ButtonFrames m_buttonFrames;
 };
@@ -176,12 +179,22 @@ void KGuiScriptReader::Report(bool warning, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
+    if (!warning)
+        NoteDamage("is damaged");
     if (!theKGManager)
         logPrintf("GUI: %s: %s", m_path.c_str(), message);
     else if (warning)
         theKGManager->Warning("%s: %s", m_path.c_str(), message);
     else
         theKGManager->Fatal("%s: %s", m_path.c_str(), message);
+}
+
+void KGuiScriptReader::NoteDamage(const char* what)
+{
+    if (m_damageNoted)
+        return;
+    m_damageNoted = true;
+    m_store.m_damagedScripts.push_back(m_path + " " + what);
 }
 
 i32 KGuiScriptReader::ReadId(const IdReports& reports)
@@ -244,11 +257,19 @@ i32 KGuiScriptReader::ControlId()
 void KGuiScriptReader::Read()
 {
     if (m_tokens.Open(m_path.c_str()) != 0) {
+        NoteDamage("could not be opened");
         Report(false, "Could not open %s.  Program Aborting.", m_path.c_str());
         return;
     }
     m_tokens.SetReportPrefix(m_path + ": ");
     std::string token;
+    if (!Next(token)) {
+        // A script without a single word holds none of the dialogs that
+        // it was meant to.
+        NoteDamage("is empty");
+        return;
+    }
+    m_tokens.PushBack(token);
     while (Next(token)) {
         switch (KGuiDialogStore::KeywordIndex(token)) {
         case kInclude:

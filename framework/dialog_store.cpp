@@ -67,6 +67,16 @@ const KGuiDialogTemplate* KGuiDialogStore::FindDialog(i32 id)
     return found == s_store->m_dialogs.end() ? nullptr : &*found;
 }
 
+std::string KGuiDialogStore::DamagedScripts()
+{
+    if (!s_store)
+        return {};
+    std::string lines;
+    for (const std::string& line : s_store->m_damagedScripts)
+        lines += (lines.empty() ? "" : "; ") + line;
+    return lines;
+}
+
 KGfxFont* KGuiDialogStore::FindFont(i32 id)
 {
     if (!s_store)

@@ -84,6 +84,11 @@ public:
     // with the script's name, and reading goes on.
     static void LoadScript(const char* path);
     static const KGuiDialogTemplate* FindDialog(i32 id);
+    // What is wrong with the script files read so far that could not be
+    // opened, are empty or reported a problem, as in "menu/settings.ini is
+    // empty", joined by "; "; "" when every file read well. A dialog that
+    // is missing from the script was most likely in one of them.
+    static std::string DamagedScripts();
     static KGfxFont* FindFont(i32 id);
     // The keyword's index, compared without regard to letter case; -1 for
     // a token that is no keyword.
@@ -95,6 +100,8 @@ public:
     std::vector<std::pair<i32, std::unique_ptr<KGfxFont>>> m_fonts;
     std::vector<std::pair<i32, std::unique_ptr<KGfxFrame>>> m_frames;
     KGSymbolTable m_symbols;
+    // One line for each damaged script file, in the order read.
+    std::vector<std::string> m_damagedScripts;
     // The class of the fonts the script defines: a KGfxFont.
     const CRuntimeClass* m_fontClass;
     // #INCLUDE files nested deeper than this are not read.

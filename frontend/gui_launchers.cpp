@@ -71,8 +71,13 @@ KGuiWindow* CGuiManager::CreateScreen(const ScreenClass& screen, std::string* wh
         return fail("is not built");
     // A screen made from a template without one would be an empty window
     // that nothing can leave.
-    if (screen.fromTemplate && !KGuiDialogStore::FindDialog(screen.id))
-        return fail("is not in the dialog script menu.ini, which is missing or damaged");
+    if (screen.fromTemplate && !KGuiDialogStore::FindDialog(screen.id)) {
+        // The file at fault is named: menu.ini, or the file it includes
+        // that did not read.
+        const std::string damaged = KGuiDialogStore::DamagedScripts();
+        return fail(damaged.empty() ? "is not in the dialog script menu.ini, which is missing or damaged"
+                                    : "is not in the dialog script: " + damaged);
+    }
     KGuiWindow* root = theKGuiDesktop ? theKGuiDesktop->GetRoot() : nullptr;
     const auto width = static_cast<i32>(vidGameWidth), height = static_cast<i32>(vidGameHeight);
     KGuiWindow* window = CreateWindowOfClass(screen.runtimeClass, 0, WS_VISIBLE, {0, 0, width, height}, root, screen.id);
@@ -98,6 +103,7 @@ std::string CGuiManager::MissingBackground(const ScreenClass& screen, KGuiWindow
 KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const ScreenSetUp* setUp)
 {
     StopCdMusic();
+    const ScreenClass* from = ScreenClassOfWindow(m_currentScreen);
     CloseCurrentScreen();
     std::string why;
     KGuiWindow* window = CreateScreen(screen, &why);
@@ -115,7 +121,7 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
             }
         }
     if (!window) {
-        ScreenFailed(screen, why);
+        ScreenFailed(screen, why, from);
         // Unless another screen took its place, the screen's music plays as
         // it would have.
         if (!m_currentScreen)
@@ -130,12 +136,16 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
     return window;
 }
 
-void CGuiManager::ScreenFailed(const ScreenClass& screen, const std::string& why)
+void CGuiManager::ScreenFailed(const ScreenClass& screen, const std::string& why, const ScreenClass* from)
 {
+    auto sayWhy = [&] { winMessage("The screen %s cannot be shown: it %s.", screen.name, why.c_str()); };
     if (&screen == &screenOf(ScreenKind::ZoneChat)) {
         // Without the lobby room a session still has the main menu.
+        sayWhy();
         Launch(screenOf(ScreenKind::MainMenu), TRACK_MENUS);
-    } else if (&screen == &screenOf(ScreenKind::MainMenu) || m_inFallback) {
+        return;
+    }
+    if (&screen == &screenOf(ScreenKind::MainMenu) || m_inFallback) {
         // Nothing is left to show: the player learns why, and the run ends
         // as a failure.
         logPrintf("GUI: there is no main menu to go back to; the game ends");
@@ -143,6 +153,18 @@ void CGuiManager::ScreenFailed(const ScreenClass& screen, const std::string& why
         winSetExitCode(kExitError);
         m_done = 1;
         RequestQuit();
+        return;
+    }
+    sayWhy();
+    if (&screen == &screenOf(ScreenKind::Exit)) {
+        // The player asked to leave, and does so without the good-bye.
+        m_done = 1;
+        RequestQuit();
+    } else if (from == &screenOf(ScreenKind::OptionsMenu)) {
+        // The player goes on from the menu that he chose the screen in.
+        Launch(*from, TRACK_MENUS);
+    } else if (from == &screenOf(ScreenKind::GameMenu) && m_inGameMenuMode) {
+        ShowGameMenu(kGameMenuMain);
     } else if (PlayWaits()) {
         m_done = 1;
     } else {

@@ -190,10 +190,13 @@ private:
     // file; "" when it has one or needs none.
     static std::string MissingBackground(const ScreenClass& screen, KGuiWindow& window);
     void CloseCurrentScreen();
-    // What a launcher does when its screen cannot be shown: play resumes
-    // when it waits, or else the main menu comes back; without a main menu
-    // the program ends as a failure, saying why.
-    void ScreenFailed(const ScreenClass& screen, const std::string& why);
+    // What a launcher does when its screen cannot be shown: a box says
+    // why, naming the file, and the player goes on from where he chose
+    // the screen (the options menu or the game menu), or else play resumes
+    // when it waits, or else the main menu comes back; a failed good-bye
+    // ends the program as asked. Without a main menu the program ends as a
+    // failure, saying why. `from` is the screen that was shown before.
+    void ScreenFailed(const ScreenClass& screen, const std::string& why, const ScreenClass* from);
     void PlayTrack(int track);
     // True while a loop of play waits for the front end to finish.
     bool PlayWaits() const;

@@ -74,3 +74,13 @@ ScreenClass screens[static_cast<int>(ScreenKind::Count)] = {
 }  // namespace
 
 ScreenClass& ScreenClassOf(ScreenKind kind) { return screens[static_cast<int>(kind)]; }
+
+const ScreenClass* ScreenClassOfWindow(const KGuiWindow* window)
+{
+    if (!window)
+        return nullptr;
+    for (const ScreenClass& screen : screens)
+        if (screen.runtimeClass && window->GetRuntimeClass() == screen.runtimeClass)
+            return &screen;
+    return nullptr;
+}

@@ -44,3 +44,5 @@ struct ScreenClass {
 
 // The entry of a kind. Tests may change an entry and put it back.
 ScreenClass& ScreenClassOf(ScreenKind kind);
+// The entry whose class the window is of; null for none (or no window).
+const ScreenClass* ScreenClassOfWindow(const KGuiWindow* window);

@@ -2,11 +2,13 @@
 
 #include "engine/ascii_case.h"
 #include "gamedata/global_data.h"
+#include "gamedata/stored_file.h"
 #include "platform/log.h"
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -122,25 +124,67 @@ const char* GetWorldName(i32 world) { return world >= 0 && world < kWorldCount ?
 
 i32 GetWorldCharacter(i32 world) { return world >= 0 && world < kWorldCount ? kWorlds[world].character : -1; }
 
+namespace {
+
+// Says in the log when the file read is empty, damaged or cut short, since
+// the counts it lacks are then 0 without a word: the first fault found.
+void logDamage(DataStore& store, const std::string& text)
+{
+    const char* file = store.GetFile();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        logPrintf("%s is empty; every level's counts are 0", file);
+        return;
+    }
+    // Each level's section holds its three counts: a file that was cut
+    // short ends inside a section, whose missing counts are then 0.
+    std::set<i32> levels;
+    std::set<char> letters;
+    for (const DataSection& section : store.Sections()) {
+        for (const char* key : {"Posters", "Oskars", "FilmCans"}) {
+            i32 sectionIndex = -1, entryIndex = -1;
+            if (!store.Locate(section.name, key, sectionIndex, entryIndex)) {
+                logPrintf("%s is damaged or ends early: section %s has no %s; the missing counts are 0", file,
+                          section.name.c_str(), key);
+                return;
+            }
+        }
+        i32 level = -1;
+        char letter = 0;
+        if (std::sscanf(section.name.c_str(), "%clevel%d", &letter, &level) == 2 && level >= 0 &&
+            level < kCountedLevels) {
+            levels.insert(level);
+            letters.insert(letter);
+        }
+    }
+    if (!store.TextProblem().empty()) {
+        logPrintf("%s is damaged (%s); the counts it lacks are 0", file, store.TextProblem().c_str());
+        return;
+    }
+    // Each difficulty of the file has its section of each level: a file cut
+    // between sections lacks the last ones.
+    for (const char letter : letters)
+        for (const i32 level : levels) {
+            char section[16];
+            std::snprintf(section, sizeof section, "%clevel%d", letter, level);
+            if (!store.FindSection(section)) {
+                logPrintf("%s is damaged or ends early: it has no section %s; its counts are 0", file, section);
+                return;
+            }
+        }
+}
+
+}  // namespace
+
 void CreateLevelManager()
 {
     std::fputs("Starting LevelManager\n", stderr);
     manager = std::make_unique<LevelManager>();
     DataStore& store = manager->Store();
-    store.LoadText(true);
-    // Each level's section holds its three counts: a file that was cut
-    // short ends inside a section, whose missing counts are then 0.
-    for (i32 i = 0; i < store.Sections().Count(); ++i) {
-        const DataSection& section = *store.Sections().GetAt(i);
-        for (const char* key : {"Posters", "Oskars", "FilmCans"}) {
-            i32 sectionIndex = -1, entryIndex = -1;
-            if (!store.Locate(section.name, key, sectionIndex, entryIndex)) {
-                logPrintf("%s is damaged or ends early: section %s has no %s; the missing counts are 0",
-                          store.GetFile(), section.name.c_str(), key);
-                return;
-            }
-        }
-    }
+    std::string text;
+    if (!readWholeFile(store.Path(), text))
+        return;
+    store.ParseText(text);
+    logDamage(store, text);
 }
 
 void DestroyLevelManager() { manager.reset(); }

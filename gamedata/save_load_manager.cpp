@@ -71,7 +71,8 @@ std::string levelInSlot(i32 slot)
     DataStore snapshot(".", "");
     MemFile file(blob.data, static_cast<size_t>(blob.size));
     snapshot.ReadBinary(file);
-    const DataValue& level = snapshot.Get("game", "levelName", DataValue());
+    const DataValue none;
+    const DataValue& level = snapshot.Get("game", "levelName", none);
     return level.Type() == DataType::String ? level.AsString() : std::string();
 }
 
@@ -86,10 +87,11 @@ std::string nameFromLevel(std::string level)
     return level.substr(0, kSlotNameMax);
 }
 
-// The slot of an index key "Level%d" or "Game%d", or 0 for another key.
+// The slot of an index key "Level%d", "Game%d" or "Check%d", or 0 for
+// another key.
 i32 slotOfKey(std::string_view key)
 {
-    for (std::string_view prefix : {"Level", "Game"}) {
+    for (std::string_view prefix : {"Level", "Game", "Check"}) {
         if (key.size() <= prefix.size() || key.size() > prefix.size() + 9 ||
             !equalsIgnoringCase(key.substr(0, prefix.size()), prefix))
             continue;
@@ -104,9 +106,11 @@ i32 slotOfKey(std::string_view key)
     return 0;
 }
 
+bool isCheckKey(std::string_view key) { return key.size() > 5 && equalsIgnoringCase(key.substr(0, 5), "Check"); }
+
 // Whether an entry is one that the index holds: in "app", "lastSavedSlot"
-// as a number and the slots' levels and names as texts; anything in
-// "saving".
+// and the slots' checks as numbers and their levels and names as texts;
+// anything in "saving".
 bool isIndexEntry(const DataSection& section, const DataEntry& entry)
 {
     if (section.name == kSaving)
@@ -115,7 +119,8 @@ bool isIndexEntry(const DataSection& section, const DataEntry& entry)
         return false;
     if (equalsIgnoringCase(entry.key, "lastSavedSlot"))
         return entry.value.Type() == DataType::Int;
-    return slotOfKey(entry.key) > 0 && entry.value.Type() == DataType::String;
+    const DataType type = isCheckKey(entry.key) ? DataType::Int : DataType::String;
+    return slotOfKey(entry.key) > 0 && entry.value.Type() == type;
 }
 
 }  // namespace
@@ -213,6 +218,12 @@ void SaveLoadManager::LoadIndex()
         indexWritable_ = false;
         break;
     case StoredRead::Read:
+        // An empty index names no game; those on the disk come back from
+        // their files below.
+        if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+            logPrintf("Warning: %s is empty; the index is made again from the saved games", indexFile.c_str());
+            break;
+        }
         index_.ParseText(bytes);
         problem = index_.TextProblem();
         if (problem.empty())
@@ -307,6 +318,7 @@ bool SaveLoadManager::RepairIndex()
             index_.Set("app", numbered("Level%d", slot), DataValue::FromString(index_.Get(kSaving, "Level", none).AsString()));
             index_.Set("app", numbered("Game%d", slot), DataValue::FromString(index_.Get(kSaving, "Game", none).AsString()));
             index_.Set("app", "lastSavedSlot", DataValue::FromInt(slot));
+            index_.Set("app", numbered("Check%d", slot), DataValue::FromInt(static_cast<i32>(check)));
         } else {
             logPrintf("Saved game %d was not written; its old entry stands", slot);
         }
@@ -315,11 +327,31 @@ bool SaveLoadManager::RepairIndex()
     return true;
 }
 
+bool SaveLoadManager::HoldsWhatWasSaved(i32 slot, const std::string& bytes) const
+{
+    const DataValue none;
+    const DataValue& check = index_.Get("app", numbered("Check%d", slot), none);
+    return check.Type() != DataType::Int || static_cast<u32>(check.AsInt()) == checksum(bytes);
+}
+
 i32 SaveLoadManager::LoadGame(i32 slot)
 {
     DataStore slotStore(".", SlotFileName(slot));
     i32 numPlayers = 1, currentPlayer = 1;
-    if (!slotStore.LoadBinary(true) || !readSlot(slotStore, numPlayers, currentPlayer)) {
+    std::string bytes;
+    bool whole = readWholeFile(slotStore.Path(), bytes) && !bytes.empty();
+    // A slot whose bytes changed since they were saved may still read as a
+    // game, but as another one: it is refused as a damaged one is.
+    if (whole && !HoldsWhatWasSaved(slot, bytes)) {
+        logPrintf("Warning: %s is not what was saved in it (its check differs); it is refused",
+                  SlotFileName(slot).c_str());
+        whole = false;
+    }
+    if (whole) {
+        MemFile file(bytes.data(), bytes.size());
+        whole = slotStore.ReadBinary(file) && readSlot(slotStore, numPlayers, currentPlayer);
+    }
+    if (!whole) {
         winMessage("Saved game %d cannot be loaded", slot);
         return 0;
     }

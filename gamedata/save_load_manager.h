@@ -8,8 +8,11 @@
 //
 // A save game is one binary-form file per slot, "savegame.N", holding every
 // local player's store, and the text-form index "savegame.log" with each
-// slot's level and name. While a save is written, the index also names it in
-// section "saving" (slot, level, name and the slot file's CRC-32).
+// slot's level, name and the CRC-32 of its file ("Check%d"), by which a slot
+// whose bytes changed is refused; a slot saved before the index kept checks
+// has none and loads as it reads. While a save is written, the index also
+// names it in section "saving" (slot, level, name and the slot file's
+// CRC-32).
 //
 // A damaged index is kept as "savegame.log.damaged" and made again: the
 // entries that read well stay, and a slot file that it does not know gets
@@ -52,7 +55,8 @@ public:
     const std::string& SaveFailure() const { return saveFailure_; }
     // Replaces every local player's store with the slot's and sets the
     // player count and the current player. 0, with a message and nothing
-    // changed, for a slot file that is missing or damaged.
+    // changed, for a slot file that is missing or damaged, or whose bytes
+    // are not those that the index's check says were saved.
     i32 LoadGame(i32 slot);
     std::string GetSlotLevel(i32 slot) const;
     std::string GetSlotName(i32 slot) const;
@@ -72,6 +76,8 @@ public:
 
 private:
     bool KnowsSlot(i32 slot) const;
+    // False when the index holds a check of the slot and the bytes fail it.
+    bool HoldsWhatWasSaved(i32 slot, const std::string& bytes) const;
     // Keeps the entries of a damaged index that read well and whose slot
     // file is there.
     void KeepIndexEntries();

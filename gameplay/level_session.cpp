@@ -6,6 +6,7 @@
 #include "engine/file_object.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/level_header.h"
 #include "engine/level_info.h"
 #include "engine/macro.h"
 #include "engine/palette.h"
@@ -190,7 +191,12 @@ bool enterLevel()
     if (LoadSlot > 0) {
         if (!GetSaveLoadManager()->LoadGame(LoadSlot))
             return false;
-        GetSaveLoadManager()->RestorePlayerGame();
+        // A slot whose snapshot is not whole would start the level from its
+        // beginning as if it were the saved game.
+        if (!GetSaveLoadManager()->RestorePlayerGame()) {
+            winMessage("Saved game %d cannot be loaded", LoadSlot);
+            return false;
+        }
     } else if (FirstLevelFlag) {
         FirstLevelFlag = 0;
         forEachLocalPlayer([] { GetSaveLoadManager()->StorePlayerGame(); });
@@ -328,7 +334,7 @@ void PlayGame()
         InitHud();
         bool fromSlot = LoadSlot > 0;
         if (!enterLevel()) {
-            // The slot was refused: nothing of the game has changed.
+            // The slot was refused, saying so: the front end comes back.
             LoadSlot = 0;
             QuitReason = QUIT_TO_MENU;
             break;
@@ -397,7 +403,11 @@ bool LoadLevelFiles()
     // A level or tile set that does not load is not played half-loaded.
     if (i32 result = LoadLevel(name, where.c_str())) {
         logPrintf("LoadLevel returns %d", result);
-        winMessage("Level file %s could not be loaded", fileName.c_str());
+        if (result == kBaseObjectsDamaged)
+            winMessage("Level file %s could not be loaded: its base-object file %s is damaged", fileName.c_str(),
+                       DamagedBaseObjectFile().c_str());
+        else
+            winMessage("Level file %s could not be loaded", fileName.c_str());
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;
@@ -407,7 +417,7 @@ bool LoadLevelFiles()
     if (i32 result = LoadTileSet(tileSet.c_str())) {
         logPrintf("LoadTileSet returns %d", result);
         UnloadLevel();
-        winMessage("Tile set %s could not be loaded", tileSet.c_str());
+        winMessage("Tile set %s could not be loaded from %s", tileSet.c_str(), WithExtension(tileSet, ".til").c_str());
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;

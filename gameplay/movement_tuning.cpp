@@ -71,6 +71,11 @@ private:
 
 void ApplyMovementTuning(std::string_view text)
 {
+    // An emptied or cut file would leave the speeds as they are unseen.
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        logPrintf("Warning: Brondt.ini is empty; the speeds stay as they are");
+        return;
+    }
     Scanner scanner(text);
     struct Pair {
         const char* name;
@@ -81,8 +86,11 @@ void ApplyMovementTuning(std::string_view text)
     for (const Pair& pair : pairs) {
         const std::string_view word = scanner.word();
         i64 value = 0;
-        if (!scanner.number(value) || word != pair.name)
+        if (!scanner.number(value) || word != pair.name) {
+            logPrintf("Warning: Brondt.ini has no %s in its place (the file may be cut or damaged); it stays %d",
+                      pair.name, pair.jump ? -*pair.constant / 65536 : *pair.constant);
             continue;
+        }
         // Beyond these the 16.16 movement arithmetic would overflow.
         const i64 limit = pair.jump ? kMaxJumpSpeed / 65536 : kMaxAcceleration;
         const i64 used = std::clamp(value, -limit, limit);

@@ -24,7 +24,7 @@ void LoadMovementTuning();
 // The file's text: three pairs of a word and an integer, which must be
 // "JumpSpeed", "WalkSpeed" and "RunSpeed" in that order. A pair whose word is
 // another, or whose number does not read or fit in 32 bits, leaves its
-// constant alone. A jump value v becomes -v pixels per tick. A value beyond
-// its limit above (a jump of more than 32 pixels a tick) is clamped to it,
-// with a log line.
+// constant alone, with a log line, as does a text that is empty. A jump
+// value v becomes -v pixels per tick. A value beyond its limit above (a jump
+// of more than 32 pixels a tick) is clamped to it, with a log line.
 void ApplyMovementTuning(std::string_view text);

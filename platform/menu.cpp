@@ -2,6 +2,7 @@
 // commands its items run.
 #include "platform/window.h"
 
+#include "host/paths.h"
 #include "host/sdl_present.h"
 #include "host/sdl_window.h"
 #include "platform/log.h"
@@ -20,6 +21,27 @@ constexpr u32 kMaxModeItems = 64;
 
 void (*menuUpdateHook)(int) = nullptr;
 u32 menuModeItems = 0;
+
+// Opens a menu item's document with the desktop's opener. A file is handed
+// over by its full path in the game's folders, since the opener does not
+// share the game's one current folder; an address goes as it stands, and
+// only its failure speaks of a web browser.
+void shellOpenTarget(const char* target)
+{
+    const std::string name = target ? target : "";
+    if (name.find("://") != std::string::npos) {
+        if (!host::shellOpen(name.c_str()))
+            winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage
+                                 ? platformHooks.appInfo->browserMessage
+                                 : "");
+        return;
+    }
+    const std::string path = host::findPath(name);
+    if (path.empty())
+        winMessage("The file %s could not be opened: it is not in the game's folder.", name.c_str());
+    else if (!host::shellOpen(path.c_str()))
+        winMessage("The file %s could not be opened: the desktop has no program that opens it.", name.c_str());
+}
 
 MenuItem* menuTable()
 {
@@ -296,8 +318,7 @@ void winMenuCommand(u32 id)
             winSnapWindowSize();
         break;
     case 0x40:
-        if (!host::shellOpen(static_cast<const char*>(target)))
-            winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage ? platformHooks.appInfo->browserMessage : "");
+        shellOpenTarget(static_cast<const char*>(target));
         break;
     case 0x41:
         winViewTextFile(static_cast<const char*>(target));

@@ -269,7 +269,7 @@ bool sndLoadMusic(const char* name)
     int code = sndReadMusic(file);
     fileClose(file);
     if (code != AUD_OK)
-        winFatalError("Could not load music - %s", audResultText(code));
+        winFatalError("Could not load music %s - %s", path.c_str(), audResultText(code));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using forge::Bytes;
 
@@ -303,6 +304,37 @@ TEST(Level, DamagedContentsAreRefused)
         EXPECT_EQ(EventMap, nullptr) << c.what;
         EXPECT_EQ(AnimatedTileCount, 0u) << c.what;
     }
+}
+
+// A base-object file that the level names and that is there but does not
+// read ends the load, naming the file: the level's events, its exits among
+// them, would be lost. A file that is not there drops its events only.
+TEST(Level, ALevelWhoseBaseObjectFileIsDamagedIsRefused)
+{
+    const Bytes objects = forge::writeBaseObjects(forge::sampleBaseObjects());
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"emptied", {}},
+        {"cut", Bytes(objects.begin(), objects.begin() + objects.size() / 2)},
+        {"damaged", [&] { Bytes b = objects; b[0] = 'X'; return b; }()},
+    };
+    for (const Case& c : cases) {
+        LevelFolder folder;
+        folder.write("Sample.bres", c.bytes);
+        EXPECT_EQ(folder.load(forge::sampleLevel()), kBaseObjectsDamaged) << c.what;
+        EXPECT_EQ(DamagedBaseObjectFile(), "Sample.bres") << c.what;
+        EXPECT_EQ(LastLoadFailure(), "Warning! LoadLevel(" + folder.path("Level") +
+                                         "): A base-object file it names is damaged: Sample.bres")
+            << c.what;
+        EXPECT_EQ(EventMap, nullptr) << c.what;
+    }
+    LevelFolder folder;
+    std::filesystem::remove(folder.path("Sample.bres"));
+    EXPECT_EQ(folder.load(forge::sampleLevel()), 0);
+    EXPECT_EQ(DamagedBaseObjectFile(), "");
+    EXPECT_EQ(EventMap[3][2].base, nullptr);
 }
 
 TEST(Level, UnloadAfterAFailedLoadFreesWhatItLoaded)

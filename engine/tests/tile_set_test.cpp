@@ -203,7 +203,8 @@ TEST(TileSet, ErrorCodes)
         TileFolder folder;
         ASSERT_EQ(folder.loaded, 0);
         EXPECT_EQ(folder.load(c.bytes), c.code) << c.what;
-        EXPECT_EQ(LastLoadFailure(), std::string("TILESET: ") + PackedFileErrorText(c.code)) << c.what;
+        // The log line names the file.
+        EXPECT_EQ(LastLoadFailure(), std::string("TILESET: Tiles.til: ") + PackedFileErrorText(c.code)) << c.what;
         EXPECT_EQ(TileSet.tileCount, 0u) << c.what;
         EXPECT_EQ(TileSet.data[1], BlankTileData()) << c.what;
     }

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -322,6 +323,107 @@ TEST_F(MenusTest, AScreenWithoutItsTemplateOrBackgroundIsNotShown)
         desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
     gui->m_currentScreen = nullptr;
     KGuiDialogStore::Destroy();
+}
+
+// A screen that cannot be shown says so in a box that names the file at
+// fault, and the player goes on from where he chose it: the main menu, the
+// options menu, the game menu, or play. A good-bye that cannot be shown ends
+// the program all the same.
+TEST_F(MenusTest, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
+{
+    std::vector<std::string> shown;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        if (request.text.find("cannot be shown") != std::string::npos)
+            shown.push_back(request.text);
+        return request.closeResult;
+    });
+    struct Restore {
+        ~Restore()
+        {
+            host::setDialogSink({});
+            KGuiDialogStore::Destroy();
+        }
+    } restore;
+    // The menus have no pictures of their own to lack; the sound screen's,
+    // the good-bye's and (in the second script) the game menu's are not in
+    // their packages, and the difficulty screen's file is empty.
+    auto load = [&](const std::string& gameMenu) {
+        KGuiDialogStore::Destroy();
+        KGuiDialogStore::Create();
+        const std::string script = "#DEFINE F 1\nFONT F font:Afont 1 0\nDEFAULTFONT F\n"
+                                   "ENUM Dialogs { MAIN = 1000, GAME, OPTIONS, EXIT = 1005, SOUND = 1007 };\n"
+                                   "DIALOG MAIN 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG GAME 0 0 " + gameMenu + " BEGIN END\n"
+                                   "DIALOG OPTIONS 0 0 SIZE 640 480 BEGIN END\n"
+                                   "DIALOG EXIT 0 0 BACKGROUND menus:Aexitbkg BEGIN END\n"
+                                   "DIALOG SOUND 0 0 BACKGROUND sound:Asoundbkg BEGIN END\n"
+                                   "#INCLUDE \"menu/settings.ini\"\n";
+        std::filesystem::create_directories(ProgramFolder() / "menu");
+        WriteProgramFile("menu/settings.ini", {});
+        WriteProgramFile("menu.ini", forge::Bytes(script.begin(), script.end()));
+        KGuiDialogStore::LoadScript("menu.ini");
+    };
+    using Launch = std::function<void(CGuiManager&)>;
+    struct Case {
+        const char* what;
+        const char* gameMenu;  // the game menu's look in the script
+        Launch before;         // where the player is
+        u8 inGameMenu;
+        i32 players;
+        Launch choose;
+        std::string file;  // named in the box
+        const CRuntimeClass* back;  // the screen he is on after it, or none
+        u8 done;
+        i32 quit;
+    } cases[] = {
+        {"the sound screen from the options", "SIZE 640 480", [](CGuiManager& m) { m.ShowOptionsMenu(); }, 0, 0,
+         [](CGuiManager& m) { m.ShowSoundScr(); }, "sound:Asoundbkg is not in sound.a",
+         RUNTIME_CLASS(COptionsMenu), 0, 0},
+        {"the difficulty from the options", "SIZE 640 480", [](CGuiManager& m) { m.ShowOptionsMenu(); }, 0, 0,
+         [](CGuiManager& m) { m.ShowDiffScr(); }, "menu/settings.ini is empty", RUNTIME_CLASS(COptionsMenu), 0, 0},
+        {"the help of the game menu", "SIZE 640 480", [](CGuiManager& m) { m.ShowGameMenu(kGameMenuMain); }, 1, 1,
+         [](CGuiManager& m) { m.ShowHelpScr(); }, "menu/settings.ini is empty", RUNTIME_CLASS(CGameMenu), 0, 0},
+        {"the sound screen under the game menu", "SIZE 640 480",
+         [](CGuiManager& m) {
+             m.ShowGameMenu(kGameMenuMain);
+             m.ShowOptionsMenu();
+         },
+         1, 1, [](CGuiManager& m) { m.ShowSoundScr(); }, "sound.a", RUNTIME_CLASS(COptionsMenu), 0, 0},
+        {"the game menu from play", "BACKGROUND menus:Agamemenu", [](CGuiManager&) {}, 1, 1,
+         [](CGuiManager& m) { m.ShowGameMenu(kGameMenuMain); }, "menus:Agamemenu is not in menus.a", nullptr, 1, 0},
+        {"the good-bye from the main menu", "SIZE 640 480", [](CGuiManager& m) { m.ShowMainMenu(); }, 0, 0,
+         [](CGuiManager& m) { m.ShowExitScr(); }, "menus.a", nullptr, 1, QUIT_PROGRAM},
+        {"the difficulty from the main menu", "SIZE 640 480", [](CGuiManager& m) { m.ShowMainMenu(); }, 0, 0,
+         [](CGuiManager& m) { m.ShowDiffScr(); }, "menu/settings.ini is empty", RUNTIME_CLASS(CMainMenu), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.gameMenu);
+        manager->m_inGameMenuMode = c.inGameMenu;
+        NumLocalPlayers = c.players;
+        QuitReason = 0;
+        winSetExitCode(0);
+        c.before(*manager);
+        manager->m_done = 0;
+        shown.clear();
+        c.choose(*manager);
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
+        if (c.back) {
+            ASSERT_NE(manager->m_currentScreen, nullptr);
+            EXPECT_EQ(manager->m_currentScreen->GetRuntimeClass(), c.back);
+        } else {
+            EXPECT_EQ(manager->m_currentScreen, nullptr);
+        }
+        EXPECT_EQ(manager->m_done, c.done);
+        EXPECT_EQ(QuitReason, c.quit);
+        EXPECT_EQ(winExitCode(), 0);
+        if (manager->m_currentScreen)
+            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
+        manager->m_currentScreen = nullptr;
+    }
+    manager->m_inGameMenuMode = 0;
+    QuitReason = 0;
 }
 
 // A screen window whose creation is refused.

@@ -144,4 +144,49 @@ TEST_F(LevelRulesTest, AFileCutShortIsSaidInTheLog)
     }
 }
 
+// An emptied file, or one cut between two sections or inside a word, gives
+// its missing counts as 0 and says so in the log; a whole one says nothing.
+TEST_F(LevelRulesTest, AnEmptiedOrCutFileIsSaidInTheLog)
+{
+    testing_support::TempDir program, data, logs;
+    testing_support::ScopedEnv home("MIRTHWICK_HOME", program.path().string());
+    testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
+    forge::StoreContents sections;
+    for (const char* letter : {"e", "m", "h", "n"})
+        for (int level = 0; level < 2; ++level)
+            sections.push_back({std::string(letter) + "level" + std::to_string(level),
+                                {{"Posters", DataValue::FromInt(3)},
+                                 {"Oskars", DataValue::FromInt(2)},
+                                 {"FilmCans", DataValue::FromInt(level + 1)}}});
+    const std::string whole = forge::writeStoreText(sections);
+    const struct {
+        const char* what;
+        std::string text, said;
+    } cases[] = {
+        {"whole", whole, ""},
+        {"emptied", "", "levdata.ini is empty; every level's counts are 0"},
+        {"cut between sections", whole.substr(0, whole.find("section nlevel1")),
+         "levdata.ini is damaged or ends early: it has no section nlevel1; its counts are 0"},
+        {"cut inside a word", whole.substr(0, whole.find("section nlevel1")) + "section \"nlev",
+         "levdata.ini is damaged (ends inside a quoted word); the counts it lacks are 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeFile(program / "levdata.ini", c.text);
+        const std::string log = (logs / "test.log").string();
+        logSetFile(fileCreate(log.c_str()));
+        CreateLevelManager();
+        logSetFile(nullptr);
+        const std::string said = testing_support::readFile(log);
+        if (c.said.empty())
+            EXPECT_EQ(said.find("levdata.ini"), std::string::npos) << said;
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        difficulty = 3;
+        EXPECT_EQ(GetLevelManager()->GetFilmCans(0), c.text.empty() ? 0 : 1);
+        difficulty = 1;
+        DestroyLevelManager();
+    }
+}
+
 }  // namespace

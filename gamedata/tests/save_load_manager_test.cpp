@@ -58,6 +58,20 @@ protected:
 
     std::string describePlayers() { return describeStore(*GetPlayerGlobalData(1)) + "|" + describeStore(*GetPlayerGlobalData(2)); }
     std::filesystem::path slotFile(i32 slot) const { return data / "mirthwick" / SlotFileName(slot); }
+
+    // The index as the build before wrote it, without the slot's check, read
+    // at a new start.
+    void forgetCheck(i32 slot)
+    {
+        const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+        std::string index = testing_support::readFile(indexFile);
+        const size_t check = index.find("int Check" + std::to_string(slot) + " ");
+        ASSERT_NE(check, std::string::npos) << index;
+        index.erase(check, index.find('\n', check) + 1 - check);
+        testing_support::writeFile(indexFile, index);
+        DestroySaveLoadManager();
+        CreateSaveLoadManager();
+    }
 };
 
 TEST_F(SaveSlotTest, ASavedGameLoadsBackIntoEveryPlayersStore)
@@ -192,19 +206,70 @@ TEST_F(SaveSlotTest, DamagedSlotFilesAreRefusedAndTheGameStaysAsItWas)
         {"an empty store", forge::writeStoreBinary({{"app", {{"Player1Data", blob("")}}}})},
     };
     const std::string before = describePlayers();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        testing_support::writeFile(slotFile(3), c.bytes);
-        player = 2;
-        players = 2;
-        messages.clear();
-        EXPECT_EQ(GetSaveLoadManager()->LoadGame(3), 0);
-        EXPECT_EQ(describePlayers(), before);
-        EXPECT_EQ(player, 2);
-        EXPECT_EQ(messages.size(), 1u);
+    // With the check of what was saved, and without, as a slot of the build
+    // before has it.
+    for (const bool checked : {true, false}) {
+        if (!checked)
+            forgetCheck(3);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (checked ? "" : ", no check"));
+            testing_support::writeFile(slotFile(3), c.bytes);
+            player = 2;
+            players = 2;
+            messages.clear();
+            EXPECT_EQ(GetSaveLoadManager()->LoadGame(3), 0);
+            EXPECT_EQ(describePlayers(), before);
+            EXPECT_EQ(player, 2);
+            EXPECT_EQ(messages.size(), 1u);
+        }
     }
     EXPECT_EQ(GetSaveLoadManager()->LoadGame(9), 0);  // no such slot
     EXPECT_EQ(describePlayers(), before);
+}
+
+// One changed byte anywhere in a slot file refuses the slot, also after a
+// restart: the index keeps the check of what was saved.
+TEST_F(SaveSlotTest, ASlotWithAChangedByteIsRefused)
+{
+    players = 1;
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(12, "Deck"), 1);
+    const std::string saved = testing_support::readFile(slotFile(12));
+    DestroySaveLoadManager();
+    CreateSaveLoadManager();
+    // A load that went through would show in the store.
+    GetPlayerGlobalData(1)->Set("player", "lives", DataValue::FromInt(9));
+    const std::string before = describePlayers();
+    for (size_t at = 0; at < saved.size(); ++at) {
+        std::string changed = saved;
+        changed[at] = static_cast<char>(changed[at] ^ (1 << (at % 8)));
+        testing_support::writeFile(slotFile(12), changed);
+        messages.clear();
+        EXPECT_EQ(GetSaveLoadManager()->LoadGame(12), 0) << "byte " << at;
+        EXPECT_EQ(messages, std::vector<std::string>{"Saved game 12 cannot be loaded"}) << "byte " << at;
+        ASSERT_EQ(describePlayers(), before) << "byte " << at;
+    }
+    testing_support::writeFile(slotFile(12), saved);
+    ASSERT_EQ(GetSaveLoadManager()->LoadGame(12), 1);
+    EXPECT_EQ(GetPlayerGlobalData(1)->Get("player", "lives", DataValue()).AsInt(), 3);
+}
+
+// A slot that the build before saved has no check in the index: it loads
+// as it reads, and its next save gets one.
+TEST_F(SaveSlotTest, ASlotSavedWithoutACheckStillLoads)
+{
+    players = 1;
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(4, "Old"), 1);
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    {
+        LogCapture log;
+        forgetCheck(4);
+        EXPECT_EQ(log.text().find("Warning"), std::string::npos) << log.text();
+    }
+    GetPlayerGlobalData(1)->Set("player", "lives", DataValue::FromInt(9));
+    ASSERT_EQ(GetSaveLoadManager()->LoadGame(4), 1);
+    EXPECT_EQ(GetPlayerGlobalData(1)->Get("player", "lives", DataValue()).AsInt(), 3);
+    ASSERT_EQ(GetSaveLoadManager()->SaveGame(4, "New"), 1);
+    EXPECT_NE(testing_support::readFile(indexFile).find("int Check4 "), std::string::npos);
 }
 
 // Saves in slots 12 and 3 (slot 3 last), in levels MIceB and MIceC; the
@@ -273,6 +338,27 @@ TEST_F(SaveSlotTest, ADamagedIndexIsKeptAndMadeAgainFromTheSavedGames)
     }
 }
 
+// What a damaged index keeps of a slot (level, name and check) goes with
+// the slot's file: an entry whose game is gone from the disk is dropped.
+TEST_F(SaveSlotTest, ADamagedIndexKeepsNoEntryWhoseSlotFileIsGone)
+{
+    const std::string index = saveTwoGames(data.path());
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    std::filesystem::remove(slotFile(3));
+    testing_support::writeFile(indexFile, index + "\x01\x02 \xfe\xff junk");
+    DestroySaveLoadManager();
+    CreateSaveLoadManager();
+    SaveLoadManager& slots = *GetSaveLoadManager();
+    EXPECT_EQ(slots.GetSlotLevel(12), "MIceB.lvl");
+    EXPECT_EQ(slots.GetSlotName(12), "Deck");
+    EXPECT_EQ(slots.GetSlotLevel(3), "");
+    EXPECT_EQ(slots.GetSlotName(3), "");
+    const std::string kept = testing_support::readFile(indexFile);
+    EXPECT_EQ(kept.find("Level3"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("Check3"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("Check12"), std::string::npos) << kept;
+}
+
 // An index that lost entries without a trace (cut at an entry's end, empty,
 // or gone) gets its slots back from the disk; a slot file that cannot be
 // read as a game is left alone, and no save is written over it.
@@ -287,7 +373,10 @@ TEST_F(SaveSlotTest, SlotsThatTheIndexDoesNotKnowAreListedAgainAndNeverWrittenOv
         else
             testing_support::writeFile(indexFile, bytes);
         DestroySaveLoadManager();
+        LogCapture log;
         CreateSaveLoadManager();
+        // An emptied index is said as other damage is.
+        EXPECT_EQ(log.text().find("Warning: savegame.log is empty") != std::string::npos, bytes.empty()) << log.text();
         EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(3), "MIceC.lvl");
         EXPECT_EQ(GetSaveLoadManager()->GetSlotName(3), "MIceC");
         EXPECT_EQ(GetSaveLoadManager()->GetSlotLevel(12), "MIceB.lvl");

@@ -316,14 +316,19 @@ TEST_F(LevelSessionTest, ALevelOrTileSetThatDoesNotLoadIsNotPlayed)
 {
     const std::string level = testing_support::readFile(program / "MBridgeA.lvl");
     const std::string tiles = testing_support::readFile(program / "Sample.til");
+    const std::string objects = testing_support::readFile(program / "Sample.bres");
     struct Case {
         std::string file, bytes, message;
     };
-    for (const Case& c : {Case{"MBridgeA.lvl", "LEVL broken", "Level file MBridgeA.lvl could not be loaded"},
-                          Case{"Sample.til", tiles.substr(0, tiles.size() / 2), "Tile set Sample could not be loaded"}}) {
+    for (const Case& c :
+         {Case{"MBridgeA.lvl", "LEVL broken", "Level file MBridgeA.lvl could not be loaded"},
+          Case{"Sample.til", tiles.substr(0, tiles.size() / 2), "Tile set Sample could not be loaded from Sample.til"},
+          Case{"Sample.bres", objects.substr(0, objects.size() / 2),
+               "Level file MBridgeA.lvl could not be loaded: its base-object file Sample.bres is damaged"}}) {
         SCOPED_TRACE(c.file);
         putProgramFile("MBridgeA.lvl", level);
         putProgramFile("Sample.til", tiles);
+        putProgramFile("Sample.bres", objects);
         putProgramFile(c.file, c.bytes);
         winSetExitCode(0);
         messages.clear();
@@ -367,6 +372,29 @@ TEST_F(LevelSessionTest, ASavedGameIsPlayedFromItsSlot)
     play({});
     EXPECT_TRUE(Played.empty());
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
+}
+
+// A slot that reads as a saved game but holds no whole snapshot would start
+// its level from the beginning: it is refused as a damaged slot is.
+TEST_F(LevelSessionTest, ASavedGameWithoutAWholeSnapshotIsRefused)
+{
+    play({[] {
+        GetSaveLoadManager()->StorePlayerGame();
+        GetGlobalData()->Set("game", "NumEvents", DataValue::FromString("damaged"));
+        ASSERT_EQ(GetSaveLoadManager()->SaveGame(2, "Mine"), 1);
+        QuitReason = QUIT_TO_MENU;
+    }});
+    NextStep = 0;
+    Played.clear();
+    LoadSlot = 2;
+    CurrentLevelName[0] = '\0';
+    messages.clear();
+    play({});
+    EXPECT_TRUE(Played.empty());
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+    EXPECT_EQ(LoadSlot, 0);
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Saved game 2 cannot be loaded");
 }

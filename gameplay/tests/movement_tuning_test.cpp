@@ -47,4 +47,32 @@ TEST(MovementTuning, AClampedValueIsLogged)
                          "Warning: Brondt.ini: WalkSpeed 2147483647 is out of range (-1048576 to 1048576); 1048576 is used"});
 }
 
+// A file that was emptied or cut short is used as far as it reads, and
+// the log says what it lacks.
+TEST(MovementTuning, AnEmptiedOrCutFileIsLogged)
+{
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {"Warning: Brondt.ini is empty; the speeds stay as they are"}},
+        {" \r\n", {"Warning: Brondt.ini is empty; the speeds stay as they are"}},
+        {"JumpSpeed 10\nWalkSp",
+         {"Warning: Brondt.ini has no WalkSpeed in its place (the file may be cut or damaged); it stays 24000",
+          "Warning: Brondt.ini has no RunSpeed in its place (the file may be cut or damaged); it stays 8000"}},
+        {"JumpSpeed 1", {"Warning: Brondt.ini has no WalkSpeed in its place (the file may be cut or damaged); it stays 24000",
+                         "Warning: Brondt.ini has no RunSpeed in its place (the file may be cut or damaged); it stays 8000"}},
+        {"Jump", {"Warning: Brondt.ini has no JumpSpeed in its place (the file may be cut or damaged); it stays 13",
+                  "Warning: Brondt.ini has no WalkSpeed in its place (the file may be cut or damaged); it stays 24000",
+                  "Warning: Brondt.ini has no RunSpeed in its place (the file may be cut or damaged); it stays 8000"}},
+    };
+    for (const auto& c : cases) {
+        JumpSpeed = kDefaultJumpSpeed, WalkSpeed = kDefaultWalkSpeed, RunSpeed = kDefaultRunSpeed;
+        LogCapture log;
+        ApplyMovementTuning(c.text);
+        EXPECT_EQ(log.lines(), c.lines) << c.text;
+    }
+    JumpSpeed = kDefaultJumpSpeed, WalkSpeed = kDefaultWalkSpeed, RunSpeed = kDefaultRunSpeed;
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
+#include "host/dialog.h"
+#include "host/sdl_window.h"
 #include "platform/sound.h"
 #include "platform_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scoped_override.h"
+#include "tests/support/testing.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,6 +193,60 @@ TEST_F(Menu, IdsOutsideTheTableDoNothing)
     EXPECT_EQ(winQuitFlag, 0);
     winMenuCommand(40401);
     EXPECT_EQ(winQuitFlag, 3);
+}
+
+// The readme item hands the desktop's opener the file's full path in the
+// game's folders, and a failure says that the file could not be opened.
+TEST_F(Menu, AFileItemOpensTheFileOfTheGamesFoldersOrSaysWhyNot)
+{
+    char readme[] = "readme.txt";
+    MenuItem help[] = {
+        {0x01, 0, 0, "&Help", nullptr, 0},
+        {0x40, 0, 0, "Read &Readme file...", readme, 0},
+        {0x02, 0, 0, nullptr, nullptr, 0},
+        {0x11, 0, 0, nullptr, nullptr, 0},
+    };
+    use(help);
+    testing_support::TempDir program, data;
+    testing_support::ScopedEnv home("MIRTHWICK_HOME", program.path().string());
+    testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
+    static std::vector<std::string> opened;
+    static bool opens = true;
+    const testing_support::ScopedOverride keep(host::shellOpen);
+    host::shellOpen = [](const char* target) {
+        opened.push_back(target);
+        return opens;
+    };
+    std::vector<std::string> messages;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        messages.push_back(request.text);
+        return request.closeResult;
+    });
+    struct Case {
+        const char* what;
+        bool there, opens;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"opened", true, true, ""},
+        {"no program for it", true, false,
+         "The file readme.txt could not be opened: the desktop has no program that opens it."},
+        {"missing", false, true, "The file readme.txt could not be opened: it is not in the game's folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(program / "readme.txt");
+        if (c.there)
+            testing_support::writeFile(program / "readme.txt", "How to play");
+        opens = c.opens;
+        opened.clear();
+        messages.clear();
+        winMenuCommand(40401);
+        EXPECT_EQ(opened, c.there ? std::vector<std::string>{(program / "readme.txt").string()}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    }
+    host::setDialogSink({});
 }
 
 TEST_F(Menu, FindsEntriesByTheirId)

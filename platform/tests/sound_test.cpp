@@ -370,7 +370,9 @@ TEST_F(Sound, DamagedSongIsFatal)
         return 0;
     });
     EXPECT_EQ(result.output.find("returned"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Could not load music - File is damaged"), std::string::npos) << result.output;
+    // The message names the file.
+    EXPECT_NE(result.output.find("Could not load music " + name + ".am - File is damaged"), std::string::npos)
+        << result.output;
 }
 
 TEST_F(Sound, PropertiesDialog)

@@ -15,21 +15,31 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game folder as links to the built one, with `damage` applied to the
-// files it names.
+// files it names (which are left out for the test to write), in the game's
+// folder and in its folders.
 class DamagedGame {
 public:
     explicit DamagedGame(const std::function<bool(const fs::path&)>& damage)
     {
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::absolute("game"))) {
-            const fs::path copy = folder_ / entry.path().filename();
-            if (!entry.is_regular_file() || !damage(entry.path()))
-                fs::create_symlink(entry.path(), copy);
-        }
+        link(fs::absolute("game"), folder_.path(), damage);
     }
     const fs::path& path() const { return folder_.path(); }
     fs::path file(const fs::path& original) const { return folder_ / original.filename(); }
 
 private:
+    static void link(const fs::path& from, const fs::path& to, const std::function<bool(const fs::path&)>& damage)
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const fs::path copy = to / entry.path().filename();
+            if (entry.is_directory()) {
+                fs::create_directory(copy);
+                link(entry.path(), copy, damage);
+            } else if (!entry.is_regular_file() || !damage(entry.path())) {
+                fs::create_symlink(entry.path(), copy);
+            }
+        }
+    }
+
     testing_support::TempDir folder_;
 };
 
@@ -68,8 +78,87 @@ TEST(DamagedData, ALevelOrTileSetThatDoesNotLoadEndsTheRunNamingIt)
         const size_t at = run.result.output.find("Tile set ");
         ASSERT_NE(at, std::string::npos) << run.result.output;
         EXPECT_NE(run.result.output[at + 9], ' ') << "the tile set has a name\n" << run.result.output;
-        EXPECT_NE(run.result.output.find(" could not be loaded", at), std::string::npos) << run.result.output;
+        EXPECT_NE(run.result.output.find(" could not be loaded from ", at), std::string::npos) << run.result.output;
+        // The file is named, in the message and in the loader's log line.
+        EXPECT_NE(run.result.output.find(".til", at), std::string::npos) << run.result.output;
+        EXPECT_NE(run.log.find("TILESET: Bridge.til: "), std::string::npos) << run.log;
     }
+}
+
+// A base-object file that the level needs and that does not read ends the
+// level's load before play: its events, the level's exits among them, would
+// be missing, and the player held in a level he cannot leave.
+TEST(DamagedData, ALevelWhoseBaseObjectFileDoesNotLoadIsNotStarted)
+{
+    const std::string objects = testing_support::readFile(fs::absolute("game") / "Events.bres");
+    std::string damaged = objects;
+    damaged.replace(0, 4, "BFIX");
+    for (const auto& [what, bytes] : {std::pair<const char*, std::string>{"emptied", ""},
+                                      {"cut", objects.substr(0, objects.size() / 2)},
+                                      {"damaged", damaged}}) {
+        SCOPED_TRACE(what);
+        const DamagedGame game([](const fs::path& file) { return named(file, "events.bres"); });
+        testing_support::writeFile(game.path() / "Events.bres", bytes);
+        const e2e::GameRun run =
+            e2e::playLevel(game.path(), "EBridgeA", e2e::after("***gameloop started***") + "500 quit\n");
+        EXPECT_EQ(run.result.exitCode, 1) << run.result.output << run.log;
+        EXPECT_NE(e2e::lowered(run.result.output)
+                      .find("level file ebridgea.lvl could not be loaded: its base-object file events.bres is damaged"),
+                  std::string::npos)
+            << run.result.output;
+        EXPECT_EQ(run.log.find("***gameloop started***"), std::string::npos) << run.log;
+    }
+}
+
+// Data files that the game goes on without, emptied or cut short, are said
+// in the log by name: the movement tuning, the levels' item counts and the
+// index of the saved games.
+TEST(DamagedData, EmptiedOrCutDataFilesAreSaidInTheLog)
+{
+    const std::string tuning = testing_support::readFile(fs::absolute("game") / "Brondt.ini");
+    const std::string counts = testing_support::readFile(fs::absolute("game") / "levdata.ini");
+    struct Case {
+        const char* what;
+        const char* file;  // in the game's folder; none for the user's
+        std::string bytes, said;
+    };
+    const Case cases[] = {
+        {"Brondt.ini emptied", "brondt.ini", "", "Brondt.ini is empty"},
+        {"Brondt.ini cut", "brondt.ini", tuning.substr(0, tuning.find("WalkSpeed") + 4), "Brondt.ini has no WalkSpeed"},
+        {"levdata.ini emptied", "levdata.ini", "", "levdata.ini is empty"},
+        {"levdata.ini cut", "levdata.ini", counts.substr(0, counts.find("section nlevel1")),
+         "levdata.ini is damaged or ends early: it has no section nlevel1"},
+        {"savegame.log emptied", nullptr, "", "Warning: savegame.log is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DamagedGame game([&](const fs::path& file) { return c.file && named(file, c.file); });
+        e2e::PlayOptions options;
+        if (c.file)
+            testing_support::writeFile(game.path() / (c.file == std::string("brondt.ini") ? "Brondt.ini" : c.file),
+                                       c.bytes);
+        else
+            options.userFiles = {{"savegame.log", c.bytes}};
+        const e2e::GameRun run =
+            e2e::playLevel(game.path(), "EBridgeA", e2e::after("***gameloop started***") + "500 quit\n", options);
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+        EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+    }
+}
+
+// A damaged music module still ends the game, now naming the file: the
+// first deck's song loads when the player comes back after falling into
+// the sea.
+TEST(DamagedData, ADamagedMusicModuleEndsTheGameNamingIt)
+{
+    const DamagedGame game([](const fs::path& file) { return named(file, "theme.am"); });
+    const std::string song = testing_support::readFile(fs::absolute("game") / "music" / "theme.am");
+    testing_support::writeFile(game.path() / "music" / "theme.am", song.substr(0, song.size() - 30));
+    const e2e::GameRun run = e2e::playLevel(
+        game.path(), "EBridgeA", e2e::after("***gameloop started***") + "500 keydown Right\n60000 quit\n");
+    EXPECT_NE(run.result.exitCode, 0) << run.result.output << run.log;
+    EXPECT_NE(run.result.output.find("Could not load music "), std::string::npos) << run.result.output;
+    EXPECT_NE(run.result.output.find("theme.am - "), std::string::npos) << run.result.output;
 }
 
 // Without a main menu nothing is left to show: the front end ends at once,
@@ -99,4 +188,102 @@ TEST(DamagedData, AFrontEndWithoutItsMainMenuEndsTheRunNamingTheFile)
         // The log says what is wrong with the file itself.
         EXPECT_NE(run.log.find("GUI: interface.a"), std::string::npos) << run.log;
     }
+}
+
+// A screen whose package or dialogs are damaged says so in a box naming the
+// file, and the player stays where he can go on: on the menu he chose it
+// from, or in play. Each run damages one file: a package cut in half, or an
+// included dialog file emptied.
+TEST(DamagedData, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
+{
+    using e2e::after;
+    using e2e::press;
+    const std::string toOptions = press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Return");
+    const std::string toSound = e2e::kMainMenuToOptions + e2e::click(500, 270, 232);
+    const std::string backOnOptions = after("GUI: showing COptionsMenu") + "500 quit\n";
+    const std::string backOnMainMenu = after("GUI: showing CMainMenu") + "500 quit\n";
+    struct Case {
+        const char* file;  // in the game's folder, or in its folder "menu"
+        bool emptied;      // else cut in half
+        std::string level, script;
+        const char* screen;
+        const char* named;  // in the box
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"sound.a", false, "", toSound + after("cannot be shown") + backOnOptions, "CSoundScr", "sound.a", 1},
+        {"optionsscr.a", false, "", toOptions + after("cannot be shown") + backOnMainMenu, "COptionsMenu",
+         "optionsscr.a", 1},
+        {"localnet.a", false, "", press(600, "Down") + press(800, "Return") + after("cannot be shown") + backOnMainMenu,
+         "CLocalNetScr", "localnet.a", 1},
+        // In play, Esc asks for the game menu: each time the box, and play
+        // goes on.
+        {"menus.a", false, "EBridgeA",
+         after("***gameloop started***") + press(500, "Escape") + after("cannot be shown") + press(500, "Escape") +
+             after("cannot be shown") + "500 keydown Right\n1500 keyup Right\n2000 quit\n",
+         "CGameMenu", "menus.a", 2},
+        {"settings.ini", true, "", toSound + after("cannot be shown") + backOnOptions, "CSoundScr",
+         "menu/settings.ini is empty", 1},
+        {"scores.ini", true, "",
+         press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Down") + press(1400, "Return") +
+             after("cannot be shown") + backOnMainMenu,
+         "CHScoreScr", "menu/scores.ini is empty", 1},
+        {"network.ini", true, "", press(600, "Down") + press(800, "Return") + after("cannot be shown") + backOnMainMenu,
+         "CLocalNetScr", "menu/network.ini is empty", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::path original;
+        const DamagedGame game([&](const fs::path& file) {
+            if (!named(file, c.file))
+                return false;
+            original = file;
+            return true;
+        });
+        ASSERT_FALSE(original.empty());
+        const fs::path damaged = game.path() / fs::relative(original, fs::absolute("game"));
+        testing_support::writeFile(damaged, c.emptied ? std::string() : firstHalf(original));
+        e2e::PlayOptions options;
+        options.arguments = {"-NOINTRO"};
+        const e2e::GameRun run = e2e::playLevel(game.path(), c.level, c.script, options);
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+        const std::string box = std::string("The screen ") + c.screen + " cannot be shown";
+        EXPECT_EQ(e2e::countOf(run.result.output, box), c.boxes) << run.result.output;
+        const size_t at = run.result.output.find(box);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(run.result.output.find(c.named, at), std::string::npos) << run.result.output;
+    }
+}
+
+// One changed byte in a saved game's file: the slot is refused with the
+// load screen's message, not loaded as another game, and the main menu
+// comes back.
+TEST(DamagedData, ASavedGameWithAChangedByteIsRefused)
+{
+    using e2e::after;
+    using e2e::press;
+    const e2e::UserFolders user;
+    const e2e::GameRun saved =
+        e2e::playLevel(fs::absolute("game"), "",
+                       press(500, "Return") + after("***gameloop started***") + e2e::playToSaveScreen(1000) +
+                           "1500 text MINE\n" + press(2000, "Return") + after("Saved MINE") + "1000 quit\n",
+                       user.options());
+    ASSERT_EQ(saved.result.exitCode, 0) << saved.result.output << saved.log;
+    // A letter of the level's name in the saved snapshot: the file still
+    // reads as a saved game.
+    std::string slot = testing_support::readFile(user.file("savegame.12"));
+    const size_t level = slot.rfind("MBridgeA");
+    ASSERT_NE(level, std::string::npos);
+    slot[level + 1] = 'C';
+    testing_support::writeFile(user.file("savegame.12"), slot);
+
+    const e2e::GameRun run = e2e::playLevel(
+        fs::absolute("game"), "",
+        e2e::kMainMenuToLoadScreen + e2e::click(500, 250, 235) + after("GUI: showing CMainMenu") + "500 quit\n",
+        user.options());
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    EXPECT_NE(run.result.output.find("Saved game 12 cannot be loaded"), std::string::npos) << run.result.output;
+    EXPECT_EQ(run.log.find("***gameloop started***"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("RESTORING"), std::string::npos) << run.log;
+    EXPECT_EQ(testing_support::readFile(user.file("savegame.12")), slot);
 }
