@@ -399,30 +399,30 @@ TEST_F(MenusTest, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(c.gameMenu);
-        manager->m_inGameMenuMode = c.inGameMenu;
+        gui->m_inGameMenuMode = c.inGameMenu;
         NumLocalPlayers = c.players;
         QuitReason = 0;
         winSetExitCode(0);
-        c.before(*manager);
-        manager->m_done = 0;
+        c.before(*gui);
+        gui->m_done = 0;
         shown.clear();
-        c.choose(*manager);
+        c.choose(*gui);
         ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
         EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
         if (c.back) {
-            ASSERT_NE(manager->m_currentScreen, nullptr);
-            EXPECT_EQ(manager->m_currentScreen->GetRuntimeClass(), c.back);
+            ASSERT_NE(gui->m_currentScreen, nullptr);
+            EXPECT_EQ(gui->m_currentScreen->GetRuntimeClass(), c.back);
         } else {
-            EXPECT_EQ(manager->m_currentScreen, nullptr);
+            EXPECT_EQ(gui->m_currentScreen, nullptr);
         }
-        EXPECT_EQ(manager->m_done, c.done);
+        EXPECT_EQ(gui->m_done, c.done);
         EXPECT_EQ(QuitReason, c.quit);
         EXPECT_EQ(winExitCode(), 0);
-        if (manager->m_currentScreen)
-            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
-        manager->m_currentScreen = nullptr;
+        if (gui->m_currentScreen)
+            desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
+        gui->m_currentScreen = nullptr;
     }
-    manager->m_inGameMenuMode = 0;
+    gui->m_inGameMenuMode = 0;
     QuitReason = 0;
 }
 
