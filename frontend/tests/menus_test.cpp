@@ -447,16 +447,14 @@ TEST_F(MenusTest, WhatCannotBeMadeGivesWayToTheMainMenuOrToPlay)
     });
     ScreenClass& about = ScreenClassOf(ScreenKind::About);
     const ScreenClass keptAbout = about;
+    const testing_support::ScopedOverride keep(about);
     struct Restore {
-        ScreenClass& about;
-        const ScreenClass& kept;
         ~Restore()
         {
-            about = kept;
             host::setDialogSink({});
             KGuiDialogStore::Destroy();
         }
-    } restore{about, keptAbout};
+    } restore;
     // The main menu is the only screen of the script.
     KGuiDialogStore::Destroy();
     KGuiDialogStore::Create();

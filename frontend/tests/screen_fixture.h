@@ -284,16 +284,14 @@ private:
 // A screen kind's class replaced for the test's time.
 class ScopedScreenClass {
 public:
-    ScopedScreenClass(ScreenKind kind, const CRuntimeClass* replacement) : entry_(ScreenClassOf(kind)), saved_(entry_)
+    ScopedScreenClass(ScreenKind kind, const CRuntimeClass* replacement) : keep_(ScreenClassOf(kind))
     {
-        entry_.runtimeClass = replacement;
-        entry_.fromTemplate = false;
+        ScreenClassOf(kind).runtimeClass = replacement;
+        ScreenClassOf(kind).fromTemplate = false;
     }
-    ~ScopedScreenClass() { entry_ = saved_; }
 
 private:
-    ScreenClass& entry_;
-    ScreenClass saved_;
+    testing_support::ScopedOverride<ScreenClass> keep_;
 };
 
 }  // namespace frontend_testing
