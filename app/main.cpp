@@ -1,6 +1,6 @@
 // The program's entry: wires the game's record and routines into the
 // platform's hooks and hands the command line to the platform's start-up.
-#include "frontend/connect_game.h"
+#include "app/connect_game.h"
 #include "platform/startup.h"
 
 #include <string>

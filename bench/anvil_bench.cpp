@@ -2,12 +2,10 @@
 // its vanishing animation plays, beside a single burst of the same frame.
 #include "bench/bench_pool.h"
 #include "engine/base_object.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/particles.h"
-#include "gameplay/effect_bindings.h"
 #include "gameplay/object_table.h"
-#include "objects/connect.h"
 #include "objects/debris.h"
 #include "tools/forge/writers/base_object_writer.h"
 #include "tools/forge/writers/library_writer.h"
@@ -48,10 +46,7 @@ BaseObject* anvilBase()
     forge::saveFile(dir / "Tools.res", forge::writeLibrary(library));
     forge::saveFile(dir / "Tools.bres", forge::writeBaseObjects({{"Anvil", 7, "AIAnvil", {},
                                                                   {{1, "Tools\\Anvil"}, {5, "Tools\\Vanish"}}}}));
-    FindDataFileHook = findInFolder;
-    InstallObjectTableHooks();
-    InstallEffectBindings();
-    ConnectObjects();
+    loaderHooks.findDataFile = findInFolder;
     static std::vector<EventCell> cells(20 * 10);
     static std::vector<EventCell*> rows;
     for (u32 row = 0; row < 10; ++row)

@@ -7,11 +7,11 @@
 #include "bench/copy_baseline.h"
 #include "engine/animated_tiles.h"
 #include "engine/display.h"
-#include "engine/game_hooks.h"
 #include "engine/layer_renderer.h"
 #include "engine/layer_renderer_internal.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/loader_hooks.h"
 #include "engine/palette.h"
 #include "engine/tests/naive_painter.h"
 #include "engine/tile_set.h"
@@ -95,7 +95,7 @@ void setUp()
     folder = (std::filesystem::temp_directory_path() / ("mw-layers-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder);
     writeBusyLevel();
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     std::freopen("/dev/null", "w", stderr);  // the loaders' log lines
     if (LoadLevel((folder + "/Busy").c_str()) != 0 || LoadTileSet("Busy") != 0)
         std::abort();

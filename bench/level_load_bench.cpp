@@ -6,9 +6,9 @@
 // one with a palette not seen lately makes them.
 #include "bench/bench_pool.h"
 #include "bench/inflate_only.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/loader_hooks.h"
 #include "engine/tile_set.h"
 #include "platform/file.h"
 #include "tools/forge/build/tile_set_source.h"
@@ -122,7 +122,7 @@ void setUp()
     std::filesystem::create_directories(folder);
     std::atexit(removeFolder);
     writeLargeFiles();
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     std::freopen("/dev/null", "w", stderr);  // the loaders' log lines
 }
 
@@ -164,9 +164,9 @@ std::vector<std::string> largeLevelFiles()
 {
     setUp();
     filesRead = {folder + "/Big.lvl"};
-    FindDataFileHook = findAndRecord;
+    loaderHooks.findDataFile = findAndRecord;
     const bool loaded = loadLargeLevel(0);
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     return loaded ? filesRead : std::vector<std::string>{};
 }
 

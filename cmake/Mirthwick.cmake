@@ -1,7 +1,10 @@
-# mw_subsystem(NAME DEPS...): a static library from the .cpp files of this
-# folder, and, when tests are on, one GoogleTest program from tests/*.cpp,
-# registered with CTest under the label NAME.
+# mw_subsystem(NAME DEPS... [PRIVATE DEPS...]): a static library from the
+# .cpp files of this folder, and, when tests are on, one GoogleTest program
+# from tests/*.cpp, registered with CTest under the label NAME. DEPS are the
+# libraries that its sources include; those after PRIVATE stay its own
+# (their headers are not offered to the folders that use it).
 function(mw_subsystem name)
+  cmake_parse_arguments(PARSE_ARGV 1 _mw "" "" "PRIVATE")
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
   list(FILTER _src EXCLUDE REGEX "/tests/")
   if(NOT _src)
@@ -9,12 +12,13 @@ function(mw_subsystem name)
   endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN})
+  target_link_libraries(${name} PUBLIC ${_mw_UNPARSED_ARGUMENTS} PRIVATE ${_mw_PRIVATE})
   mw_tests(${name} ${name})
 endfunction()
 
 # mw_tests(LABEL LIBS...): the GoogleTest program LABEL_tests from tests/*.cpp.
-# Every test program links forge's format writers, which make its fixtures.
+# A folder links the forge writers that its tests make their fixtures with
+# to LABEL_tests itself.
 function(mw_tests label)
   if(NOT MW_TESTS)
     return()
@@ -24,7 +28,7 @@ function(mw_tests label)
     return()
   endif()
   add_executable(${label}_tests ${_tests})
-  target_link_libraries(${label}_tests PRIVATE ${ARGN} forge_writers mw_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${label}_tests PRIVATE ${ARGN} mw_testing GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${label}_tests
     PROPERTIES LABELS ${label}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

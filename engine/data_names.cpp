@@ -1,6 +1,6 @@
 #include "engine/data_names.h"
 
-#include "engine/game_hooks.h"
+#include "engine/loader_hooks.h"
 #include "platform/log.h"
 
 bool IsSafeDataName(std::string_view name)
@@ -37,7 +37,7 @@ i32 FindDataFile(const std::string& name, std::string& path)
         logPrintf("Data file name \"%s\" refused: it leaves the program folder", name.c_str());
         return 0;
     }
-    return FindDataFileHook(name.c_str(), path);
+    return loaderHooks.findDataFile(name.c_str(), path);
 }
 
 std::string WithExtension(std::string_view name, std::string_view extension)

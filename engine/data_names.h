@@ -14,7 +14,7 @@ bool IsSafeDataName(std::string_view name);
 // Splits a full name at its last backslash; false when it has none.
 bool SplitFullName(std::string_view fullName, std::string& file, std::string& item);
 
-// Looks a data file up through FindDataFileHook after checking the name:
+// Looks a data file up through loaderHooks.findDataFile after checking the name:
 // 0 (with a log line) for a name that IsSafeDataName refuses.
 i32 FindDataFile(const std::string& name, std::string& path);
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-void noState(DebugOverlayState* out) { *out = {}; }
-
 constexpr i32 kCellWidth = 5, kCellHeight = 7, kAdvance = 6;
 constexpr u8 kFullStop = 0x80;  // no segments, one dot
 
@@ -89,8 +87,6 @@ void printAxis(char* out, size_t size, i32 position, i32 speed, i32 accel)
 
 }  // namespace
 
-void (*DebugOverlayStateHook)(DebugOverlayState* out) = noState;
-
 void DrawDebugText(i32 x, i32 y, const char* text, u8 colour)
 {
     if (!vidPixels)
@@ -103,13 +99,11 @@ void DrawDebugText(i32 x, i32 y, const char* text, u8 colour)
     }
 }
 
-void DrawDebugOverlay()
+void DrawDebugOverlay(const DebugOverlayState& s)
 {
     if (!vidPixels)
         return;
     constexpr u8 kColour = 15;
-    DebugOverlayState s{};
-    DebugOverlayStateHook(&s);
     char line[244];
 
     std::snprintf(line, sizeof line, "FPS %2u", static_cast<u32>(std::min(vidGetFrameRate(), 70)));

@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-// The player and object values the overlay shows; gameplay fills them.
+// The player and object values the overlay shows.
 struct DebugOverlayState {
     i32 ceilingFree, airborne, leftFree, rightFree, hanging, energy;
     i32 x, speedX, accelX;  // 16.16
@@ -12,10 +12,8 @@ struct DebugOverlayState {
     i32 actionGate, jumpTicks, state;
     u32 activeObjects;  // slots with an AI function
 };
-// Until gameplay sets it, every value reads 0.
-extern void (*DebugOverlayStateHook)(DebugOverlayState* out);
 
 // 5 x 7 cells, 6 pixels apart; a cell that would cross the right or bottom
 // edge is left out. The colour byte at 8 bits, white at 16.
 void DrawDebugText(i32 x, i32 y, const char* text, u8 colour);
-void DrawDebugOverlay();
+void DrawDebugOverlay(const DebugOverlayState& s);

@@ -35,26 +35,6 @@ constexpr u32 SIZING_MODE = 3;
 // With two viewports each has half the light map, the second from this row.
 constexpr i32 SECOND_VIEW_LIGHT_ROW = 32;
 
-bool no() { return false; }
-bool yes() { return true; }
-void setNoOrigin(i32, i32) {}
-u8 noLight() { return 0; }
-void nothing() {}
-void platformFatal(const char* message) { winFatalError("%s", message); }
-
-const DisplayHooks DEFAULT_HOOKS = {
-    .tripleBuffering = yes,
-    .hardwareAcceleration = no,
-    .lowDetail = no,
-    .dedicatedServer = no,
-    .guiFrameActive = no,
-    .setLocalViewOrigin = setNoOrigin,
-    .localLightLevel = noLight,
-    .initGame = nothing,
-    .fatalError = platformFatal,
-    .invalidateDesktop = nothing,
-};
-
 int setModeCallback(VidMode* mode) { return SetVideoModeWithFallback(mode); }
 int modeFilterCallback(VidMode* mode) { return IsVideoModeAcceptable(mode); }
 
@@ -105,9 +85,8 @@ void fillLightRows(i32 first, i32 count, u8 level)
 
 }  // namespace
 
-DisplayHooks displayHooks = DEFAULT_HOOKS;
-
-void ResetDisplayHooks() { displayHooks = DEFAULT_HOOKS; }
+DisplayHooks displayHooks;
+DesktopHooks desktopHooks;
 
 void InitEngine()
 {
@@ -177,7 +156,7 @@ bool SetVideoMode(VidMode* mode)
     HardwareAvailable = (caps & CAP_HARDWARE) && (caps & CAP_BLITS) && !(caps & CAP_BANK_SWITCHED) ? 1 : 0;
     ClearTileWorkTable();
     ApplyPalette();
-    displayHooks.invalidateDesktop();
+    desktopHooks.invalidateDesktop();
     return ok;
 }
 
@@ -289,7 +268,7 @@ bool BeginFrame(i32)
         return false;
     }
     VidSurface* surface;
-    if (hardwareAccelerated() && !displayHooks.guiFrameActive()) {
+    if (hardwareAccelerated() && !desktopHooks.guiFrameActive()) {
         BackBufferChoice = BACK_BUFFER_FLIP;
         surface = vidGetSurface(VID_FLIP_CHAIN, 1);
     } else {

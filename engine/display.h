@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/light_map.h"
+#include "platform/log.h"
 #include "platform/types.h"
 #include "platform/video.h"
 
@@ -32,29 +33,35 @@ extern i32 FramePitch;
 extern u32 FrameWidth, FrameHeight;
 
 
-// What the display needs from the game; gameplay installs them at start-up.
-// Until then the switches read as their defaults and the rest do nothing,
-// except fatalError, which ends the program through the platform.
+// What the display needs from the game, filled before the platform starts.
+// Until then the switches read as their defaults (triple buffering on, the
+// others off), there is no view origin or light level to set, and a fatal
+// error ends the program through the platform.
 struct DisplayHooks {
-    bool (*tripleBuffering)();
-    bool (*hardwareAcceleration)();
-    bool (*lowDetail)();
-    bool (*dedicatedServer)();
-    bool (*guiFrameActive)();
+    bool (*tripleBuffering)() = [] { return true; };
+    bool (*hardwareAcceleration)() = [] { return false; };
+    bool (*lowDetail)() = [] { return false; };
+    bool (*dedicatedServer)() = [] { return false; };
     // Sets both the drawing and the base view origin of the local player.
-    void (*setLocalViewOrigin)(i32 x, i32 y);
-    u8 (*localLightLevel)();
-    // The game's share of InitEngine: resetting the quit reason and
-    // registering the object behaviours.
-    void (*initGame)();
+    void (*setLocalViewOrigin)(i32 x, i32 y) = [](i32, i32) {};
+    u8 (*localLightLevel)() = [] { return u8{0}; };
+    // The game's share of InitEngine: resetting the quit reason.
+    void (*initGame)() = [] {};
     // Shows the message and ends the program; must not return.
-    void (*fatalError)(const char* message);
-    // Marks the whole front-end desktop for redrawing after a mode change.
-    void (*invalidateDesktop)();
+    void (*fatalError)(const char* message) = [](const char* message) { winFatalError("%s", message); };
 };
 extern DisplayHooks displayHooks;
-// Puts every hook back to its default.
-void ResetDisplayHooks();
+
+// What the display needs from the front end's desktop, filled before the
+// platform starts; until then no front-end frame is drawn and there is no
+// desktop to redraw.
+struct DesktopHooks {
+    // A front-end frame is being drawn (the hardware path then stays off).
+    bool (*guiFrameActive)() = [] { return false; };
+    // Marks the whole desktop for redrawing after a mode change.
+    void (*invalidateDesktop)() = [] {};
+};
+extern DesktopHooks desktopHooks;
 
 void InitEngine();
 bool SetVideoModeRules(i32 depthMask);

@@ -6,25 +6,6 @@ namespace {
 
 EffectsPlayerValues defaultPlayer;
 
-u32 noTicks() { return 0; }
-bool no() { return false; }
-bool yes() { return true; }
-i32 nothingSolid(i32, i32) { return 0; }
-i32 noGravity() { return 0; }
-i32 noLights(ObjectLight*, i32) { return 0; }
-bool noObject(i32, ObjectFrame&) { return false; }
-
-const EffectsHooks DEFAULT_HOOKS = {
-    .gameTicks = noTicks,
-    .gamePaused = no,
-    .lowDetail = no,
-    .ambientLighting = yes,
-    .isSolidAt = nothingSolid,
-    .levelGravity = noGravity,
-    .objectLights = noLights,
-    .objectFrame = noObject,
-};
-
 }  // namespace
 
 EffectsPlayerFields FieldsOf(EffectsPlayerValues& v)
@@ -36,14 +17,14 @@ EffectsPlayerFields FieldsOf(EffectsPlayerValues& v)
 }
 
 EffectsPlayerFields effectsPlayer = FieldsOf(defaultPlayer);
-EffectsHooks effectsHooks = DEFAULT_HOOKS;
+EffectsHooks effectsHooks;
 u32 PlayerTrail[kTrailPlayers][kTrailLength];
 
 void ResetEffectsInputs()
 {
     defaultPlayer = {};
     effectsPlayer = FieldsOf(defaultPlayer);
-    effectsHooks = DEFAULT_HOOKS;
+    effectsHooks = {};
     std::memset(PlayerTrail, 0, sizeof PlayerTrail);
 }
 

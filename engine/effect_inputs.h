@@ -1,9 +1,9 @@
 // What the effects (particles, light map, water, screen effects) read of the
 // game above the engine: the local player's light, camera and effect values,
 // the lit objects, the tick counter, the collision mask and the display
-// switches. Gameplay points the fields at the local player's record and sets
-// the hooks at start-up; until then the fields point at a neutral record of
-// the engine's own and the hooks answer as no game would.
+// switches. The fields are pointed at the local player's record and the hooks
+// filled before the platform starts; until then the fields point at a
+// neutral record of the engine's own and the hooks answer as no game would.
 #pragma once
 
 #include "platform/types.h"
@@ -58,18 +58,18 @@ struct ObjectFrame {
 };
 
 struct EffectsHooks {
-    u32 (*gameTicks)();
-    bool (*gamePaused)();
-    bool (*lowDetail)();
-    bool (*ambientLighting)();
+    u32 (*gameTicks)() = [] { return u32{0}; };
+    bool (*gamePaused)() = [] { return false; };
+    bool (*lowDetail)() = [] { return false; };
+    bool (*ambientLighting)() = [] { return true; };
     // 16.16 positions: non-zero where solid or outside the level.
-    i32 (*isSolidAt)(i32 x, i32 y);
-    i32 (*levelGravity)();
+    i32 (*isSolidAt)(i32 x, i32 y) = [](i32, i32) { return 0; };
+    i32 (*levelGravity)() = [] { return 0; };
     // Fills out with the live objects whose draw mode or light kind is set,
     // in slot order; returns how many.
-    i32 (*objectLights)(ObjectLight* out, i32 capacity);
+    i32 (*objectLights)(ObjectLight* out, i32 capacity) = [](ObjectLight*, i32) { return 0; };
     // The object in a slot; false when the slot holds none.
-    bool (*objectFrame)(i32 slot, ObjectFrame& out);
+    bool (*objectFrame)(i32 slot, ObjectFrame& out) = [](i32, ObjectFrame&) { return false; };
 };
 extern EffectsHooks effectsHooks;
 // Puts the fields and the hooks back to their defaults.

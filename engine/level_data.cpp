@@ -2,8 +2,8 @@
 
 #include "engine/animated_tiles.h"
 #include "engine/frame_image.h"
-#include "engine/game_hooks.h"
 #include "engine/layer_renderer.h"
+#include "engine/loader_hooks.h"
 #include "engine/name_table.h"
 #include "engine/particles.h"
 #include "engine/sprite_library.h"
@@ -107,7 +107,7 @@ void ResetLevelData()
 
 void UnloadLevel()
 {
-    ClearTrainTracksHook();
+    trainTrackHooks.clear();
     ReleaseTileCache();
     std::memset(LevelSounds, 0, sizeof LevelSounds);
     // Only the frames counted were ever filled.
@@ -120,7 +120,7 @@ void UnloadLevel()
                 EventMap[row][column].properties.Free();
     EventMap = nullptr;
     ResourceLibraries.Clear();
-    RemoveLevelObjectsHook();
+    loaderHooks.removeLevelObjects();
     for (u8 pool = 0; pool <= 13; ++pool)
         if (pool != 1)
             memPoolFreeAll(pool);
@@ -131,8 +131,8 @@ void UnloadLevel()
     FrameTableCount = 0;
     ClearParticles();
     winSetCaptionImages(nullptr, 0);
-    winSetTitle(platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "");
-    ReleaseObjectTableHook();
+    winSetTitle(platformHooks.appInfo && platformHooks.appInfo->name ? platformHooks.appInfo->name : "");
+    loaderHooks.releaseObjectTable();
 }
 
 namespace {

@@ -4,11 +4,11 @@
 #include "engine/base_object.h"
 #include "engine/data_names.h"
 #include "engine/display.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/level_header.h"
 #include "engine/little_endian.h"
 #include "engine/load_report.h"
+#include "engine/loader_hooks.h"
 #include "engine/packed_stream.h"
 #include "engine/pool_room.h"
 #include "engine/sprite_library.h"
@@ -206,7 +206,7 @@ i32 readHeader(FileHandle* file, const char* name, u32 size, LevelHeader& header
                   header.version >> 8, header.version & 0xFF, kLevelVersion >> 8, kLevelVersion & 0xFF);
         return kIncorrectVersion;
     }
-    std::string title = std::string(platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "") + " - " +
+    std::string title = std::string(platformHooks.appInfo && platformHooks.appInfo->name ? platformHooks.appInfo->name : "") + " - " +
                         header.title;
     winSetTitle(title.c_str());
     if (i32 code = CheckFileLengthAndCrc(file, size, header))
@@ -351,7 +351,7 @@ i32 placeEvents(u8* events, u32 eventsSize)
         if (static_cast<i32>(record.y) > waterRow)
             waterRow = static_cast<i32>(record.y);
     }
-    PreloadObjectResourcesHook();
+    loaderHooks.preloadObjectResources();
     memFree(bases);
     logPrintf("Time for loading %d events: %d msec", static_cast<int>(LevelEventCount), phase.elapsed());
     WaterLine = WaterLineRest = WaterPointCount ? static_cast<i32>(static_cast<u32>(waterRow) << 21) : kNoWater;
@@ -405,7 +405,7 @@ i32 readLevel(FileHandle* file, const char* name, u32 size)
     buildEventMap(streams.eventsSize);
     if (i32 code = placeEvents(streams.events, streams.eventsSize))
         return code;
-    BuildTrainTracksHook();
+    trainTrackHooks.build();
     linkLayerMaps(streams);
     phase = {};
     ExpandAnimatedTiles();
@@ -421,7 +421,7 @@ i32 ReadLevelFile(FileHandle* file, const char* name, u32 size)
 {
     damagedBaseObjectFile.clear();
     ResetLevelData();
-    ResetLevelCountersHook();
+    loaderHooks.resetLevelCounters();
     i32 code = readLevel(file, name, size);
     if (code)
         ResetLevelData();

@@ -10,8 +10,7 @@
 u16 MacroBuffer[MacroCapacity];
 std::string MacroFileName;
 
-MacroGameState (*macroGameState)() = [] { return MacroGameState{}; };
-InputBits* (*macroPlayerInput)(i32) = [](i32) -> InputBits* { return nullptr; };
+MacroHooks macroHooks;
 
 namespace {
 
@@ -33,7 +32,7 @@ void putFixed(std::vector<u8>& out, const char* text, size_t from, size_t width)
 
 void RecordMacroFrame(i32 player, i32 entry)
 {
-    InputBits* input = macroPlayerInput(player);
+    InputBits* input = macroHooks.playerInput(player);
     if (!input || entry < 0)
         return;
     if (static_cast<u32>(entry) < MacroBitLimit)
@@ -52,13 +51,13 @@ void SaveMacro()
         return;
     fileSetSoftErrors(file);
 
-    MacroGameState state = macroGameState();
+    MacroGameState state = macroHooks.gameState();
     u64 length = static_cast<u64>(state.gameTicks) * state.playerCount;
     if (length > MacroCapacity)
         length = MacroCapacity;
 
     std::vector<u8> bytes;
-    putFixed(bytes, platformAppInfo ? platformAppInfo->version : nullptr, 2, 4);
+    putFixed(bytes, platformHooks.appInfo ? platformHooks.appInfo->version : nullptr, 2, 4);
     putFixed(bytes, state.levelName, 0, 32);
     putU32(bytes, state.difficulty);
     putU32(bytes, 0);  // game mode

@@ -32,7 +32,11 @@ struct MacroGameState {
     u32 gameTicks = 0;
 };
 
-// Hooks the game sets: its state for the file, and the input record of a
-// player (null: nothing to record). The defaults give an empty state and null.
-extern MacroGameState (*macroGameState)();
-extern InputBits* (*macroPlayerInput)(i32 player);
+// What the file takes from the game, filled before the platform starts: its
+// state for the file, and the input record of a player (null: nothing to
+// record). The defaults give an empty state and null.
+struct MacroHooks {
+    MacroGameState (*gameState)() = [] { return MacroGameState{}; };
+    InputBits* (*playerInput)(i32 player) = [](i32) -> InputBits* { return nullptr; };
+};
+extern MacroHooks macroHooks;

@@ -6,10 +6,6 @@ SoundChannel SoundChannels[kSoundChannels];
 
 namespace {
 
-SoundListener noListener() { return {0, 0, false}; }
-i32 noWater() { return 0x7FFFFFFF; }
-u32 noTicks() { return 0; }
-
 constexpr i32 kUnderWaterFrequency = 20000;
 constexpr i32 kEchoDelay = 20;
 
@@ -47,9 +43,7 @@ void start(SoundChannel& c, u32 freq, i32 volume, i32 pan, i32 next)
 
 }  // namespace
 
-SoundListener (*soundListener)() = noListener;
-i32 (*soundWaterLine)() = noWater;
-u32 (*soundTickCount)() = noTicks;
+SoundChannelHooks soundChannelHooks;
 
 SoundVoiceOps soundVoiceOps = {sndPlaySample, sndSetVoice, sndStopVoice, sndIsVoicePlaying};
 
@@ -62,7 +56,7 @@ int PlaySample(i32 x, i32 y, const AudSample* sample, i32 volumeOffset, i32 freq
         return -1;
     SoundChannel& c = SoundChannels[n];
     place(c, x, y, sample, volumeOffset);
-    if (x != 0 && y > soundWaterLine()) {
+    if (x != 0 && y > soundChannelHooks.waterLine()) {
         c.frequency = kUnderWaterFrequency;
         c.state = CHANNEL_START_UNDER_WATER;
     } else {
@@ -78,7 +72,7 @@ int PlaySampleChannel0(i32 x, i32 y, const AudSample* sample, i32 volumeOffset, 
         return -1;
     SoundChannel& c = SoundChannels[0];
     place(c, x, y, sample, volumeOffset);
-    if (x != 0 && y > soundWaterLine()) {
+    if (x != 0 && y > soundChannelHooks.waterLine()) {
         c.frequency = kUnderWaterFrequency;
         c.state = CHANNEL_START_UNDER_WATER;
     } else {
@@ -124,7 +118,7 @@ int PlayLoopingSample(i32 x, i32 y, const AudSample* sample, i32 volumeOffset, i
     }
     SoundChannel& c = SoundChannels[n];
     place(c, x, y, sample, volumeOffset);
-    c.frequency = y > soundWaterLine() ? kUnderWaterFrequency : frequency;
+    c.frequency = y > soundChannelHooks.waterLine() ? kUnderWaterFrequency : frequency;
     return n;
 }
 
@@ -184,9 +178,9 @@ void UpdateSoundChannels()
 {
     if (!sndEnabled)
         return;
-    const SoundListener listener = soundListener();
-    const i32 water = soundWaterLine();
-    const u32 tick = soundTickCount();
+    const SoundListener listener = soundChannelHooks.listener();
+    const i32 water = soundChannelHooks.waterLine();
+    const u32 tick = soundChannelHooks.tickCount();
     for (int i = 0; i < kSoundChannels; ++i) {
         SoundChannel& c = SoundChannels[i];
         if (c.state == CHANNEL_FREE)

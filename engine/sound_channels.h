@@ -37,16 +37,19 @@ enum SoundChannelState : i32 {
 constexpr int kSoundChannels = 32;
 extern SoundChannel SoundChannels[kSoundChannels];
 
-// What the channels read from the level and the game; the game sets these
-// hooks. By default there is no listener (positioned sounds are silent), no
-// water and no tick count.
 struct SoundListener {
     i32 x, y;        // the local player's position, 16.16
     bool present;    // the player has a number and is present
 };
-extern SoundListener (*soundListener)();
-extern i32 (*soundWaterLine)();   // 16.16; 0x7FFFFFFF without water
-extern u32 (*soundTickCount)();
+// What the channels read from the level and the game, filled before the
+// platform starts. Until then there is no listener (positioned sounds are
+// silent), no water and no tick count.
+struct SoundChannelHooks {
+    SoundListener (*listener)() = [] { return SoundListener{0, 0, false}; };
+    i32 (*waterLine)() = [] { return 0x7FFFFFFF; };  // 16.16; 0x7FFFFFFF without water
+    u32 (*tickCount)() = [] { return u32{0}; };
+};
+extern SoundChannelHooks soundChannelHooks;
 
 // The voice operations, the sound layer's own unless a test records them.
 struct SoundVoiceOps {

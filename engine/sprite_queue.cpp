@@ -20,13 +20,6 @@ namespace {
 
 constexpr i32 kPlayfieldLayer = 3;
 
-bool noLocalView(i32*, i32*) { return false; }
-bool noObjectSprite(i32, ObjectSprite*) { return false; }
-
-constexpr SpriteQueueHooks DEFAULT_HOOKS = {
-    .localView = noLocalView,
-    .objectSprite = noObjectSprite,
-};
 
 // A 16.16 world coordinate on a view origin's axis as a screen pixel.
 i32 toScreen(i32 world, i32 view) { return world / 65536 - view / 65536; }
@@ -93,9 +86,7 @@ void drawEntry(i32 index, i32 view)
 
 }  // namespace
 
-SpriteQueueHooks spriteQueueHooks = DEFAULT_HOOKS;
-
-void ResetSpriteQueueHooks() { spriteQueueHooks = DEFAULT_HOOKS; }
+SpriteQueueHooks spriteQueueHooks;
 
 void ResetSpriteQueue()
 {

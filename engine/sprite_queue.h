@@ -51,16 +51,15 @@ struct ObjectSprite {
     u8 blinkCountdown;
 };
 
-// What the queue needs from the game; gameplay sets them at start-up. Until
-// then no player is in play, so nothing is queued.
+// What the queue needs from the game, filled before the platform starts.
+// Until then no player is in play, so nothing is queued.
 struct SpriteQueueHooks {
     // The local player's view origin (16.16); false while he is not in play.
-    bool (*localView)(i32* x, i32* y);
+    bool (*localView)(i32* x, i32* y) = [](i32*, i32*) { return false; };
     // The sprite of the object in a slot; false for a slot without an object.
-    bool (*objectSprite)(i32 slot, ObjectSprite* out);
+    bool (*objectSprite)(i32 slot, ObjectSprite* out) = [](i32, ObjectSprite*) { return false; };
 };
 extern SpriteQueueHooks spriteQueueHooks;
-void ResetSpriteQueueHooks();
 
 void ResetSpriteQueue();
 // Queues the current frame of the object in a slot on layer 3.

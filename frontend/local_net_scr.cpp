@@ -115,7 +115,7 @@ LRESULT CLocalNetScr::WindowProc(u32 msg, WPARAM wParam, LPARAM lParam)
                 // player is told why and stays on the screen.
                 logPrintf("GUI: the web lobby %s could not be opened\n", address.c_str());
                 winMessage("The web lobby's page %s could not be opened.\n\n%s", address.c_str(),
-                           platformAppInfo && platformAppInfo->browserMessage ? platformAppInfo->browserMessage : "");
+                           platformHooks.appInfo && platformHooks.appInfo->browserMessage ? platformHooks.appInfo->browserMessage : "");
                 ShowChoices();
                 return 1;
             }

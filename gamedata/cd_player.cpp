@@ -1,5 +1,6 @@
 #include "gamedata/cd_player.h"
 
+#include "gamedata/global_data.h"
 #include "host/paths.h"
 #include "host/ripped_cd.h"
 #include "platform/input.h"
@@ -39,11 +40,6 @@ constexpr std::array<CdLevelTrack, 44> kLevelTracks = {{
     {"setsd.lvl", 24, 0},   {"spacea.lvl", 25, 0},  {"spaceb.lvl", 25, 0},  {"spacec.lvl", 25, 26},
 }};
 
-const char* noLevelName()
-{
-    return "";
-}
-
 std::string lowerCase(const char* text)
 {
     std::string result = text;
@@ -55,7 +51,7 @@ std::string lowerCase(const char* text)
 // The current level's name without its difficulty letter, in lower case.
 std::string levelKey()
 {
-    const char* name = cdCurrentLevelName();
+    const char* name = gameDataHooks.levelName;
     if (!name || !name[0])
         return {};
     return lowerCase(name + 1);
@@ -87,8 +83,6 @@ u32 packVolume(i32 musicVolume)
 }
 
 }  // namespace
-
-const char* (*cdCurrentLevelName)() = noLevelName;
 
 CCdPlayer cdPlayer;
 

@@ -96,10 +96,6 @@ private:
 // The player of the run.
 extern CCdPlayer cdPlayer;
 
-// The current level's file name as the level session holds it, difficulty
-// letter first ("EBridgeA.lvl"); the level session sets it. By default none.
-extern const char* (*cdCurrentLevelName)();
-
 void PlayLevelMusic();
 void PlayCdTrack(i32 n);
 void StopCdMusic();

@@ -16,7 +16,7 @@ std::unique_ptr<GlobalDataManager> stores[kMaxLocalPlayers];
 
 }  // namespace
 
-GameDataWords gameDataWords = {&ownCurrentPlayer, &ownNumLocalPlayers, &ownDifficulty,
+GameDataHooks gameDataHooks = {&ownCurrentPlayer, &ownNumLocalPlayers, &ownDifficulty,
                                ownLevelName,      sizeof ownLevelName, noNetworkSession};
 
 GlobalDataManager::GlobalDataManager() : DataStore(".", "ifm.ini") {}
@@ -41,4 +41,4 @@ GlobalDataManager* GetPlayerGlobalData(i32 player)
     return player >= 1 && player <= kMaxLocalPlayers ? stores[player - 1].get() : nullptr;
 }
 
-GlobalDataManager* GetGlobalData() { return stores[*gameDataWords.currentPlayer == 2 ? 1 : 0].get(); }
+GlobalDataManager* GetGlobalData() { return stores[*gameDataHooks.currentPlayer == 2 ? 1 : 0].get(); }

@@ -14,19 +14,24 @@ public:
 
 constexpr i32 kMaxLocalPlayers = 2;
 
-// The game-state words that the data managers read and set. They belong to
-// the gameplay, which points these at its own words at start-up; until then
-// they point at words of their own (player 1 of one, medium difficulty, no
-// level, no network session).
-struct GameDataWords {
+// What the data managers and the CD player take from the gameplay, filled
+// before the platform starts: the game-state words they read and set, and
+// the snapshot of the level that a saved game stores. Until then the words
+// are words of their own (player 1 of one, medium difficulty, no level, no
+// network session) and the snapshot's work gives 0.
+struct GameDataHooks {
     i32* currentPlayer;
     i32* numLocalPlayers;
     i32* difficulty;
-    char* levelName;  // zero-terminated, levelNameSize bytes of room
+    // The current level's file name, difficulty letter first
+    // ("EBridgeA.lvl"), zero-terminated, levelNameSize bytes of room.
+    char* levelName;
     u32 levelNameSize;
     bool (*inNetworkSession)();
+    i32 (*storePlayerGame)() = [] { return 0; };
+    i32 (*restorePlayerGame)() = [] { return 0; };
 };
-extern GameDataWords gameDataWords;
+extern GameDataHooks gameDataHooks;
 
 void CreateGlobalDataManagers();
 void DestroyGlobalDataManagers();

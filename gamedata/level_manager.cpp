@@ -54,7 +54,7 @@ std::string LevelManager::GetBaseName(std::string_view levelName)
 std::string LevelManager::GetSectionPrefix(std::string_view name)
 {
     static const char kLetters[] = {'e', 'm', 'h', 'n'};
-    i32 difficulty = *gameDataWords.difficulty;
+    i32 difficulty = *gameDataHooks.difficulty;
     std::string prefixed;
     if (difficulty >= 0 && difficulty < 4)
         prefixed += kLetters[difficulty];
@@ -99,7 +99,7 @@ i32 LevelManager::GetGravity(std::string_view levelName) { return IsSpaceLevel(l
 
 i32 LevelManager::GetBonusTime(std::string_view levelName)
 {
-    if (gameDataWords.inNetworkSession() || !IsBonusLevel(levelName))
+    if (gameDataHooks.inNetworkSession() || !IsBonusLevel(levelName))
         return 0;
     // The difficulty letter starts the file name, after any folder.
     std::string_view file = afterFolder(levelName);

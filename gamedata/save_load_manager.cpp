@@ -12,8 +12,6 @@
 
 namespace {
 
-i32 noSnapshot() { return 0; }
-
 std::unique_ptr<SaveLoadManager> manager;
 
 // The index section that names a save while it is being written.
@@ -127,16 +125,13 @@ bool isIndexEntry(const DataSection& section, const DataEntry& entry)
 
 }  // namespace
 
-i32 (*StorePlayerGameHook)() = noSnapshot;
-i32 (*RestorePlayerGameHook)() = noSnapshot;
-
 std::string SlotFileName(i32 slot) { return numbered("savegame.%d", slot); }
 
 SaveLoadManager::SaveLoadManager() : index_(".", "savegame.log") {}
 SaveLoadManager::~SaveLoadManager() = default;
 
-i32 SaveLoadManager::StorePlayerGame() { return StorePlayerGameHook(); }
-i32 SaveLoadManager::RestorePlayerGame() { return RestorePlayerGameHook(); }
+i32 SaveLoadManager::StorePlayerGame() { return gameDataHooks.storePlayerGame(); }
+i32 SaveLoadManager::RestorePlayerGame() { return gameDataHooks.restorePlayerGame(); }
 
 bool SaveLoadManager::KnowsSlot(i32 slot) const
 {
@@ -161,10 +156,10 @@ i32 SaveLoadManager::SaveGame(i32 slot, std::string_view name)
         logPrintf("Save %d refused: %s", slot, saveFailure_.c_str());
         return 0;
     }
-    i32 numPlayers = clampPlayers(*gameDataWords.numLocalPlayers);
+    i32 numPlayers = clampPlayers(*gameDataHooks.numLocalPlayers);
     DataStore slotStore(".", SlotFileName(slot));
     slotStore.Set("app", "NumLocalPlayers", DataValue::FromInt(numPlayers));
-    slotStore.Set("app", "CurrentPlayer", DataValue::FromInt(*gameDataWords.currentPlayer));
+    slotStore.Set("app", "CurrentPlayer", DataValue::FromInt(*gameDataHooks.currentPlayer));
     for (i32 p = 1; p <= numPlayers; ++p) {
         GlobalDataManager* store = GetPlayerGlobalData(p);
         if (!store)
@@ -184,7 +179,7 @@ i32 SaveLoadManager::SaveGame(i32 slot, std::string_view name)
     MemFile form;
     slotStore.WriteBinary(form);
     index_.Set(kSaving, "Slot", DataValue::FromInt(slot));
-    index_.Set(kSaving, "Level", DataValue::FromString(gameDataWords.levelName));
+    index_.Set(kSaving, "Level", DataValue::FromString(gameDataHooks.levelName));
     index_.Set(kSaving, "Game", DataValue::FromString(name));
     index_.Set(kSaving, "Check", DataValue::FromInt(static_cast<i32>(checksum(form.Bytes()))));
     if (!index_.SaveText()) {
@@ -370,8 +365,8 @@ i32 SaveLoadManager::LoadGame(i32 slot)
         MemFile file(blob.data, static_cast<size_t>(blob.size));
         store->ReadBinary(file);
     }
-    *gameDataWords.numLocalPlayers = numPlayers;
-    *gameDataWords.currentPlayer = currentPlayer;
+    *gameDataHooks.numLocalPlayers = numPlayers;
+    *gameDataHooks.currentPlayer = currentPlayer;
     return 1;
 }
 

@@ -90,10 +90,6 @@ private:
     std::string saveFailure_;
 };
 
-// The snapshot's work, set by the gameplay; until then both give 0.
-extern i32 (*StorePlayerGameHook)();
-extern i32 (*RestorePlayerGameHook)();
-
 void CreateSaveLoadManager();
 void DestroySaveLoadManager();
 // Null before CreateSaveLoadManager.

@@ -203,7 +203,7 @@ bool mayWriteConfig()
 std::array<char, 4> ConfigVersionTag()
 {
     std::array<char, 4> tag = {' ', ' ', ' ', ' '};
-    const char* version = platformAppInfo ? platformAppInfo->version : nullptr;
+    const char* version = platformHooks.appInfo ? platformHooks.appInfo->version : nullptr;
     if (version && std::strlen(version) > 2)
         std::memcpy(tag.data(), version + 2, std::min<size_t>(tag.size(), std::strlen(version + 2)));
     return tag;

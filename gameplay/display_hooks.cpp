@@ -1,6 +1,5 @@
 #include "gameplay/display_hooks.h"
 
-#include "engine/display.h"
 #include "gameplay/command_line.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/display_switches.h"
@@ -8,13 +7,15 @@
 #include "gameplay/game_state.h"
 #include "gameplay/render_viewport.h"
 
-void InstallDisplayHooks()
+DisplayHooks GameDisplayHooks()
 {
-    displayHooks.tripleBuffering = [] { return TripleBuffering != 0; };
-    displayHooks.hardwareAcceleration = [] { return HardwareAcceleration != 0; };
-    displayHooks.lowDetail = [] { return LowDetail != 0; };
-    displayHooks.dedicatedServer = [] { return IsNetServer != 0; };
-    displayHooks.setLocalViewOrigin = SetLocalViewOrigin;
-    displayHooks.initGame = [] { QuitReason = QUIT_PLAYING; };
-    displayHooks.fatalError = [](const char* message) { FatalError("%s", message); };
+    return {
+        .tripleBuffering = [] { return TripleBuffering != 0; },
+        .hardwareAcceleration = [] { return HardwareAcceleration != 0; },
+        .lowDetail = [] { return LowDetail != 0; },
+        .dedicatedServer = [] { return IsNetServer != 0; },
+        .setLocalViewOrigin = SetLocalViewOrigin,
+        .initGame = [] { QuitReason = QUIT_PLAYING; },
+        .fatalError = [](const char* message) { FatalError("%s", message); },
+    };
 }

@@ -1,4 +1,7 @@
-// Connects the engine's display to the game's switches and error reports.
+// The display's hooks into the game: the display switches, the local view
+// origin, the game's share of InitEngine and the game's fatal error.
 #pragma once
 
-void InstallDisplayHooks();
+#include "engine/display.h"
+
+DisplayHooks GameDisplayHooks();

@@ -1,8 +1,6 @@
 #include "gameplay/effect_bindings.h"
 
-#include "engine/effect_inputs.h"
 #include "engine/level_data.h"
-#include "engine/sound_channels.h"
 #include "gameplay/collision.h"
 #include "gameplay/display_registry.h"
 #include "gameplay/display_switches.h"
@@ -35,16 +33,9 @@ bool objectFrame(i32 slot, ObjectFrame& out)
 
 }  // namespace
 
-void InstallEffectBindings()
+EffectsHooks GameEffectsHooks()
 {
-    Tplayer& p = LocalPlayer;
-    // The view rectangle's right and bottom words hold the drawing origin.
-    effectsPlayer = {&p.m_x,           &p.m_y,          &p.m_speedX,         &p.m_speedY,      &p.CameraX,
-                     &p.CameraY,       &p.m_viewRight,  &p.m_viewBottom,     &p.m_lightOn,     &p.m_lightLevel,
-                     &p.m_lightTarget, &p.m_lightKind,  &p.m_lightFlag,      &p.m_motionGlow,  &p.m_exitEffect,
-                     &p.m_presence,    &p.m_subState,   &p.m_subStateTimer,  &p.m_effectX,     &p.m_effectY,
-                     &p.m_hanging,     &p.m_effectStretch, &p.ShakeTicks,    &p.ShakeY};
-    effectsHooks = {
+    return {
         .gameTicks = [] { return GameTicks; },
         .gamePaused = [] { return GamePaused != 0; },
         .lowDetail = [] { return LowDetail != 0; },
@@ -54,11 +45,28 @@ void InstallEffectBindings()
         .objectLights = objectLights,
         .objectFrame = objectFrame,
     };
-    // Positioned sounds are heard from the local player, damped under water.
-    soundListener = [] {
-        const Tplayer& player = LocalPlayer;
-        return SoundListener{player.m_x, player.m_y, player.m_playerNumber != 0 && player.m_presence != 0};
+}
+
+EffectsPlayerFields LocalPlayerEffectsFields()
+{
+    Tplayer& p = LocalPlayer;
+    // The view rectangle's right and bottom words hold the drawing origin.
+    return {&p.m_x,           &p.m_y,          &p.m_speedX,         &p.m_speedY,      &p.CameraX,
+            &p.CameraY,       &p.m_viewRight,  &p.m_viewBottom,     &p.m_lightOn,     &p.m_lightLevel,
+            &p.m_lightTarget, &p.m_lightKind,  &p.m_lightFlag,      &p.m_motionGlow,  &p.m_exitEffect,
+            &p.m_presence,    &p.m_subState,   &p.m_subStateTimer,  &p.m_effectX,     &p.m_effectY,
+            &p.m_hanging,     &p.m_effectStretch, &p.ShakeTicks,    &p.ShakeY};
+}
+
+SoundChannelHooks GameSoundChannelHooks()
+{
+    return {
+        .listener =
+            [] {
+                const Tplayer& player = LocalPlayer;
+                return SoundListener{player.m_x, player.m_y, player.m_playerNumber != 0 && player.m_presence != 0};
+            },
+        .waterLine = [] { return WaterLine; },
+        .tickCount = [] { return GameTicks; },
     };
-    soundWaterLine = [] { return WaterLine; };
-    soundTickCount = [] { return GameTicks; };
 }

@@ -1,5 +1,12 @@
-// Points the engine's effects and sound channels at the local player's
-// record, the object table, the level's water and the game's switches.
+// The effects and the positioned sounds as they see the game: the local
+// player's record, the lit objects, the ticks and the level.
 #pragma once
 
-void InstallEffectBindings();
+#include "engine/effect_inputs.h"
+#include "engine/sound_channels.h"
+
+EffectsHooks GameEffectsHooks();
+// The effects' view of the local player's record.
+EffectsPlayerFields LocalPlayerEffectsFields();
+// Positioned sounds are heard from the local player, damped under water.
+SoundChannelHooks GameSoundChannelHooks();

@@ -3,8 +3,8 @@
 #include "engine/animated_tiles.h"
 #include "engine/display.h"
 #include "engine/effect_inputs.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/macro.h"
 #include "engine/palette.h"
 #include "engine/particles.h"
@@ -172,7 +172,7 @@ void runPass(PassState& state)
     winUpdate();
     const i32 elapsed = static_cast<i32>(now - LastTickTime);
     LastTickTime = now;
-    UpdateTrainTracksHook();
+    trainTrackHooks.update();
     const bool serverAway = IsNetServer && winIsMinimized();
     i32 count = std::max(elapsed, 0);
     if (elapsed > kMaxTicksPerPass) {
@@ -189,9 +189,9 @@ void runPass(PassState& state)
     }
     if (NetGameMode > 0) {
         if (IsNetServer)
-            engineNetServices.ServerDo();
+            multiplayerServices.ServerDo();
         else if (IsNetClient)
-            engineNetServices.ClientDo();
+            multiplayerServices.ClientDo();
     }
     // A pass that ran no tick would draw the same frame again: it waits for
     // the next tick instead.
@@ -275,7 +275,7 @@ void GameTick()
     stepWaterLine();
     UpdateSoundChannels();
     if (NetGameMode > 0)
-        engineNetServices.Step();
+        multiplayerServices.NetStep();
 }
 
 void TickLocalPlayer(i32 player)

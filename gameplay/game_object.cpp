@@ -37,6 +37,9 @@ i32 noDance(Tplayer* player)
 }
 i32 noAnvil(Tplayer*, u32) { return 0; }
 bool noTrainStore(DataStore*) { return false; }
+void noStartPlatform(EventCell*, i32, i32) {}
+GameObject* noRemotePlayer(const char*, u32, u32, i32, i32) { return nullptr; }
+void noRemoteSlot(GameObject*, u32) {}
 
 // The list holding a property: the event cell's (its own, else its base
 // object's), or the object's base object's for an object without a cell.
@@ -79,9 +82,9 @@ i32 tileOf(i32 position)
 
 }  // namespace
 
-GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage) = constructNothing;
-
 ObjectServices objectServices = {
+    .ConstructGameObject = constructNothing,
+    .SpawnStartPlatform = noStartPlatform,
     .CreateProjectile = noProjectile,
     .TouchEnemy = noEnemy,
     .HitEnemy = noEnemyHit,
@@ -94,6 +97,8 @@ ObjectServices objectServices = {
     .CreatePimAnvil = noAnvil,
     .SaveTrains = noTrainStore,
     .LoadTrains = noTrainStore,
+    .CreateRemotePlayer = noRemotePlayer,
+    .SetRemotePlayerSlot = noRemoteSlot,
 };
 
 bool GameObject::Save(const std::string&, File* file)

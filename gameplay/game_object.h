@@ -181,11 +181,6 @@ enum : u8 {
     SCENERY_BROKEN = 17,
 };
 
-// Builds the object of a class index in the slot's storage (cleared first)
-// and returns it; null for a class index that names no class. Until the
-// object classes set it, no class exists and it builds nothing.
-extern GameObject* (*ConstructGameObjectHook)(i32 classIndex, void* storage);
-
 struct GameObjectFactory {
     // The first free slot from 1 up gets the class: null with *outIndex = -2
     // when every slot is used, null with the slot when no such class exists.
@@ -197,10 +192,17 @@ struct GameObjectFactory {
     static GameObject* Create(const char* name, i32 param, i32 x, i32 y, bool bindToCell);
 };
 
-// What the rest of the game asks of the object classes. Until objects/ sets
-// them (ConnectObjects), there are no enemies, platforms or pickups, no
-// switches, dances, anvils or trains, and they do nothing.
+// What the rest of the game asks of the object classes, filled before the
+// platform starts. Until then no class exists, there are no enemies,
+// platforms, pickups or remote players, no switches, dances, anvils or
+// trains, and they do nothing.
 struct ObjectServices {
+    // Builds the object of a class index in the slot's storage (cleared
+    // first) and returns it; null for a class index that names no class.
+    GameObject* (*ConstructGameObject)(i32 classIndex, void* storage);
+    // The moving platform that an event cell's start marker puts under the
+    // player.
+    void (*SpawnStartPlatform)(EventCell* cell, i32 tileX, i32 tileY);
     // A shot made at run time (names holding "Projectiles"); null when none.
     GameObject* (*CreateProjectile)(const char* name, i32 owner, i32 x, i32 y);
     // The player touches an enemy: false, doing nothing, for any other object.
@@ -225,5 +227,11 @@ struct ObjectServices {
     // nothing, without one).
     bool (*SaveTrains)(DataStore* store);
     bool (*LoadTrains)(DataStore* store);
+    // The object that shows another network player in the level, from the
+    // named base object at (x, y) in 16.16 pixels; null when there is no
+    // such base object or no free slot.
+    GameObject* (*CreateRemotePlayer)(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
+    // Tells the remote-player object which session slot it shows.
+    void (*SetRemotePlayerSlot)(GameObject* object, u32 slot);
 };
 extern ObjectServices objectServices;

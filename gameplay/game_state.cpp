@@ -1,7 +1,5 @@
 #include "gameplay/game_state.h"
 
-#include "engine/macro.h"
-
 i32 QuitReason = QUIT_PLAYING;
 i32 NumLocalPlayers = 0;
 i32 CurrentPlayer = 0;
@@ -29,6 +27,6 @@ MacroGameState macroState()
 
 // Still missing: the local player record (its start tag, written for every
 // player, and the InputBits that RecordMacroFrame stores) comes with the
-// player module; until then the start tag is 0 and macroPlayerInput keeps its
+// player module; until then the start tag is 0 and the player input keeps its
 // default, so nothing is recorded.
-void InstallMacroHooks() { macroGameState = macroState; }
+MacroHooks GameMacroHooks() { return {.gameState = macroState}; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/display.h"
+#include "engine/macro.h"
 #include "engine/sprite_queue.h"
 #include "platform/file.h"
 #include "platform/types.h"
@@ -43,6 +44,6 @@ extern i32 EventFilterLevel;
 // clears it once that player's game is restored.
 extern u8 HotSeatChange;
 
-// Hands the input macro (engine/macro.h) the level, difficulty, player count
-// and ticks it writes into its file.
-void InstallMacroHooks();
+// What the input macro writes into its file of the game: the level,
+// difficulty, player count and ticks.
+MacroHooks GameMacroHooks();

@@ -17,6 +17,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/sprite_queue_hooks.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/video.h"
@@ -434,7 +435,7 @@ void DrawHud(i32)
 {
     Tplayer& p = LocalPlayer;
     if (DebugOverlayLevel > 1)
-        DrawDebugOverlay();
+        DrawDebugOverlay(PlayerDebugState());
     if (LevelTimerStart == 0)
         LevelTimerStart = winGetTimeMs();
 

@@ -443,12 +443,9 @@ bool LoadMusicFile(const char* name)
 
 const char* CurrentMusicName() { return musicName; }
 
-void InstallLevelSessionHooks()
+GameDataHooks LevelSessionDataHooks()
 {
-    gameDataWords = {&CurrentPlayer,   &NumLocalPlayers,        &Difficulty,
-                     CurrentLevelName, sizeof CurrentLevelName, inNetworkSession};
-    InstallLevelSnapshot();
-    LevelGravityHook = [] { return LevelManager::GetGravity(CurrentLevelName); };
-    // The CD player picks the level's track by the name of the level played.
-    cdCurrentLevelName = [] { return static_cast<const char*>(CurrentLevelName); };
+    return {&CurrentPlayer,   &NumLocalPlayers,        &Difficulty,
+            CurrentLevelName, sizeof CurrentLevelName, inNetworkSession,
+            StoreLevelSnapshot, RestoreLevelSnapshot};
 }

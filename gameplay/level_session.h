@@ -7,6 +7,7 @@
 // worlds, the ending and the final scoreboard.
 #pragma once
 
+#include "gamedata/global_data.h"
 #include "platform/types.h"
 
 #include <string>
@@ -37,5 +38,6 @@ extern i32 FirstLevelFlag;
 // Runs one level; GameLoop unless a test replaces it.
 extern void (*RunLevelHook)();
 
-// Points the data managers at the game's words and sets the snapshot hooks.
-void InstallLevelSessionHooks();
+// What the data managers and the CD player take from the session: the
+// game's words and the level snapshot.
+GameDataHooks LevelSessionDataHooks();

@@ -179,9 +179,3 @@ i32 RestoreLevelSnapshot()
     logPrintf("Time RestorePlayerGame = %d msec", static_cast<i32>(winGetTimeMs() - start));
     return 1;
 }
-
-void InstallLevelSnapshot()
-{
-    StorePlayerGameHook = StoreLevelSnapshot;
-    RestorePlayerGameHook = RestoreLevelSnapshot;
-}

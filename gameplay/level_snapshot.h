@@ -1,7 +1,7 @@
 // The level snapshot in the current player's global data: the game's
 // counters, the player record, the train tracks, every storable object and
 // the event map. SaveLoadManager::StorePlayerGame and RestorePlayerGame run
-// these once InstallLevelSnapshot has set its hooks.
+// these through the data managers' hooks.
 #pragma once
 
 #include "platform/types.h"
@@ -12,5 +12,3 @@ i32 StoreLevelSnapshot();
 // loaded level. Everything is checked before the level is touched: 0, the
 // level left as it was, when there is no snapshot or it is damaged.
 i32 RestoreLevelSnapshot();
-
-void InstallLevelSnapshot();

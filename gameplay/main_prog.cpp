@@ -5,13 +5,13 @@
 #include "engine/level_data.h"
 #include "engine/program_folder.h"
 #include "engine/sprite_queue.h"
-#include "gameplay/command_line.h"
-#include "gameplay/config_file.h"
-#include "gameplay/display_hooks.h"
 #include "gamedata/cd_player.h"
 #include "gamedata/global_data.h"
 #include "gamedata/level_manager.h"
 #include "gamedata/save_load_manager.h"
+#include "gameplay/app_info.h"
+#include "gameplay/command_line.h"
+#include "gameplay/config_file.h"
 #include "gameplay/find_data_file.h"
 #include "gameplay/framework_services.h"
 #include "gameplay/frontend_services.h"
@@ -19,9 +19,7 @@
 #include "gameplay/level_session.h"
 #include "gameplay/main_window_proc.h"
 #include "gameplay/multiplayer_services.h"
-#include "gameplay/object_table.h"
-#include "gameplay/sprite_queue_hooks.h"
-#include "gameplay/effect_bindings.h"
+#include "gameplay/stored_files.h"
 #include "host/named_mutex.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -100,15 +98,10 @@ void logVideoMemory()
 
 void startUp()
 {
-    InstallDisplayHooks();
-    InstallSpriteQueueHooks();
-    InstallEffectBindings();
     if (FallbackDataFolder[0])
         frameworkServices.AddSearchPath(FallbackDataFolder);
     frameworkServices.CreateResourceManager();
     InstallMainWndProc();
-    InstallMacroHooks();
-    InstallLevelSessionHooks();
     GetMPlay()->Start();
     winUpdate();
 
@@ -121,7 +114,6 @@ void startUp()
     logVideoMemory();
     ClearScreens();
     InitEngine();
-    InstallObjectTableHooks();
 
     ParseCommandLine();
     LoadConfig();
@@ -224,4 +216,14 @@ int MainProg()
     startUp();
     runLoop();
     shutDown();
+}
+
+PlatformHooks GamePlatformHooks()
+{
+    return {
+        .appInfo = &GameAppInfo,
+        .mainProg = MainProg,
+        .isStoredFileName = IsStoredFileName,
+        .copyCheck = GameCopyCheck,
+    };
 }

@@ -1,6 +1,7 @@
 #include "gameplay/multiplayer_services.h"
 
 #include "gamedata/level_manager.h"
+#include "gameplay/game_object.h"
 #include "gameplay/game_state.h"
 #include "gameplay/player.h"
 
@@ -8,24 +9,17 @@
 
 namespace {
 MultiplayerSession* session = nullptr;
-MultiplayerSession* makePlainSession() { return new MultiplayerSession; }
 }  // namespace
-
-MultiplayerSession* (*MakeMPlay)() = makePlainSession;
-GameObject* (*CreateRemotePlayerHook)(const char*, u32, u32, i32, i32) = [](const char*, u32, u32, i32, i32) -> GameObject* {
-    return nullptr;
-};
-void (*SetRemotePlayerSlotHook)(GameObject*, u32) = [](GameObject*, u32) {};
 
 i32 NetGameMode = 0;
 i32 IsNetClient = 1;
 i32 GameMode = 0;
-EngineNetServices engineNetServices = {[] {}, [] {}, [] {}};
+MultiplayerServices multiplayerServices;
 
 MultiplayerSession* GetMPlay()
 {
     if (!session)
-        session = MakeMPlay();
+        session = multiplayerServices.MakeSession();
     return session;
 }
 
@@ -49,7 +43,7 @@ void SpawnNetPlayerSprites()
         if (static_cast<i32>(slot) == session->m_localSlot || colour < 0 || colour > 3)
             continue;
         const std::string name = std::string("internet\\") + kColours[colour] + kCharacters[character];
-        if (GameObject* remote = CreateRemotePlayerHook(name.c_str(), 0, 0, LocalPlayer.m_spawnX, LocalPlayer.m_spawnY))
-            SetRemotePlayerSlotHook(remote, slot);
+        if (GameObject* remote = objectServices.CreateRemotePlayer(name.c_str(), 0, 0, LocalPlayer.m_spawnX, LocalPlayer.m_spawnY))
+            objectServices.SetRemotePlayerSlot(remote, slot);
     }
 }

@@ -1,8 +1,9 @@
 // What the game uses of the network session: the in-session flag, the local
 // player's slot, the four player slots and the session's four calls. The
 // multiplayer subsystem's session (QMPlay, over its wrapper Mplay) derives
-// from MultiplayerSession and installs a maker for it at start-up; until then
-// GetMPlay makes the plain one, a session that never opens.
+// from MultiplayerSession, and its maker is filled into the services before
+// the platform starts; until then GetMPlay makes the plain one, a session
+// that never opens.
 #pragma once
 
 #include "platform/types.h"
@@ -51,17 +52,6 @@ public:
 // The one session object, made on first use; never null.
 MultiplayerSession* GetMPlay();
 
-// Makes the session object for GetMPlay (the multiplayer subsystem's hook).
-extern MultiplayerSession* (*MakeMPlay)();
-
-// Creates the object that shows another network player in the level, from
-// the named base object at (x, y) in 16.16 pixels; null when there is no such
-// base object or no free slot. Set by the object classes; until then it
-// creates nothing.
-extern GameObject* (*CreateRemotePlayerHook)(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
-// Tells the remote-player object which session slot it shows.
-extern void (*SetRemotePlayerSlotHook)(GameObject* object, u32 slot);
-
 // Creates a remote player for every other seated player with a colour, from
 // "internet\" + the colour letter + the character of the level's world.
 void SpawnNetPlayerSprites();
@@ -73,12 +63,15 @@ extern i32 NetGameMode;
 extern i32 IsNetClient;  // 1 by default
 extern i32 GameMode;     // the game mode word; 0 and 1 are the normal game
 
-// Its routines, set by the multiplayer subsystem; until then they do nothing.
-// The game loop runs the server or the client after each pass's network
-// session, and the step each tick, all only while NetGameMode is above 0.
-struct EngineNetServices {
-    void (*ServerDo)();
-    void (*ClientDo)();
-    void (*Step)();
+// What the game asks of the multiplayer subsystem, filled before the
+// platform starts: the session object for GetMPlay, and the engine's network
+// game. The game loop runs the server or the client after each pass's
+// network session, and the step each tick, all only while NetGameMode is
+// above 0. Until then the session is the plain one and the rest do nothing.
+struct MultiplayerServices {
+    MultiplayerSession* (*MakeSession)() = [] { return new MultiplayerSession; };
+    void (*ServerDo)() = [] {};
+    void (*ClientDo)() = [] {};
+    void (*NetStep)() = [] {};
 };
-extern EngineNetServices engineNetServices;
+extern MultiplayerServices multiplayerServices;

@@ -1,13 +1,14 @@
 #include "gameplay/object_table.h"
 
 #include "engine/base_object.h"
+#include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/particles.h"
+#include "engine/property_list.h"
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
 #include "engine/sprite_queue.h"
-#include "engine/game_hooks.h"
-#include "engine/level_data.h"
-#include "engine/property_list.h"
+#include "gamedata/level_manager.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/game_state.h"
@@ -62,14 +63,6 @@ constexpr i32 kPixel = 0x10000;
 
 // The slots' storage; each slot holds a built object at all times.
 u8* Slots = nullptr;
-
-void nothingForSlot(i32) {}
-void nothingForCell(EventCell*, i32, i32) {}
-void nothingForValue(i32) {}
-i32 noGravity()
-{
-    return 0;
-}
 
 void setLevelBounds()
 {
@@ -127,11 +120,6 @@ void releaseObjectTable()
 
 }  // namespace
 
-void (*CheckPlayerContactHook)(i32 slot) = nothingForSlot;
-void (*SpawnStartPlatformHook)(EventCell* cell, i32 tileX, i32 tileY) = nothingForCell;
-void (*SetBossHealthBarHook)(i32 value) = nothingForValue;
-i32 (*LevelGravityHook)() = noGravity;
-
 GameObject* ObjectAt(i32 slot)
 {
     return std::launder(reinterpret_cast<GameObject*>(Slots + static_cast<size_t>(slot) * kObjectSlotSize));
@@ -147,7 +135,7 @@ GameObject* AllocGameObject(i32 classIndex, i32* slot)
         SlotsEverTaken = std::max(SlotsEverTaken, i + 1);
         if (classIndex < 0 || classIndex >= kObjectClassCount)
             return nullptr;
-        return ConstructGameObjectHook(classIndex, Slots + static_cast<size_t>(i) * kObjectSlotSize);
+        return objectServices.ConstructGameObject(classIndex, Slots + static_cast<size_t>(i) * kObjectSlotSize);
     }
     *slot = -2;
     return nullptr;
@@ -163,7 +151,7 @@ void DeleteGameObject(i32 slot)
 
 void InitLevelObjects()
 {
-    SetBossHealthBarHook(0);
+    SetBossHealthBar(0);
     ObjectCapacity = kObjectCapacity;
     Slots = static_cast<u8*>(memPoolAlloc(0, kObjectCapacity * kObjectSlotSize));
     NetIds = static_cast<u16*>(memPoolAlloc(0, kObjectCapacity * sizeof(u16)));
@@ -173,7 +161,7 @@ void InitLevelObjects()
     FreeSlotHint = 1;
     SlotsEverTaken = 1;
     setLevelBounds();
-    LevelGravity = LevelGravityHook();
+    LevelGravity = LevelManager::GetGravity(CurrentLevelName);
     forEachEventCell([](EventCell& cell, i32 column, i32 row) {
         if (!cell.base)
             return;
@@ -182,20 +170,20 @@ void InitLevelObjects()
             cell.value = 0;
             return;
         }
-        SpawnStartPlatformHook(&cell, column, row);
+        objectServices.SpawnStartPlatform(&cell, column, row);
     });
     winUpdate();
 }
 
 void ResetLevelObjects()
 {
-    SetBossHealthBarHook(0);
+    SetBossHealthBar(0);
     removeLevelObjects();
     forEachEventCell([](EventCell& cell, i32 column, i32 row) {
         cell.value &= ~u32{kSpawnedBit};
-        SpawnStartPlatformHook(&cell, column, row);
+        objectServices.SpawnStartPlatform(&cell, column, row);
     });
-    BuildTrainTracksHook();
+    trainTrackHooks.build();
 }
 
 i32 CreateObjectFromBase(i32 x, i32 y, BaseObject* base, u32 createFlags)
@@ -255,7 +243,7 @@ void UpdateObjects()
                 object->m_state = OBJECT_LEFT_AREA;
             if (object->m_blinkCountdown)
                 --object->m_blinkCountdown;
-            CheckPlayerContactHook(slot);
+            CheckPlayerContact(slot);
             if (AIFunction ai = ObjectAt(slot)->m_aiFunction)
                 ai(slot);
             RefileBox(slot);
@@ -459,11 +447,11 @@ void PreloadObjectResources()
     });
 }
 
-void InstallObjectTableHooks()
+LoaderHooks ObjectTableLoaderHooks()
 {
-    RemoveLevelObjectsHook = removeLevelObjects;
-    PreloadObjectResourcesHook = PreloadObjectResources;
-    CheckPlayerContactHook = CheckPlayerContact;
-    SetBossHealthBarHook = SetBossHealthBar;
-    ReleaseObjectTableHook = releaseObjectTable;
+    return {
+        .preloadObjectResources = PreloadObjectResources,
+        .removeLevelObjects = removeLevelObjects,
+        .releaseObjectTable = releaseObjectTable,
+    };
 }

@@ -3,6 +3,7 @@
 // slots 1 to HighestObject - 1.
 #pragma once
 
+#include "engine/loader_hooks.h"
 #include "gameplay/game_object.h"
 #include "platform/types.h"
 
@@ -26,13 +27,6 @@ extern i32 LevelBottomPixel;
 extern i32 LevelRightEdge;    // 16.16
 extern i32 LevelBottomEdge;
 extern i32 LevelGravity;      // 16.16 per tick per tick
-
-// What the table calls in the rest of the game; each does nothing (the
-// gravity gives 0) until its owner sets it.
-extern void (*CheckPlayerContactHook)(i32 slot);
-extern void (*SpawnStartPlatformHook)(EventCell* cell, i32 tileX, i32 tileY);
-extern void (*SetBossHealthBarHook)(i32 value);
-extern i32 (*LevelGravityHook)();
 
 // The object in a slot of the table (1 to ObjectCapacity - 1).
 GameObject* ObjectAt(i32 slot);
@@ -80,6 +74,7 @@ void PlayTriggerSound(EventCell* cell, Tplayer* player);
 // Loads the base objects that objects create during play with the level.
 void PreloadObjectResources();
 
-
-// Sets the engine's hooks for removing the level's objects and releasing the table.
-void InstallObjectTableHooks();
+// The table's share of the engine's level load and unload: preloading what
+// objects create in play, removing the level's objects and releasing the
+// table.
+LoaderHooks ObjectTableLoaderHooks();

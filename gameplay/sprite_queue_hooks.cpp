@@ -1,7 +1,5 @@
 #include "gameplay/sprite_queue_hooks.h"
 
-#include "engine/debug_overlay.h"
-#include "engine/sprite_queue.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 
@@ -24,22 +22,21 @@ bool objectSprite(i32 slot, ObjectSprite* out)
     return true;
 }
 
-void debugState(DebugOverlayState* out)
-{
-    const Tplayer& p = LocalPlayer;
-    *out = {p.m_ceilingFree, p.m_airborne, p.m_leftFree, p.m_rightFree, p.m_hanging, p.m_health,
-            p.m_x, p.m_speedX, p.m_accelX, p.m_y, p.m_speedY, p.m_accelY,
-            p.m_actionGate, p.m_jumpTicks, p.m_state, 0};
-    for (i32 slot = 1; slot < HighestObject && slot < ObjectCapacity; ++slot)
-        if (ObjectAt(slot)->m_aiFunction)
-            ++out->activeObjects;
-}
-
 }  // namespace
 
-void InstallSpriteQueueHooks()
+SpriteQueueHooks GameSpriteQueueHooks()
 {
-    spriteQueueHooks.localView = localView;
-    spriteQueueHooks.objectSprite = objectSprite;
-    DebugOverlayStateHook = debugState;
+    return {.localView = localView, .objectSprite = objectSprite};
+}
+
+DebugOverlayState PlayerDebugState()
+{
+    const Tplayer& p = LocalPlayer;
+    DebugOverlayState out = {p.m_ceilingFree, p.m_airborne, p.m_leftFree, p.m_rightFree, p.m_hanging, p.m_health,
+                             p.m_x, p.m_speedX, p.m_accelX, p.m_y, p.m_speedY, p.m_accelY,
+                             p.m_actionGate, p.m_jumpTicks, p.m_state, 0};
+    for (i32 slot = 1; slot < HighestObject && slot < ObjectCapacity; ++slot)
+        if (ObjectAt(slot)->m_aiFunction)
+            ++out.activeObjects;
+    return out;
 }

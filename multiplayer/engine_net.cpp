@@ -75,7 +75,6 @@ void appendAction(u8* buffer, u32* fill, u8 type, const u8* action, u32 size)
 }  // namespace
 
 EngineNetIo engineNetIo = kPlatformIo;
-void ResetEngineNetIo() { engineNetIo = kPlatformIo; }
 
 u8 NetUseSecondPort = 0;
 const char* const kClientStateNames[6] = {"Not Connected",    "Pinging Servers",  "Connecting",
@@ -118,7 +117,7 @@ u16 NetChecksum(u16 start, const u8* bytes, u32 length)
 void NetVersion(u8 out[4])
 {
     std::memset(out, 0, 4);
-    const char* text = platformAppInfo ? platformAppInfo->networkVersion : nullptr;
+    const char* text = platformHooks.appInfo ? platformHooks.appInfo->networkVersion : nullptr;
     if (!text || std::strlen(text) < 2)
         return;
     std::memcpy(out, text + 2, strnlen(text + 2, 4));
@@ -233,8 +232,8 @@ void ResetEngineNet()
     ServerDatagram = 0;
 }
 
-void ConnectEngineNet()
-{
-    ResetEngineNet();
-    engineNetServices = {Server_Do, Client_Do, Net_Step};
-}
+namespace {
+
+[[maybe_unused]] const bool kTablesStartCleared = (ResetEngineNet(), true);
+
+}  // namespace

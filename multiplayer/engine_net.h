@@ -33,7 +33,6 @@ struct EngineNetIo {
     u32 (*now)();  // milliseconds
 };
 extern EngineNetIo engineNetIo;
-void ResetEngineNetIo();
 
 constexpr u32 kNetTimeoutMs = 10000;
 constexpr u16 kServerPorts[2] = {10052, 34406};
@@ -199,7 +198,6 @@ void CountNetSequence(u8 sequence, u8* last, u32* lost, u32* outOfOrder);
 NetPlayerState ReadNetPlayerRecord(const u8* record);
 void WriteNetPlayerRecord(const NetPlayerState& state, u8* record);
 
-// Clears every table of the engine's network.
+// Clears every table of the engine's network, as the program starts with
+// them.
 void ResetEngineNet();
-// Sets the game's engine-network hooks to these routines.
-void ConnectEngineNet();

@@ -117,6 +117,6 @@ private:
 // stand-in).
 QMPlay* GetQMPlay();
 
-// Makes GetMPlay create this subsystem's session, and hands the game loop
-// the engine's own network routines.
-void ConnectMultiplayer();
+// What the game asks of this subsystem: GetMPlay's session is a QMPlay, and
+// the game loop runs the engine's own network routines.
+MultiplayerServices SessionServices();

@@ -10,8 +10,7 @@ MultiplayerSession* makeSession() { return new QMPlay; }
 
 QMPlay* GetQMPlay() { return dynamic_cast<QMPlay*>(GetMPlay()); }
 
-void ConnectMultiplayer()
+MultiplayerServices SessionServices()
 {
-    MakeMPlay = makeSession;
-    ConnectEngineNet();
+    return {.MakeSession = makeSession, .ServerDo = Server_Do, .ClientDo = Client_Do, .NetStep = Net_Step};
 }

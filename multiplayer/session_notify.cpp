@@ -38,7 +38,5 @@ void logDebugText(const char* text)
 }  // namespace
 
 SessionNotifications sessionNotifications = kLogging;
-void ResetSessionNotifications() { sessionNotifications = kLogging; }
 
 void (*SessionDebugOutput)(const char* text) = logDebugText;
-void ResetSessionDebugOutput() { SessionDebugOutput = logDebugText; }

@@ -2,8 +2,9 @@
 // notifications the current screen gets (a chat line 0x100FA, players changed
 // 0x100FB, start this level 0x100FC, slots changed 0x100FD), the GUI
 // manager's done flag, the intro movie, and the session's debugging texts.
-// The front end sets the hooks; until it does, the four notifications log
-// what they were told and the intro flag of the command line is cleared.
+// The front end's are filled before the platform starts; until then the four
+// notifications log what they were told and the intro flag of the command
+// line is cleared.
 #pragma once
 
 #include "platform/types.h"
@@ -18,9 +19,7 @@ struct SessionNotifications {
 };
 
 extern SessionNotifications sessionNotifications;
-void ResetSessionNotifications();
 
 // The session's debugging texts (joins, leaves, host changes, results of
 // starting): to the log, one line each.
 extern void (*SessionDebugOutput)(const char* text);
-void ResetSessionDebugOutput();

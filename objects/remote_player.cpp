@@ -6,7 +6,9 @@
 #include "gameplay/object_table.h"
 #include "platform/log.h"
 
-bool LogRemotePlayers = false;
+#include <cstdlib>
+
+bool LogRemotePlayers = std::getenv("MIRTHWICK_LOG_REMOTE_PLAYERS") != nullptr;
 
 GameObject* CreateRemotePlayer(const char* baseName, u32 param, u32, i32 x, i32 y)
 {

@@ -22,7 +22,9 @@ void AIRemotePlayer(i32 index);
 GameObject* CreateRemotePlayer(const char* baseName, u32 param, u32 unused, i32 x, i32 y);
 void SetRemotePlayerSlot(GameObject* object, u32 slot);
 
-// The "RemotePlayer x=%d, y=%d" log line, off unless asked for, and then
-// only when the place changes: it would otherwise fill the log with a line
-// per remote player per tick.
+// The "RemotePlayer x=%d, y=%d" log line, off unless asked for (the
+// environment variable MIRTHWICK_LOG_REMOTE_PLAYERS, where others' positions
+// are to be followed: a test of network play), and then only when the place
+// changes: it would otherwise fill the log with a line per remote player per
+// tick.
 extern bool LogRemotePlayers;

@@ -54,7 +54,7 @@ void formatInto(char* buffer, std::size_t room, const char* format, va_list args
 
 const char* winAppName()
 {
-    return platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "Program";
+    return platformHooks.appInfo && platformHooks.appInfo->name ? platformHooks.appInfo->name : "Program";
 }
 
 void logPrintf(const char* format, ...)

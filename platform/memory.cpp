@@ -270,7 +270,7 @@ unsigned long long blockAddress(u32 offset) { return offset == kNone ? 0 : addre
 
 void memInit()
 {
-    u32 size = platformAppInfo && platformAppInfo->poolSize ? platformAppInfo->poolSize : kDefaultPoolSize;
+    u32 size = platformHooks.appInfo && platformHooks.appInfo->poolSize ? platformHooks.appInfo->poolSize : kDefaultPoolSize;
     size = std::max(size, kMinimumPoolSize);
     void* raw = winAllocRaw(size);
     if (!raw)

@@ -31,7 +31,9 @@ void shellOpenTarget(const char* target)
     const std::string name = target ? target : "";
     if (name.find("://") != std::string::npos) {
         if (!host::shellOpen(name.c_str()))
-            winMessage("%s", platformAppInfo && platformAppInfo->browserMessage ? platformAppInfo->browserMessage : "");
+            winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage
+                                 ? platformHooks.appInfo->browserMessage
+                                 : "");
         return;
     }
     const std::string path = host::findPath(name);
@@ -45,7 +47,7 @@ MenuItem* menuTable()
 {
     // The record's table is the game's own data; its switches are written
     // through the items (the game also rewrites their types).
-    return platformAppInfo ? platformAppInfo->menu : nullptr;
+    return platformHooks.appInfo ? platformHooks.appInfo->menu : nullptr;
 }
 
 u32 menuTableLength()

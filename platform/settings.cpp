@@ -66,7 +66,7 @@ bool startsWithNoCase(const std::string& text, const char* prefix)
 // "Software\<company>\<title>\<registry version>"
 std::string versionKeyPath()
 {
-    const AppInfo& app = *platformAppInfo;
+    const AppInfo& app = *platformHooks.appInfo;
     return std::string("Software\\") + app.company + '\\' + app.title + '\\' + app.registryVersion;
 }
 

@@ -154,16 +154,16 @@ SpyRect spyClampToScreen(SpyRect window, SpyRect screen)
 
 void winShowSplash()
 {
-    if (!platformAppInfo || !platformAppInfo->splashSwitch)
+    if (!platformHooks.appInfo || !platformHooks.appInfo->splashSwitch)
         return;
     splashThread = std::this_thread::get_id();
-    host::showSplashWindow(platformAppInfo->splashTitle ? platformAppInfo->splashTitle : "");
+    host::showSplashWindow(platformHooks.appInfo->splashTitle ? platformHooks.appInfo->splashTitle : "");
     splashShown = true;
 }
 
 void winHideSplash()
 {
-    if (!platformAppInfo || !platformAppInfo->splashSwitch || !splashShown)
+    if (!platformHooks.appInfo || !platformHooks.appInfo->splashSwitch || !splashShown)
         return;
     if (std::this_thread::get_id() != splashThread) {
         splashHideAsked = true;  // windows are the main thread's

@@ -26,9 +26,12 @@
 #include <string>
 #include <thread>
 
-const AppInfo* platformAppInfo = nullptr;
-int (*platformMainProg)() = nullptr;
-const char* (*platformCopyCheck)() = nullptr;
+PlatformHooks platformHooks = {
+    .appInfo = nullptr,
+    .mainProg = [] { return 0; },
+    .isStoredFileName = [](const char*) { return false; },
+    .copyCheck = []() -> const char* { return nullptr; },
+};
 
 u8 winIsNT = 0;
 u8 winExiting = 0;
@@ -79,7 +82,7 @@ void stopMainThread()
 
 void showUsage()
 {
-    const AppInfo& app = *platformAppInfo;
+    const AppInfo& app = *platformHooks.appInfo;
     static const char* const kOptions[][2] = {
         {"-Windowed", "Start in windowed mode"},
         {"-Log [=<filename>]", "Write a log file to disk"},
@@ -114,7 +117,7 @@ void showUsage()
 [[noreturn]] void endAsSecondCopy(const char* why)
 {
     host::DialogRequest request;
-    request.title = platformAppInfo->name;
+    request.title = platformHooks.appInfo->name;
     request.text = why;
     request.buttons = {"OK"};
     host::showDialog(request);
@@ -166,19 +169,19 @@ int winExitCode()
 
 void winTakeInstanceLock()
 {
-    std::string name = std::string("Lock_") + platformAppInfo->title;
+    std::string name = std::string("Lock_") + platformHooks.appInfo->title;
     if (host::takeInstanceLock(name.c_str()) == host::InstanceLock::Held)
-        endAsSecondCopy((std::string(platformAppInfo->name) + " is already running.").c_str());
+        endAsSecondCopy((std::string(platformHooks.appInfo->name) + " is already running.").c_str());
 }
 
 int WinMain(void*, void*, const char* commandLine, int)
 {
-    const AppInfo& app = *platformAppInfo;
+    const AppInfo& app = *platformHooks.appInfo;
     host::setSettingsLogHook(logSettingsStoreLine);
 
     if (!app.severalInstances)
         winTakeInstanceLock();
-    if (const char* why = platformCopyCheck ? platformCopyCheck() : nullptr)
+    if (const char* why = platformHooks.copyCheck())
         endAsSecondCopy(why);
     winShowSplash();
     std::snprintf(logFileName, sizeof logFileName, "%s", app.logFileName);
@@ -250,8 +253,7 @@ int WinMain(void*, void*, const char* commandLine, int)
 
     logPrintf("---- Starting execution: invoke MainProg()");
     logPrintf("%s", "");
-    if (platformMainProg)
-        platformMainProg();
+    platformHooks.mainProg();
     winShutdown();
 }
 

@@ -68,18 +68,23 @@ struct AppInfo {
     MenuItem* menu;  // the game may change its entries (flags) at run time
 };
 
-// Set by the program before WinMain: the game's record and main routine.
-extern const AppInfo* platformAppInfo;
-extern int (*platformMainProg)();
-// Set by the program before WinMain: whether a plain file name is one of the
-// files the game keeps (configuration, saves, high scores, macros), which
-// "-log=" may not name. Null: none is.
-extern bool (*winIsStoredFileName)(const char* name);
-// Set by a game that keeps a second copy of itself from running: asked first
-// thing at start-up, before anything is shown or written. Null lets the start
-// go on; otherwise the text that tells the player why it cannot, after which
-// the process ends with code 1, leaving every file of the running copy alone.
-extern const char* (*platformCopyCheck)();
+// What the platform takes from the game it runs, filled before WinMain.
+// Until then there is no record (null), the main routine returns at once, no
+// file name is one the game keeps and nothing stops a second copy.
+struct PlatformHooks {
+    const AppInfo* appInfo;
+    int (*mainProg)();
+    // Whether a plain file name is one of the files the game keeps
+    // (configuration, saves, high scores, macros), which "-log=" may not name.
+    bool (*isStoredFileName)(const char* name);
+    // Asked first thing at start-up, before anything is shown or written, by
+    // a game that keeps a second copy of itself from running: null lets the
+    // start go on; otherwise the text that tells the player why it cannot,
+    // after which the process ends with code 1, leaving every file of the
+    // running copy alone.
+    const char* (*copyCheck)();
+};
+extern PlatformHooks platformHooks;
 
 // Starts every platform service, runs the game's main routine and shuts down.
 // Returns (0) only when the main window cannot be created.

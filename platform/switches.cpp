@@ -29,7 +29,6 @@ u8 winUseJoystick = 1;
 u8 winUseErrorTrap = 1;
 u8 winUseCpuCheck = 1;
 char* winCommandLine = nullptr;
-bool (*winIsStoredFileName)(const char* name) = nullptr;
 
 namespace {
 
@@ -69,7 +68,7 @@ const char* logNameProblem(const std::string& name)
     std::optional<std::string> confined = host::confineToFolder(name);
     if (!confined || name.front() == '/' || name.front() == '\\' || confined->find('/') != std::string::npos)
         return "names a place outside the user folder";
-    if (winIsStoredFileName && winIsStoredFileName(confined->c_str()))
+    if (platformHooks.isStoredFileName(confined->c_str()))
         return "names a file the game keeps";
     if (!host::findPath(host::programFolder() + "/" + *confined).empty())
         return "names one of the game's data files";

@@ -2,12 +2,12 @@
 // texts.
 #include "platform/video.h"
 
+#include "host/sdl_version.h"
 #include "host/sdl_window.h"
 #include "platform/log.h"
 #include "platform/startup.h"
 #include "platform/video_internal.h"
 
-#include <SDL_version.h>
 #include <cstdio>
 
 VidMode vidCurrentMode = {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0};
@@ -122,8 +122,7 @@ void vidInit()
         const char* error = nullptr;
         vidFullScreenAvailable = host::videoStart(&error);
         if (vidFullScreenAvailable) {
-            SDL_version linked;
-            SDL_GetVersion(&linked);
+            const host::LibraryVersion linked = host::sdlVersion();
             logPrintf("VID:     DirectDraw v%u.%u.%u found", linked.major, linked.minor, linked.patch);
         } else {
             logPrintf("VID:     DirectDraw not found or too old - Disabled");

@@ -89,7 +89,7 @@ bool winCreateMainWindow()
         outer = host::WinRect{winPlacement.left, winPlacement.top, winPlacement.left + winPlacement.width,
                               winPlacement.top + winPlacement.height};
     }
-    const char* title = platformAppInfo && platformAppInfo->name ? platformAppInfo->name : "";
+    const char* title = platformHooks.appInfo && platformHooks.appInfo->name ? platformHooks.appInfo->name : "";
     winMainWnd = host::createWindow(title, outer);
     if (!winMainWnd)
         return false;

@@ -17,13 +17,13 @@
 //
 // Arguments that are not the benchmark library's go to the game's command
 // line: `mw_frame_bench -PLAYER 2` measures a screen shared by two views.
+#include "app/connect_game.h"
 #include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/sprite_queue.h"
-#include "frontend/connect_game.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/level_session.h"
@@ -211,10 +211,10 @@ std::vector<std::string> levelFiles()
 {
     nameMeasuredLevel();
     filesRead = {CurrentLevelFile()};
-    findDataFile = FindDataFileHook;
-    FindDataFileHook = findAndRecord;
+    findDataFile = loaderHooks.findDataFile;
+    loaderHooks.findDataFile = findAndRecord;
     const bool loaded = LoadLevelFiles();
-    FindDataFileHook = findDataFile;
+    loaderHooks.findDataFile = findDataFile;
     return loaded ? filesRead : std::vector<std::string>{};
 }
 

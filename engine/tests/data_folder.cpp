@@ -1,6 +1,5 @@
 #include "engine/tests/data_folder.h"
 
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/load_report.h"
 #include "platform/file.h"
@@ -15,21 +14,18 @@ i32 findInFolder(const char* name, std::string& path)
     return fileExists(path.c_str()) ? 1 : 0;
 }
 
-i32 (*const defaultFind)(const char*, std::string&) = FindDataFileHook;
-
 }  // namespace
 
 DataFolder::DataFolder()
 {
     folder = dir_.path().string();
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     ClearLoadFailure();
 }
 
 DataFolder::~DataFolder()
 {
     UnloadLevel();
-    FindDataFileHook = defaultFind;
 }
 
 std::string DataFolder::write(const std::string& name, const forge::Bytes& bytes) const

@@ -2,6 +2,8 @@
 // lookup resolves names in, and that unloads the level when it goes.
 #pragma once
 
+#include "engine/loader_hooks.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/bytes.h"
 
@@ -20,6 +22,7 @@ public:
 
 private:
     testing_support::TempDir dir_;
+    testing_support::ScopedOverride<LoaderHooks> hooks_{loaderHooks};
 };
 
 // Bytes with a stored u32 at `at` replaced.

@@ -59,18 +59,15 @@ TEST(DebugText, LeavesOutCellsAcrossTheEdgesAndUnknownCharacters)
 
 TEST(DebugOverlay, DrawsItsLinesAndThePaletteStripAt8Bits)
 {
-    DebugOverlayStateHook = [](DebugOverlayState* out) {
-        *out = {};
-        out->x = 123 * 65536;
-        out->speedX = -(2 * 65536 + 655 * 37);
-    };
+    DebugOverlayState state{};
+    state.x = 123 * 65536;
+    state.speedX = -(2 * 65536 + 655 * 37);
     TestScreen screen(640, 480, 8);
-    DrawDebugOverlay();
+    DrawDebugOverlay(state);
     for (u32 i = 0; i < 256; ++i) {
         EXPECT_EQ(screen.at(32 + 2 * static_cast<i32>(i), 479), i);
         EXPECT_EQ(screen.at(33 + 2 * static_cast<i32>(i), 472), i);
     }
     // "  123    -2.37     0" from (160, 0): the 3 of 123 is the fifth cell.
     EXPECT_EQ(screen.at(160 + 4 * 6 + 1, 0), 15u);
-    DebugOverlayStateHook = [](DebugOverlayState* out) { *out = {}; };
 }

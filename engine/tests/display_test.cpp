@@ -5,6 +5,7 @@
 #include "platform/window.h"
 
 #include "platform/tests/platform_testing.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ class EngineDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetDisplayHooks();
         ViewportCount = 1;
         SplitOrientation = 0;
     }
-    void TearDown() override { ResetDisplayHooks(); }
+
+    testing_support::ScopedOverride<DisplayHooks, PlatformHooks> keep{displayHooks, platformHooks};
 };
 
 TEST_F(EngineDisplay, OffersOnlyNarrowModesOfEightOrSixteenBits)
@@ -126,10 +127,9 @@ TEST_F(EngineDisplay, MenuChecksFollowWhatTheMachineOffers)
         {0x22, 0, 1, "Ambient &Lighting", &lighting, 0},
         {0x11, 0, 0, nullptr, nullptr, 0},
     };
-    const AppInfo* saved = platformAppInfo;
-    AppInfo app = saved ? *saved : AppInfo{};
+    AppInfo app = platformHooks.appInfo ? *platformHooks.appInfo : AppInfo{};
     app.menu = menu;
-    platformAppInfo = &app;
+    platformHooks.appInfo = &app;
     auto word = [&](int i) { return menu[i].type | menu[i].flags << 8; };
     struct Case {
         u8 mmx, available, accelerated;
@@ -148,7 +148,6 @@ TEST_F(EngineDisplay, MenuChecksFollowWhatTheMachineOffers)
         EXPECT_EQ(word(2), c.hardwareWord);
         EXPECT_EQ(word(3), c.lightingWord);
     }
-    platformAppInfo = saved;
     HardwareAvailable = 0;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/language.h"
 #include "host/dialog.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/language_file.h"
 
@@ -61,11 +62,9 @@ class Language : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = languageSettings;
         languageSettings = {fakeReadInt, fakeReadString, fakeWriteInt};
         fake = FakeSettings{};
     }
-    void TearDown() override { languageSettings = saved; }
 
     // Runs body in a child whose program folder holds the given language
     // files; fatal errors print their text.
@@ -83,7 +82,7 @@ protected:
         });
     }
 
-    LanguageSettings saved{};
+    testing_support::ScopedOverride<LanguageSettings> keep{languageSettings};
     TempDir program;
     TempDir data;
     ScopedEnv homeEnv{"MIRTHWICK_HOME", program.path().string()};

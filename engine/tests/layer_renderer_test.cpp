@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "tests/support/fnv1a.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/level_writer.h"
 #include "tools/forge/writers/tile_set_writer.h"
 
@@ -65,17 +66,13 @@ class LayerRenderer : public ::testing::TestWithParam<Depth> {
 protected:
     void SetUp() override
     {
-        ResetDisplayHooks();
-        savedWidth = vidGameWidth, savedHeight = vidGameHeight;
         vidGameWidth = 320;
         vidGameHeight = 240;
     }
     void TearDown() override
     {
-        ResetDisplayHooks();
         FramePixels = nullptr;
         vidBitsPerPixel = 0;
-        vidGameWidth = savedWidth, vidGameHeight = savedHeight;
     }
 
     void load(const forge::Level& level, const forge::TileSetFile& tiles)
@@ -110,8 +107,8 @@ protected:
         return screen;
     }
 
+    testing_support::ScopedOverride<DisplayHooks, u32, u32> keep{displayHooks, vidGameWidth, vidGameHeight};
     DataFolder folder;
-    u32 savedWidth = 0, savedHeight = 0;
 };
 
 // Tiles wholly inside the view that the occlusion pass hid.
@@ -391,12 +388,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, LayerRenderer, ::testing::ValuesIn(kDepths),
 // Gathering only: a level whose layers are described by the cases.
 class LayerGather : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetDisplayHooks();
-        vidGameWidth = 320, vidGameHeight = 240;
-    }
-    void TearDown() override { ResetDisplayHooks(); }
+    void SetUp() override { vidGameWidth = 320, vidGameHeight = 240; }
+
+    testing_support::ScopedOverride<DisplayHooks> keep{displayHooks};
     void load(const forge::Level& level, const forge::TileSetFile& tiles = stackedTiles())
     {
         folder.write("Level.lvl", forge::writeLevel(level));

@@ -1,5 +1,6 @@
 #include "engine/macro.h"
 #include "platform/startup.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/macro_file.h"
 
@@ -14,28 +15,17 @@ class Macro : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedState = macroGameState;
-        savedInput = macroPlayerInput;
-        savedApp = platformAppInfo;
-        macroGameState = [] { return state; };
-        macroPlayerInput = [](i32 p) { return p >= 0 && p < 4 ? &players[p] : nullptr; };
+        macroHooks.gameState = [] { return state; };
+        macroHooks.playerInput = [](i32 p) { return p >= 0 && p < 4 ? &players[p] : nullptr; };
         app.version = "1.13  ";
-        platformAppInfo = &app;
+        platformHooks.appInfo = &app;
         MacroFileName = (folder / "LEVEL1.Q7M").string();
         state = MacroGameState{"LEVEL1.Q7L", 2, 2, 201, 0};
     }
-    void TearDown() override
-    {
-        macroGameState = savedState;
-        macroPlayerInput = savedInput;
-        platformAppInfo = savedApp;
-    }
 
+    testing_support::ScopedOverride<MacroHooks, PlatformHooks> keep{macroHooks, platformHooks};
     testing_support::TempDir folder;
     AppInfo app{};
-    MacroGameState (*savedState)() = nullptr;
-    InputBits* (*savedInput)(i32) = nullptr;
-    const AppInfo* savedApp = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/sound_channels.h"
 
+#include "tests/support/scoped_override.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -69,24 +71,13 @@ protected:
         sndEffectsVolume = 128;
         sndMusicVolume = 80;
         soundVoiceOps = {Calls::play, Calls::set, Calls::stop, Calls::isPlaying};
-        soundListener = listenerAtOrigin;
-        soundTickCount = currentTick;
-    }
-    void TearDown() override
-    {
-        soundVoiceOps = {sndPlaySample, sndSetVoice, sndStopVoice, sndIsVoicePlaying};
-        soundListener = [] { return SoundListener{0, 0, false}; };
-        soundWaterLine = [] { return i32(0x7FFFFFFF); };
-        soundTickCount = [] { return u32(0); };
-        sndEnabled = savedEnabled;
-        sndEffectsVolume = savedEffectsVolume;
-        sndMusicVolume = savedMusicVolume;
+        soundChannelHooks.listener = listenerAtOrigin;
+        soundChannelHooks.tickCount = currentTick;
     }
 
     // Taken before SetUp, which some tests run again with the values changed.
-    const u8 savedEnabled = sndEnabled;
-    const i32 savedEffectsVolume = sndEffectsVolume;
-    const i32 savedMusicVolume = sndMusicVolume;
+    testing_support::ScopedOverride<SoundVoiceOps, SoundChannelHooks, u8, i32, i32> keep{
+        soundVoiceOps, soundChannelHooks, sndEnabled, sndEffectsVolume, sndMusicVolume};
 };
 
 }  // namespace
@@ -161,7 +152,7 @@ TEST_F(SoundChannels_, UnpositionedAndUnheardSounds)
     EXPECT_EQ(Calls::plays[0].pan, 32u);
     EXPECT_EQ(Calls::plays[0].freq, 0xFFFFFFFFu);   // the sample's own rate
 
-    soundListener = nobody;
+    soundChannelHooks.listener = nobody;
     int n = PlaySample(1 << 16, 0, sampleA, 0, 11025);
     UpdateSoundChannels();
     EXPECT_EQ(Calls::plays.size(), 1u);   // volume 0: dropped
@@ -185,8 +176,8 @@ TEST_F(SoundChannels_, VoicesThatCannotStartFreeTheirChannel)
 
 TEST_F(SoundChannels_, EchoesUnderWater)
 {
-    soundWaterLine = waterAt100;
-    soundListener = belowTheWater;
+    soundChannelHooks.waterLine = waterAt100;
+    soundChannelHooks.listener = belowTheWater;
     int n = PlaySample(1, 200 << 16, sampleA, 0, 0);   // next to the listener, below the water
     ASSERT_EQ(SoundChannels[n].state, CHANNEL_START_UNDER_WATER);
     EXPECT_EQ(SoundChannels[n].frequency, 20000);

@@ -13,6 +13,7 @@
 
 #include "platform/tests/platform_testing.h"
 #include "tests/support/fnv1a.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,11 @@ protected:
     }
     void TearDown() override
     {
-        ResetSpriteQueueHooks();
         ResetSpriteQueue();
         CatchUpTick = 0;
     }
+
+    testing_support::ScopedOverride<SpriteQueueHooks> keep{spriteQueueHooks};
 
     // World position of screen pixel (x, y).
     static i32 worldX(i32 x) { return ViewX + x * kPixel; }

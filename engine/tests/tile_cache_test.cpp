@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/video.h"
 #include "platform/video_internal.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,6 @@ class TileCache : public ::testing::TestWithParam<Depth> {
 protected:
     void SetUp() override
     {
-        ResetDisplayHooks();
         displayHooks.hardwareAcceleration = [] { return true; };
         displayHooks.fatalError = recordFatal;
         fatalShown = false;
@@ -109,7 +109,6 @@ protected:
         HardwareAvailable = 0;
         FramePixels = nullptr;
         winSetClockSource(nullptr, 0);
-        ResetDisplayHooks();
     }
 
     // Loads on the real clock (loading pumps the window, whose waits need
@@ -172,6 +171,7 @@ protected:
         }
     }
 
+    testing_support::ScopedOverride<DisplayHooks> keep{displayHooks};
     DataFolder folder;
     u32 entriesUsed = 0;  // entries of the cache that drew the frames
 };

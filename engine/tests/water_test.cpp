@@ -6,6 +6,7 @@
 #include "engine/palette.h"
 #include "engine/sine_table.h"
 #include "engine/tests/effects_screen.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,7 @@ TEST_F(WaterTest, SixteenBitRowsAreTintedDisplacedCopiesWithAGlowingBand)
 
 TEST_F(WaterTest, EightBitSurfaceRowsAndDisplacedCopies)
 {
+    testing_support::ScopedOverride keep(displayHooks);
     for (i32 i = 0; i < 256; ++i)
         LuminanceQuarter[i] = static_cast<u8>(i / 4);
     for (bool hardware : {false, true}) {
@@ -154,7 +156,6 @@ TEST_F(WaterTest, EightBitSurfaceRowsAndDisplacedCopies)
         }
         EXPECT_TRUE(screen.guardsIntact());
     }
-    ResetDisplayHooks();
     HardwareAvailable = 0;
 }
 

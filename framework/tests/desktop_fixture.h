@@ -16,6 +16,7 @@
 #include "framework/gui_element.h"
 #include "framework/gui_window.h"
 #include "framework/tests/gui_fixture.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/anim_writer.h"
 #include "tools/forge/writers/kimg_writer.h"
 #include "tools/forge/writers/package_writer.h"
@@ -74,7 +75,7 @@ class DesktopTest : public GuiTest {
 protected:
     static constexpr i32 kWidth = 32, kHeight = 24;
 
-    DesktopTest() : savedDesktop_(theKGuiDesktop), savedClock_(KGuiTickCount)
+    DesktopTest()
     {
         s_now = 1000;
         KGuiTickCount = [] { return s_now; };
@@ -92,8 +93,6 @@ protected:
     ~DesktopTest() override
     {
         desktop.reset();
-        theKGuiDesktop = savedDesktop_;
-        KGuiTickCount = savedClock_;
     }
 
     // A window of the class with a plain fill of the colour (0xAARRGGBB).
@@ -173,6 +172,7 @@ protected:
         screen->FillRect(0, 0, kWidth, kHeight);
     }
 
+    testing_support::ScopedOverride<KGuiDesktop*, u32 (*)()> keep_{theKGuiDesktop, KGuiTickCount};
     static inline u32 s_now = 0;
     // The test fonts: "font" draws a red, b green, c blue (5, 6 and 7 wide,
     // 9-pixel lines, pictures in rows 2 to 5), "lit" the same in white.
@@ -211,9 +211,6 @@ private:
                                       {"Agrow", anim("Agrow", {"gui:Iyellow"}, 0, 12, 10)},
                                   }));
     }
-
-    KGuiDesktop* savedDesktop_;
-    u32 (*savedClock_)();
 };
 
 }  // namespace framework_testing

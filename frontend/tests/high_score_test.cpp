@@ -22,7 +22,7 @@
 
 namespace {
 
-class HighScoreTest : public frontend_testing::ScreenTest {
+class HighScoreTest : public frontend_testing::ResultsScreenTest {
 protected:
     std::filesystem::path TableFile() const { return UserFolder() / "mirthwick" / kHighScoreFile; }
 

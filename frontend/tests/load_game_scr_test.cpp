@@ -5,7 +5,7 @@
 #include "frontend/film_scroll.h"
 #include "frontend/load_game_scr.h"
 #include "frontend/mirthwick_edit.h"
-#include "frontend/tests/screen_test_fixture.h"
+#include "frontend/tests/screen_fixture.h"
 #include "framework/gui_button.h"
 #include "gamedata/global_data.h"
 #include "gamedata/save_load_manager.h"
@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-using screen_testing::ScopedScreenClass;
-using screen_testing::ScreenTest;
+using frontend_testing::ScopedScreenClass;
+using frontend_testing::ConfigScreenTest;
 
 namespace {
 
@@ -34,20 +34,20 @@ IMPLEMENT_DYNCREATE(StandInMainMenu, CMirthwickDialog)
 
 i32 snapshots = 0;
 
-class LoadGameScrTest : public ScreenTest {
+class LoadGameScrTest : public ConfigScreenTest {
 protected:
     ScopedScreenClass menu{ScreenKind::MainMenu, RUNTIME_CLASS(StandInMainMenu)};
+    testing_support::ScopedOverride<GameDataHooks, i32, i32, i32> keep{gameDataHooks, LoadSlot, QuitReason,
+                                                                      NumLocalPlayers};
 
     LoadGameScrTest()
-        : savedWords_(gameDataWords), savedStore_(StorePlayerGameHook), savedLoadSlot_(LoadSlot), savedQuit_(QuitReason),
-          savedNumLocal_(NumLocalPlayers)
     {
         player_ = 1;
         players_ = 1;
         std::strcpy(level_, "MIceB");
-        gameDataWords = {&player_, &players_, &difficulty_, level_, sizeof level_, [] { return false; }};
+        gameDataHooks = {&player_, &players_, &difficulty_, level_, sizeof level_, [] { return false; }};
         snapshots = 0;
-        StorePlayerGameHook = [] {
+        gameDataHooks.storePlayerGame = [] {
             ++snapshots;
             return i32{1};
         };
@@ -63,17 +63,12 @@ protected:
         DestroySaveLoadManager();
         DestroyGlobalDataManagers();
         host::setDialogSink({});
-        gameDataWords = savedWords_;
-        StorePlayerGameHook = savedStore_;
-        LoadSlot = savedLoadSlot_;
-        QuitReason = savedQuit_;
-        NumLocalPlayers = savedNumLocal_;
     }
 
     CLoadGameScr* Open(bool save)
     {
-        guiManager->ShowLoadGameScr(save);
-        auto* screen = CurrentAs<CLoadGameScr>();
+        gui->ShowLoadGameScr(save);
+        auto* screen = Current<CLoadGameScr>();
         if (screen)
             reel = screen->m_reel;
         return screen;
@@ -105,9 +100,6 @@ protected:
     CFilmScroll* reel = nullptr;
 
 private:
-    GameDataWords savedWords_;
-    i32 (*savedStore_)();
-    i32 savedLoadSlot_, savedQuit_, savedNumLocal_;
     i32 player_ = 1, players_ = 1, difficulty_ = 1;
     char level_[32] = "";
 };
@@ -193,7 +185,7 @@ TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNev
     Key(VK_RETURN);
     EXPECT_EQ(snapshots, 1);
     // The screen went back to the menu.
-    EXPECT_NE(CurrentAs<StandInMainMenu>(), nullptr);
+    EXPECT_NE(Current<StandInMainMenu>(), nullptr);
     EXPECT_NE(log.text().find("Saved My deck SLOT 3"), std::string::npos);
 
     const std::string index = IndexFile();
@@ -212,7 +204,7 @@ TEST_F(LoadGameScrTest, ANameTypedIntoTheMiddleRowIsSavedIntoTheSlotAndAQuoteNev
 
 TEST_F(LoadGameScrTest, ASaveThatFailsStaysOnTheScreenWithTheTypedName)
 {
-    StorePlayerGameHook = [] { return i32{0}; };
+    gameDataHooks.storePlayerGame = [] { return i32{0}; };
     CLoadGameScr* screen = Open(true);
     ASSERT_NE(screen, nullptr);
     LogCapture log;
@@ -279,7 +271,7 @@ TEST_F(LoadGameScrTest, LoadingASlotWithAGameHandsItToPlayAndAnEmptySlotDoesNoth
     desktop->SendMessage(screen, WM_COMMAND, CLoadGameScr::kActionId, 0);
     Frame();
     EXPECT_EQ(Current(), screen);
-    EXPECT_EQ(guiManager->m_done, 0);
+    EXPECT_EQ(gui->m_done, 0);
     EXPECT_EQ(LoadSlot, 0);
 
     Scroll(1);
@@ -288,6 +280,6 @@ TEST_F(LoadGameScrTest, LoadingASlotWithAGameHandsItToPlayAndAnEmptySlotDoesNoth
     Frame();
     EXPECT_EQ(LoadSlot, 5);
     EXPECT_EQ(QuitReason, 6);
-    EXPECT_EQ(guiManager->m_done, 1);
-    EXPECT_NE(CurrentAs<StandInMainMenu>(), nullptr);
+    EXPECT_EQ(gui->m_done, 1);
+    EXPECT_NE(Current<StandInMainMenu>(), nullptr);
 }

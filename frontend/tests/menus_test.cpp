@@ -4,7 +4,6 @@
 // ending and good-bye screens handing control back.
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
-#include "framework/tests/gui_fixture.h"
 #include "frontend/create_window.h"
 #include "frontend/ending_scr.h"
 #include "frontend/exit_scr.h"
@@ -16,6 +15,7 @@
 #include "frontend/options_menu.h"
 #include "frontend/screen_classes.h"
 #include "frontend/screen_ids.h"
+#include "frontend/tests/screen_fixture.h"
 #include "gamedata/data_value.h"
 #include "gamedata/global_data.h"
 #include "gameplay/frontend_services.h"
@@ -42,47 +42,12 @@
 
 namespace {
 
-class MenusTest : public framework_testing::GuiTest {
+class MenusTest : public frontend_testing::ScreenTest {
 protected:
-    MenusTest()
-        : savedDesktop_(theKGuiDesktop), savedTicks_(KGuiTickCount), savedWidth_(vidGameWidth),
-          savedHeight_(vidGameHeight), savedManager_(GuiManager), savedQuit_(QuitReason), savedPlayers_(NumLocalPlayers),
-          savedHotSeat_(HotSeatChange), savedLives_(LocalPlayer.m_lives), savedHealth_(LocalPlayer.m_health),
-          savedSession_(GetMPlay()->m_inSession)
-    {
-        std::memcpy(savedLevel_, CurrentLevelName, sizeof savedLevel_);
-        s_now = 1000;
-        KGuiTickCount = [] { return s_now; };
-        vidGameWidth = 640;
-        vidGameHeight = 480;
-        theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
-        manager = std::make_unique<CGuiManager>();
-        GuiManager = manager.get();
-        desktop = std::make_unique<KGuiDesktop>();
-        desktop->SetScreenRect({0, 0, 640, 480});
-        auto* root = new KGuiWindow;
-        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
-        desktop->SetRoot(root);
-    }
-
     ~MenusTest() override
     {
-        desktop.reset();
-        theKGuiDesktop = nullptr;
-        manager.reset();
+        CloseScreen();
         DestroyGlobalDataManagers();
-        theKGuiDesktop = savedDesktop_;
-        KGuiTickCount = savedTicks_;
-        vidGameWidth = savedWidth_;
-        vidGameHeight = savedHeight_;
-        GuiManager = savedManager_;
-        QuitReason = savedQuit_;
-        NumLocalPlayers = savedPlayers_;
-        HotSeatChange = savedHotSeat_;
-        LocalPlayer.m_lives = savedLives_;
-        LocalPlayer.m_health = savedHealth_;
-        GetMPlay()->m_inSession = savedSession_;
-        std::memcpy(CurrentLevelName, savedLevel_, sizeof savedLevel_);
     }
 
     // A screen of the class, full screen, as a launcher makes it.
@@ -100,34 +65,16 @@ protected:
         desktop->SendMessage(screen, WM_COMMAND, static_cast<WPARAM>(code << 16 | static_cast<u32>(id)),
                              reinterpret_cast<LPARAM>(screen));
     }
-    // One front-end frame, 10 ms after the last.
-    void Frame()
-    {
-        s_now += 10;
-        desktop->DispatchPosted();
-        desktop->AnimateAll();
-    }
     static bool Shown(KGuiWindow* screen, i32 id)
     {
         KGuiWindow* item = GetDlgItem(screen, id);
         return item && item->IsVisible();
     }
 
-    static inline u32 s_now = 0;
-    std::unique_ptr<CGuiManager> manager;
-    std::unique_ptr<KGuiDesktop> desktop;
-
 private:
-    KGuiDesktop* savedDesktop_;
-    u32 (*savedTicks_)();
-    u32 savedWidth_, savedHeight_;
-    CGuiManager* savedManager_;
-    i32 savedQuit_, savedPlayers_;
-    u8 savedHotSeat_;
-    i32 savedLives_;
-    i16 savedHealth_;
-    u32 savedSession_;
-    char savedLevel_[sizeof CurrentLevelName];
+    testing_support::ScopedOverride<i32, i32, u8, i32, i16, u32, char[sizeof CurrentLevelName]> keep_{
+        QuitReason, NumLocalPlayers, HotSeatChange, LocalPlayer.m_lives, LocalPlayer.m_health,
+        GetMPlay()->m_inSession, CurrentLevelName};
 };
 
 // A question opened straight from play (F9) has No focused, and No (or Esc)
@@ -136,8 +83,8 @@ TEST_F(MenusTest, TheGameMenusNoResumesPlayOnlyForAQuestionOpenedFromPlay)
 {
     for (const u8 openedDirectly : {u8{1}, u8{0}}) {
         SCOPED_TRACE(openedDirectly);
-        manager->m_done = 0;
-        manager->m_openedDirectly = openedDirectly;
+        gui->m_done = 0;
+        gui->m_openedDirectly = openedDirectly;
         CGameMenu* menu = Make<CGameMenu>(RUNTIME_CLASS(CGameMenu));
         menu->SetConfirm(CGameMenu::kStartOverQuestion);
         EXPECT_TRUE(Shown(menu, CGameMenu::kQuestionText));
@@ -146,7 +93,7 @@ TEST_F(MenusTest, TheGameMenusNoResumesPlayOnlyForAQuestionOpenedFromPlay)
         EXPECT_EQ(desktop->GetFocus(), GetDlgItem(menu, CGameMenu::kNo));
 
         EXPECT_TRUE(menu->OnCancel());  // Esc answers No
-        EXPECT_EQ(manager->m_done, openedDirectly);
+        EXPECT_EQ(gui->m_done, openedDirectly);
         EXPECT_EQ(menu->m_question, openedDirectly ? CGameMenu::kStartOverQuestion : CGameMenu::kNoQuestion);
         if (!openedDirectly) {
             EXPECT_TRUE(Shown(menu, CGameMenu::kSaveGame));
@@ -165,10 +112,10 @@ TEST_F(MenusTest, YesToStartingOverEndsPlayAndClearsTheLevel)
     CGameMenu* menu = Make<CGameMenu>(RUNTIME_CLASS(CGameMenu));
     Command(menu, CGameMenu::kStartOver);
     EXPECT_EQ(menu->m_question, CGameMenu::kStartOverQuestion);
-    EXPECT_EQ(manager->m_done, 0);
+    EXPECT_EQ(gui->m_done, 0);
     Command(menu, CGameMenu::kYes);
     Frame();
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
     EXPECT_EQ(QuitReason, QUIT_TO_MENU);
     EXPECT_STREQ(CurrentLevelName, "");
 }
@@ -226,7 +173,7 @@ TEST_F(MenusTest, TheOptionsMenuOffersTheDifficultyOnlyOutsidePlay)
 {
     for (const u8 inGame : {u8{0}, u8{1}}) {
         SCOPED_TRACE(inGame);
-        manager->m_inGameMenuMode = inGame;
+        gui->m_inGameMenuMode = inGame;
         COptionsMenu* menu = Make<COptionsMenu>(RUNTIME_CLASS(COptionsMenu));
         EXPECT_EQ(menu->m_items[COptionsMenu::kDifficulty] != nullptr, !inGame);
         EXPECT_NE(menu->m_items[COptionsMenu::kSound], nullptr);
@@ -338,10 +285,10 @@ TEST_F(MenusTest, AScreenWithoutItsTemplateOrBackgroundIsNotShown)
         shown.clear();
         QuitReason = 0;
         winSetExitCode(0);
-        manager->m_done = 0;
-        manager->ShowMainMenu();
-        EXPECT_EQ(manager->m_currentScreen, nullptr);
-        EXPECT_EQ(manager->m_done, 1);
+        gui->m_done = 0;
+        gui->ShowMainMenu();
+        EXPECT_EQ(gui->m_currentScreen, nullptr);
+        EXPECT_EQ(gui->m_done, 1);
         EXPECT_EQ(QuitReason, QUIT_PROGRAM);
         EXPECT_EQ(winExitCode(), kExitError);
         ASSERT_EQ(shown.size(), 1u);
@@ -365,16 +312,16 @@ TEST_F(MenusTest, AScreenWithoutItsTemplateOrBackgroundIsNotShown)
     shown.clear();
     QuitReason = 0;
     winSetExitCode(0);
-    manager->m_done = 0;
-    manager->ShowOptionsMenu();
-    EXPECT_NE(dynamic_cast<CMainMenu*>(manager->m_currentScreen), nullptr);
+    gui->m_done = 0;
+    gui->ShowOptionsMenu();
+    EXPECT_NE(dynamic_cast<CMainMenu*>(gui->m_currentScreen), nullptr);
     EXPECT_EQ(QuitReason, 0);
     EXPECT_EQ(winExitCode(), 0);
     EXPECT_EQ(shown, std::vector<std::string>{});
 
-    if (manager->m_currentScreen)
-        desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
-    manager->m_currentScreen = nullptr;
+    if (gui->m_currentScreen)
+        desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
+    gui->m_currentScreen = nullptr;
     KGuiDialogStore::Destroy();
 }
 
@@ -452,30 +399,30 @@ TEST_F(MenusTest, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         load(c.gameMenu);
-        manager->m_inGameMenuMode = c.inGameMenu;
+        gui->m_inGameMenuMode = c.inGameMenu;
         NumLocalPlayers = c.players;
         QuitReason = 0;
         winSetExitCode(0);
-        c.before(*manager);
-        manager->m_done = 0;
+        c.before(*gui);
+        gui->m_done = 0;
         shown.clear();
-        c.choose(*manager);
+        c.choose(*gui);
         ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
         EXPECT_NE(shown[0].find(c.file), std::string::npos) << shown[0];
         if (c.back) {
-            ASSERT_NE(manager->m_currentScreen, nullptr);
-            EXPECT_EQ(manager->m_currentScreen->GetRuntimeClass(), c.back);
+            ASSERT_NE(gui->m_currentScreen, nullptr);
+            EXPECT_EQ(gui->m_currentScreen->GetRuntimeClass(), c.back);
         } else {
-            EXPECT_EQ(manager->m_currentScreen, nullptr);
+            EXPECT_EQ(gui->m_currentScreen, nullptr);
         }
-        EXPECT_EQ(manager->m_done, c.done);
+        EXPECT_EQ(gui->m_done, c.done);
         EXPECT_EQ(QuitReason, c.quit);
         EXPECT_EQ(winExitCode(), 0);
-        if (manager->m_currentScreen)
-            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
-        manager->m_currentScreen = nullptr;
+        if (gui->m_currentScreen)
+            desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
+        gui->m_currentScreen = nullptr;
     }
-    manager->m_inGameMenuMode = 0;
+    gui->m_inGameMenuMode = 0;
     QuitReason = 0;
 }
 
@@ -500,16 +447,14 @@ TEST_F(MenusTest, WhatCannotBeMadeGivesWayToTheMainMenuOrToPlay)
     });
     ScreenClass& about = ScreenClassOf(ScreenKind::About);
     const ScreenClass keptAbout = about;
+    const testing_support::ScopedOverride keep(about);
     struct Restore {
-        ScreenClass& about;
-        const ScreenClass& kept;
         ~Restore()
         {
-            about = kept;
             host::setDialogSink({});
             KGuiDialogStore::Destroy();
         }
-    } restore{about, keptAbout};
+    } restore;
     // The main menu is the only screen of the script.
     KGuiDialogStore::Destroy();
     KGuiDialogStore::Create();
@@ -552,36 +497,36 @@ TEST_F(MenusTest, WhatCannotBeMadeGivesWayToTheMainMenuOrToPlay)
         SCOPED_TRACE(c.what);
         about = keptAbout;
         GetMPlay()->m_inSession = c.inSession;
-        manager->m_inGameMenuMode = c.inGameMenu;
+        gui->m_inGameMenuMode = c.inGameMenu;
         NumLocalPlayers = c.players;
-        manager->m_done = 0;
+        gui->m_done = 0;
         QuitReason = 0;
         winSetExitCode(0);
         shown.clear();
-        c.launch(*manager);
-        EXPECT_EQ(dynamic_cast<CMainMenu*>(manager->m_currentScreen) != nullptr, c.mainMenu);
+        c.launch(*gui);
+        EXPECT_EQ(dynamic_cast<CMainMenu*>(gui->m_currentScreen) != nullptr, c.mainMenu);
         if (!c.mainMenu) {
-            EXPECT_EQ(manager->m_currentScreen, nullptr);
+            EXPECT_EQ(gui->m_currentScreen, nullptr);
         }
-        EXPECT_EQ(manager->m_done, c.done);
+        EXPECT_EQ(gui->m_done, c.done);
         EXPECT_EQ(QuitReason, 0);
         EXPECT_EQ(winExitCode(), 0);
         EXPECT_EQ(shown, std::vector<std::string>{});
-        if (manager->m_currentScreen)
-            desktop->SendMessage(manager->m_currentScreen, WM_DESTROY, 0, 0);
-        manager->m_currentScreen = nullptr;
+        if (gui->m_currentScreen)
+            desktop->SendMessage(gui->m_currentScreen, WM_DESTROY, 0, 0);
+        gui->m_currentScreen = nullptr;
     }
     GetMPlay()->m_inSession = 0;
-    manager->m_inGameMenuMode = 0;
+    gui->m_inGameMenuMode = 0;
 }
 
 TEST_F(MenusTest, AClickEndsTheEnding)
 {
     CEndingScr* ending = Make<CEndingScr>(RUNTIME_CLASS(CEndingScr));
     desktop->SendMessage(ending, WM_LBUTTONDOWN, 1, 0);
-    EXPECT_EQ(manager->m_done, 0);
+    EXPECT_EQ(gui->m_done, 0);
     Frame();
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
 }
 
 TEST_F(MenusTest, TheGoodByeEndsTheProgramSixSecondsAfterItOpenedWhateverIsPressed)
@@ -595,10 +540,10 @@ TEST_F(MenusTest, TheGoodByeEndsTheProgramSixSecondsAfterItOpenedWhateverIsPress
     bye->OnCancel();
     Frame();  // 10 ms short
     EXPECT_EQ(QuitReason, QUIT_PLAYING);
-    EXPECT_EQ(manager->m_done, 0);
+    EXPECT_EQ(gui->m_done, 0);
     Frame();
     EXPECT_EQ(QuitReason, QUIT_PROGRAM);
-    EXPECT_EQ(manager->m_done, 1);
+    EXPECT_EQ(gui->m_done, 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/sound.h"
 #include "platform/tests/platform_testing.h"
 #include "platform/video.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/kimg_writer.h"
 #include "tools/forge/writers/movie_writer.h"
 #include "tools/forge/writers/package_writer.h"
@@ -75,10 +76,6 @@ END
 class MovieWindowTest : public framework_testing::GuiTest {
 protected:
     MovieWindowTest()
-        : savedDesktop_(theKGuiDesktop), savedTicks_(KGuiTickCount), savedMovieClock_(host::movieClock),
-          savedWidth_(vidGameWidth), savedHeight_(vidGameHeight), savedManager_(GuiManager), savedEnabled_(sndEnabled),
-          savedDirectSound_(sndUseDirectSound), savedRate_(sndMixRate), savedOptions_(sndMixOptions),
-          savedBusy_(sndShowBusyDialog), savedOpen_(sndOutputOpen)
     {
         s_now = 1000;
         KGuiTickCount = [] { return s_now; };
@@ -124,18 +121,6 @@ protected:
         sndStopOutput();
         audShutdown();
         audSetOutputDevice(nullptr);
-        theKGuiDesktop = savedDesktop_;
-        KGuiTickCount = savedTicks_;
-        host::movieClock = savedMovieClock_;
-        vidGameWidth = savedWidth_;
-        vidGameHeight = savedHeight_;
-        GuiManager = savedManager_;
-        sndEnabled = savedEnabled_;
-        sndUseDirectSound = savedDirectSound_;
-        sndMixRate = savedRate_;
-        sndMixOptions = savedOptions_;
-        sndShowBusyDialog = savedBusy_;
-        sndOutputOpen = savedOpen_;
     }
 
     std::string WriteMovie(const std::string& name, const std::vector<forge::Picture>& frames)
@@ -219,15 +204,10 @@ protected:
     KGfxMemorySurface* screen = nullptr;
 
 private:
-    KGuiDesktop* savedDesktop_;
-    u32 (*savedTicks_)();
-    host::MovieClock savedMovieClock_;
-    u32 savedWidth_, savedHeight_;
-    CGuiManager* savedManager_;
-    u8 savedEnabled_;
-    i32 savedDirectSound_;
-    u32 savedRate_, savedOptions_;
-    u8 savedBusy_, savedOpen_;
+    testing_support::ScopedOverride<KGuiDesktop*, u32 (*)(), host::MovieClock, u32, u32, CGuiManager*, u8, i32, u32,
+                                    u32, u8, u8>
+        keep_{theKGuiDesktop, KGuiTickCount,     host::movieClock, vidGameWidth,  vidGameHeight,     GuiManager,
+              sndEnabled,     sndUseDirectSound, sndMixRate,       sndMixOptions, sndShowBusyDialog, sndOutputOpen};
 };
 
 }  // namespace
@@ -238,10 +218,9 @@ TEST(MovieTimer, FiresOnceMoreThanAPeriodHasPassed)
         void OnTimer(int id) override { ids.push_back(id); }
         std::vector<int> ids;
     } observer;
-    auto saved = KGuiTickCount;
+    testing_support::ScopedOverride keep(KGuiTickCount);
     KGuiTickCount = [] { return 0xFFFFFFF0u; };  // the millisecond count wraps during the test
     CTimer timer(&observer, 7);
-    KGuiTickCount = saved;
     timer.m_period = 50;
     timer.Update(0xFFFFFFF0u + 100);
     EXPECT_TRUE(observer.ids.empty());  // not running

@@ -18,6 +18,7 @@
 #include "gameplay/game_state.h"
 #include "multiplayer/qmplay.h"
 #include "platform/tests/platform_testing.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,7 @@ namespace {
 class NetworkScreensTest : public framework_testing::GuiTest {
 protected:
     NetworkScreensTest()
-        : savedDesktop_(theKGuiDesktop), savedManager_(GuiManager), savedMake_(MakeMPlay),
-          savedLastStatus_(LastStatusSend), savedClock_(SessionClock), savedLoadSlot_(LoadSlot),
-          savedPlayer_(CurrentPlayer), savedLocalPlayers_(NumLocalPlayers), savedDifficulty_(Difficulty),
-          savedQuit_(QuitReason)
     {
-        std::memcpy(savedLevel_, CurrentLevelName, sizeof savedLevel_);
         std::strcpy(CurrentLevelName, "before");
         NumLocalPlayers = 0;
         SessionClock = [] { return s_clock; };
@@ -50,7 +46,7 @@ protected:
         desktop->SetRoot(root);
         theKGuiDesktop = desktop.get();
 
-        MakeMPlay = [] { return static_cast<MultiplayerSession*>(new QMPlay); };
+        multiplayerServices = SessionServices();
         session = dynamic_cast<QMPlay*>(GetMPlay());
         if (!session) {
             GetMPlay()->Leave();
@@ -66,17 +62,6 @@ protected:
         theKGuiDesktop = nullptr;
         guiManager.reset();
         GetMPlay()->Leave();
-        theKGuiDesktop = savedDesktop_;
-        GuiManager = savedManager_;
-        MakeMPlay = savedMake_;
-        LastStatusSend = savedLastStatus_;
-        SessionClock = savedClock_;
-        LoadSlot = savedLoadSlot_;
-        CurrentPlayer = savedPlayer_;
-        NumLocalPlayers = savedLocalPlayers_;
-        Difficulty = savedDifficulty_;
-        QuitReason = savedQuit_;
-        std::memcpy(CurrentLevelName, savedLevel_, sizeof savedLevel_);
     }
 
     template <class Screen>
@@ -114,13 +99,10 @@ protected:
     QMPlay* session = nullptr;
 
 private:
-    KGuiDesktop* savedDesktop_;
-    CGuiManager* savedManager_;
-    MultiplayerSession* (*savedMake_)();
-    u32 savedLastStatus_;
-    u32 (*savedClock_)();
-    i32 savedLoadSlot_, savedPlayer_, savedLocalPlayers_, savedDifficulty_, savedQuit_;
-    char savedLevel_[sizeof CurrentLevelName];
+    testing_support::ScopedOverride<KGuiDesktop*, CGuiManager*, MultiplayerServices, u32, u32 (*)(), i32, i32, i32, i32,
+                                    i32, char[sizeof CurrentLevelName]>
+        keep_{theKGuiDesktop, GuiManager,      multiplayerServices, LastStatusSend, SessionClock,    LoadSlot,
+              CurrentPlayer,  NumLocalPlayers, Difficulty,          QuitReason,     CurrentLevelName};
 };
 
 // Level names a peer might send: only the local network levels start.

@@ -36,7 +36,7 @@ constexpr POINT kLives[2] = {{393, 271}, {423, 271}};
 constexpr POINT kPosters[2] = {{257, 290}, {337, 290}}, kOskars[2] = {{257, 340}, {337, 340}},
                 kFilmCans[2] = {{257, 240}, {337, 240}};
 
-class ScoreboardTest : public frontend_testing::ScreenTest {
+class ScoreboardTest : public frontend_testing::ResultsScreenTest {
 protected:
     ScoreboardTest()
     {
@@ -60,8 +60,8 @@ protected:
 
     static void SetDifficulty(u32 value)
     {
-        if (gameDataWords.difficulty)
-            *gameDataWords.difficulty = static_cast<i32>(value);
+        if (gameDataHooks.difficulty)
+            *gameDataHooks.difficulty = static_cast<i32>(value);
     }
 
     // The digit that the place at `at` shows, -1 for none.
@@ -122,7 +122,7 @@ protected:
     }
 
 private:
-    u32 savedDifficulty_ = gameDataWords.difficulty ? static_cast<u32>(*gameDataWords.difficulty) : 1;
+    u32 savedDifficulty_ = gameDataHooks.difficulty ? static_cast<u32>(*gameDataHooks.difficulty) : 1;
 };
 
 TEST_F(ScoreboardTest, TheCountUpSettlesTheScoreFromTheOnesUpAndASkipShowsTheSame)

@@ -6,7 +6,7 @@
 #include "frontend/mirthwick_text_btn.h"
 #include "frontend/screen_ids.h"
 #include "frontend/sound_scr.h"
-#include "frontend/tests/screen_test_fixture.h"
+#include "frontend/tests/screen_fixture.h"
 #include "framework/gui_static_text.h"
 #include "gameplay/input_bindings.h"
 #include "platform/input.h"
@@ -16,8 +16,8 @@
 
 #include <string>
 
-using screen_testing::ScopedScreenClass;
-using screen_testing::ScreenTest;
+using frontend_testing::ScopedScreenClass;
+using frontend_testing::ConfigScreenTest;
 
 namespace {
 
@@ -39,14 +39,14 @@ u32 u32At(const std::string& bytes, size_t offset)
 size_t bindingOffset(int set, int entry) { return 52 + (set * 16 + entry) * 4; }
 constexpr size_t kDifficultyOffset = 446;
 
-class SettingsScreenTest : public ScreenTest {
+class SettingsScreenTest : public ConfigScreenTest {
 protected:
     ScopedScreenClass options{ScreenKind::OptionsMenu, RUNTIME_CLASS(StandInOptionsMenu)};
 
     std::string SavedConfig() const { return testing_support::readFile(ConfigFile()); }
 
     KGuiWindow* Item(i32 id) const { return GetDlgItem(Current(), id); }
-    bool OptionsMenuShown() const { return CurrentAs<StandInOptionsMenu>() != nullptr; }
+    bool OptionsMenuShown() const { return Current<StandInOptionsMenu>() != nullptr; }
 };
 
 class KeyScreenTest : public SettingsScreenTest {
@@ -60,8 +60,8 @@ protected:
 
     CKeyBoardScr* OpenKeys()
     {
-        guiManager->ShowKeyBoardScr();
-        return CurrentAs<CKeyBoardScr>();
+        gui->ShowKeyBoardScr();
+        return Current<CKeyBoardScr>();
     }
     // A row's capture, then the key.
     void Bind(int row, u32 key)
@@ -89,8 +89,8 @@ enum RowId { kRun, kJump, kThrow, kOperate, kLeft, kRight, kDuck };
 TEST_F(SettingsScreenTest, TheDifficultyChosenIsDisabledSavedAtOnceAndTheDoneItemGoesBackToTheOptions)
 {
     Difficulty = DIFFICULTY_MEDIUM;
-    guiManager->ShowDiffScr();
-    auto* screen = CurrentAs<CDiffScr>();
+    gui->ShowDiffScr();
+    auto* screen = Current<CDiffScr>();
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->m_choices[0]->IsDisabled());
     EXPECT_TRUE(screen->m_choices[1]->IsDisabled());
@@ -117,8 +117,8 @@ TEST_F(SettingsScreenTest, TheDifficultyScreenOpensWithTheCurrentChoiceDisabled)
 {
     for (i32 difficulty : {DIFFICULTY_EASY, DIFFICULTY_MEDIUM, DIFFICULTY_HARD, DIFFICULTY_NETWORK}) {
         Difficulty = difficulty;
-        guiManager->ShowDiffScr();
-        auto* screen = CurrentAs<CDiffScr>();
+        gui->ShowDiffScr();
+        auto* screen = Current<CDiffScr>();
         ASSERT_NE(screen, nullptr);
         for (i32 id = 0; id < 3; ++id)
             EXPECT_EQ(screen->m_choices[id]->IsDisabled(), id == difficulty) << difficulty << " " << id;
@@ -140,8 +140,8 @@ TEST_F(SettingsScreenTest, TheSoundScreenChangesAVolumeOnlyWhenItsLevelChanges)
 {
     sndMusicVolume = 64;
     sndEffectsVolume = 128;
-    guiManager->ShowSoundScr();
-    auto* screen = CurrentAs<CSoundScr>();
+    gui->ShowSoundScr();
+    auto* screen = Current<CSoundScr>();
     ASSERT_NE(screen, nullptr);
     // Opening the screen shows the levels and writes nothing.
     EXPECT_EQ(screen->m_musicLevel, 5);
@@ -213,8 +213,8 @@ TEST_F(KeyScreenTest, AKeyIsBoundAsTheKeyCodeItArrivesWithAndShowsItsName)
     // The GUI manager steps the focus with the cursor keys, but no sibling
     // of the screen takes it: the key reaches the capture and is bound.
     Press(Item(kDuck));
-    guiManager->m_vertical = 1;
-    guiManager->ProcessInput(0x126);
+    gui->m_vertical = 1;
+    gui->ProcessInput(0x126);
     EXPECT_EQ(ControlBindings[0][1][0], 0x126u);
     EXPECT_EQ(NameShown(kDuck), "ARROW UP");
     // Up was the operate row's key; that row now has the duck row's old key.
@@ -323,8 +323,8 @@ TEST(GamePadReading, AButtonBeatsADirectionAndYBeatsX)
 TEST_F(KeyScreenTest, TheGamepadScreenTakesAButtonOnlyOnceTheOneThatStartedTheCaptureIsReleased)
 {
     CurrentPlayer = 1;
-    guiManager->ShowGamePadScr();
-    auto* screen = CurrentAs<CGamePadScr>();
+    gui->ShowGamePadScr();
+    auto* screen = Current<CGamePadScr>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(NameShown(kRun), "BUTTON A(1)");
     EXPECT_EQ(NameShown(kLeft), "LEFT");

@@ -1,5 +1,6 @@
 // The game's CD music functions over ripped tracks in the program folder.
 #include "gamedata/cd_player.h"
+#include "gamedata/global_data.h"
 
 #include "gamedata/tests/cd_test_support.h"
 #include "host/ripped_cd.h"
@@ -9,6 +10,7 @@
 #include "platform/tests/child_run.h"
 #include "platform/tests/platform_testing.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/wav.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +25,12 @@ namespace {
 
 constexpr int kRate = 22050;
 
-std::string currentLevel;
+// The level name the CD player reads.
+char currentLevel[32] = "";
 
-const char* testLevelName()
+void setLevel(const char* name)
 {
-    return currentLevel.c_str();
+    std::snprintf(currentLevel, sizeof currentLevel, "%s", name);
 }
 
 // A program folder whose "Music" folder holds tracks 2 to 29, each a steady
@@ -43,10 +46,11 @@ protected:
             testing_support::writeFile(home / "Music" / name,
                                        forge::wavFile(forge::levelSamples(static_cast<int16_t>(track * 100), 1.0, kRate), 2, kRate));
         }
-        platformAppInfo = &platform_tests::kTestAppInfo;
+        platformHooks.appInfo = &platform_tests::kTestAppInfo;
         sndMusicOn = 1;
         sndMusicVolume = 128;
-        cdCurrentLevelName = testLevelName;
+        gameDataHooks.levelName = currentLevel;
+        gameDataHooks.levelNameSize = sizeof currentLevel;
         clock.install(cdPlayer);
         cdPlayer.Init(nullptr);
         ASSERT_TRUE(cdPlayer.HasWorker());
@@ -80,7 +84,7 @@ protected:
 
     int levelMusic(const char* level)
     {
-        currentLevel = level;
+        setLevel(level);
         PlayLevelMusic();
         return playingAfterNextPass();
     }
@@ -90,6 +94,8 @@ protected:
     ScopedEnv config{"XDG_CONFIG_HOME", (home / "config").string()};
     ScopedEnv data{"XDG_DATA_HOME", (home / "data").string()};
     cd_tests::ScriptedClock clock;
+    testing_support::ScopedOverride<GameDataHooks, PlatformHooks, u8, i32> keep{gameDataHooks, platformHooks, sndMusicOn,
+                                                                             sndMusicVolume};
 };
 
 }  // namespace
@@ -107,13 +113,13 @@ TEST_F(CdMusicTest, EachLevelAndScreenPlaysItsTrack)
     PlayCdTrack(27);  // the high scores
     EXPECT_EQ(playingAfterNextPass(), 28);
 
-    currentLevel = "EBStageC.lvl";
+    setLevel("EBStageC.lvl");
     EXPECT_EQ(GetAlternateLevelTrack(), 19);
     PlayCdTrack(GetAlternateLevelTrack());
     EXPECT_EQ(playingAfterNextPass(), 20);
-    currentLevel = "HSpaceC.lvl";
+    setLevel("HSpaceC.lvl");
     EXPECT_EQ(GetAlternateLevelTrack(), 25);
-    currentLevel = "EBridgeA.lvl";
+    setLevel("EBridgeA.lvl");
     EXPECT_EQ(GetAlternateLevelTrack(), -1);
 }
 
@@ -122,7 +128,7 @@ TEST_F(CdMusicTest, UnknownOrEmptyNamesAndMusicOffLeaveTheMusicAsItIs)
     EXPECT_EQ(levelMusic("EKitchA.lvl"), 4);
     for (const char* level : {"EFoo.lvl", "", "E"})
         EXPECT_EQ(levelMusic(level), 4) << level;
-    currentLevel = "";
+    setLevel("");
     EXPECT_EQ(GetAlternateLevelTrack(), -1);
 
     sndMusicOn = 0;
@@ -169,7 +175,7 @@ TEST(CdMusic, NoTrackFilesIsReportedAsNoDrive)
     testing_support::writeFile(home / "music" / "notes.txt", "none");
     ScopedEnv programFolder("MIRTHWICK_HOME", home.path().string());
     ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
-    platformAppInfo = &platform_tests::kTestAppInfo;
+    platformHooks.appInfo = &platform_tests::kTestAppInfo;
     LogCapture log;
     CCdPlayer player;
     player.Init(nullptr);

@@ -3,6 +3,7 @@
 #include "platform/file.h"
 #include "platform/log.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/data_store_file.h"
 
@@ -17,11 +18,13 @@ char level[32] = "";
 
 class LevelRulesTest : public ::testing::Test {
 protected:
+    testing_support::ScopedOverride<GameDataHooks> keep{gameDataHooks};
+
     LevelRulesTest()
     {
         difficulty = 1;
         session = false;
-        gameDataWords = {&player, &players, &difficulty, level, sizeof level, [] { return session; }};
+        gameDataHooks = {&player, &players, &difficulty, level, sizeof level, [] { return session; }};
     }
 };
 

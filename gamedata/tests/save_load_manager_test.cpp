@@ -6,6 +6,7 @@
 #include "platform/tests/platform_testing.h"
 #include "tests/support/file_trouble.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/data_store_file.h"
 
@@ -23,6 +24,7 @@ char level[32] = "";
 
 class SaveSlotTest : public ::testing::Test {
 protected:
+    testing_support::ScopedOverride<GameDataHooks> keep{gameDataHooks};
     testing_support::TempDir program, data;
     testing_support::ScopedEnv home{"MIRTHWICK_HOME", program.path().string()};
     testing_support::ScopedEnv user{"XDG_DATA_HOME", data.path().string()};
@@ -33,7 +35,7 @@ protected:
         player = 1;
         players = 2;
         std::strcpy(level, "MIceB.lvl");
-        gameDataWords = {&player, &players, &difficulty, level, sizeof level, [] { return false; }};
+        gameDataHooks = {&player, &players, &difficulty, level, sizeof level, [] { return false; }};
         host::setDialogSink([this](const host::DialogRequest& request) {
             messages.push_back(request.text);
             return request.closeResult;
@@ -444,7 +446,8 @@ TEST(GlobalData, TheCurrentPlayerPicksTheStore)
 {
     i32 current = 0, count = 1, diff = 1;
     char name[4] = "";
-    gameDataWords = {&current, &count, &diff, name, sizeof name, [] { return false; }};
+    testing_support::ScopedOverride keep(gameDataHooks);
+    gameDataHooks = {&current, &count, &diff, name, sizeof name, [] { return false; }};
     CreateGlobalDataManagers();
     EXPECT_EQ(GetGlobalData(), GetPlayerGlobalData(1));
     current = 2;

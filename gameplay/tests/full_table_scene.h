@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/base_object.h"
-#include "engine/game_hooks.h"
 #include "engine/level_file.h"
+#include "engine/loader_hooks.h"
 #include "engine/tile_set.h"
 #include "gameplay/game_object.h"
 #include "gameplay/object_table.h"
@@ -58,10 +58,10 @@ inline bool fill(const std::string& folder, Kind kind)
 {
     static BaseObject base{};
     Folder = folder;
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     if (LoadLevel((folder + "/Sample").c_str()) != 0 || LoadTileSet("Sample") != 0)
         return false;
-    ConstructGameObjectHook = buildPlain;
+    objectServices.ConstructGameObject = buildPlain;
     AINameTable = {};
     base = BaseObject{};
     if (kind == Kind::boxes) {
@@ -78,6 +78,8 @@ inline bool fill(const std::string& folder, Kind kind)
     }
     AINameTable.Add("AIFallAndJump", fallAndJump);
     InitLevelObjects();
+    // The objects fall by their own steps, not by the level's rules.
+    LevelGravity = 0;
     for (i32 i = 1; i < kObjectCapacity; ++i) {
         // The boxes start apart, in rows of 60 boxes 12 pixels from one another.
         const i32 x = kind == Kind::boxes ? 16 + 12 * (i % 60) : 16 + (i * 37) % 720;

@@ -3,9 +3,9 @@
 // collision finds the same contacts in the same order as the plain scan.
 #include "gameplay/tests/full_table_scene.h"
 
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/level_file.h"
+#include "engine/loader_hooks.h"
 #include "engine/particles.h"
 #include "engine/sprite_queue.h"
 #include "gameplay/game_loop.h"
@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "tools/forge/writers/sample_files.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,7 @@ u64 hashTable()
 class FullTableRun : public ::testing::TestWithParam<RecordedRun> {
 protected:
     // The run starts from the game's first state, whatever the tests before
-    // left: no player in play, no particles, no gravity from the level's rules and no
-    // contact step.
+    // left: no player in play (so no contact step) and no particles.
     void SetUp() override
     {
         startTestPool();
@@ -79,18 +79,12 @@ protected:
         LevelExitCounter = 0;
         NetGameMode = 0;
         ClearParticles();
-        LevelGravityHook = [] { return 0; };
-        CheckPlayerContactHook = [](i32) {};
     }
 
     void TearDown() override
     {
-        LevelGravityHook = savedGravity;
-        CheckPlayerContactHook = savedContact;
         UnloadLevel();
         AINameTable = {};
-        FindDataFileHook = savedFind;
-        ConstructGameObjectHook = savedConstruct;
         ClearParticles();
         CatchUpTick = 0;
         GameTicks = 0;
@@ -98,11 +92,8 @@ protected:
         memShutdown();
     }
 
+    testing_support::ScopedOverride<LoaderHooks, ObjectServices> keep{loaderHooks, objectServices};
     testing_support::TempDir folder;
-    decltype(FindDataFileHook) savedFind = FindDataFileHook;
-    decltype(ConstructGameObjectHook) savedConstruct = ConstructGameObjectHook;
-    decltype(LevelGravityHook) savedGravity = LevelGravityHook;
-    decltype(CheckPlayerContactHook) savedContact = CheckPlayerContactHook;
 };
 
 TEST_P(FullTableRun, ObjectsEndWhereTheRecordedRunLeftThem)

@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         ObjectTableTest::SetUp();
-        savedFrontEnd = frontEndServices;
         FrontEnd = {};
         frontEndServices.GuiManagerExists = [] { return FrontEnd.exists; };
         frontEndServices.ShowGameMenu = [](i32 mode) {
@@ -72,8 +71,6 @@ protected:
 
     void TearDown() override
     {
-        frontEndServices = savedFrontEnd;
-        objectServices.TriggerSwitch = [](GameObject*) {};
         flushKeys();
         GamePaused = 0;
         QuitReason = 0;
@@ -105,7 +102,7 @@ protected:
             tap(*c >= 'a' && *c <= 'z' ? static_cast<u32>(*c - 'a' + 'A') : static_cast<u32>(*c));
     }
 
-    FrontEndServices savedFrontEnd{};
+    testing_support::ScopedOverride<FrontEndServices> keepFrontEnd{frontEndServices};
 };
 
 TEST_F(GameKeysTest, TheMenuKeysRunTheFrontEndUntilItIsDone)

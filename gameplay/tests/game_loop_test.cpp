@@ -290,9 +290,10 @@ EngineNetCalls NetCalls;
 // server or else the client after each pass, its step each tick.
 TEST_F(GameLoopTest, TheEngineNetworkRunsOnlyInItsMode)
 {
-    const EngineNetServices savedServices = engineNetServices;
-    const i32 savedMode = NetGameMode, savedServer = IsNetServer, savedClient = IsNetClient;
-    engineNetServices = {[] { ++NetCalls.server; }, [] { ++NetCalls.client; }, [] { ++NetCalls.steps; }};
+    testing_support::ScopedOverride keep(multiplayerServices, NetGameMode, IsNetServer, IsNetClient);
+    multiplayerServices.ServerDo = [] { ++NetCalls.server; };
+    multiplayerServices.ClientDo = [] { ++NetCalls.client; };
+    multiplayerServices.NetStep = [] { ++NetCalls.steps; };
     struct Case {
         i32 mode, server, client;
         int serverPasses, clientPasses, steps;
@@ -317,10 +318,6 @@ TEST_F(GameLoopTest, TheEngineNetworkRunsOnlyInItsMode)
         EXPECT_EQ(NetCalls.client, c.clientPasses) << c.mode << c.server << c.client;
         EXPECT_EQ(NetCalls.steps, c.steps) << c.mode << c.server << c.client;
     }
-    engineNetServices = savedServices;
-    NetGameMode = savedMode;
-    IsNetServer = savedServer;
-    IsNetClient = savedClient;
 }
 
 }  // namespace

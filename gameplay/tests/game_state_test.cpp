@@ -14,13 +14,12 @@ class MacroHookTest : public GameplayTest {
 protected:
     void TearDown() override
     {
-        macroGameState = savedState;
         std::strcpy(CurrentLevelName, "");
         GameTicks = 0;
         MacroFileName.clear();
         GameplayTest::TearDown();
     }
-    MacroGameState (*savedState)() = macroGameState;
+    testing_support::ScopedOverride<MacroHooks> keep{macroHooks};
 };
 
 }  // namespace
@@ -30,7 +29,7 @@ protected:
 // to the user folder.
 TEST_F(MacroHookTest, TheMacroFileRecordsTheGameState)
 {
-    InstallMacroHooks();
+    macroHooks = GameMacroHooks();
     std::strcpy(CurrentLevelName, "bridge1.lvl");
     Difficulty = DIFFICULTY_HARD;
     PlayerCount = 2;

@@ -9,6 +9,7 @@
 #include "platform/startup.h"
 #include "platform/tests/platform_testing.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ inline void useTestAppInfo()
     info.company = "Dunmorrow Interactive";
     info.registryVersion = "1.0.0";
     info.severalInstances = 1;
-    platformAppInfo = &info;
+    platformHooks.appInfo = &info;
 }
 
 // Makes winCommandLine a writable copy of text.
@@ -74,6 +75,7 @@ inline void resetGameState()
 // single-instance locks, all our own; the application record; start values.
 class GameplayTest : public ::testing::Test {
 protected:
+    testing_support::ScopedOverride<PlatformHooks> keepPlatform{platformHooks};
     testing_support::TempDir program;
     testing_support::TempDir data;
     testing_support::TempDir config;

@@ -20,6 +20,7 @@
 #include "platform/log.h"
 #include "platform/exit_code.h"
 #include "platform/startup.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <functional>
@@ -77,7 +78,8 @@ void die()
 class LevelSessionTest : public gameplay_testing::GameplayTest {
 protected:
     std::vector<std::string> messages;
-    const FrontEndServices savedFrontEnd = frontEndServices;
+    testing_support::ScopedOverride<FrontEndServices, GameDataHooks, LoaderHooks, ObjectServices, void (*)()> keep{
+        frontEndServices, gameDataHooks, loaderHooks, objectServices, RunLevelHook};
 
     void SetUp() override
     {
@@ -90,9 +92,9 @@ protected:
         const std::string level = testing_support::readFile(program / "Sample.lvl");
         for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX"})
             putProgramFile(std::string(name) + ".lvl", level);
-        InstallLevelSessionHooks();
+        gameDataHooks = LevelSessionDataHooks();
         // As at start-up: unloading a level then also lets go of its object table.
-        InstallObjectTableHooks();
+        loaderHooks = ObjectTableLoaderHooks();
         CreateGlobalDataManagers();
         CreateSaveLoadManager();
         CreateLevelManager();
@@ -123,8 +125,6 @@ protected:
         UnloadLevel();
         CommandLineLevel[0] = 0;
         CurrentLevelName[0] = '\0';
-        RunLevelHook = GameLoop;
-        frontEndServices = savedFrontEnd;
         std::destroy_at(&LocalPlayer);
         std::construct_at(&LocalPlayer);
         DestroyLevelManager();
@@ -432,10 +432,8 @@ protected:
     void TearDown() override
     {
         AINameTable = {};
-        ConstructGameObjectHook = savedConstruct;
         LevelSessionTest::TearDown();
     }
-    GameObject* (*const savedConstruct)(i32, void*) = ConstructGameObjectHook;
 };
 
 void flyAsAnvil(i32) {}
@@ -455,7 +453,7 @@ TEST_F(SnapshotTest, AStoredLevelComesBackAsItWas)
     for (i32 code = 1; code <= 40; ++code)
         AINameTable.Add(code == 1 ? "AIBox" : ("AI" + std::to_string(code)).c_str(), object_testing::recordTick);
     AINameTable.Add("AIAnvil", flyAsAnvil);
-    ConstructGameObjectHook = object_testing::buildPlainObject;
+    objectServices.ConstructGameObject = object_testing::buildPlainObject;
     std::strcpy(CurrentLevelName, "MBridgeA");
     ASSERT_TRUE(LoadLevelFiles());
     InitLevelObjects();

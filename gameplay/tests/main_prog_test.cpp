@@ -1,9 +1,14 @@
 #include "gameplay/main_prog.h"
 
 #include "engine/language.h"
+#include "gameplay/display_hooks.h"
+#include "gameplay/effect_bindings.h"
 #include "gameplay/framework_services.h"
 #include "gameplay/frontend_services.h"
+#include "gameplay/level_session.h"
 #include "gameplay/multiplayer_services.h"
+#include "gameplay/object_table.h"
+#include "gameplay/sprite_queue_hooks.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "platform/log.h"
 #include "platform/window.h"
@@ -49,10 +54,21 @@ struct FrontEnd {
 };
 FrontEnd frontEnd;
 
+// The game's own hooks into the engine and the data managers, as the
+// program fills them, and tracing stand-ins for the services of the
+// framework, the front end and the session.
 void installTracingServices()
 {
+    loaderHooks = ObjectTableLoaderHooks();
+    displayHooks = GameDisplayHooks();
+    spriteQueueHooks = GameSpriteQueueHooks();
+    effectsHooks = GameEffectsHooks();
+    effectsPlayer = LocalPlayerEffectsFields();
+    soundChannelHooks = GameSoundChannelHooks();
+    macroHooks = GameMacroHooks();
+    gameDataHooks = LevelSessionDataHooks();
     GetMPlay()->Leave();  // a session an earlier test made in this process would stand in for ours
-    MakeMPlay = []() -> MultiplayerSession* { return new TracingSession; };
+    multiplayerServices.MakeSession = []() -> MultiplayerSession* { return new TracingSession; };
     frameworkServices = {
         .AddSearchPath = [](const char* folder) { trace(std::string("AddSearchPath ") + folder); },
         .CreateResourceManager = [] { trace("CreateResourceManager"); },

@@ -142,8 +142,8 @@ TEST_F(ObjectStepsTest, TriggerSoundsOutsideTheLevelsSoundsPlayNothing)
 TEST_F(ObjectStepsTest, PreloadingLooksUpTheNamedBaseObjectFiles)
 {
     Looked.clear();
-    const auto saved = FindDataFileHook;
-    FindDataFileHook = [](const char* name, std::string& path) {
+    testing_support::ScopedOverride keep(loaderHooks);
+    loaderHooks.findDataFile = [](const char* name, std::string& path) {
         Looked.push_back(name);
         path = name;
         return 0;
@@ -160,7 +160,6 @@ TEST_F(ObjectStepsTest, PreloadingLooksUpTheNamedBaseObjectFiles)
     cellAt(3, 1).base = &box;
     setProperties(cellAt(3, 1).properties, {forge::blobProperty(29, text("NoBackslash"))});
     PreloadObjectResources();
-    FindDataFileHook = saved;
     EXPECT_EQ(Looked, (std::vector<std::string>{"Shards.bres", "Projectiles.bres", "Crates.bres"}));
     cellAt(3, 1).properties = {};
 }

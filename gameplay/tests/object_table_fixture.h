@@ -4,14 +4,16 @@
 #pragma once
 
 #include "engine/base_object.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
 #include "engine/little_endian.h"
+#include "engine/loader_hooks.h"
 #include "engine/particles.h"
 #include "gameplay/game_state.h"
 #include "gameplay/object_table.h"
+#include "gameplay/tests/playfield.h"
 #include "host/dialog.h"
 #include "platform/memory.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/writers/property_block.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +44,11 @@ inline GameObject* buildPlainObject(i32, void* storage)
     return new (storage) GameObject;
 }
 
-class ObjectTableTest : public ::testing::Test {
+class ObjectTableTest : public ::testing::Test, protected TestPlayfield {
 protected:
     // The exits and typed words of the tests change the level name.
-    ObjectTableTest() { std::memcpy(savedLevelName, CurrentLevelName, sizeof savedLevelName); }
-    char savedLevelName[sizeof CurrentLevelName];
+    testing_support::ScopedOverride<ObjectServices, LoaderHooks, char[sizeof CurrentLevelName]> keep{
+        objectServices, loaderHooks, CurrentLevelName};
 
     void SetUp() override
     {
@@ -55,7 +57,7 @@ protected:
             messages.push_back(request.text);
             return request.closeResult;
         });
-        ConstructGameObjectHook = buildPlainObject;
+        objectServices.ConstructGameObject = buildPlainObject;
         AINameTable = {};
         AINameTable.Add("AITest", recordTick);
         Ticks.clear();
@@ -72,35 +74,12 @@ protected:
     void TearDown() override
     {
         // The table goes with the pool; nothing may point into it afterwards.
-        InstallObjectTableHooks();
-        ReleaseObjectTableHook();
+        ObjectTableLoaderHooks().releaseObjectTable();
         EventMap = nullptr;
         EventMapWidth = EventMapHeight = 0;
         host::setDialogSink({});
         AINameTable = {};
         memShutdown();
-        std::memcpy(CurrentLevelName, savedLevelName, sizeof savedLevelName);
-    }
-
-    // A playfield of columns x rows tiles with an empty event map.
-    void makeLevel(u32 columns, u32 rows)
-    {
-        LayerWidth[3] = columns;
-        LayerHeight[3] = rows;
-        cells.assign(size_t{columns} * rows, EventCell{});
-        rowPointers.resize(rows);
-        for (u32 row = 0; row < rows; ++row)
-            rowPointers[row] = &cells[size_t{row} * columns];
-        EventMap = rowPointers.data();
-        EventMapWidth = columns;
-        EventMapHeight = rows;
-    }
-
-    // Gives a property list built by the writer to the base object.
-    void setProperties(PropertyList& list, std::vector<forge::Property> properties)
-    {
-        blocks.push_back(forge::propertyBlock(std::move(properties)));
-        ASSERT_TRUE(list.Attach(blocks.back().data(), blocks.back().size()));
     }
 
     i32 create(i32 xPixels, i32 yPixels, u32 flags = 0)
@@ -110,9 +89,6 @@ protected:
 
     BaseObject base{};
     NameListEntry baseName{};
-    std::vector<EventCell> cells;
-    std::vector<EventCell*> rowPointers;
-    std::vector<forge::Bytes> blocks;
     std::vector<std::string> messages;
 };
 

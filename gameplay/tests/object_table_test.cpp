@@ -88,7 +88,7 @@ TEST_F(ObjectTableTest, FailedCreationShowsWhy)
 
 TEST_F(ObjectTableTest, AClassThatIsNotBuiltYetCreatesNothing)
 {
-    ConstructGameObjectHook = [](i32, void*) -> GameObject* { return nullptr; };
+    objectServices.ConstructGameObject = [](i32, void*) -> GameObject* { return nullptr; };
     InitLevelObjects();
     EXPECT_EQ(create(0, 0), 0);
     EXPECT_EQ(HighestObject, 1);
@@ -134,26 +134,6 @@ TEST_F(ObjectTableTest, ObjectsOutsideTheMarginAreMarked)
         EXPECT_EQ(ObjectAt(slot)->m_state, c.state) << c.x << "," << c.y;
         DeleteGameObject(slot);
     }
-}
-
-TEST_F(ObjectTableTest, ContactMayRemoveTheObjectBeforeItsTick)
-{
-    static i32 contacts;
-    contacts = 0;
-    CheckPlayerContactHook = [](i32 slot) {
-        ++contacts;
-        if (slot == 1)
-            DeleteGameObject(slot);
-    };
-    InitLevelObjects();
-    create(0, 0);
-    create(0, 0);
-    ObjectAt(2)->m_blinkCountdown = 2;
-    UpdateObjects();
-    CheckPlayerContactHook = [](i32) {};
-    EXPECT_EQ(contacts, 2);
-    EXPECT_EQ(Ticks, std::vector<i32>{2});
-    EXPECT_EQ(ObjectAt(2)->m_blinkCountdown, 1);
 }
 
 TEST_F(ObjectTableTest, EventFiltersEmptyTheCellsThatDoNotTakePart)
@@ -247,17 +227,15 @@ TEST(RandomRange, StaysInTheRangeAndTakesEqualEnds)
 
 TEST_F(ObjectTableTest, TheEngineHooksRemoveAndForgetTheTable)
 {
-    InstallObjectTableHooks();
+    loaderHooks = ObjectTableLoaderHooks();
     InitLevelObjects();
     create(0, 0);
-    RemoveLevelObjectsHook();
+    loaderHooks.removeLevelObjects();
     EXPECT_EQ(ObjectAt(1)->m_aiFunction, nullptr);
-    ReleaseObjectTableHook();
+    loaderHooks.releaseObjectTable();
     EXPECT_EQ(ObjectCapacity, 0);
     EXPECT_EQ(NetIds, nullptr);
-    RemoveLevelObjectsHook();  // no table: nothing to do
-    RemoveLevelObjectsHook = [] {};
-    ReleaseObjectTableHook = [] {};
+    loaderHooks.removeLevelObjects();  // no table: nothing to do
 }
 
 }  // namespace

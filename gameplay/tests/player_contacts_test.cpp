@@ -48,14 +48,12 @@ protected:
         p.m_frame = &full.frame;
         p.m_animId = kNoAnimation;
         p.m_animation = nullptr;
-        savedServices = objectServices;
         // The fixture's one AI function stands for the floating pickups' (AI code 1).
         objectServices.PickupDelay = [](const GameObject*) { return 0; };
     }
 
     void TearDown() override
     {
-        objectServices = savedServices;
         std::memcpy(static_cast<void*>(&LocalPlayer), static_cast<const void*>(saved), sizeof(Tplayer));
         delete saved;
         ObjectTableTest::TearDown();
@@ -76,8 +74,28 @@ protected:
 
     MaskedFrame full{16};
     Tplayer* saved = nullptr;
-    ObjectServices savedServices{};
 };
+
+// Each object's contact with the player comes before its tick, and an
+// object that the contact removed is not ticked.
+TEST_F(ContactTest, AContactMayRemoveTheObjectBeforeItsTick)
+{
+    static i32 contacts;
+    contacts = 0;
+    objectServices.TouchEnemy = [](GameObject* object, Tplayer*) {
+        ++contacts;
+        if (object == ObjectAt(1))
+            DeleteGameObject(1);
+        return true;
+    };
+    object("Enemy_A", 0, 0);
+    object("Enemy_B", 0, 0);
+    ObjectAt(2)->m_blinkCountdown = 2;
+    UpdateObjects();
+    EXPECT_EQ(contacts, 2);
+    EXPECT_EQ(Ticks, std::vector<i32>{2});
+    EXPECT_EQ(ObjectAt(2)->m_blinkCountdown, 1);
+}
 
 TEST_F(ContactTest, HurtTakesEnergyOnlyWhileNoInvulnerabilityRuns)
 {

@@ -6,6 +6,7 @@
 #include "gameplay/player_control.h"
 #include "gameplay/player_death.h"
 #include "gameplay/tests/player_testing.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -303,7 +304,7 @@ TEST_F(PlayerStateTest, CheckpointIsParsedBeforeTheStoreIsCleared)
 // air only once the cooldown has run out, and then it lasts twice as long.
 TEST_F(PlayerStateTest, PimsAnvilFollowsTheCooldownOnlyInTheAir)
 {
-    const ObjectServices savedServices = objectServices;
+    testing_support::ScopedOverride keep(objectServices);
     static i32 anvils;
     objectServices.CreatePimAnvil = [](Tplayer*, u32) {
         ++anvils;
@@ -337,7 +338,6 @@ TEST_F(PlayerStateTest, PimsAnvilFollowsTheCooldownOnlyInTheAir)
         EXPECT_EQ(anvils, c.thrown);
         EXPECT_EQ(p.m_anvilCooldown, c.cooldownAfter);
     }
-    objectServices = savedServices;
 }
 
 // The glow behind a fast player grows on odd ticks while he dashes, not

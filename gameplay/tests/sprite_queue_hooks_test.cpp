@@ -4,6 +4,7 @@
 #include "gameplay/player.h"
 #include "gameplay/sprite_queue_hooks.h"
 #include "platform/video.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 // has a number and takes part.
 TEST(SpriteQueueHooks, TheQueueFollowsTheLocalPlayer)
 {
-    InstallSpriteQueueHooks();
+    testing_support::ScopedOverride keep(spriteQueueHooks);
+    spriteQueueHooks = GameSpriteQueueHooks();
     const u8 image[20] = {};  // a 0x0 image: header, then its pixel data
     AnimFrame frame{};
     frame.image = image + 16;
@@ -34,12 +36,9 @@ TEST(SpriteQueueHooks, TheQueueFollowsTheLocalPlayer)
     DrawObject(1);  // no object table: nothing to draw
     EXPECT_EQ(SpriteQueueCount, 1);
 
-    DebugOverlayState state{};
-    DebugOverlayStateHook(&state);
-    EXPECT_EQ(state.x, 1234 << 16);
+    EXPECT_EQ(PlayerDebugState().x, 1234 << 16);
 
     ResetSpriteQueue();
-    ResetSpriteQueueHooks();
     LocalPlayer.m_presence = 0;
     LocalPlayer.m_playerNumber = 0;
 }

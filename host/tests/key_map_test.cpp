@@ -22,6 +22,28 @@ TEST(KeyNames, NamesAndCodesGiveTableIndices)
         EXPECT_EQ(keyFromName(c.name), c.key) << c.name;
 }
 
+// The keypad's digits follow Num Lock; the right-hand modifiers, the keypad's
+// Enter and Divide and the cursor block carry the extended bit (0x100).
+TEST(KeyMap, ScancodesGiveTableIndicesWithTheExtendedBit)
+{
+    struct Case {
+        int scancode;
+        bool numLock;
+        std::uint32_t key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_LSHIFT, true, 0x10},   {SDL_SCANCODE_RSHIFT, true, 0x10},  {SDL_SCANCODE_LCTRL, true, 0x11},
+        {SDL_SCANCODE_RCTRL, true, 0x111},   {SDL_SCANCODE_LALT, true, 0x12},    {SDL_SCANCODE_RALT, true, 0x112},
+        {SDL_SCANCODE_KP_ENTER, true, 0x10D}, {SDL_SCANCODE_KP_DIVIDE, true, 0x16F},
+        {SDL_SCANCODE_NUMLOCKCLEAR, true, 0x190}, {SDL_SCANCODE_KP_8, true, 0x68}, {SDL_SCANCODE_KP_8, false, 0x26},
+        {SDL_SCANCODE_KP_0, true, 0x60},    {SDL_SCANCODE_UP, true, 0x126},    {SDL_SCANCODE_LEFT, true, 0x125},
+        {SDL_SCANCODE_INSERT, true, 0x12D}, {SDL_SCANCODE_PAGEDOWN, true, 0x122}, {SDL_SCANCODE_A, true, 'A'},
+        {SDL_SCANCODE_F12, true, 0x7B},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keyFromScancode(c.scancode, c.numLock), c.key) << c.scancode << (c.numLock ? "" : " without Num Lock");
+}
+
 TEST(KeyMessages, ExtendedBitReleaseAndControlCharacters)
 {
     std::deque<WinMsg> out;

@@ -3,6 +3,7 @@
 #include "host/movie.h"
 
 #include "host/tests/tone_files.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/movie_writer.h"
 
@@ -112,11 +113,9 @@ class MovieTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedClock = host::movieClock;
         host::movieClock = testClock;
         testNow = 1000;
     }
-    void TearDown() override { host::movieClock = savedClock; }
 
     std::string write(const std::string& name, const host::MovieEncoding& encoding, const std::vector<Picture>& frames)
     {
@@ -135,7 +134,7 @@ protected:
     }
 
     TempDir dir;
-    host::MovieClock savedClock = nullptr;
+    testing_support::ScopedOverride<host::MovieClock> keepClock{host::movieClock};
 };
 
 }  // namespace

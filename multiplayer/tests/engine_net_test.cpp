@@ -3,6 +3,7 @@
 #include "multiplayer/engine_net.h"
 #include "platform/startup.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -73,16 +74,10 @@ protected:
     void SetUp() override
     {
         fake = &net;
-        savedIo = engineNetIo;
         engineNetIo = kFakeIo;
         ResetEngineNet();
-        savedQuit = QuitReason;
-        savedApp = platformAppInfo;
         app.networkVersion = "1.13  ";
-        platformAppInfo = &app;
-        std::memcpy(savedSizes, NetActionSize, sizeof savedSizes);
-        savedHandler = NetActionHandler;
-        savedTextSwitch = ServerTextSwitch;
+        platformHooks.appInfo = &app;
         applied.clear();
         NetActionHandler = [](u8 id, const u8*, u32 size, i32 from) { applied.push_back({id, size, from}); };
     }
@@ -90,13 +85,7 @@ protected:
     void TearDown() override
     {
         ResetEngineNet();
-        engineNetIo = savedIo;
         fake = nullptr;
-        QuitReason = savedQuit;
-        platformAppInfo = savedApp;
-        std::memcpy(NetActionSize, savedSizes, sizeof savedSizes);
-        NetActionHandler = savedHandler;
-        ServerTextSwitch = savedTextSwitch;
     }
 
     // A playing client in server slot s, at an address of its own.
@@ -121,14 +110,10 @@ protected:
     };
     static inline std::vector<Applied> applied;
 
+    testing_support::ScopedOverride<EngineNetIo, i32, PlatformHooks, u8[actLAST], void (*)(u8, const u8*, u32, i32), u8>
+        keep{engineNetIo, QuitReason, platformHooks, NetActionSize, NetActionHandler, ServerTextSwitch};
     FakeNet net;
-    EngineNetIo savedIo{};
-    i32 savedQuit = 0;
-    const AppInfo* savedApp = nullptr;
     AppInfo app{};
-    u8 savedSizes[actLAST] = {};
-    void (*savedHandler)(u8, const u8*, u32, i32) = nullptr;
-    u8 savedTextSwitch = 0;
 };
 
 u16 naiveChecksum(u16 start, const std::vector<u8>& bytes)

@@ -1,6 +1,7 @@
 #include "engine/little_endian.h"
 #include "multiplayer/tests/session_testing.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 
 #include <algorithm>
 
@@ -114,7 +115,7 @@ TEST_F(SessionTest, WithoutALauncherThereIsNoLobby)
     std::vector<std::vector<u8>> sent;
     static std::vector<std::vector<u8>>* sink = nullptr;
     sink = &sent;
-    auto saved = SendLobbyMessage;
+    const testing_support::ScopedOverride keep(SendLobbyMessage);
     SendLobbyMessage = [](const u8* m, u32 n) { sink->emplace_back(m, m + n); };
     QMPlay& s = add();
     DPID id = 0;
@@ -146,7 +147,6 @@ TEST_F(SessionTest, WithoutALauncherThereIsNoLobby)
         EXPECT_EQ(guest.SessionHostId(), id);
     }
     s.SetLobbyProperty(2);
-    SendLobbyMessage = saved;
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].size(), kLobbyPropertyMessageSize);
     EXPECT_EQ(loadU32(sent[0].data()), 5u);

@@ -7,15 +7,16 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "gameplay/player.h"
+#include "host/tests/free_port.h"
 #include "host/tests/net_testing.h"
 #include "multiplayer/qmplay.h"
 #include "multiplayer/session_notify.h"
 #include "platform/startup.h"
-#include "host/tests/free_port.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,21 +46,6 @@ protected:
     void SetUp() override
     {
         discoveryPort = port_;
-        savedSettings_ = MplayNetSettings;
-        savedNotifications_ = sessionNotifications;
-        savedDebug_ = SessionDebugOutput;
-        savedClock_ = SessionClock;
-        savedLastSend_ = LastStatusSend;
-        savedCommandLine_ = winCommandLine;
-        savedQuit_ = QuitReason;
-        savedLoadSlot_ = LoadSlot;
-        savedCurrentPlayer_ = CurrentPlayer;
-        savedLocalPlayers_ = NumLocalPlayers;
-        std::memcpy(savedLevel_, CurrentLevelName, sizeof savedLevel_);
-        savedX_ = LocalPlayer.m_x;
-        savedY_ = LocalPlayer.m_y;
-        savedItems_ = LocalPlayer.m_visitItems;
-
         told = Told{};
         keepAliveMs = host::testing::loopbackSettings(discoveryPort).keepAliveMs;
         MplayNetSettings = [] {
@@ -86,20 +72,6 @@ protected:
     void TearDown() override
     {
         sessions_.clear();
-        MplayNetSettings = savedSettings_;
-        sessionNotifications = savedNotifications_;
-        SessionDebugOutput = savedDebug_;
-        SessionClock = savedClock_;
-        LastStatusSend = savedLastSend_;
-        winCommandLine = savedCommandLine_;
-        QuitReason = savedQuit_;
-        LoadSlot = savedLoadSlot_;
-        CurrentPlayer = savedCurrentPlayer_;
-        NumLocalPlayers = savedLocalPlayers_;
-        std::memcpy(CurrentLevelName, savedLevel_, sizeof savedLevel_);
-        LocalPlayer.m_x = savedX_;
-        LocalPlayer.m_y = savedY_;
-        LocalPlayer.m_visitItems = savedItems_;
     }
 
     static void setCommandLine(const std::string& line)
@@ -179,15 +151,11 @@ protected:
 
 private:
     const host::testing::ReservedUdpPort port_;
-    host::NetSettings (*savedSettings_)() = nullptr;
-    SessionNotifications savedNotifications_{};
-    void (*savedDebug_)(const char*) = nullptr;
-    u32 (*savedClock_)() = nullptr;
-    u32 savedLastSend_ = 0;
-    char* savedCommandLine_ = nullptr;
-    i32 savedQuit_ = 0, savedLoadSlot_ = 0, savedCurrentPlayer_ = 0, savedLocalPlayers_ = 0;
-    char savedLevel_[sizeof CurrentLevelName] = {};
-    i32 savedX_ = 0, savedY_ = 0, savedItems_ = 0;
+    testing_support::ScopedOverride<host::NetSettings (*)(), SessionNotifications, void (*)(const char*), u32 (*)(),
+                                    u32, char*, i32, i32, i32, i32, char[sizeof CurrentLevelName], i32, i32, i32>
+        keep_{MplayNetSettings, sessionNotifications, SessionDebugOutput, SessionClock, LastStatusSend,
+              winCommandLine,   QuitReason,           LoadSlot,           CurrentPlayer, NumLocalPlayers,
+              CurrentLevelName, LocalPlayer.m_x,      LocalPlayer.m_y,    LocalPlayer.m_visitItems};
 };
 
 }  // namespace session_testing

@@ -111,8 +111,6 @@ protected:
         forge::saveFile(dir / "SetsD.bres", forge::writeBaseObjects({{"Pencil", 99, "AIProjectile", {}, shot},
                                                                      {"brick_projectile", 99, "AIProjectile", {}, shot}}));
         forge::saveFile(dir / "Goodies.bres", forge::writeBaseObjects({{"HEARTsm", 100, "AIFloating", {}, shot}}));
-        savedFrontEnd = frontEndServices;
-        savedHidden = HiddenPlayerViewport;
         logPath = (dir / "test.log").string();
         logSetFile(fileCreate(logPath.c_str()));
         ResetObjectLogLimits();
@@ -121,8 +119,6 @@ protected:
     void TearDown() override
     {
         logSetFile(nullptr);
-        frontEndServices = savedFrontEnd;
-        HiddenPlayerViewport = savedHidden;
         FoeTest::TearDown();
     }
 
@@ -228,8 +224,7 @@ protected:
     }
 
     std::string logPath;
-    FrontEndServices savedFrontEnd{};
-    i32 savedHidden = -1;
+    testing_support::ScopedOverride<FrontEndServices, i32> keepBoss{frontEndServices, HiddenPlayerViewport};
 };
 
 }  // namespace object_testing

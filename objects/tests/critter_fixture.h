@@ -100,10 +100,8 @@ protected:
         forge::saveFile(dir / "Critters.bres", forge::writeBaseObjects(critterObjects()));
         forge::saveFile(dir / "EngineA.bres",
                         forge::writeBaseObjects({{"TRAYA", 0, "AIPlatform", {}, {{1, "Critters\\Car"}}}}));
-        savedTicks = GameTicks;
         GameTicks = 0;
         ClearParticles();
-        savedEffects = effectsHooks;
         effectsHooks.objectFrame = [](i32 slot, ObjectFrame& out) {
             if (!IsObjectSlot(slot) || !ObjectAt(slot)->m_aiFunction)
                 return false;
@@ -120,9 +118,7 @@ protected:
 
     void TearDown() override
     {
-        GameTicks = savedTicks;
         ClearParticles();
-        effectsHooks = savedEffects;
         std::srand(1);
         FoeTest::TearDown();
     }
@@ -192,8 +188,7 @@ protected:
         return count;
     }
 
-    u32 savedTicks = 0;
-    EffectsHooks savedEffects{};
+    testing_support::ScopedOverride<u32, EffectsHooks> keepCritter{GameTicks, effectsHooks};
 };
 
 // A deck of two solid rows under open air.

@@ -113,8 +113,6 @@ protected:
         forge::saveFile(dir / "Foes.bres", forge::writeBaseObjects(foeObjects()));
         forge::saveFile(dir / "Projectiles.bres",
                         forge::writeBaseObjects({{"Shot", 99, "AIProjectile", {}, {{1, "Foes\\Shot"}}}}));
-        saved = {ViewportWidth, Difficulty, BossDefeated, BossHealthObject, SpriteQueueHooks(spriteQueueHooks),
-                 vidGameWidth, vidGameHeight};
         vidGameWidth = 640;
         vidGameHeight = 480;
         player_testing::resetPlayer();
@@ -149,13 +147,6 @@ protected:
     {
         winSetClockSource(nullptr, 0);
         ResetSpriteQueue();
-        spriteQueueHooks = saved.hooks;
-        ViewportWidth = saved.viewportWidth;
-        vidGameWidth = saved.gameWidth;
-        vidGameHeight = saved.gameHeight;
-        Difficulty = saved.difficulty;
-        BossDefeated = saved.bossDefeated;
-        BossHealthObject = saved.bossHealthObject;
         LevelGravity = 0;
         GetGlobalData()->Clear();
         player_testing::resetPlayer();
@@ -243,14 +234,8 @@ protected:
     std::vector<u16> words;
     std::vector<u16> map;
     std::vector<const u16*> mapRows;
-    struct {
-        i32 viewportWidth;
-        i32 difficulty;
-        u8 bossDefeated;
-        i32 bossHealthObject;
-        SpriteQueueHooks hooks;
-        u32 gameWidth, gameHeight;
-    } saved{};
+    testing_support::ScopedOverride<i32, i32, u8, i32, u32, u32> keepFoe{ViewportWidth,    Difficulty,   BossDefeated,
+                                                                         BossHealthObject, vidGameWidth, vidGameHeight};
 };
 
 }  // namespace object_testing

@@ -5,15 +5,21 @@
 #pragma once
 
 #include "engine/base_object.h"
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/sound_channels.h"
+#include "engine/sprite_queue.h"
+#include "gamedata/global_data.h"
+#include "gameplay/level_snapshot.h"
 #include "gameplay/object_table.h"
+#include "gameplay/tests/playfield.h"
 #include "host/dialog.h"
-#include "objects/connect.h"
+#include "objects/object_factory.h"
+#include "objects/services.h"
 #include "platform/file.h"
 #include "platform/memory.h"
 #include "tests/support/engine_pool.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 #include "tools/forge/writers/base_object_writer.h"
 #include "tools/forge/writers/library_writer.h"
@@ -77,7 +83,7 @@ inline std::vector<forge::BaseObjectEntry> things()
     };
 }
 
-class ObjectTest : public ::testing::Test {
+class ObjectTest : public ::testing::Test, protected TestPlayfield {
 protected:
     void SetUp() override
     {
@@ -86,15 +92,16 @@ protected:
             messages.push_back(request.text);
             return request.closeResult;
         });
-        InstallObjectTableHooks();
-        ConnectObjects();
+        // The object classes and the table, as the game connects them.
+        objectServices = ObjectClassServices();
+        trainTrackHooks = TrainTrackServices();
+        loaderHooks = ObjectTableLoaderHooks();
+        loaderHooks.findDataFile = findInDataDir;
+        RegisterAIFunctions();
         DataDir = dir.path().string();
-        savedFind = FindDataFileHook;
-        FindDataFileHook = findInDataDir;
         forge::saveFile(dir / "Anims.res", forge::writeLibrary(anims()));
         forge::saveFile(dir / "Things.bres", forge::writeBaseObjects(things()));
         std::memset(SoundChannels, 0, sizeof SoundChannels);
-        savedSound = sndEnabled;
         sndEnabled = 1;
         makeLevel(20, 10);
     }
@@ -103,8 +110,6 @@ protected:
     {
         UnloadLevel();
         EventMapWidth = EventMapHeight = 0;
-        FindDataFileHook = savedFind;
-        sndEnabled = savedSound;
         std::memset(SoundChannels, 0, sizeof SoundChannels);
         host::setDialogSink({});
         memShutdown();
@@ -114,22 +119,8 @@ protected:
     // empty object table.
     void makeLevel(u32 columns, u32 rows)
     {
-        LayerWidth[3] = columns;
-        LayerHeight[3] = rows;
-        cells.assign(size_t{columns} * rows, EventCell{});
-        rowPointers.resize(rows);
-        for (u32 row = 0; row < rows; ++row)
-            rowPointers[row] = &cells[size_t{row} * columns];
-        EventMap = rowPointers.data();
-        EventMapWidth = columns;
-        EventMapHeight = rows;
+        TestPlayfield::makeLevel(columns, rows);
         InitLevelObjects();
-    }
-
-    void setProperties(PropertyList& list, std::vector<forge::Property> properties)
-    {
-        blocks.push_back(forge::propertyBlock(std::move(properties)));
-        ASSERT_TRUE(list.Attach(blocks.back().data(), blocks.back().size()));
     }
 
     BaseObject* thing()
@@ -147,12 +138,16 @@ protected:
         return *ObjectAt(slot);
     }
 
+    // The level snapshot as the saved games store and restore it.
+    static void useLevelSnapshot()
+    {
+        gameDataHooks.storePlayerGame = StoreLevelSnapshot;
+        gameDataHooks.restorePlayerGame = RestoreLevelSnapshot;
+    }
+
+    testing_support::ScopedOverride<ObjectServices, TrainTrackHooks, LoaderHooks, SpriteQueueHooks, GameDataHooks, u8>
+        keep{objectServices, trainTrackHooks, loaderHooks, spriteQueueHooks, gameDataHooks, sndEnabled};
     testing_support::TempDir dir;
-    i32 (*savedFind)(const char*, std::string&) = nullptr;
-    u8 savedSound = 0;
-    std::vector<EventCell> cells;
-    std::vector<EventCell*> rowPointers;
-    std::vector<forge::Bytes> blocks;
     std::vector<std::string> messages;
 };
 

@@ -32,10 +32,8 @@ protected:
                         forge::writeBaseObjects({{"RLum", 7, "AIRemotePlayer", {}, {{1, "Anims\\Wrap"}}},
                                                  {"BLum", 7, "AIRemotePlayer", {}, {{1, "Anims\\Hold"}}},
                                                  {"YTob", 7, "AIRemotePlayer", {}, {{1, "Anims\\Hold"}}}}));
-        InstallSpriteQueueHooks();
+        spriteQueueHooks = GameSpriteQueueHooks();
         spriteQueueHooks.localView = viewAtOrigin;
-        savedScreen[0] = vidGameWidth;
-        savedScreen[1] = vidGameHeight;
         vidGameWidth = 640;
         vidGameHeight = 480;
         ResetSpriteQueue();
@@ -46,9 +44,6 @@ protected:
         for (QMPlaySlot& s : session->m_slots)
             s = QMPlaySlot{};
         session->m_slots[0].inUse = 1;
-        std::memcpy(savedLevel, CurrentLevelName, sizeof savedLevel);
-        savedSpawn[0] = LocalPlayer.m_spawnX;
-        savedSpawn[1] = LocalPlayer.m_spawnY;
     }
 
     void TearDown() override
@@ -56,13 +51,6 @@ protected:
         session->m_inSession = saved.m_inSession;
         session->m_localSlot = saved.m_localSlot;
         std::memcpy(session->m_slots, saved.m_slots, sizeof saved.m_slots);
-        std::memcpy(CurrentLevelName, savedLevel, sizeof savedLevel);
-        LocalPlayer.m_spawnX = savedSpawn[0];
-        LocalPlayer.m_spawnY = savedSpawn[1];
-        LogRemotePlayers = false;
-        vidGameWidth = savedScreen[0];
-        vidGameHeight = savedScreen[1];
-        ResetSpriteQueueHooks();
         ResetSpriteQueue();
         ObjectTest::TearDown();
     }
@@ -81,9 +69,10 @@ protected:
 
     MultiplayerSession* session = nullptr;
     MultiplayerSession saved;
-    char savedLevel[sizeof CurrentLevelName] = {};
-    i32 savedSpawn[2] = {};
-    u32 savedScreen[2] = {};
+    testing_support::ScopedOverride<u32, u32, char[sizeof CurrentLevelName], decltype(LocalPlayer.m_spawnX),
+                                    decltype(LocalPlayer.m_spawnY), bool>
+        keepRemote{vidGameWidth,         vidGameHeight,        CurrentLevelName,
+                   LocalPlayer.m_spawnX, LocalPlayer.m_spawnY, LogRemotePlayers};
 };
 
 TEST_F(RemotePlayerTest, ShowsThePlayerWhereHisStatusSaysHeIs)

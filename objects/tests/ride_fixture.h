@@ -17,6 +17,7 @@
 #include "gameplay/tests/player_testing.h"
 #include "objects/object_helpers.h"
 #include "objects/tests/object_fixture.h"
+#include "tests/support/scoped_override.h"
 
 #include <deque>
 #include <initializer_list>
@@ -93,10 +94,6 @@ protected:
     void SetUp() override
     {
         ObjectTest::SetUp();
-        savedTicks = GameTicks;
-        savedGravity = LevelGravity;
-        savedWater = WaterLine;
-        savedPlayerCount = PlayerCount;
         GameTicks = 0;
         WaterLine = kNoWater;
         PlayerCount = 1;
@@ -117,10 +114,6 @@ protected:
     {
         GetGlobalData()->Clear();
         player_testing::resetPlayer();
-        GameTicks = savedTicks;
-        LevelGravity = savedGravity;
-        WaterLine = savedWater;
-        PlayerCount = savedPlayerCount;
         LayerPresent[3] = 0;
         LayerRows[3] = nullptr;
         TileSections = nullptr;
@@ -232,8 +225,7 @@ protected:
 
     MemoryBase figure{"Figure", 0, CHARACTER_LUMMO};
     i32 slot = 0;
-    u32 savedTicks = 0;
-    i32 savedGravity = 0, savedWater = 0, savedPlayerCount = 0;
+    testing_support::ScopedOverride<u32, i32, i32, i32> keepRide{GameTicks, LevelGravity, WaterLine, PlayerCount};
     std::vector<u16> sections, map;
     std::vector<const u16*> rows;
 };

@@ -43,7 +43,6 @@ protected:
 
     void TearDown() override
     {
-        ResetSpriteQueueHooks();
         ResetSpriteQueue();
         ObjectTest::TearDown();
     }

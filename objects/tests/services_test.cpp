@@ -163,7 +163,7 @@ TEST_F(ServicesTest, TrackNodesLinkIntoATrackWhoseStateIsStoredAndChecked)
     place(3, 1, node, {forge::valueProperty(279, 2), forge::valueProperty(280, 4), forge::valueProperty(281, 5)});
     place(1, 1, node, {forge::valueProperty(279, 0), forge::valueProperty(280, 4), forge::valueProperty(281, 2),
                        forge::valueProperty(282, 2), forge::valueProperty(283, 50)});
-    BuildTrainTracksHook();
+    trainTrackHooks.build();
     ASSERT_EQ(TrainManager.Nodes().size(), 3u);
     ASSERT_EQ(TrainManager.Tracks().size(), 1u);
     const TrainTrack& track = TrainManager.Tracks()[0];
@@ -187,7 +187,7 @@ TEST_F(ServicesTest, TrackNodesLinkIntoATrackWhoseStateIsStoredAndChecked)
               DataValue::FromBlob(DataBlob::View(file.Bytes().data(), static_cast<i32>(file.Bytes().size()))));
     EXPECT_FALSE(objectServices.LoadTrains(&store));
     EXPECT_EQ(TrainManager.Tracks()[0].countdown, 50);
-    ClearTrainTracksHook();
+    trainTrackHooks.clear();
     EXPECT_TRUE(TrainManager.Tracks().empty());
 }
 

@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         FoeTest::SetUp();
-        savedStore = StorePlayerGameHook;
-        savedRestore = RestorePlayerGameHook;
-        InstallLevelSnapshot();
+        useLevelSnapshot();
         CreateSaveLoadManager();
         std::strcpy(CurrentLevelName, "EIceA");
     }
@@ -28,8 +26,6 @@ protected:
     {
         CurrentLevelName[0] = 0;
         DestroySaveLoadManager();
-        StorePlayerGameHook = savedStore;
-        RestorePlayerGameHook = savedRestore;
         FoeTest::TearDown();
     }
 
@@ -48,8 +44,6 @@ protected:
     testing_support::TempDir program, user;
     testing_support::ScopedEnv home{"MIRTHWICK_HOME", program.path().string()};
     testing_support::ScopedEnv data{"XDG_DATA_HOME", user.path().string()};
-    i32 (*savedStore)() = nullptr;
-    i32 (*savedRestore)() = nullptr;
 };
 
 TEST_F(StoredGameTest, ASaveSlotBringsBackTheSwitchStatesTheLeversAndTheGuardsHealth)

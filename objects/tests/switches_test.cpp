@@ -14,16 +14,12 @@ protected:
     void SetUp() override
     {
         FoeTest::SetUp();
-        savedStore = StorePlayerGameHook;
-        savedRestore = RestorePlayerGameHook;
         CreateSaveLoadManager();
     }
 
     void TearDown() override
     {
         DestroySaveLoadManager();
-        StorePlayerGameHook = savedStore;
-        RestorePlayerGameHook = savedRestore;
         FoeTest::TearDown();
     }
 
@@ -37,9 +33,6 @@ protected:
     }
 
     static i32 stored(const char* tag) { return SwitchState(tag, -1); }
-
-    i32 (*savedStore)() = nullptr;
-    i32 (*savedRestore)() = nullptr;
 };
 
 TEST_F(SwitchTest, ALeverTakesItsStateFromTheStoreAndShowsItAtOnce)
@@ -261,7 +254,7 @@ TEST_F(SwitchTest, ACheckpointStoresTheGameOnceWithoutTheEarlierCheckpointInside
 {
     static i32 snapshots;
     snapshots = 0;
-    StorePlayerGameHook = [] { return ++snapshots; };
+    gameDataHooks.storePlayerGame = [] { return ++snapshots; };
     CCheckPoint& flag = make<CCheckPoint>("Flag", 3, 3, {textProperty(237, "flag1")});
     tick(flag);
     GetGlobalData()->Set("player", "lives", DataValue::FromInt(3));
@@ -299,7 +292,7 @@ TEST_F(SwitchTest, ACheckpointStoresTheGameOnceWithoutTheEarlierCheckpointInside
 
 TEST_F(SwitchTest, AfterALostLifeTheLevelIsAsItWasWhenTheCheckpointWasTaken)
 {
-    InstallLevelSnapshot();
+    useLevelSnapshot();
     std::strcpy(CurrentLevelName, "Test");
     CCheckPoint& flag = make<CCheckPoint>("Flag", 3, 3, {textProperty(237, "flag")});
     tick(flag);

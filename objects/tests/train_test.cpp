@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CritterTest::SetUp();
-        InstallLevelSnapshot();
+        useLevelSnapshot();
         CreateSaveLoadManager();
         std::strcpy(CurrentLevelName, "ETrain");
     }

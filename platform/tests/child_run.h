@@ -49,7 +49,7 @@ public:
         setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtimeFolder().c_str(), 1);
         std::filesystem::current_path(dataFolder());
-        platformAppInfo = &kTestAppInfo;
+        platformHooks.appInfo = &kTestAppInfo;
     }
 
 private:

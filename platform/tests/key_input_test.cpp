@@ -2,8 +2,6 @@
 #include "host/key_map.h"
 #include "platform_fixture.h"
 
-#include <SDL_scancode.h>
-
 #include <deque>
 #include <vector>
 
@@ -19,7 +17,8 @@ protected:
         for (const host::WinMsg& m : out)
             events->push(m);
     }
-    void scancode(int code, bool down, bool numLock = true) { key(host::keyFromScancode(code, numLock), down); }
+    // A key by the name an input script gives it ("Left Alt", "F4").
+    void named(const char* name, bool down) { key(host::keyFromName(name), down); }
     std::vector<u16> drain()
     {
         pump();
@@ -30,32 +29,22 @@ protected:
     }
 };
 
+// The table keys that the desktop's keys give (the host's key map), the
+// extended ones (0x100 and up) among them, come through the messages whole.
 TEST_F(Keys, ModifiersKeypadAndArrowsCarryTheExtendedBit)
 {
-    struct Case {
-        int scancode;
-        bool numLock;
-        u16 key;
-    };
-    const Case cases[] = {
-        {SDL_SCANCODE_LSHIFT, true, 0x10},   {SDL_SCANCODE_RSHIFT, true, 0x10},  {SDL_SCANCODE_LCTRL, true, 0x11},
-        {SDL_SCANCODE_RCTRL, true, 0x111},   {SDL_SCANCODE_LALT, true, 0x12},    {SDL_SCANCODE_RALT, true, 0x112},
-        {SDL_SCANCODE_KP_ENTER, true, 0x10D}, {SDL_SCANCODE_KP_DIVIDE, true, 0x16F},
-        {SDL_SCANCODE_NUMLOCKCLEAR, true, 0x190}, {SDL_SCANCODE_KP_8, true, 0x68}, {SDL_SCANCODE_KP_8, false, 0x26},
-        {SDL_SCANCODE_KP_0, true, 0x60},    {SDL_SCANCODE_UP, true, 0x126},    {SDL_SCANCODE_LEFT, true, 0x125},
-        {SDL_SCANCODE_INSERT, true, 0x12D}, {SDL_SCANCODE_PAGEDOWN, true, 0x122}, {SDL_SCANCODE_A, true, 'A'},
-        {SDL_SCANCODE_F12, true, 0x7B},
-    };
-    for (const Case& c : cases) {
-        scancode(c.scancode, true, c.numLock);
+    const u16 keys[] = {0x10, 0x11, 0x111, 0x12, 0x112, 0x10D, 0x16F, 0x190, 0x68,
+                        0x26, 0x60, 0x126, 0x125, 0x12D, 0x122, 'A', 0x7B};
+    for (const u16 k : keys) {
+        key(k, true);
         pump();
-        EXPECT_EQ(winKeyDown[c.key], 1) << c.scancode;
-        scancode(c.scancode, false, c.numLock);
+        EXPECT_EQ(winKeyDown[k], 1) << k;
+        key(k, false);
         std::vector<u16> got = drain();
-        ASSERT_EQ(got.size(), 2u) << c.scancode;
-        EXPECT_EQ(got[0], c.key);
-        EXPECT_EQ(got[1], c.key | 0x8000);
-        EXPECT_EQ(winKeyDown[c.key], 0);
+        ASSERT_EQ(got.size(), 2u) << k;
+        EXPECT_EQ(got[0], k);
+        EXPECT_EQ(got[1], k | 0x8000);
+        EXPECT_EQ(winKeyDown[k], 0);
     }
 }
 
@@ -69,12 +58,12 @@ TEST_F(Keys, AutoRepeatIsQueuedAsPresses)
 
 TEST_F(Keys, PauseTogglesItsEntryWithoutAnEvent)
 {
-    scancode(SDL_SCANCODE_PAUSE, true);
-    scancode(SDL_SCANCODE_PAUSE, false);
+    named("Pause", true);
+    named("Pause", false);
     EXPECT_TRUE(drain().empty());
     EXPECT_EQ(winKeyDown[VK_PAUSE], 1);
-    scancode(SDL_SCANCODE_PAUSE, true);
-    scancode(SDL_SCANCODE_PAUSE, false);
+    named("Pause", true);
+    named("Pause", false);
     EXPECT_TRUE(drain().empty());
     EXPECT_EQ(winKeyDown[VK_PAUSE], 0);
 }
@@ -100,8 +89,8 @@ TEST_F(Keys, AltEnterSetsTheToggleAndASecondCancelsIt)
 
 TEST_F(Keys, AltF4QuitsWhileF4IsStillQueued)
 {
-    scancode(SDL_SCANCODE_LALT, true);
-    scancode(SDL_SCANCODE_F4, true);
+    named("Left Alt", true);
+    named("F4", true);
     std::vector<u16> got = drain();
     EXPECT_EQ(winQuitFlag, 2);
     EXPECT_EQ(got, (std::vector<u16>{0x12, 0x73}));
@@ -109,9 +98,9 @@ TEST_F(Keys, AltF4QuitsWhileF4IsStillQueued)
 
 TEST_F(Keys, AnOpenMenuRecordsNothingAndReleasesHeldKeysOnClose)
 {
-    scancode(SDL_SCANCODE_RIGHT, true);
+    named("Right", true);
     send(WM_ENTERMENULOOP);
-    scancode(SDL_SCANCODE_SPACE, true);
+    named("Space", true);
     send(WM_CHAR, 'a', 1);
     send(WM_EXITMENULOOP);
     EXPECT_EQ(drain(), (std::vector<u16>{0x127, 0x8127}));
@@ -122,7 +111,7 @@ TEST_F(Keys, AnOpenMenuRecordsNothingAndReleasesHeldKeysOnClose)
 TEST_F(Keys, BlockedInputCountsAsReleased)
 {
     winInputBlocked = 1;
-    scancode(SDL_SCANCODE_A, true);
+    named("A", true);
     EXPECT_EQ(drain(), (std::vector<u16>{'A' | 0x8000}));
     winInputBlocked = 0;
 }
@@ -130,8 +119,8 @@ TEST_F(Keys, BlockedInputCountsAsReleased)
 TEST_F(Keys, TypedCharactersAndControlKeysReachTheCharacterRing)
 {
     send(WM_CHAR, 0xE9, 1);
-    scancode(SDL_SCANCODE_BACKSPACE, true);
-    scancode(SDL_SCANCODE_RETURN, true);
+    named("Backspace", true);
+    named("Return", true);
     pump();
     EXPECT_EQ(winGetTypedChar(), 0xE9);
     EXPECT_EQ(winGetTypedChar(), 0x08);

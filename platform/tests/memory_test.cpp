@@ -2,6 +2,7 @@
 
 #include "host/dialog.h"
 #include "platform/tests/platform_testing.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -314,7 +315,8 @@ TEST(MemoryPool, UsesTheRecordsSizeOrFourteenMegabytes)
         Pool pool(1 << 20);
         EXPECT_EQ(memGetPoolSize(), (1u << 20) - 16);
     }
-    platformAppInfo = nullptr;
+    const testing_support::ScopedOverride keep(platformHooks);
+    platformHooks.appInfo = nullptr;
     memInit();
     EXPECT_EQ(memGetPoolSize(), 14u * 1024 * 1024 - 16);
     memShutdown();

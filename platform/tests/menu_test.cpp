@@ -3,10 +3,10 @@
 #include "platform/sound.h"
 #include "platform_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
@@ -61,13 +61,9 @@ protected:
         info.name = "Test";
         info.browserMessage = "no browser";
         info.menu = table;
-        platformAppInfo = &info;
+        platformHooks.appInfo = &info;
     }
-    void TearDown() override
-    {
-        HeadlessWindow::TearDown();
-        platformAppInfo = nullptr;
-    }
+    testing_support::ScopedOverride<PlatformHooks> keep{platformHooks};
     AppInfo info{};
 };
 
@@ -216,7 +212,7 @@ TEST_F(Menu, AFileItemOpensTheFileOfTheGamesFoldersOrSaysWhyNot)
     testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
     static std::vector<std::string> opened;
     static bool opens = true;
-    bool (*const kept)(const char*) = host::shellOpen;
+    const testing_support::ScopedOverride keep(host::shellOpen);
     host::shellOpen = [](const char* target) {
         opened.push_back(target);
         return opens;
@@ -250,7 +246,6 @@ TEST_F(Menu, AFileItemOpensTheFileOfTheGamesFoldersOrSaysWhyNot)
                                   : std::vector<std::string>{});
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     }
-    host::shellOpen = kept;
     host::setDialogSink({});
 }
 

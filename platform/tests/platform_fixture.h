@@ -10,6 +10,7 @@
 #include "platform/video.h"
 #include "platform/video_internal.h"
 #include "platform/window.h"
+#include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         unsetenv("MIRTHWICK_INPUT_SCRIPT");
-        static int (*const hostModes)(VidMode*, int) = vidQueryDisplayModes;
-        vidQueryDisplayModes = hostModes;
         vidForgetDisplayModes();
         vidUseDDraw = -1;
         vidSettings = VidSettings{};
@@ -64,6 +63,7 @@ protected:
 private:
     // Outlives SetUp and TearDown: what they and the test change comes back.
     SavedPlatformSettings saved_;
+    testing_support::ScopedOverride<int (*)(VidMode*, int)> keepModes_{vidQueryDisplayModes};
 };
 
 inline VidMode modeRequest(u32 width, u32 height, u8 bpp, u8 kind, u8 access = VAM_SIMPLE)

@@ -22,7 +22,7 @@ inline void useTestAppInfo(u32 poolSize = 0)
     info.name = "Mirthwick";
     info.version = "1.13  ";
     info.poolSize = poolSize;
-    platformAppInfo = &info;
+    platformHooks.appInfo = &info;
 }
 
 // A hidden main window on the dummy video driver, and the processor's

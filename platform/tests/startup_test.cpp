@@ -41,7 +41,7 @@ testing_support::ChildResult runProgram(const ChildHome& home, const std::string
     return testing_support::runInChild([&] {
         home.enter();
         if (record)
-            platformAppInfo = record;
+            platformHooks.appInfo = record;
         if (prepare)
             prepare();
         host::releaseInstanceLock();  // a lock the test process holds stays its own
@@ -52,7 +52,7 @@ testing_support::ChildResult runProgram(const ChildHome& home, const std::string
             return 0;
         });
         mainBody = body;
-        platformMainProg = runMainBody;
+        platformHooks.mainProg = runMainBody;
         return WinMain(nullptr, nullptr, commandLine.c_str(), 1) + 100;
     });
 }

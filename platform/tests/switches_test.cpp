@@ -154,7 +154,7 @@ TEST(Switches, ALogNameThatWouldHitAStoredFileOrLeaveTheUserFolderIsRefused)
         auto result = testing_support::runInChild([&] {
             home.enter();
             setenv("MIRTHWICK_HOME", program.path().c_str(), 1);
-            winIsStoredFileName = [](const char* name) { return strcasecmp(name, "savegame.1") == 0; };
+            platformHooks.isStoredFileName = [](const char* name) { return strcasecmp(name, "savegame.1") == 0; };
             std::strcpy(logFileName, "Mirthwick.log");
             winReadSwitches(c.commandLine);
             report("cmd", winCommandLine);

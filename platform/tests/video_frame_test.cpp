@@ -2,6 +2,7 @@
 #include "platform/audio_kit.h"
 #include "platform/sound.h"
 #include "platform_fixture.h"
+#include "tests/support/scoped_override.h"
 
 #include <cstring>
 
@@ -444,7 +445,7 @@ const AudOutputDevice counting = {CountingDevice::open, CountingDevice::close};
 // screen (Alt+Enter) leaves the open output alone, so the music goes on.
 TEST_F(Display, SoundOutputOpensWithTheFirstDisplayAndStaysOpenAcrossASwitch)
 {
-    const u8 savedEnabled = sndEnabled;
+    const testing_support::ScopedOverride keep(sndEnabled);
     CountingDevice::opens = CountingDevice::closes = 0;
     sndEnabled = 1;
     audSetOutputDevice(&counting);
@@ -462,5 +463,4 @@ TEST_F(Display, SoundOutputOpensWithTheFirstDisplayAndStaysOpenAcrossASwitch)
     sndStopOutput();
     audShutdown();
     audSetOutputDevice(nullptr);
-    sndEnabled = savedEnabled;
 }

@@ -1,5 +1,7 @@
 #include "platform_fixture.h"
 
+#include "tests/support/scoped_override.h"
+
 #include <string>
 
 namespace {
@@ -34,9 +36,6 @@ protected:
     // The injected list and its cached modes must not reach later tests.
     void TearDown() override
     {
-        vidSettings = savedSettings_;
-        vidQueryDisplayModes = savedQuery_;
-        vidFullScreenAvailable = savedFullScreen_;
         vidForgetDisplayModes();
     }
     void withFullScreen(std::vector<VidMode> modes)
@@ -53,9 +52,8 @@ protected:
     }
 
 private:
-    VidSettings savedSettings_ = vidSettings;
-    int (*savedQuery_)(VidMode*, int) = vidQueryDisplayModes;
-    bool savedFullScreen_ = vidFullScreenAvailable;
+    testing_support::ScopedOverride<VidSettings, int (*)(VidMode*, int), bool> keep_{vidSettings, vidQueryDisplayModes,
+                                                                                     vidFullScreenAvailable};
 };
 
 std::string name(const VidMode& m)

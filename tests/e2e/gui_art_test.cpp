@@ -5,7 +5,7 @@
 // MW_GUI_SHOTS=FOLDER the composed screens are written there as BMP files
 // (NAME.bmp), with a sheet of every listed look of the screen beside them
 // (NAME-looks.bmp).
-#include "engine/game_hooks.h"
+#include "engine/loader_hooks.h"
 #include "engine/sprite_library.h"
 #include "framework/animation.h"
 #include "framework/bitmap_font.h"
@@ -172,7 +172,7 @@ int loadAndCompose()
         return 1;
     }
     startEnginePool();
-    FindDataFileHook = findInGame;
+    loaderHooks.findDataFile = findInGame;
     KGDriveManager::Instance().AddSearchPath(kGame.string().c_str());
     KGDriveManager::Instance().SetFilter(framework_testing::resolveResourceName);
     AppKorvex manager;

@@ -440,10 +440,10 @@ std::map<std::string, std::string> lobbySettings(std::uint16_t port, const std::
 }
 
 // Starts Alice's copy, then Bob's and Carol's one after the other as her log
-// shows each arrival; whether all three are in her lobby before the deadline.
-bool startLobby(Copy& alice, Copy& bob, Copy& carol, Clock::time_point deadline)
+// shows each arrival, on the test's own port; whether all three are in her
+// lobby before the deadline.
+bool startLobby(Copy& alice, Copy& bob, Copy& carol, std::uint16_t port, Clock::time_point deadline)
 {
-    const std::uint16_t port = host::testing::freeUdpPort();
     const std::initializer_list<const Copy*> all = {&alice, &bob, &carol};
     alice.Start(lobbySettings(port, "host"));
     if (!waitFor("Alice's lobby", [&] { return alice.Logged(kLobbyShown); }, deadline, all))
@@ -476,8 +476,9 @@ TEST_P(NetworkLobbyDeparture, ADepartureAfterTheOthersPressedPlayStartsTheMatch)
     alice.Script({{joined("Carol"), kTickFirstLevel + click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
     bob.Script({{joined("Carol"), click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
     carol.Script({});
+    const host::testing::ReservedUdpPort port;
     const auto deadline = Clock::now() + kLobbyLimit;
-    bool going = startLobby(alice, bob, carol, deadline);
+    bool going = startLobby(alice, bob, carol, port, deadline);
     going = going && waitFor("Alice's and Bob's presses", [&] {
         return alice.Logged(readyLine("Bob")) && bob.Logged(readyLine("Alice"));
     }, deadline, all);
@@ -518,8 +519,9 @@ TEST(NetworkLobby, ANewHostPressesPlayAndTheMatchStarts)
                 {kNewHost, click(1000, 100, 288) + click(1500, 300, 400)},
                 {kLevelRuns, "1000 quit\n"}});
     carol.Script({{kSeated, click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    const host::testing::ReservedUdpPort port;
     const auto deadline = Clock::now() + kLobbyLimit;
-    bool going = startLobby(alice, bob, carol, deadline);
+    bool going = startLobby(alice, bob, carol, port, deadline);
     going = going && waitFor("Bob's and Carol's presses", [&] {
         return alice.Logged(readyLine("Bob")) && alice.Logged(readyLine("Carol")) && bob.Logged(readyLine("Carol")) &&
                carol.Logged(readyLine("Bob"));

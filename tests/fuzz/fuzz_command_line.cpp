@@ -16,8 +16,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::startOnce();
-    platformAppInfo = &GameAppInfo;
-    winIsStoredFileName = IsStoredFileName;
+    platformHooks.appInfo = &GameAppInfo;
+    platformHooks.isStoredFileName = IsStoredFileName;
     // The command line holds no NUL; what follows one is not part of it.
     std::string line(fuzz::text(data, size).substr(0, 4096));
     line = line.c_str();

@@ -32,7 +32,7 @@ void checkRanges()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::startOnce();
-    platformAppInfo = &GameAppInfo;
+    platformHooks.appInfo = &GameAppInfo;
     SetDefaultConfig();
     std::string problem;
     ConfigRead read = ApplyConfigBytes(fuzz::text(data, size), size, &problem);

@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static AppInfo app{};
     app.name = "fuzz";
     app.networkVersion = "1.13  ";
-    platformAppInfo = &app;
+    platformHooks.appInfo = &app;
     engineNetIo = kFuzzIo;
     // The game leaves every action size at 0; sizes of their own let the
     // fuzzer reach the walk over a datagram's actions.

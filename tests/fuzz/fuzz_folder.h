@@ -7,8 +7,8 @@
 // LLVMFuzzerTestOneInput for each file of a corpus.
 #pragma once
 
-#include "engine/game_hooks.h"
 #include "engine/level_file.h"
+#include "engine/loader_hooks.h"
 #include "engine/rle_image.h"
 #include "engine/sprite_library.h"
 #include "engine/tile_set.h"
@@ -89,7 +89,7 @@ inline void start()
         std::abort();
     std::filesystem::create_directories(folder() + "/run");
     forge::writeSampleFiles(folder());
-    FindDataFileHook = findInFolder;
+    loaderHooks.findDataFile = findInFolder;
     setenv("MIRTHWICK_HOME", folder().c_str(), 1);
     setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     difficulty = data[0] % 5;
-    gameDataWords = {&player, &players, &difficulty, level, sizeof level, [] { return false; }};
+    gameDataHooks = {&player, &players, &difficulty, level, sizeof level, [] { return false; }};
     std::string_view text = fuzz::text(data + 1, size - 1);
     LevelManager rules;
     rules.Store().ParseText(text);

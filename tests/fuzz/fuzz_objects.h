@@ -6,13 +6,15 @@
 #pragma once
 
 #include "engine/base_object.h"
+#include "engine/loader_hooks.h"
 #include "engine/name_table.h"
 #include "gamedata/global_data.h"
 #include "gamedata/save_load_manager.h"
 #include "gameplay/level_session.h"
 #include "gameplay/object_table.h"
 #include "host/dialog.h"
-#include "objects/connect.h"
+#include "objects/object_factory.h"
+#include "objects/services.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "tools/forge/writers/base_object_writer.h"
 
@@ -28,11 +30,14 @@ inline std::string className(i32 aiCode)
 
 inline void startObjects()
 {
+    // The tables first: start() then points the data-file lookup at the folder.
+    loaderHooks = ObjectTableLoaderHooks();
+    objectServices = ObjectClassServices();
+    trainTrackHooks = TrainTrackServices();
+    gameDataHooks = LevelSessionDataHooks();
+    RegisterAIFunctions();
     start();
     host::setDialogSink([](const host::DialogRequest& request) { return request.closeResult; });
-    InstallObjectTableHooks();
-    ConnectObjects();
-    InstallLevelSessionHooks();
     std::vector<forge::BaseObjectEntry> classes;
     for (i32 i = 0; i < AINameTable.count; ++i)
         classes.push_back({"Class" + std::to_string(i + 1), static_cast<u16>(100 + i), AINameTable.entries[i].name,

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::startOnce();
     static const bool ready = [] {
-        platformAppInfo = &GameAppInfo;
+        platformHooks.appInfo = &GameAppInfo;
         host::setDialogSink([](const host::DialogRequest& request) { return request.closeResult; });
         // Nothing is written: the settings go to a folder that cannot be made.
         setenv("XDG_CONFIG_HOME", "/proc/mirthwick-fuzz", 1);

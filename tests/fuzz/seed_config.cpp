@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    platformAppInfo = &GameAppInfo;
+    platformHooks.appInfo = &GameAppInfo;
     SetDefaultConfig();
     put(argv[1], "defaults");
     ControlTable[0] = {2, 0, 1};

@@ -12,7 +12,7 @@ inline void startEnginePool()
                                 nullptr};
     if (memGetPoolSize() != 0)
         return;
-    if (!platformAppInfo)
-        platformAppInfo = &app;
+    if (!platformHooks.appInfo)
+        platformHooks.appInfo = &app;
     memInit();
 }

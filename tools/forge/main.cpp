@@ -1,5 +1,6 @@
 // forge: builds the sample data set and prints what the engine's own loaders
 // read from a file of any of the game's formats.
+#include "app/connect_game.h"
 #include "tests/support/engine_pool.h"
 #include "tools/forge/registry.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return usage();
+    ConnectGame();
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     // A relative name is the caller's: the game's file layer would look it up

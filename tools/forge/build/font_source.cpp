@@ -1,11 +1,9 @@
 #include "tools/forge/build/font_source.h"
 
+#include "host/glyph_raster.h"
 #include "tools/forge/build/text_source.h"
 #include "tools/forge/registry.h"
 #include "tools/forge/writers/painter.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -48,28 +46,6 @@ GlyphStyle readSettings(const std::filesystem::path& source)
     return s;
 }
 
-struct Library {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~Library()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
-
-// A rendered glyph: how much of each pixel its outline covers (0..255),
-// where the pixels lie from the pen and the baseline, and the pen's advance.
-struct Rendered {
-    u8 code = 0;
-    u32 width = 0, rows = 0;
-    i32 left = 0, top = 0;
-    u32 advance = 0;
-    std::vector<u8> ink;
-};
-
 }  // namespace
 
 std::filesystem::path findFace(const std::string& name)
@@ -87,47 +63,29 @@ std::filesystem::path findFace(const std::string& name)
 
 RasterFont rasteriseFont(const GlyphStyle& s, const std::string& source)
 {
-    Library ft;
-    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, s.face.string().c_str(), 0, &ft.face) != 0 ||
-        FT_Set_Pixel_Sizes(ft.face, 0, s.size) != 0)
+    std::vector<u32> codes;
+    for (u32 code = 32; code < 256; ++code)
+        if (code < 127 || code >= 160)
+            codes.push_back(code);
+    std::vector<host::RasterGlyph> rendered;
+    if (!host::rasteriseGlyphs(s.face.string(), s.size, s.smooth, codes, rendered))
         throw SourceError(source + ": cannot open " + s.face.string());
-
-    const FT_Int32 flags = s.smooth ? FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL : FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
-    std::vector<Rendered> rendered;
     i32 ascent = 0, descent = 0;
-    for (u32 code = 32; code < 256; ++code) {
-        if (code >= 127 && code < 160)
-            continue;
-        if (FT_Get_Char_Index(ft.face, code) == 0 || FT_Load_Char(ft.face, code, flags) != 0)
-            continue;
-        const FT_GlyphSlot g = ft.face->glyph;
-        Rendered r;
-        r.code = static_cast<u8>(code);
-        r.width = g->bitmap.width;
-        r.rows = g->bitmap.rows;
-        r.left = g->bitmap_left;
-        r.top = g->bitmap_top;
-        r.advance = static_cast<u32>(std::max<long>(1, (g->advance.x + 32) >> 6));
-        r.ink.resize(size_t{r.width} * r.rows);
-        for (u32 y = 0; y < r.rows; ++y)
-            for (u32 x = 0; x < r.width; ++x) {
-                const u8* row = g->bitmap.buffer + static_cast<std::ptrdiff_t>(y) * g->bitmap.pitch;
-                const bool mono = g->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-                const u8 share = mono ? ((row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0) : row[x];
-                r.ink[size_t{y} * r.width + x] = s.smooth ? share : share >= 128 ? 255 : 0;
-            }
-        if (r.rows > 0 && code != ' ') {
+    for (host::RasterGlyph& r : rendered) {
+        if (!s.smooth)
+            for (u8& share : r.ink)
+                share = share >= 128 ? 255 : 0;
+        if (r.rows > 0 && r.code != ' ') {
             ascent = std::max(ascent, r.top);
             descent = std::max(descent, static_cast<i32>(r.rows) - r.top);
         }
-        rendered.push_back(std::move(r));
     }
     RasterFont font;
     font.lineHeight = static_cast<u32>(ascent + descent + s.shadowY);
 
-    for (const Rendered& r : rendered) {
+    for (const host::RasterGlyph& r : rendered) {
         FontGlyph glyph;
-        glyph.code = r.code;
+        glyph.code = static_cast<u8>(r.code);
         if (r.code == ' ' || r.rows == 0) {
             glyph.picture = Picture(1, 1);
             glyph.advance = r.advance;

@@ -1,7 +1,7 @@
 #include "tools/forge/dump/dump_support.h"
 
-#include "engine/game_hooks.h"
 #include "engine/level_data.h"
+#include "engine/loader_hooks.h"
 #include "engine/name_table.h"
 #include "engine/sprite_library.h"
 #include "platform/file.h"
@@ -24,8 +24,6 @@ i32 findForDump(const char* name, std::string& path)
     return fileExists(path.c_str()) ? 1 : 0;
 }
 
-i32 (*const defaultFind)(const char*, std::string&) = FindDataFileHook;
-
 }  // namespace
 
 DumpFolder::DumpFolder(const std::string& path, const std::string& own)
@@ -34,13 +32,13 @@ DumpFolder::DumpFolder(const std::string& path, const std::string& own)
     folder = p.has_parent_path() ? p.parent_path().string() : ".";
     ownName = own;
     ownPath = path;
-    FindDataFileHook = findForDump;
+    loaderHooks = {.findDataFile = findForDump};
+    trainTrackHooks = {};
 }
 
 DumpFolder::~DumpFolder()
 {
     UnloadLevel();
-    FindDataFileHook = defaultFind;
 }
 
 std::string fileStem(const std::string& path) { return std::filesystem::path(path).stem().string(); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/level_header.h"
+#include "engine/loader_hooks.h"
 #include "engine/property_list.h"
+#include "tests/support/scoped_override.h"
 #include "tools/forge/json.h"
 
 #include <string>
@@ -14,14 +16,18 @@ struct AudSample;
 namespace forge {
 
 // While it lives, the data files that the loaders ask for are found in the
-// folder of `path`, and the name `ownName` (as "Stem.res") is `path` itself.
-// Unloads everything the loaders loaded when it goes.
+// folder of `path`, and the name `ownName` (as "Stem.res") is `path` itself;
+// the loaders read the files alone, without the game's objects and train
+// tracks. Unloads everything the loaders loaded when it goes.
 class DumpFolder {
 public:
     DumpFolder(const std::string& path, const std::string& ownName);
     ~DumpFolder();
     DumpFolder(const DumpFolder&) = delete;
     DumpFolder& operator=(const DumpFolder&) = delete;
+
+private:
+    testing_support::ScopedOverride<LoaderHooks, TrainTrackHooks> keep_{loaderHooks, trainTrackHooks};
 };
 
 std::string fileStem(const std::string& path);

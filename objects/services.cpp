@@ -1,9 +1,5 @@
-#include "objects/connect.h"
+#include "objects/services.h"
 
-#include "engine/game_hooks.h"
-#include "gameplay/game_object.h"
-#include "gameplay/multiplayer_services.h"
-#include "gameplay/object_table.h"
 #include "objects/debris.h"
 #include "objects/enemy.h"
 #include "objects/floating_pickup.h"
@@ -13,8 +9,6 @@
 #include "objects/scenes.h"
 #include "objects/switches.h"
 #include "objects/train_manager.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -56,14 +50,11 @@ void triggerSwitch(GameObject* object)
 
 }  // namespace
 
-void ConnectObjects()
+ObjectServices ObjectClassServices()
 {
-    ConstructGameObjectHook = ConstructGameObject;
-    SpawnStartPlatformHook = SpawnStartPlatform;
-    BuildTrainTracksHook = [] { TrainManager.Build(); };
-    ClearTrainTracksHook = [] { TrainManager.Clear(); };
-    UpdateTrainTracksHook = [] { TrainManager.Update(); };
-    objectServices = {
+    return {
+        .ConstructGameObject = ConstructGameObject,
+        .SpawnStartPlatform = SpawnStartPlatform,
         .CreateProjectile = CreateProjectile,
         .TouchEnemy = touchEnemy,
         .HitEnemy = hitEnemy,
@@ -76,10 +67,16 @@ void ConnectObjects()
         .CreatePimAnvil = CreatePimAnvil,
         .SaveTrains = [](DataStore* store) { return TrainManager.Save(store); },
         .LoadTrains = [](DataStore* store) { return TrainManager.Load(store); },
+        .CreateRemotePlayer = CreateRemotePlayer,
+        .SetRemotePlayerSlot = SetRemotePlayerSlot,
     };
-    CreateRemotePlayerHook = CreateRemotePlayer;
-    SetRemotePlayerSlotHook = SetRemotePlayerSlot;
-    // Where others' positions are to be followed (a test of network play).
-    LogRemotePlayers = std::getenv("MIRTHWICK_LOG_REMOTE_PLAYERS") != nullptr;
-    RegisterAIFunctions();
+}
+
+TrainTrackHooks TrainTrackServices()
+{
+    return {
+        .build = [] { TrainManager.Build(); },
+        .clear = [] { TrainManager.Clear(); },
+        .update = [] { TrainManager.Update(); },
+    };
 }

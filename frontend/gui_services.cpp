@@ -1,11 +1,8 @@
-#include "frontend/connect.h"
+#include "frontend/gui_services.h"
 
-#include "engine/display.h"
 #include "framework/gui_desktop.h"
 #include "frontend/gui_manager.h"
 #include "gameplay/command_line.h"
-#include "gameplay/frontend_services.h"
-#include "multiplayer/session_notify.h"
 
 namespace {
 
@@ -13,9 +10,9 @@ CGuiManager* manager() { return GuiManager; }
 
 }  // namespace
 
-void ConnectFrontEnd()
+FrontEndServices GuiManagerServices()
 {
-    frontEndServices = {
+    return {
         .StartGuiManager = [] { StartGuiManager(); },
         .StopGuiManager = StopGuiManager,
         .GuiManagerExists = [] { return manager() != nullptr; },
@@ -36,8 +33,11 @@ void ConnectFrontEnd()
             return manager() && manager()->PlayMovie(file, fromGame, bonus);
         },
     };
+}
 
-    sessionNotifications = {
+SessionNotifications GuiSessionNotifications()
+{
+    return {
         .ChatText = [](const char* line) { if (manager()) manager()->NotifyChatText(line); },
         .PlayersChanged = [] { if (manager()) manager()->NotifyPlayersChanged(); },
         .StartGame = [](const char* level) { if (manager()) manager()->NotifyStartGame(level); },
@@ -45,10 +45,16 @@ void ConnectFrontEnd()
         .SetGuiDone = [] { if (manager()) manager()->m_done = 1; },
         .ClearIntroMovie = [] { IntroEnabled = 0; },
     };
+}
 
-    displayHooks.guiFrameActive = [] { return GuiDrawing == 1; };
-    displayHooks.invalidateDesktop = [] {
-        if (theKGuiDesktop)
-            theKGuiDesktop->InvalidRegion().OrRect({0, 0, 640, 480});
+DesktopHooks GuiDesktopHooks()
+{
+    return {
+        .guiFrameActive = [] { return GuiDrawing == 1; },
+        .invalidateDesktop =
+            [] {
+                if (theKGuiDesktop)
+                    theKGuiDesktop->InvalidRegion().OrRect({0, 0, 640, 480});
+            },
     };
 }

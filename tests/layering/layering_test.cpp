@@ -1,0 +1,198 @@
+// The folders' layers as the sources show them: the subsystems in the order
+// the top CMakeLists.txt adds them, each including only itself and the
+// ones before it, its tests also the shared test helpers and the forge
+// writers, and only host/ including SDL, FFmpeg, FreeType or ENet. The
+// libraries that each subsystem links are the subsystems its sources
+// include.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = MW_SOURCE_DIR;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder's own CMakeLists.txt makes a subsystem library of it.
+bool isSubsystem(const std::string& folder)
+{
+    return readFile(kSource / folder / "CMakeLists.txt").find("mw_subsystem(") != std::string::npos;
+}
+
+// The subsystems, lowest first, in the order the top CMakeLists.txt adds
+// their folders.
+std::vector<std::string> subsystems()
+{
+    const std::string top = readFile(kSource / "CMakeLists.txt");
+    const std::regex added(R"(add_subdirectory\(([A-Za-z_/]+)\))");
+    std::vector<std::string> order;
+    for (auto it = std::sregex_iterator(top.begin(), top.end(), added); it != std::sregex_iterator(); ++it)
+        if (isSubsystem((*it)[1]))
+            order.push_back((*it)[1]);
+    return order;
+}
+
+struct Include {
+    std::string file;  // relative to the source folder
+    int line;
+    std::string name;  // as written between the quotes or brackets
+};
+
+// Every #include of the C++ sources under the source folder (the build
+// folders left out).
+std::vector<Include> readIncludes()
+{
+    const std::regex include(R"(^\s*#\s*include\s*[<"]?([^">\s]+))");
+    std::vector<Include> found;
+    for (auto it = fs::recursive_directory_iterator(kSource); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = fs::relative(it->path(), kSource);
+        const std::string first = relative.begin()->string();
+        if (it->is_directory() && (first.rfind("build", 0) == 0 || first[0] == '.')) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string extension = relative.extension().string();
+        if (!it->is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
+        std::ifstream in(it->path());
+        std::string text;
+        for (int line = 1; std::getline(in, text); ++line) {
+            std::smatch match;
+            if (std::regex_search(text, match, include))
+                found.push_back({relative.generic_string(), line, match[1]});
+        }
+    }
+    return found;
+}
+
+const std::vector<Include>& includes()
+{
+    static const std::vector<Include> all = readIncludes();
+    return all;
+}
+
+// The subsystem a path (a source or an included name) is in, or "" for
+// any other.
+std::string subsystemOf(const std::string& path, const std::vector<std::string>& order)
+{
+    for (const std::string& folder : order)
+        if (path.rfind(folder + "/", 0) == 0)
+            return folder;
+    return "";
+}
+
+bool isTestSource(const std::string& file)
+{
+    return file.find("/tests/") != std::string::npos;
+}
+
+// Where a subsystem's source (its tests included) may include a name from:
+// its own folder and the folders before it; its tests also the shared test
+// helpers and the forge writers, which make their fixtures.
+bool mayInclude(const Include& include, const std::vector<std::string>& order)
+{
+    const std::string from = subsystemOf(include.file, order);
+    const std::string to = subsystemOf(include.name, order);
+    if (to.empty()) {
+        const bool shared = include.name.rfind("tests/support/", 0) == 0 ||
+                            include.name.rfind("tools/forge/writers/", 0) == 0;
+        const bool project = include.name.find('/') != std::string::npos &&
+                             fs::exists(kSource / fs::path(include.name).begin()->string());
+        return !project || (shared && isTestSource(include.file));
+    }
+    const auto rank = [&](const std::string& folder) { return std::find(order.begin(), order.end(), folder); };
+    return rank(to) <= rank(from);
+}
+
+// The libraries of the desktop, sound, films, fonts and network, whose
+// headers only host/ includes.
+bool isHostLibraryHeader(const std::string& name)
+{
+    static const std::regex header(R"((SDL[A-Za-z0-9_]*\.h|SDL2/.*|libav[a-z]+/.*|libsw[a-z]+/.*|ft2build\.h|freetype/.*|FT_[A-Z_]+|enet/.*))");
+    return std::regex_match(name, header);
+}
+
+std::string where(const Include& include)
+{
+    return include.file + ":" + std::to_string(include.line) + ": " + include.name;
+}
+
+TEST(Layering, TheTopCMakeListsAddsTheSubsystemsLowestFirst)
+{
+    EXPECT_EQ(subsystems(), (std::vector<std::string>{"host", "platform", "engine", "gamedata", "gameplay", "objects",
+                                                      "multiplayer", "framework", "frontend"}));
+}
+
+TEST(Layering, NoSubsystemIncludesAFolderAboveIt)
+{
+    const std::vector<std::string> order = subsystems();
+    std::vector<std::string> wrong;
+    for (const Include& include : includes())
+        if (!subsystemOf(include.file, order).empty() && !mayInclude(include, order))
+            wrong.push_back(where(include));
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+TEST(Layering, OnlyHostIncludesTheHostLibraries)
+{
+    std::vector<std::string> wrong;
+    for (const Include& include : includes()) {
+        // The bare SDL loop that the real-time benchmark measures the game beside.
+        const bool baseline = include.file.rfind("bench/real_time/", 0) == 0;
+        if (isHostLibraryHeader(include.name) && include.file.rfind("host/", 0) != 0 && !baseline)
+            wrong.push_back(where(include));
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// The subsystems named in a folder's mw_subsystem(NAME DEPS...).
+std::set<std::string> linkedSubsystems(const std::string& folder, const std::vector<std::string>& order)
+{
+    const std::string text = readFile(kSource / folder / "CMakeLists.txt");
+    std::smatch call;
+    std::set<std::string> linked;
+    if (!std::regex_search(text, call, std::regex(R"(mw_subsystem\(([^)]*)\))")))
+        return linked;
+    std::istringstream words(call[1]);
+    std::string word;
+    words >> word;  // the library's own name
+    while (words >> word)
+        if (std::find(order.begin(), order.end(), word) != order.end())
+            linked.insert(word);
+    return linked;
+}
+
+TEST(Layering, EachSubsystemLinksTheSubsystemsItsSourcesInclude)
+{
+    const std::vector<std::string> order = subsystems();
+    std::map<std::string, std::set<std::string>> included;
+    for (const std::string& folder : order)
+        included[folder];
+    for (const Include& include : includes()) {
+        const std::string from = subsystemOf(include.file, order);
+        const std::string to = subsystemOf(include.name, order);
+        if (!from.empty() && !to.empty() && from != to && !isTestSource(include.file))
+            included[from].insert(to);
+    }
+    for (const std::string& folder : order)
+        EXPECT_EQ(linkedSubsystems(folder, order), included[folder]) << folder << "/CMakeLists.txt";
+}
+
+}  // namespace
