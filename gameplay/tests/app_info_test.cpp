@@ -18,19 +18,7 @@ std::string opened;
 // folders of the test's own.
 class GameMenu : public gameplay_testing::GameplayTest {
 protected:
-    void SetUp() override { platformAppInfo = &GameAppInfo; }
-
-    void TearDown() override
-    {
-        GameplayTest::TearDown();
-        platformAppInfo = savedInfo;
-        host::shellOpen = savedOpen;
-        UseMmx = savedMmx;
-        HardwareAcceleration = savedHardware;
-        AmbientLighting = savedLighting;
-        winAppState = savedState;
-        winQuitFlag = savedQuit;
-    }
+    void SetUp() override { platformHooks.appInfo = &GameAppInfo; }
 
     // Chooses the entry with this text, as a click on it does.
     void choose(const char* text)
@@ -45,10 +33,8 @@ protected:
     }
 
 private:
-    const AppInfo* savedInfo = platformAppInfo;
-    bool (*savedOpen)(const char*) = host::shellOpen;
-    u8 savedMmx = UseMmx, savedHardware = HardwareAcceleration, savedLighting = AmbientLighting;
-    u8 savedState = winAppState, savedQuit = winQuitFlag;
+    testing_support::ScopedOverride<bool (*)(const char*), u8, u8, u8, u8, u8> keep_{
+        host::shellOpen, UseMmx, HardwareAcceleration, AmbientLighting, winAppState, winQuitFlag};
 };
 
 TEST_F(GameMenu, TheVideoEntriesToggleTheDisplaySwitchesThatTheDisplayFindsByTheirIds)

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,17 +35,46 @@ bool isSubsystem(const std::string& folder)
     return readFile(kSource / folder / "CMakeLists.txt").find("mw_subsystem(") != std::string::npos;
 }
 
+// What stands between "call(" and the next ")" at each call in the text, in
+// order. (Plain search: GCC 12's std::regex warns in the sanitizer build.)
+std::vector<std::string> callArguments(const std::string& text, const std::string& call)
+{
+    std::vector<std::string> found;
+    const std::string open = call + "(";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const std::size_t from = at + open.size();
+        const std::size_t to = text.find(')', from);
+        if (to == std::string::npos)
+            break;
+        found.push_back(text.substr(from, to - from));
+    }
+    return found;
+}
+
 // The subsystems, lowest first, in the order the top CMakeLists.txt adds
 // their folders.
 std::vector<std::string> subsystems()
 {
-    const std::string top = readFile(kSource / "CMakeLists.txt");
-    const std::regex added(R"(add_subdirectory\(([A-Za-z_/]+)\))");
     std::vector<std::string> order;
-    for (auto it = std::sregex_iterator(top.begin(), top.end(), added); it != std::sregex_iterator(); ++it)
-        if (isSubsystem((*it)[1]))
-            order.push_back((*it)[1]);
+    for (const std::string& folder : callArguments(readFile(kSource / "CMakeLists.txt"), "add_subdirectory"))
+        if (isSubsystem(folder))
+            order.push_back(folder);
     return order;
+}
+
+// The name a line "#include <name>" or "#include "name"" includes, or "".
+std::string includedName(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return "";
+    at = line.find_first_not_of(" \t<\"", at + 7);
+    if (at == std::string::npos)
+        return "";
+    return line.substr(at, line.find_first_of("\">  \t", at) - at);
 }
 
 struct Include {
@@ -59,7 +87,6 @@ struct Include {
 // folders left out).
 std::vector<Include> readIncludes()
 {
-    const std::regex include(R"(^\s*#\s*include\s*[<"]?([^">\s]+))");
     std::vector<Include> found;
     for (auto it = fs::recursive_directory_iterator(kSource); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path relative = fs::relative(it->path(), kSource);
@@ -73,11 +100,9 @@ std::vector<Include> readIncludes()
             continue;
         std::ifstream in(it->path());
         std::string text;
-        for (int line = 1; std::getline(in, text); ++line) {
-            std::smatch match;
-            if (std::regex_search(text, match, include))
-                found.push_back({relative.generic_string(), line, match[1]});
-        }
+        for (int line = 1; std::getline(in, text); ++line)
+            if (std::string name = includedName(text); !name.empty())
+                found.push_back({relative.generic_string(), line, name});
     }
     return found;
 }
@@ -125,8 +150,10 @@ bool mayInclude(const Include& include, const std::vector<std::string>& order)
 // headers only host/ includes.
 bool isHostLibraryHeader(const std::string& name)
 {
-    static const std::regex header(R"((SDL[A-Za-z0-9_]*\.h|SDL2/.*|libav[a-z]+/.*|libsw[a-z]+/.*|ft2build\.h|freetype/.*|FT_[A-Z_]+|enet/.*))");
-    return std::regex_match(name, header);
+    const auto startsWith = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    const bool sdl = startsWith("SDL") && name.find('/') == std::string::npos && name.ends_with(".h");
+    return sdl || startsWith("SDL2/") || startsWith("libav") || startsWith("libsw") || name == "ft2build.h" ||
+           startsWith("freetype/") || startsWith("FT_") || startsWith("enet/");
 }
 
 std::string where(const Include& include)
@@ -166,11 +193,11 @@ TEST(Layering, OnlyHostIncludesTheHostLibraries)
 std::set<std::string> linkedSubsystems(const std::string& folder, const std::vector<std::string>& order)
 {
     const std::string text = readFile(kSource / folder / "CMakeLists.txt");
-    std::smatch call;
     std::set<std::string> linked;
-    if (!std::regex_search(text, call, std::regex(R"(mw_subsystem\(([^)]*)\))")))
+    const std::vector<std::string> calls = callArguments(text, "mw_subsystem");
+    if (calls.empty())
         return linked;
-    std::istringstream words(call[1]);
+    std::istringstream words(calls.front());
     std::string word;
     words >> word;  // the library's own name
     while (words >> word)
