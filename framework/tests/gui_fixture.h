@@ -1,6 +1,6 @@
 // What the tests of fonts, text blocks, frames and dialogs share: a resource
 // manager over packages written into the program folder, two small bitmap
-// fonts and a 5-6-5 screen to draw on.
+// fonts, a 5-6-5 screen to draw on and a desktop of the whole screen.
 //
 // The font "font" (and its white twin "lit") has the glyphs a (5 wide, red),
 // b (6, green), c (stored 7 wide, blue, in a frame of 9) and the space (a
@@ -8,6 +8,8 @@
 // are 4 rows high, 2 rows down. Every other code has no glyph.
 #pragma once
 
+#include "framework/gui_desktop.h"
+#include "framework/gui_window.h"
 #include "framework/memory_surface.h"
 #include "framework/resource_manager.h"
 #include "framework/tests/framework_fixture.h"
@@ -16,10 +18,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace framework_testing {
 
 constexpr u32 kRed = forge::opaque(248, 0, 0), kGreen = forge::opaque(0, 252, 0), kBlue = forge::opaque(0, 0, 248),
               kWhite = forge::opaque(248, 252, 248);
+
+// A desktop of the whole 640 x 480 screen, with a visible root window.
+inline std::unique_ptr<KGuiDesktop> WholeScreenDesktop()
+{
+    auto desktop = std::make_unique<KGuiDesktop>();
+    desktop->SetScreenRect({0, 0, 640, 480});
+    auto* root = new KGuiWindow;
+    root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
+    desktop->SetRoot(root);
+    return desktop;
+}
 
 inline u32 pixel565(u32 argb)
 {

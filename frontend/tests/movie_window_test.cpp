@@ -93,11 +93,7 @@ protected:
         audSetMemoryFuncs(nullptr, nullptr, nullptr);  // without the program's pool
         sndStartOutput();
 
-        desktop = std::make_unique<KGuiDesktop>();
-        desktop->SetScreenRect({0, 0, 640, 480});
-        auto* root = new KGuiWindow;
-        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
-        desktop->SetRoot(root);
+        desktop = framework_testing::WholeScreenDesktop();
         screen = &Screen(640, 480);
 
         auto image = [](u32 colour) { return forge::writeKimg(forge::plainKimg(forge::Picture(64, 48, colour), 3)); };

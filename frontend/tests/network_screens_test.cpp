@@ -39,11 +39,8 @@ protected:
         theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
         guiManager = std::make_unique<CGuiManager>();
         GuiManager = guiManager.get();
-        desktop = std::make_unique<KGuiDesktop>();
-        desktop->SetScreenRect({0, 0, 640, 480});
-        root = new KGuiWindow;
-        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
-        desktop->SetRoot(root);
+        desktop = framework_testing::WholeScreenDesktop();
+        root = desktop->GetRoot();
         theKGuiDesktop = desktop.get();
 
         multiplayerServices = SessionServices();

@@ -49,11 +49,7 @@ protected:
         theKGuiDesktop = nullptr;  // the manager deletes the desktop it finds
         gui = std::make_unique<CGuiManager>();
         GuiManager = gui.get();
-        desktop = std::make_unique<KGuiDesktop>();
-        desktop->SetScreenRect({0, 0, 640, 480});
-        auto* root = new KGuiWindow;
-        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
-        desktop->SetRoot(root);
+        desktop = framework_testing::WholeScreenDesktop();
         screen = &Screen(640, 480);
     }
 

@@ -56,11 +56,7 @@ protected:
         Drive().SetFilter(framework_testing::resolveResourceName);
         KGuiDialogStore::Create();
         KGuiDialogStore::LoadScript("menu.ini");
-        desktop_ = std::make_unique<KGuiDesktop>();
-        desktop_->SetScreenRect({0, 0, 640, 480});
-        auto* root = new KGuiWindow;
-        root->Create(0, WS_VISIBLE, 0, 0, 640, 480, nullptr, 0);
-        desktop_->SetRoot(root);
+        desktop_ = framework_testing::WholeScreenDesktop();
         screen_.Attach(640, 480, KGFX_FORMAT_565, 0, nullptr);
         screen_.Lock();
     }
