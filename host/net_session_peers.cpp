@@ -132,9 +132,11 @@ void NetSession::State::keepPlainPackets(ENetPeer* peer)
 void NetSession::State::linkLost(Link* l)
 {
     l->peer = nullptr;
+    // A host whose link never opened did not answer; one that answered and
+    // went could not be reached.
     if (l->role == Link::Role::ToHost && !refused) {
         refused = true;
-        refusal = DPERR_NOCONNECTION;
+        refusal = l->connected ? DPERR_NOCONNECTION : DPERR_TIMEOUT;
     }
     const std::uint32_t id = l->role == Link::Role::Member ? l->playerId : 0;
     forgetLink(l);

@@ -18,6 +18,7 @@
 namespace {
 
 using session_testing::discoveryPort;
+using session_testing::keepAliveMs;
 using session_testing::SessionTest;
 
 // Answers every search on this test's discovery port with a game whose host
@@ -96,7 +97,13 @@ TEST_F(SessionTest, ANetworkGameThatDoesNotStartSaysWhy)
     } cases[] = {
         {"mirthwick -lobby", [] { return nullptr; },
          "The network game could not be joined: no network game was found."},
-        {"mirthwick -lobby", [] { return std::make_shared<DeafHost>(); },
+        // The link gives up on a host that never answers before the join
+        // stops waiting for him: he did not answer all the same.
+        {"mirthwick -lobby",
+         [] {
+             keepAliveMs = 2000;
+             return std::make_shared<DeafHost>();
+         },
          "The network game could not be joined: the host did not answer."},
         {"mirthwick -lobby -host", [] { return std::make_shared<PortTaken>(); },
          "The network game could not be hosted: the network could not be opened (is its port taken?)."},
