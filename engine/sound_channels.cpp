@@ -1,8 +1,14 @@
 #include "engine/sound_channels.h"
 
+#include "engine/level_data.h"
+#include "platform/log.h"
+
 #include <algorithm>
+#include <cstdlib>
 
 SoundChannel SoundChannels[kSoundChannels];
+
+bool LogSoundChannels = std::getenv("MIRTHWICK_LOG_SOUNDS") != nullptr;
 
 namespace {
 
@@ -15,6 +21,19 @@ int firstFree(int from)
         if (SoundChannels[i].state == CHANNEL_FREE)
             return i;
     return -1;
+}
+
+// The level's own sounds are named by their number in the level (from 1),
+// any other sample only as a sound.
+void logStart(const SoundChannel& c, i32 volume)
+{
+    const int channel = static_cast<int>(&c - SoundChannels);
+    for (int i = 0; i < kLevelSoundCount; ++i)
+        if (LevelSounds[i] && LevelSounds[i] == c.sample) {
+            logPrintf("SND: channel %d plays level sound %d at volume %d", channel, i + 1, volume);
+            return;
+        }
+    logPrintf("SND: channel %d plays a sound at volume %d", channel, volume);
 }
 
 bool validChannel(i32 n) { return n >= 0 && n < kSoundChannels; }
@@ -39,6 +58,8 @@ void start(SoundChannel& c, u32 freq, i32 volume, i32 pan, i32 next)
     }
     c.voice = soundVoiceOps.play(c.sample, freq, static_cast<u32>(volume), static_cast<u32>(pan), 0);
     c.state = c.voice ? next : CHANNEL_FREE;
+    if (LogSoundChannels && c.voice)
+        logStart(c, volume);
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ enum SoundChannelState : i32 {
 constexpr int kSoundChannels = 32;
 extern SoundChannel SoundChannels[kSoundChannels];
 
+// Whether each positioned voice that starts is logged with its sample and
+// volume (the environment variable MIRTHWICK_LOG_SOUNDS is set: a test that
+// listens for what the player hears). A quiet channel that gets no voice is
+// not.
+extern bool LogSoundChannels;
+
 struct SoundListener {
     i32 x, y;        // the local player's position, 16.16
     bool present;    // the player has a number and is present

@@ -1,6 +1,12 @@
 // The sample world that the build makes in game/: every file loads through
 // the engine's own loaders (forge dump), every name a file gives is found,
-// and the levels lead from the first bridge level to the end.
+// and the levels lead from the first bridge level to the end. Every object
+// class that the game knows is met in some level.
+#include "engine/name_table.h"
+#include "objects/object_factory.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +107,7 @@ TEST(SampleWorld, EveryFileLoadsAndFindsWhatItNames)
         std::string next = field(d.output, "nextLevel");
         EXPECT_TRUE(next.rfind("END", 0) == 0 || std::filesystem::exists(kGame / (next + ".lvl"))) << entry.path() << " " << next;
     }
-    EXPECT_EQ(levels, 69 + 5);  // and the five network levels
+    EXPECT_EQ(levels, 78 + 5);  // and the five network levels
 }
 
 TEST(SampleWorld, MoviesPlayThroughWithChangingFrames)
@@ -205,5 +211,122 @@ TEST(SampleWorld, TheHeadsUpDisplayFitsThePlacesItIsDrawnAt)
         ASSERT_NE(at, std::string::npos);
         const int secondWord = numberAfter(shared, at, "speed") | numberAfter(shared, at, "loopMode") << 8;
         EXPECT_GE(secondWord + 10, height) << "the fixed messages would cover the panel";
+    }
+}
+
+namespace {
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The texts a dump names: its "base" fields and its property blobs read as
+// text (up to their first 0), in small letters, JSON's doubled backslash
+// made single.
+std::set<std::string> textsIn(const std::string& json)
+{
+    std::set<std::string> texts;
+    const std::string base = "\"base\": \"";
+    for (size_t at = json.find(base); at != std::string::npos; at = json.find(base, at + 1)) {
+        const size_t start = at + base.size();
+        std::string text = json.substr(start, json.find('"', start) - start);
+        for (size_t slash = text.find("\\\\"); slash != std::string::npos; slash = text.find("\\\\", slash + 1))
+            text.erase(slash, 1);
+        texts.insert(lowerCase(text));
+    }
+    const std::string blob = "\"blob\": [";
+    for (size_t at = json.find(blob); at != std::string::npos; at = json.find(blob, at + 1)) {
+        const size_t end = json.find(']', at);
+        std::string text;
+        bool ended = false;
+        for (size_t i = at + blob.size(); i < end && !ended;) {
+            const size_t digit = json.find_first_of("0123456789", i);
+            if (digit == std::string::npos || digit >= end)
+                break;
+            const int value = std::atoi(json.c_str() + digit);
+            ended = value == 0;
+            if (!ended)
+                text += static_cast<char>(value);
+            i = json.find_first_not_of("0123456789", digit);
+        }
+        texts.insert(lowerCase(text));
+    }
+    return texts;
+}
+
+struct BuiltObject {
+    std::string aiName;
+    std::set<std::string> names;  // the texts its properties name
+};
+
+}  // namespace
+
+// Each object class of the factory is in play in the built sample world: some
+// base object of that class is placed by a level (on any difficulty or in
+// network play), or named by a property of one that is in play (a shot, a
+// balloon, a goodie), so that a player meets it.
+TEST(SampleWorld, EveryObjectClassOfTheFactoryHasABaseObjectThatALevelBringsIntoPlay)
+{
+    // Every base object of the world by its full name, FILE\OBJECT.
+    std::map<std::string, BuiltObject> objects;
+    std::set<std::string> inPlay;
+    for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".lvl") {
+            const Dumped d = dump(entry.path());
+            ASSERT_EQ(d.code, 0) << entry.path();
+            const std::set<std::string> named = textsIn(d.output);
+            inPlay.insert(named.begin(), named.end());
+            continue;
+        }
+        if (ext != ".bres")
+            continue;
+        const Dumped d = dump(entry.path());
+        ASSERT_EQ(d.code, 0) << entry.path();
+        const std::string file = lowerCase(entry.path().stem().string());
+        const size_t list = d.output.find("\"objects\": [");
+        ASSERT_NE(list, std::string::npos) << entry.path();
+        const std::string name = "\"name\": \"";
+        for (size_t at = d.output.find(name, list); at != std::string::npos;) {
+            const size_t next = d.output.find(name, at + 1);
+            const std::string object = d.output.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            const size_t start = name.size();
+            BuiltObject built{field(object, "aiName"), textsIn(object)};
+            objects[file + "\\" + lowerCase(object.substr(start, object.find('"', start) - start))] = built;
+            at = next;
+        }
+    }
+    ASSERT_FALSE(objects.empty());
+    // What the game makes by name itself: the other players' figures of a
+    // network game, by their colour and character, from the objects of
+    // Internet.bres, and the anvil that Pim throws.
+    for (const auto& [full, object] : objects)
+        if (full.rfind("internet\\", 0) == 0)
+            inPlay.insert(full);
+    inPlay.insert("pim\\anvil");
+    // What an object in play names is in play too, until nothing more comes.
+    for (size_t before = 0; before != inPlay.size();) {
+        before = inPlay.size();
+        for (const auto& [full, object] : objects)
+            if (inPlay.count(full))
+                inPlay.insert(object.names.begin(), object.names.end());
+    }
+
+    RegisterAIFunctions();
+    ASSERT_GT(AINameTable.count, 0);
+    for (i32 i = 0; i < AINameTable.count; ++i) {
+        const std::string ai = AINameTable.entries[i].name;
+        std::vector<std::string> ofClass, played;
+        for (const auto& [full, object] : objects)
+            if (object.aiName == ai) {
+                ofClass.push_back(full);
+                if (inPlay.count(full))
+                    played.push_back(full);
+            }
+        EXPECT_FALSE(played.empty()) << ai << ": no level brings an object of this class into play (objects of it: "
+                                     << ofClass.size() << (ofClass.empty() ? "" : ", the first " + ofClass[0]) << ")";
     }
 }

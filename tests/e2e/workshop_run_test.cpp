@@ -7,8 +7,14 @@
 // a balloon's string and is carried up to such a door, and in the swing
 // room he catches a swing's seat in mid-air and swings out to the door. Two
 // rooms are traps: jaws that bite him where he stands, and a piston that
-// crushes down onto his head until his energy is gone.
+// crushes down onto his head until his energy is gone. In the engine room a
+// switch on a timer turns on a lifting beam over Lummo's head, which draws
+// him up and throws him on to the door high above; in the balloon works a
+// factory at his feet lets go of a balloon that carries him there. In the
+// galley a lantern flickers and the stove crackles beside him, and a
+// trapdoor a step away gives way under him and drops him to the door below.
 #include "tests/e2e/game_run.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +68,49 @@ INSTANTIATE_TEST_SUITE_P(
         WorkshopRun{"TheBalloonCarriesLummoUpToTheDoor", "EDiningW", "9000 quit\n", true},
         WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true},
         WorkshopRun{"TheJawsBiteLummoWhoStandsOverThem", "EDiningU", "8000 quit\n", false, true},
-        WorkshopRun{"ThePistonCrushesLummoStandingUnderIt", "EDiningT", "60000 quit\n", false, true}),
+        WorkshopRun{"ThePistonCrushesLummoStandingUnderIt", "EDiningT", "60000 quit\n", false, true},
+        // The switch first turns the beam on after 300 ticks.
+        WorkshopRun{"TheTimedBeamLiftsLummoUpToTheDoor", "EDiningS", "20000 quit\n", true},
+        WorkshopRun{"AFactoryBalloonCarriesLummoUpToTheDoor", "EDiningQ", "9000 quit\n", true},
+        WorkshopRun{"TheTrapdoorGivesWayUnderLummoAndDropsHimToTheDoor", "EDiningR",
+                    "1000 keydown Right\n2500 keyup Right\n9000 quit\n", true},
+        WorkshopRun{"StandingStillLummoStaysInTheGalley", "EDiningR", "9000 quit\n", false}),
     [](const testing::TestParamInfo<WorkshopRun>& info) { return std::string(info.param.name); });
+
+// Where the galley's lantern is seen on the screen while Lummo stands at
+// the start, a little wider all round.
+constexpr int kLanternLeft = 220, kLanternTop = 120, kLanternRight = 260, kLanternBottom = 156;
+
+// Lummo stands in the galley between the stove and the lantern: the stove's
+// crackle starts on a sound channel again and again, loud enough to hear,
+// and the lantern's flame changes from frame to frame.
+TEST(Galley, TheLanternFlickersAndTheStoveCracklesBesideLummo)
+{
+    const testing_support::ScopedEnv sounds("MIRTHWICK_LOG_SOUNDS", "1");
+    testing_support::TempDir shots;
+    constexpr int kShots = 8;
+    std::string script;
+    for (int i = 0; i < kShots; ++i)
+        script += std::to_string(2000 + 100 * i) + " shot " + (shots / (std::to_string(i) + ".bmp")).string() + "\n";
+    script += "5000 quit\n";
+    const e2e::GameRun run = e2e::playLevel(std::filesystem::absolute("game"), "EDiningR", script);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    ASSERT_NE(run.log.find(e2e::loadingLine("EDiningR")), std::string::npos) << run.log;
+    // Level sound 33 is the stove's; every 71 ticks, so several times in
+    // five seconds.
+    EXPECT_GE(e2e::countOf(run.log, "plays level sound 33 at volume"), 3u) << run.log;
+    EXPECT_EQ(run.log.find("quit reason 6"), std::string::npos) << "he left the galley\n" << run.log;
+
+    std::vector<e2e::Shot> frames;
+    for (int i = 0; i < kShots; ++i) {
+        frames.emplace_back(shots / (std::to_string(i) + ".bmp"));
+        ASSERT_TRUE(frames.back().valid()) << i;
+    }
+    // The lantern hangs to the right of Lummo's head; he stands still.
+    int flickers = 0;
+    for (int i = 1; i < kShots; ++i)
+        flickers += e2e::differingIn(frames[i - 1], frames[i], kLanternLeft, kLanternTop, kLanternRight, kLanternBottom) > 0;
+    EXPECT_GE(flickers, 3) << "the lantern's flame hardly changed";
+}
 
 }  // namespace
