@@ -1,6 +1,7 @@
 // The text sources of the sample world: what each reader makes of them, the
 // errors it names by file and line, and a small world read back through the
 // engine's loaders.
+#include "gamedata/data_store.h"
 #include "tests/support/testing.h"
 #include "tools/forge/build/level_source.h"
 #include "tools/forge/build/library_source.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 using testing_support::TempDir;
@@ -354,4 +356,72 @@ TEST_F(WorldSource, BuiltFilesLoadThroughTheEnginesLoaders)
     Dumped counts = dump(dir / "levdata.ini");
     ASSERT_EQ(counts.code, 0) << counts.json;
     EXPECT_NE(counts.json.find("mlevel1"), std::string::npos) << counts.json;
+}
+
+namespace {
+
+struct Counts {
+    int posters, oskars, filmCans;
+    bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << c.posters << " posters, " << c.oskars << " oskars, " << c.filmCans << " film cans";
+}
+
+}  // namespace
+
+// levdata.ini: each world's posters, oskars and film cans, on e, m and h from
+// the levels built for them and in network play from the network levels, with
+// a section of zeros for every other world.
+TEST_F(WorldSource, LevdataCountsEachWorldOnEveryDifficultyAndTheNetworkLevelsInNetworkPlayAlone)
+{
+    auto build = [](std::vector<std::string> args) {
+        for (const forge::Builder& b : forge::builders())
+            if (b.name == "levdata")
+                return b.run(args);
+        return -1;
+    };
+    const std::string legend = "tileset Test tiles.txt\nlegend\n  = tile block\n  f event Pickups\\FILMCAN\n"
+                               "  o event Pickups\\OSCAR only mh\n  p event Pickups\\LUMMOpstr_B\n"
+                               "  c event Pickups\\CAKE\nend\nlayer 3\n";
+    writeFile(dir / "one.txt", "world 2\n" + legend + "f.o.p\nfc...\n=====\nend\n");
+    writeFile(dir / "two.txt", "world 2\n" + legend + "ff\n==\nend\n");
+    writeFile(dir / "net.txt", "world 3\n" + legend + "fop\n===\nend\n");
+
+    auto read = [&](const std::vector<std::string>& sources) {
+        std::vector<std::string> args = {(dir / "levdata.ini").string()};
+        args.insert(args.end(), sources.begin(), sources.end());
+        EXPECT_EQ(build(args), 0);
+        DataStore store(dir.path().string(), "levdata.ini");
+        store.ParseText(testing_support::readFile(dir / "levdata.ini"));
+        std::map<std::string, Counts> sections;
+        for (const DataSection& section : store.Sections()) {
+            auto count = [&](const char* key) { return store.Get(section.name, key, DataValue::FromInt(-1)).AsInt(); };
+            sections[section.name] = {count("Posters"), count("Oskars"), count("FilmCans")};
+        }
+        return sections;
+    };
+    const std::string one = (dir / "one.txt").string(), two = (dir / "two.txt").string(),
+                      net = (dir / "net.txt").string();
+    std::map<std::string, Counts> sections = read({one, two, "--network", net});
+    EXPECT_EQ(sections.size(), 4u * 12);
+    for (const auto& [name, counts] : sections) {
+        SCOPED_TRACE(name);
+        const std::map<std::string, Counts> filled = {
+            {"elevel2", {1, 0, 4}}, {"mlevel2", {1, 1, 4}}, {"hlevel2", {1, 1, 4}}, {"nlevel3", {1, 0, 1}}};
+        const auto want = filled.find(name);
+        EXPECT_EQ(counts, (want == filled.end() ? Counts{0, 0, 0} : want->second));
+    }
+    // Without network levels the network play's worlds are all empty.
+    sections = read({one});
+    EXPECT_EQ(sections.size(), 4u * 12);
+    EXPECT_EQ(sections["hlevel2"], (Counts{1, 1, 2}));
+    EXPECT_EQ(sections["nlevel2"], (Counts{0, 0, 0}));
+
+    EXPECT_EQ(build({(dir / "levdata.ini").string()}), 2);
+    EXPECT_EQ(build({(dir / "levdata.ini").string(), one, "--network", net, "--network", two}), 2);
+    writeFile(dir / "nowhere.txt", legend + "f\n=\nend\n");
+    EXPECT_EQ(build({(dir / "levdata.ini").string(), one, "--network", (dir / "nowhere.txt").string()}), 1);
 }
