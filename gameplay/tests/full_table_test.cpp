@@ -11,6 +11,7 @@
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/multiplayer_services.h"
+#include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "platform/input.h"
@@ -89,6 +90,9 @@ protected:
         CatchUpTick = 0;
         GameTicks = 0;
         winSetClockSource(nullptr, 0);
+        // A run that stopped before it loaded its level leaves the table of
+        // an earlier test in the pool: nothing may point into it afterwards.
+        ObjectTableLoaderHooks().releaseObjectTable();
         memShutdown();
     }
 
