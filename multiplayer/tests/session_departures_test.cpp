@@ -288,9 +288,10 @@ INSTANTIATE_TEST_SUITE_P(WhereTheOldHostSeatedHim, MissingSeatTest, ::testing::V
 // others play on as they were.
 TEST_F(SessionDeparturesTest, ACopyStoppedPastTheKeepAliveKnowsItWasDropped)
 {
-    // Cy's own keep-alive is shorter than the others': he is sure to find his
-    // silence longer than it once they have dropped him.
-    keepAliveMs = 1500;
+    // Cy's own keep-alive is half the others': he is sure to find his silence
+    // longer than it once they have dropped him, and a moment in which a busy
+    // machine keeps Ada and Bea from answering is not taken for their end.
+    keepAliveMs = 3000;
     ChildProcess cy([&] {
         QMPlay& self = joinAfter("Cy", 2);
         const bool seated = pumpUntil([&] { return self.m_localSlot == 2 && seatsInUse(self) == 3; });
@@ -302,7 +303,7 @@ TEST_F(SessionDeparturesTest, ACopyStoppedPastTheKeepAliveKnowsItWasDropped)
         ::_exit(alone && !chatHas("You have become the host") ? 0 : 1);
     });
     ASSERT_TRUE(cy.started());
-    keepAliveMs = 3000;
+    keepAliveMs = 6000;
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     ASSERT_TRUE(pumpUntil([&] { return heard("Cy", "seated") == 2 && ada.m_slots[2].inUse && bea.m_slots[2].inUse; }));
