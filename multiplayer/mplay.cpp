@@ -127,6 +127,7 @@ HRESULT Mplay::JoinSession(const host::NetGuid& instance, const char* playerName
         m_directPlay->close();
         return r;
     }
+    m_joinedHostId = m_directPlay->hostId();
     m_inSession = 1;
     return DP_OK;
 }

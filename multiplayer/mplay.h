@@ -78,6 +78,8 @@ public:
 
     u32 m_lobbyLaunched = 0;
     u32 m_host = 0;
+    // The host when this copy joined, before any word of his was read.
+    DPID m_joinedHostId = 0;
     u32 m_tcpIpAvailable = 0;
     u32 m_ipxAvailable = 0;
     // The in-session flag is MultiplayerSession::m_inSession.

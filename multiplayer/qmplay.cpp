@@ -98,7 +98,7 @@ void QMPlay::ResetSlots()
     m_seatEvents = 0;
     std::memset(m_vacatedAt, 0, sizeof m_vacatedAt);
     m_joinedAt.clear();
-    m_hostId = m_localId = 0;
+    m_hostId = m_localId = m_joinedHostId = 0;
     m_localSlot = -1;
     const std::string user = host::playerName();
     CopyTextField(m_localName, sizeof m_localName, user.empty() ? "UNKNOWN PLAYER" : user.c_str());
@@ -492,7 +492,7 @@ i32 QMPlay::seatFreeAtJoin(DPID id) const
 // was a client's, without a choice of levels; it presses again as the host.
 void QMPlay::takeOverAsHost()
 {
-    const DPID oldHost = m_hostId;
+    const DPID oldHost = hostInOrder();
     for (QMPlaySlot& s : m_slots)
         if (oldHost != 0 && s.id == oldHost) {
             unseat(s);
@@ -565,7 +565,7 @@ void QMPlay::HandleSystemMessage(const u8* message, u32 size, DPID, DPID)
             const DPID gone = SystemMessagePlayerId(message, size);
             // The host who went is followed by the one the session layer
             // names; when that is this copy, its own news comes next.
-            if (gone == m_hostId && SessionHostId() != m_localId)
+            if (gone == hostInOrder() && SessionHostId() != m_localId)
                 m_hostId = SessionHostId();
             if (unseatPlayer(gone))
                 sessionNotifications.PlayersChanged();
@@ -643,10 +643,18 @@ void QMPlay::takeSeat(i32 slot, DPID id)
 }
 
 // Seats come only from the session's host, whose own id the message carries.
+// The host as the messages read so far have it: what the old host sent
+// before he left counts, though the session layer may name the next one
+// already, as his departure is read after it.
+DPID QMPlay::hostInOrder() const
+{
+    return m_hostId ? m_hostId : m_joinedHostId;
+}
+
 void QMPlay::onSlotAssignment(const u8* message, DPID from)
 {
     const SlotAssignment a = DecodeSlotAssignment(message);
-    if (from != SessionHostId() || a.hostId != from || a.playerId == 0 || a.inUse > 1)
+    if (from != hostInOrder() || a.hostId != from || a.playerId == 0 || a.inUse > 1)
         return;
     if (a.inUse == 1 && !validSlot(static_cast<u32>(a.slot)))
         return;
@@ -684,7 +692,7 @@ void QMPlay::onColourRequest(const u8* message, DPID from)
 // only from the host, and the host takes none.
 void QMPlay::onColourTable(const u8* message, DPID from)
 {
-    if (m_host || from != SessionHostId())
+    if (m_host || from != hostInOrder())
         return;
     const ColourTable t = DecodeColourTable(message);
     for (i32 c : t.colours)
@@ -702,7 +710,7 @@ void QMPlay::onColourTable(const u8* message, DPID from)
 // names a file itself.
 void QMPlay::onStartLevel(const u8* message, DPID from)
 {
-    if (from != SessionHostId())
+    if (from != hostInOrder())
         return;
     const StartLevel s = DecodeStartLevel(message);
     const char* level = s.levelName[0] ? FindNetworkLevel(s.levelName) : "";

@@ -101,6 +101,7 @@ private:
     bool unseatPlayer(DPID id);
     void takeOverAsHost();
     i32 seatFreeAtJoin(DPID id) const;
+    DPID hostInOrder() const;
     void levelStarts();
     void resetLocalSlotForLevel();
     void chat(const char* line);
