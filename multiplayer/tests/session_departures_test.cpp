@@ -320,10 +320,9 @@ TEST_F(SessionDeparturesTest, TheOldHostsWordsReadAfterHeLeftStillCount)
 // others play on as they were.
 TEST_F(SessionDeparturesTest, ACopyStoppedPastTheKeepAliveKnowsItWasDropped)
 {
-    // Cy's own keep-alive is half the others': he is sure to find his silence
-    // longer than it once they have dropped him, and a moment in which a busy
-    // machine keeps Ada and Bea from answering is not taken for their end.
-    keepAliveMs = 3000;
+    // A keep-alive long enough that a moment in which a busy machine keeps
+    // one copy from answering is not taken for its end.
+    keepAliveMs = 6000;
     ChildProcess cy([&] {
         QMPlay& self = joinAfter("Cy", 2);
         const bool seated = pumpUntil([&] { return self.m_localSlot == 2 && seatsInUse(self) == 3; });
@@ -335,13 +334,18 @@ TEST_F(SessionDeparturesTest, ACopyStoppedPastTheKeepAliveKnowsItWasDropped)
         ::_exit(alone && !chatHas("You have become the host") ? 0 : 1);
     });
     ASSERT_TRUE(cy.started());
-    keepAliveMs = 6000;
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     ASSERT_TRUE(pumpUntil([&] { return heard("Cy", "seated") == 2 && ada.m_slots[2].inUse && bea.m_slots[2].inUse; }));
 
     cy.stop();
+    const auto stopped = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return !ada.m_slots[2].inUse && !bea.m_slots[2].inUse; }));
+    // Cy stays stopped past his own keep-alive too, so that he finds his
+    // silence longer than it whenever the others noticed theirs.
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::chrono::steady_clock::now() - stopped > std::chrono::milliseconds(keepAliveMs + 1000);
+    }));
     cy.resume();
     EXPECT_EQ(cy.wait(host::testing::kPatienceMs), 0) << "Cy's copy did not find itself dropped and alone";
     EXPECT_TRUE(ada.m_host);
