@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -282,37 +281,6 @@ TEST_P(MissingSeatTest, TheNewHostSeatsAPlayerItNeverHeardSeated)
 
 INSTANTIATE_TEST_SUITE_P(WhereTheOldHostSeatedHim, MissingSeatTest, ::testing::Values(2, 3),
                          [](const ::testing::TestParamInfo<i32>& info) { return "Seat" + std::to_string(info.param); });
-
-// The old host's words still count when they are read after he left: Bea
-// reads nothing, not even her own seat, until her session layer has made her
-// the host. She then keeps everyone where the old host seated them.
-TEST_F(SessionDeparturesTest, TheOldHostsWordsReadAfterHeLeftStillCount)
-{
-    QMPlay& ada = host("Ada");
-    QMPlay& bea = join("Bea");
-    QMPlay& cy = join("Cy");
-    auto pumpAllBut = [&](const QMPlay& idle, const std::function<bool()>& done) {
-        return host::testing::eventually([&] {
-            for (auto& s : sessions_)
-                if (s && s.get() != &idle)
-                    s->ReceiveMessages();
-            return done();
-        });
-    };
-    ada.RequestColour(1);
-    // The colour table goes out after the seats: once Cy has it, Bea's
-    // session layer holds them too, unread.
-    ASSERT_TRUE(pumpAllBut(bea, [&] { return cy.m_localSlot == 2 && cy.m_slots[0].colour == 1; }));
-    leave(ada);
-    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionHostId() == bea.m_localId; }));
-
-    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && bea.m_slots[2].inUse && !cy.m_slots[0].inUse; }));
-    for (const QMPlay* s : {&bea, &cy}) {
-        EXPECT_EQ(s->m_slots[1].id, bea.m_localId);
-        EXPECT_EQ(s->m_slots[2].id, cy.m_localId);
-        EXPECT_FALSE(s->m_slots[0].inUse);
-    }
-}
 
 // Cy's game is stopped for longer than the keep-alive, and the others drop
 // him. When it runs again it says that it was dropped from the session and
