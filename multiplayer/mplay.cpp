@@ -182,6 +182,7 @@ HRESULT Mplay::ConnectFromLobby(DPID* id, char* name, u32 size)
     }
     m_lobbyLaunched = 1;
     m_inSession = 1;
+    m_joinedHostId = m_directPlay->hostId();
     std::string shortName;
     m_directPlay->playerName(*id, &shortName);
     CopyTextField(name, size, shortName);
