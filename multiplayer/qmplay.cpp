@@ -642,7 +642,6 @@ void QMPlay::takeSeat(i32 slot, DPID id)
     fetchSlotName(slot, id);
 }
 
-// Seats come only from the session's host, whose own id the message carries.
 // The host as the messages read so far have it: what the old host sent
 // before he left counts, though the session layer may name the next one
 // already, as his departure is read after it.
@@ -651,6 +650,7 @@ DPID QMPlay::hostInOrder() const
     return m_hostId ? m_hostId : m_joinedHostId;
 }
 
+// Seats come only from the session's host, whose own id the message carries.
 void QMPlay::onSlotAssignment(const u8* message, DPID from)
 {
     const SlotAssignment a = DecodeSlotAssignment(message);
