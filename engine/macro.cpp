@@ -32,15 +32,15 @@ void putFixed(std::vector<u8>& out, const char* text, size_t from, size_t width)
 
 void RecordMacroFrame(i32 player, i32 entry)
 {
-    InputBits* input = macroHooks.playerInput(player);
+    u8* input = macroHooks.playerInput(player);
     if (!input || entry < 0)
         return;
     if (static_cast<u32>(entry) < MacroBitLimit)
-        input->actions |= InputMacro;
+        input[1] |= InputMacro;
     else
-        input->actions &= static_cast<u8>(~InputMacro);
+        input[1] &= static_cast<u8>(~InputMacro);
     if (static_cast<u32>(entry) < MacroCapacity)
-        MacroBuffer[entry] = input->word();
+        MacroBuffer[entry] = InputWord(input);
 }
 
 void SaveMacro()

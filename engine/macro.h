@@ -33,10 +33,11 @@ struct MacroGameState {
 };
 
 // What the file takes from the game, filled before the platform starts: its
-// state for the file, and the input record of a player (null: nothing to
-// record). The defaults give an empty state and null.
+// state for the file, and the two input bytes of a player's record, which
+// the recording marks (null: nothing to record). The defaults give an empty
+// state and null.
 struct MacroHooks {
     MacroGameState (*gameState)() = [] { return MacroGameState{}; };
-    InputBits* (*playerInput)(i32 player) = [](i32) -> InputBits* { return nullptr; };
+    u8* (*playerInput)(i32 player) = [](i32) -> u8* { return nullptr; };
 };
 extern MacroHooks macroHooks;

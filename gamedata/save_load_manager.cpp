@@ -60,12 +60,17 @@ bool readSlot(DataStore& slot, i32& numPlayers, i32& currentPlayer)
 }
 
 // The level of the game in a slot file, from the snapshot of the player
-// whose turn it was; "" when the file holds no whole saved game.
-std::string levelInSlot(i32 slot)
+// whose turn it was, and the check of the file's bytes; "" when the file
+// holds no whole saved game.
+std::string levelInSlot(i32 slot, u32& check)
 {
     DataStore slotStore(".", SlotFileName(slot));
+    std::string bytes;
+    if (!readWholeFile(slotStore.Path(), bytes) || bytes.empty())
+        return {};
+    MemFile form(bytes.data(), bytes.size());
     i32 numPlayers = 1, currentPlayer = 1;
-    if (!slotStore.LoadBinary(true) || !readSlot(slotStore, numPlayers, currentPlayer))
+    if (!slotStore.ReadBinary(form) || !readSlot(slotStore, numPlayers, currentPlayer))
         return {};
     const DataBlob& blob = slotStore.Get("app", numbered("Player%dData", currentPlayer), DataValue()).AsBlob();
     DataStore snapshot(".", "");
@@ -73,6 +78,7 @@ std::string levelInSlot(i32 slot)
     snapshot.ReadBinary(file);
     const DataValue none;
     const DataValue& level = snapshot.Get("game", "levelName", none);
+    check = checksum(bytes);
     return level.Type() == DataType::String ? level.AsString() : std::string();
 }
 
@@ -245,24 +251,33 @@ void SaveLoadManager::LoadIndex()
                       indexFile.c_str(), problem.c_str());
             indexWritable_ = false;
         }
-        KeepIndexEntries();
+        KeepIndexEntries(bytes);
         changed = true;
     }
     // A save cut short by the end of a run is finished or undone.
     changed = RepairIndex() || changed;
-    changed = FindUnknownSlots() || changed;
+    changed = FindUnknownSlots(!problem.empty()) || changed;
     if (changed && indexWritable_ && !index_.SaveText())
         logPrintf("Warning: %s could not be repaired", indexFile.c_str());
 }
 
-void SaveLoadManager::KeepIndexEntries()
+void SaveLoadManager::KeepIndexEntries(std::string_view damaged)
 {
+    // The index holds one entry a line. Each line is read on its own, so
+    // that damage in one (a quote lost or added, a zero byte) costs no other
+    // line its entry.
     std::vector<std::pair<std::string, DataValue>> kept;
-    for (const DataSection& section : index_.Sections())
-        if (section.name == "app")
-            for (const DataEntry& entry : section.entries)
-                if (isIndexEntry(section, entry))
-                    kept.emplace_back(entry.key, entry.value);
+    for (size_t start = 0; start < damaged.size();) {
+        size_t end = std::min(damaged.find_first_of("\r\n", start), damaged.size());
+        DataStore line(".", "");
+        line.ParseText("section app\r\n" + std::string(damaged.substr(start, end - start)));
+        for (const DataSection& section : line.Sections())
+            if (section.name == "app")
+                for (const DataEntry& entry : section.entries)
+                    if (isIndexEntry(section, entry))
+                        kept.emplace_back(entry.key, entry.value);
+        start = end + 1;
+    }
     index_.Clear();
     for (const auto& [key, value] : kept) {
         const i32 slot = slotOfKey(key);
@@ -273,31 +288,45 @@ void SaveLoadManager::KeepIndexEntries()
     }
 }
 
-bool SaveLoadManager::FindUnknownSlots()
+bool SaveLoadManager::FindUnknownSlots(bool rebuilt)
 {
     bool found = false;
     for (i32 slot = 1; slot <= kSaveSlots; ++slot) {
+        const bool known = KnowsSlot(slot);
+        std::string level = GetSlotLevel(slot);
+        i32 section, entry;
+        const bool named = index_.Locate("app", numbered("Game%d", slot), section, entry);
+        const bool checked = index_.Locate("app", numbered("Check%d", slot), section, entry);
+        if (known && !level.empty() && named && (checked || !rebuilt))
+            continue;
         std::string unused;
-        if (KnowsSlot(slot)) {
+        if (readStoredFile(DataStore(".", SlotFileName(slot)).Path(), unused) == StoredRead::Missing)
+            continue;
+        u32 check = 0;
+        const std::string saved = levelInSlot(slot, check);
+        if (saved.empty()) {
+            if (!known)
+                logPrintf("Warning: %s holds no saved game that can be read; it is left as it is",
+                          SlotFileName(slot).c_str());
             // A damaged index may have kept a slot's level but not its name.
-            const std::string level = GetSlotLevel(slot);
-            i32 section, entry;
-            if (!level.empty() && !index_.Locate("app", numbered("Game%d", slot), section, entry)) {
+            if (!level.empty() && !named) {
                 index_.Set("app", numbered("Game%d", slot), DataValue::FromString(nameFromLevel(level)));
                 found = true;
             }
             continue;
         }
-        if (readStoredFile(DataStore(".", SlotFileName(slot)).Path(), unused) == StoredRead::Missing)
-            continue;
-        const std::string level = levelInSlot(slot);
+        // What the index still knows of the slot stays; the rest comes from
+        // the file, its check included, so that a later change of the file
+        // is found as for any saved game.
         if (level.empty()) {
-            logPrintf("Warning: %s holds no saved game that can be read; it is left as it is", SlotFileName(slot).c_str());
-            continue;
+            level = saved;
+            index_.Set("app", numbered("Level%d", slot), DataValue::FromString(level));
+            logPrintf("Saved game %d (%s) was missing from the index and is listed again", slot, level.c_str());
         }
-        index_.Set("app", numbered("Level%d", slot), DataValue::FromString(level));
-        index_.Set("app", numbered("Game%d", slot), DataValue::FromString(nameFromLevel(level)));
-        logPrintf("Saved game %d (%s) was missing from the index and is listed again", slot, level.c_str());
+        if (!named)
+            index_.Set("app", numbered("Game%d", slot), DataValue::FromString(nameFromLevel(level)));
+        if (!checked)
+            index_.Set("app", numbered("Check%d", slot), DataValue::FromInt(static_cast<i32>(check)));
         found = true;
     }
     return found;

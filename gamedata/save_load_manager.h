@@ -15,9 +15,10 @@
 // CRC-32).
 //
 // A damaged index is kept as "savegame.log.damaged" and made again: the
-// entries that read well stay, and a slot file that it does not know gets
-// its entry back, named after the level its game is in. A slot file that
-// the index does not know is never written over.
+// entries that read well stay (the names the player gave his games among
+// them), and a slot file that it does not know gets its entry back, named
+// after the level its game is in and with the check of its bytes. A slot
+// file that the index does not know is never written over.
 #pragma once
 
 #include "engine/property_list.h"
@@ -78,12 +79,14 @@ private:
     bool KnowsSlot(i32 slot) const;
     // False when the index holds a check of the slot and the bytes fail it.
     bool HoldsWhatWasSaved(i32 slot, const std::string& bytes) const;
-    // Keeps the entries of a damaged index that read well and whose slot
-    // file is there.
-    void KeepIndexEntries();
-    // Lists the slot files of 1 to kSaveSlots that the index does not know;
-    // true when it listed one.
-    bool FindUnknownSlots();
+    // Keeps the entries of a damaged index (its bytes) that read well and
+    // whose slot file is there.
+    void KeepIndexEntries(std::string_view damaged);
+    // Lists the slot files of 1 to kSaveSlots that the index does not know,
+    // and completes the entries of those it knows in part, from the files;
+    // a rebuilt index also gets the checks it lost. True when it changed
+    // the index.
+    bool FindUnknownSlots(bool rebuilt);
 
     DataStore index_;
     bool indexWritable_ = true;

@@ -34,3 +34,16 @@ i32 FindDataFile(char* name, char* path, u32 capacity, std::string* found)
         *found = std::move(where);
     return DATA_FILE_IN_FALLBACK;
 }
+
+i32 FindDataFileForLoaders(const char* name, std::string& path)
+{
+    char looked[FILE_NAME_MAX + 1], fallback[FILE_NAME_MAX + 1] = "";
+    if (!name || std::strlen(name) >= sizeof looked)
+        return DATA_FILE_MISSING;
+    std::memcpy(looked, name, std::strlen(name) + 1);
+    std::string found;
+    const i32 result = FindDataFile(looked, fallback, sizeof looked, &found);
+    if (result != DATA_FILE_MISSING)
+        path = std::move(found);
+    return result;
+}

@@ -23,3 +23,7 @@ extern char FallbackDataFolder[FILE_NAME_MAX + 1];
 // Both buffers hold capacity bytes. found, when given, receives where the
 // file is, as fileFind gives it, so that the caller can open it there.
 i32 FindDataFile(char* name, char* path, u32 capacity = FILE_NAME_MAX + 1, std::string* found = nullptr);
+
+// The engine loaders' lookup (LoaderHooks::findDataFile): FindDataFile of
+// the name, with path = where the file is.
+i32 FindDataFileForLoaders(const char* name, std::string& path);

@@ -1,5 +1,7 @@
 #include "gameplay/game_state.h"
 
+#include "gameplay/player.h"
+
 i32 QuitReason = QUIT_PLAYING;
 i32 NumLocalPlayers = 0;
 i32 CurrentPlayer = 0;
@@ -19,14 +21,15 @@ MacroGameState macroState()
     state.levelName = CurrentLevelName;
     state.difficulty = static_cast<u32>(Difficulty);
     state.playerCount = PlayerCount > 0 ? static_cast<u32>(PlayerCount) : 0;
+    state.startTag = LocalPlayer.m_startTag;
     state.gameTicks = GameTicks;
     return state;
 }
 
+// The one player record of this computer is player 0's: the in-game keys
+// record it every tick.
+u8* playerInput(i32 player) { return player == 0 ? LocalPlayer.InputBits : nullptr; }
+
 }  // namespace
 
-// Still missing: the local player record (its start tag, written for every
-// player, and the InputBits that RecordMacroFrame stores) comes with the
-// player module; until then the start tag is 0 and the player input keeps its
-// default, so nothing is recorded.
-MacroHooks GameMacroHooks() { return {.gameState = macroState}; }
+MacroHooks GameMacroHooks() { return {.gameState = macroState, .playerInput = playerInput}; }

@@ -45,5 +45,6 @@ extern i32 EventFilterLevel;
 extern u8 HotSeatChange;
 
 // What the input macro writes into its file of the game: the level,
-// difficulty, player count and ticks.
+// difficulty, player count, the player's start tag and ticks; and the input
+// bytes of the player record, which it records.
 MacroHooks GameMacroHooks();

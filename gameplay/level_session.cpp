@@ -141,17 +141,26 @@ void placePlayer()
 
 bool validLevelSlot(i32 index) { return index >= 0 && index < kLevelSlots; }
 
+// A stored game that cannot be rebuilt: the level that was loaded plays from
+// its start, and the player is told why.
+void sayNotRestored()
+{
+    winMessage("The stored game in %s cannot be restored; the level starts from its beginning", CurrentLevelName);
+}
+
 // Back from a bonus or detour level: the store taken when the player went
 // in comes back, and with it the level and place he left, keeping what he
-// earned meanwhile. A missing or damaged store leaves everything as it is.
+// earned meanwhile. A store that is missing or does not rebuild the level
+// is said, and the player's store stays as it was.
 bool returnFromSideLevel(bool keepHealth)
 {
-    DataBlob oldLevel = playerData().Get("player", "oldLevel", DataValue()).AsBlob();
+    DataStore& store = playerData();
+    DataBlob oldLevel = store.Get("player", "oldLevel", DataValue()).AsBlob();
     DataStore check(".", "");
     MemFile checkFile(oldLevel.data, static_cast<size_t>(oldLevel.size));
     if (oldLevel.size == 0 || !check.ReadBinary(checkFile)) {
         logPrintf("No stored level to return to");
-        playerData().Set("player", "oldLevel", DataValue::FromBlob(DataBlob()));
+        sayNotRestored();
         return false;
     }
 
@@ -163,11 +172,21 @@ bool returnFromSideLevel(bool keepHealth)
     i32 oskars = hasCounters ? p.m_levelOskars[index] : 0, filmCans = hasCounters ? p.m_levelFilmCans[index] : 0;
     i32 health = p.m_health;
 
-    playerData().Clear();
+    // The restore reads the store it rebuilds from: the old one goes in, and
+    // the one it replaced comes back when the level cannot be rebuilt.
+    MemFile kept;
+    store.WriteBinary(kept);
+    store.Clear();
     MemFile file(oldLevel.data, static_cast<size_t>(oldLevel.size));
-    playerData().ReadBinary(file);
-    GetSaveLoadManager()->RestorePlayerGame();
-    playerData().Set("player", "oldLevel", DataValue::FromBlob(DataBlob()));
+    store.ReadBinary(file);
+    if (!GetSaveLoadManager()->RestorePlayerGame()) {
+        store.Clear();
+        MemFile back(kept.Detach());
+        store.ReadBinary(back);
+        sayNotRestored();
+        return false;
+    }
+    store.Set("player", "oldLevel", DataValue::FromBlob(DataBlob()));
 
     p.m_visitItems = visitItems;
     p.m_lives = lives;
@@ -197,12 +216,17 @@ bool enterLevel()
             winMessage("Saved game %d cannot be loaded", LoadSlot);
             return false;
         }
+        // A loaded game is not a new one: the next level start returns from
+        // a bonus or detour level or changes the turn as the saved game asks,
+        // rather than store the level as every player's first.
+        FirstLevelFlag = 0;
     } else if (FirstLevelFlag) {
         FirstLevelFlag = 0;
         forEachLocalPlayer([] { GetSaveLoadManager()->StorePlayerGame(); });
     } else if (HotSeatChange) {
-        GetSaveLoadManager()->RestorePlayerGame();
         HotSeatChange = 0;
+        if (!GetSaveLoadManager()->RestorePlayerGame())
+            sayNotRestored();
     } else if (LevelManager::IsBonusLevel(CurrentLevelName)) {
         ResetLevelTimer();
         p.m_bonusState = 1;

@@ -11,6 +11,7 @@
 #include "gamedata/level_manager.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
+#include "gameplay/find_data_file.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
 #include "gameplay/player.h"
@@ -450,6 +451,8 @@ void PreloadObjectResources()
 LoaderHooks ObjectTableLoaderHooks()
 {
     return {
+        .findDataFile = FindDataFileForLoaders,
+        .resetLevelCounters = [] { LevelExitState = LevelExitCounter = 0; },
         .preloadObjectResources = PreloadObjectResources,
         .removeLevelObjects = removeLevelObjects,
         .releaseObjectTable = releaseObjectTable,

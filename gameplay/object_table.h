@@ -74,7 +74,8 @@ void PlayTriggerSound(EventCell* cell, Tplayer* player);
 // Loads the base objects that objects create during play with the level.
 void PreloadObjectResources();
 
-// The table's share of the engine's level load and unload: preloading what
+// The game's share of the engine's level load and unload: the data-file
+// lookup, the level-exit state cleared before a load, preloading what
 // objects create in play, removing the level's objects and releasing the
 // table.
 LoaderHooks ObjectTableLoaderHooks();

@@ -8,7 +8,7 @@
 
 namespace {
 
-InputBits players[4];
+u8 players[4][2];
 MacroGameState state;
 
 class Macro : public ::testing::Test {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         macroHooks.gameState = [] { return state; };
-        macroHooks.playerInput = [](i32 p) { return p >= 0 && p < 4 ? &players[p] : nullptr; };
+        macroHooks.playerInput = [](i32 p) -> u8* { return p >= 0 && p < 4 ? players[p] : nullptr; };
         app.version = "1.13  ";
         platformHooks.appInfo = &app;
         MacroFileName = (folder / "LEVEL1.Q7M").string();
@@ -35,10 +35,11 @@ TEST_F(Macro, AFewTicksOfTwoPlayersAreWrittenByteForByte)
     forge::MacroFile expected{"13  ", "LEVEL1.Q7L", 2, 0, {201, 201}, {}};
     for (i32 tick = 0; tick < 3; ++tick) {
         for (i32 p = 0; p < 2; ++p) {
-            players[p] = InputBits{static_cast<u8>(tick == 1 ? 0xF1 : p), static_cast<u8>(tick * 8 + p * 2)};
+            players[p][0] = static_cast<u8>(tick == 1 ? 0xF1 : p);
+            players[p][1] = static_cast<u8>(tick * 8 + p * 2);
             RecordMacroFrame(p, tick * 2 + p);
-            EXPECT_EQ(players[p].actions & InputMacro, InputMacro);
-            expected.entries.push_back(players[p].word());
+            EXPECT_EQ(players[p][1] & InputMacro, InputMacro);
+            expected.entries.push_back(InputWord(players[p]));
         }
     }
     state.gameTicks = 3;
@@ -55,12 +56,13 @@ TEST_F(Macro, AFewTicksOfTwoPlayersAreWrittenByteForByte)
 
 TEST_F(Macro, TheLastEntriesLoseTheMacroBitAndNothingIsStoredPastTheBuffer)
 {
-    players[0] = InputBits{0x01, InputJump};
+    players[0][0] = 0x01;
+    players[0][1] = InputJump;
     RecordMacroFrame(0, MacroBitLimit - 1);
-    EXPECT_EQ(players[0].actions, InputJump | InputMacro);
+    EXPECT_EQ(players[0][1], InputJump | InputMacro);
     EXPECT_EQ(MacroBuffer[MacroBitLimit - 1], 0x0901);
     RecordMacroFrame(0, MacroBitLimit);
-    EXPECT_EQ(players[0].actions, InputJump);
+    EXPECT_EQ(players[0][1], InputJump);
     EXPECT_EQ(MacroBuffer[MacroBitLimit], 0x0801);
     RecordMacroFrame(0, MacroCapacity);
     RecordMacroFrame(0, MacroCapacity + 1000);

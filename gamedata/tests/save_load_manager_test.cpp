@@ -286,8 +286,10 @@ std::string saveTwoGames(const std::filesystem::path& data)
 }
 
 // A damaged index is said, kept once as ".damaged", and made again: what
-// read well stays, and the slots on the disk come back, named after their
-// levels. No save is lost and none is written over.
+// read well stays, line by line, so that damage in one line costs no name
+// in another, and the slots on the disk come back, named after their
+// levels where their names are lost. No save is lost and none is written
+// over.
 TEST_F(SaveSlotTest, ADamagedIndexIsKeptAndMadeAgainFromTheSavedGames)
 {
     const std::string index = saveTwoGames(data.path());
@@ -297,6 +299,11 @@ TEST_F(SaveSlotTest, ADamagedIndexIsKeptAndMadeAgainFromTheSavedGames)
         noise[i] = static_cast<char>((i * 7919 + 13) % 251 + 1);
     std::string zeroed = index;
     zeroed[index.find("Game12")] = '\0';
+    std::string levelLost = index;
+    levelLost[index.find("Level3")] = '\0';
+    // A lost quote runs the name on into the lines that follow.
+    std::string unquoted = index;
+    unquoted.erase(unquoted.find("Deck\"") + 4, 1);
     struct Case {
         const char* what;
         std::string bytes;
@@ -307,7 +314,9 @@ TEST_F(SaveSlotTest, ADamagedIndexIsKeptAndMadeAgainFromTheSavedGames)
     const Case cases[] = {
         {"random bytes", noise, "", "MIceB", "MIceC"},
         {"cut inside a name", index.substr(0, index.find("Ice cave") + 3), "ends inside a quoted word", "Deck", "Ice"},
-        {"a zero byte", zeroed, "holds a zero byte", "MIceB", "MIceC"},
+        {"a zero byte", zeroed, "holds a zero byte", "MIceB", "Ice cave"},
+        {"a quote lost", unquoted, "holds an entry of no type", "Deck", "Ice cave"},
+        {"a level's line lost", levelLost, "holds a zero byte", "Deck", "Ice cave"},
         {"bytes added", index + "\x01\x02 \xfe\xff junk", "holds an entry of no type", "Deck", "Ice cave"},
         {"a section of no index", index + "section other\r\n\r\nint x 1\r\n", "holds entries that no index holds",
          "Deck", "Ice cave"},
@@ -398,6 +407,35 @@ TEST_F(SaveSlotTest, SlotsThatTheIndexDoesNotKnowAreListedAgainAndNeverWrittenOv
     EXPECT_EQ(testing_support::readFile(slotFile(7)), "not a saved game");
     EXPECT_EQ(GetSaveLoadManager()->GetSlotName(7), "");
     EXPECT_EQ(GetSaveLoadManager()->SaveGame(8, "Elsewhere"), 1);
+}
+
+// A slot whose entry is made again from its file, or whose check a damaged
+// index lost, gets the check of its bytes: a later change of the file is
+// refused as for any saved game.
+TEST_F(SaveSlotTest, AnEntryMadeAgainGetsItsCheck)
+{
+    const std::string index = saveTwoGames(data.path());
+    const std::filesystem::path indexFile = data / "mirthwick" / "savegame.log";
+    std::string checkDamaged = index;
+    checkDamaged[index.find("Check3") + 2] = '\x01';
+    const std::string saved = testing_support::readFile(slotFile(3));
+    for (const std::string& bytes : {std::string(), checkDamaged}) {
+        SCOPED_TRACE(bytes);
+        testing_support::writeFile(indexFile, bytes);
+        DestroySaveLoadManager();
+        CreateSaveLoadManager();
+        EXPECT_NE(testing_support::readFile(indexFile).find("int Check3 "), std::string::npos)
+            << testing_support::readFile(indexFile);
+        for (size_t at = 0; at < saved.size(); ++at) {
+            std::string changed = saved;
+            changed[at] = static_cast<char>(changed[at] ^ (1 << (at % 8)));
+            testing_support::writeFile(slotFile(3), changed);
+            EXPECT_EQ(GetSaveLoadManager()->LoadGame(3), 0) << "byte " << at;
+        }
+        testing_support::writeFile(slotFile(3), saved);
+        EXPECT_EQ(GetSaveLoadManager()->LoadGame(3), 1);
+        std::filesystem::remove(indexFile.string() + ".damaged");
+    }
 }
 
 // An index that cannot be read is left alone: its games are listed from

@@ -14,6 +14,7 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
+#include "gamedata/tests/describe_store.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "gameplay/tests/object_table_fixture.h"
 #include "host/dialog.h"
@@ -23,6 +24,7 @@
 #include "tests/support/scoped_override.h"
 #include "tools/forge/writers/sample_files.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,30 @@ void loseLastLife()
     QuitReason = QUIT_LEVEL_COMPLETE;
 }
 
+// The bonus entrance: the level is stored, and the whole store with it as
+// the store to return to.
+void storeOldLevel()
+{
+    GetSaveLoadManager()->StorePlayerGame();
+    MemFile file;
+    GetGlobalData()->WriteBinary(file);
+    GetGlobalData()->Set("player", "oldLevel",
+                         DataValue::FromBlob(DataBlob::View(file.Bytes().data(), static_cast<i32>(file.Bytes().size()))));
+}
+
+// The message of a stored game that cannot be rebuilt in the level.
+std::string notRestored(const char* level)
+{
+    return std::string("The stored game in ") + level + " cannot be restored; the level starts from its beginning";
+}
+
+// How many of the messages said that a stored game could not be restored.
+long notRestoredSaid(const std::vector<std::string>& messages)
+{
+    return std::count_if(messages.begin(), messages.end(),
+                         [](const std::string& m) { return m.find("cannot be restored") != std::string::npos; });
+}
+
 // The lives of the player whose turn it is, at each of his deaths.
 std::vector<std::string> Deaths;
 
@@ -90,7 +116,7 @@ protected:
         });
         forge::writeSampleFiles(program.path());
         const std::string level = testing_support::readFile(program / "Sample.lvl");
-        for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX"})
+        for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX", "MDiningB"})
             putProgramFile(std::string(name) + ".lvl", level);
         gameDataHooks = LevelSessionDataHooks();
         // As at start-up: unloading a level then also lets go of its object table.
@@ -202,14 +228,9 @@ TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScor
 {
     std::strcpy(CommandLineLevel, "MDiningA");
     play({[] {
-              // The bonus entrance: the level is stored, and the whole store with it.
               LocalPlayer.m_levelScore[1] = 100;
               GameTicks = 777;
-              GetSaveLoadManager()->StorePlayerGame();
-              MemFile file;
-              GetGlobalData()->WriteBinary(file);
-              GetGlobalData()->Set("player", "oldLevel",
-                                   DataValue::FromBlob(DataBlob::View(file.Bytes().data(), static_cast<i32>(file.Bytes().size()))));
+              storeOldLevel();
               exitTo("MDiningX");
           },
           [] {
@@ -233,22 +254,90 @@ TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScor
     EXPECT_TRUE(Screens.empty());
 }
 
-TEST_F(LevelSessionTest, AMissingOrDamagedReturnStoreKeepsTheGameGoing)
+// A game saved in a bonus room and loaded again: leaving the room returns
+// to where the player went in, and the level after that is played from its
+// own start, not from the stored one.
+TEST_F(LevelSessionTest, AGameLoadedInABonusRoomReturnsFromItAndGoesOn)
 {
-    std::strcpy(CurrentLevelName, "MDiningX");
+    std::strcpy(CommandLineLevel, "MDiningA");
     play({[] {
-              LocalPlayer.m_levelScore[1] = 40;
-              const u8 junk[] = {9, 0, 0, 0, 1};
-              GetGlobalData()->Set("player", "oldLevel", DataValue::FromBlob(DataBlob::View(junk, 5)));
-              LocalPlayer.m_bonusState = 2;
+              GameTicks = 777;
+              storeOldLevel();
+              exitTo("MDiningX");
+          },
+          [] {
+              GameTicks = 55;
+              GetSaveLoadManager()->StorePlayerGame();
+              ASSERT_EQ(GetSaveLoadManager()->SaveGame(3, "Pantry"), 1);
+              QuitReason = QUIT_TO_MENU;
+          }});
+    Played.clear();
+    NextStep = 0;
+    LoadSlot = 3;
+    play({[] {
+              EXPECT_EQ(GameTicks, 55u);
+              EXPECT_EQ(LocalPlayer.m_bonusState, 1);
+              LocalPlayer.m_bonusState = 2;  // as the room's exit leaves it
               exitTo("MDiningA");
           },
           [] {
-              EXPECT_EQ(LocalPlayer.m_levelScore[1], 40);
-              EXPECT_EQ(GetGlobalData()->Get("player", "oldLevel", DataValue()).AsBlob().size, 0);
+              EXPECT_EQ(GameTicks, 777u) << "the level was not the stored one";
+              EXPECT_EQ(LocalPlayer.m_bonusState, 3);
+              exitTo("MDiningB");
+          },
+          [] {
+              EXPECT_EQ(GameTicks, 0u) << "the level after the return was rebuilt from the stored one";
               QuitReason = QUIT_TO_MENU;
           }});
-    EXPECT_EQ(Played.size(), 2u);
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MDiningX", "1:MDiningA", "1:MDiningB"}));
+    EXPECT_EQ(notRestoredSaid(messages), 0);
+}
+
+// A return whose store is unreadable, or reads but does not rebuild the
+// level, is said; the player's store stays as it was, and the level he came
+// back to plays from its start.
+TEST_F(LevelSessionTest, AReturnThatCannotBeRestoredIsSaidAndKeepsTheStore)
+{
+    const u8 junk[] = {9, 0, 0, 0, 1};
+    static DataBlob oldLevel;
+    {
+        // A store that reads, but whose snapshot is not whole.
+        DataStore store(".", "");
+        store.Set("switch", "door", DataValue::FromInt(1));
+        store.Set("game", "levelName", DataValue::FromString("MDiningA"));
+        MemFile file;
+        store.WriteBinary(file);
+        const DataBlob view = DataBlob::View(file.Bytes().data(), static_cast<i32>(file.Bytes().size()));
+        oldLevel = view;  // a copy owns its bytes
+    }
+    for (const DataBlob& stored : {DataBlob::View(junk, 5), oldLevel, DataBlob()}) {
+        SCOPED_TRACE(stored.size);
+        static DataBlob blob;
+        blob = stored;
+        Played.clear();
+        NextStep = 0;
+        messages.clear();
+        std::strcpy(CommandLineLevel, "MDiningX");
+        play({[] {
+                  LocalPlayer.m_levelScore[1] = 40;
+                  GetGlobalData()->Set("player", "oldLevel", DataValue::FromBlob(blob));
+                  LocalPlayer.m_bonusState = 2;
+                  exitTo("MDiningA");
+              },
+              [] {
+                  EXPECT_EQ(LocalPlayer.m_bonusState, 3);
+                  EXPECT_EQ(LocalPlayer.m_levelScore[1], 40);
+                  i32 section, entry;
+                  EXPECT_FALSE(GetGlobalData()->Locate("switch", "door", section, entry))
+                      << "the store was replaced by the one that did not restore";
+                  const DataBlob& kept = GetGlobalData()->Get("player", "oldLevel", DataValue()).AsBlob();
+                  EXPECT_TRUE(kept == blob) << kept.size << " bytes kept of " << blob.size;
+                  QuitReason = QUIT_TO_MENU;
+              }});
+        EXPECT_EQ(Played, (std::vector<std::string>{"1:MDiningX", "1:MDiningA"}));
+        EXPECT_EQ(notRestoredSaid(messages), 1);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), notRestored("MDiningA")), messages.end());
+    }
 }
 
 TEST_F(LevelSessionTest, TheTurnPassesWhenAPlayerLosesHisLastLife)
@@ -288,6 +377,62 @@ TEST_F(LevelSessionTest, ThePlayerWhoseGameGoesOnKeepsTheTurn)
           },
           [] { QuitReason = QUIT_TO_MENU; }});
     EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "1:MBridgeB"}));
+}
+
+// A two-player game saved and loaded again: when the turn passes, the
+// waiting player goes on with his own game, in his own level, even where
+// the turn passes without a death (a game over, the ending).
+TEST_F(LevelSessionTest, AfterALoadTheTurnPassesToTheWaitingPlayersOwnGame)
+{
+    NumLocalPlayers = 2;
+    play({die,
+          [] { exitTo("MBridgeB"); },
+          [] {
+              GameTicks = 4321;
+              GetSaveLoadManager()->StorePlayerGame();
+              ASSERT_EQ(GetSaveLoadManager()->SaveGame(2, "Two"), 1);
+              QuitReason = QUIT_TO_MENU;
+          }});
+    ASSERT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeA", "2:MBridgeB"}));
+    Played.clear();
+    NextStep = 0;
+    NumLocalPlayers = 1;  // as the main menu leaves it; the slot says two
+    LoadSlot = 2;
+    play({[] {
+              EXPECT_EQ(GameTicks, 4321u);
+              EXPECT_EQ(GetPlayerGlobalData(1)->Get("game", "levelName", DataValue()).AsString(), "MBridgeA");
+              loseLastLife();
+          },
+          [] {
+              EXPECT_EQ(LocalPlayer.m_lives, 2) << "the first player's own lives";
+              QuitReason = QUIT_TO_MENU;
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"2:MBridgeB", "1:MBridgeA"}));
+    EXPECT_EQ(notRestoredSaid(messages), 0);
+}
+
+// The turn passes to a player whose stored game does not rebuild his
+// level: that is said, his store keeps what it holds, and he plays his
+// level from its start.
+TEST_F(LevelSessionTest, ATurnWhoseGameCannotBeRestoredIsSaid)
+{
+    NumLocalPlayers = 2;
+    play({[] {
+              GlobalDataManager& second = *GetPlayerGlobalData(2);
+              second.Set("game", "levelName", DataValue::FromString("MBridgeB"));
+              second.Set("game", "NumEvents", DataValue::FromString("damaged"));
+              second.Set("switch", "door", DataValue::FromInt(1));
+              HotSeatChange = 1;
+              QuitReason = QUIT_LEVEL_COMPLETE;
+          },
+          [] {
+              EXPECT_EQ(GetGlobalData()->Get("switch", "door", DataValue()).AsInt(), 1);
+              QuitReason = QUIT_TO_MENU;
+          }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:MBridgeA", "2:MBridgeB"}));
+    EXPECT_EQ(notRestoredSaid(messages), 1);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), notRestored("MBridgeB")), messages.end());
+    EXPECT_EQ(HotSeatChange, 0);
 }
 
 TEST_F(LevelSessionTest, NextLevelNamesThatWouldLeaveTheFolderAreRefused)
