@@ -156,7 +156,12 @@ void QMPlay::Start()
             EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
-            r = JoinSession(list[0].instance, m_localName, &m_localId);
+            // With no game to spare, a full one is joined all the same: its
+            // host's refusal tells the player that the game is full.
+            host::NetGuid instance = list[0].instance;
+            if (instance == host::NetGuid{})
+                instance = FullSessionFound("");
+            r = JoinSession(instance, m_localName, &m_localId);
             SessionDebugOutput(r == DP_OK ? "join session OK\n" : "join session FAILED\n");
         }
     }
