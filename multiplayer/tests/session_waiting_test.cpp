@@ -142,9 +142,12 @@ TEST_F(SessionWaitingTest, WaitingPlayersAreSeatedInTheOrderTheyCame)
     ASSERT_TRUE(pumpUntil([&] { return eve.m_localSlot == 1 && fay.m_slots[1].id == eve.m_localId; }));
     EXPECT_EQ(fay.m_localSlot, -1);
     leave(*cy_);
-    ASSERT_TRUE(pumpUntil([&] { return fay.m_localSlot == 2 && eve.m_slots[2].id == fay.m_localId; }));
-    for (const QMPlay* s : {ada_, dot_, &eve, &fay})
-        EXPECT_EQ(seatsInUse(*s), 4);
+    ASSERT_TRUE(pumpUntil([&] {
+        return fay.m_localSlot == 2 && std::all_of(sessions_.begin(), sessions_.end(), [&](const auto& s) {
+                   return !s || (seatsInUse(*s) == 4 && s->m_slots[1].id == eve.m_localId &&
+                                 s->m_slots[2].id == fay.m_localId);
+               });
+    }));
 }
 
 }  // namespace
