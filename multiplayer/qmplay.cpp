@@ -320,6 +320,7 @@ void QMPlay::SetReady(u8 ready)
         startGame();
     if (!seated) {
         m_readyWhenSeated = ready;
+        SessionDebugOutput("Play is pressed without a seat: it counts once one is free\n");
         return;
     }
     sendToAll(EncodeMessage(ReadyMessage{static_cast<u32>(m_localSlot), ready}), true);
