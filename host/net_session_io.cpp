@@ -161,8 +161,9 @@ void NetSession::State::keepRoomForNewcomers()
 
 // What goes first: a link this player has let go of already, then one whose
 // peer has not said who it is, then one that is still being opened to us,
-// then a joiner that has not asked for his player; the oldest of its kind.
-// A player's link, and one this player opened itself, never goes.
+// then a joiner that has not asked for his player or a player whose word
+// from the host is still to come; the oldest of its kind. A player's link,
+// and one this player opened itself, never goes.
 bool NetSession::State::letGoOfAHalfOpenLink()
 {
     enum Rank { LetGo, Unknown, Arriving, Joiner, Kept };
@@ -184,7 +185,7 @@ bool NetSession::State::letGoOfAHalfOpenLink()
             rank = disconnecting(p) ? LetGo : Arriving;
             age = enet->serviceTime - p->lastReceiveTime;
         } else if (l->role == Link::Role::Unknown || l->role == Link::Role::Joiner) {
-            rank = l->closing ? LetGo : l->role == Link::Role::Unknown ? Unknown : Joiner;
+            rank = l->closing ? LetGo : l->role == Link::Role::Unknown && !l->hello ? Unknown : Joiner;
             age = t - l->since;
         }
         if (rank < best || (rank == best && rank != Kept && age > bestAge)) {
