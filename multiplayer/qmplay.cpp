@@ -232,9 +232,6 @@ void QMPlay::SendPosition()
     sendToAll(EncodeMessage(status), false);
 }
 
-// The table goes guaranteed: in the lobby nothing follows a lost one, and a
-// player would see the colours and levels of the moment before it for good.
-// Its bytes are the same either way.
 std::vector<u8> QMPlay::colourTableMessage() const
 {
     ColourTable table{};
@@ -244,6 +241,9 @@ std::vector<u8> QMPlay::colourTableMessage() const
     return EncodeMessage(table);
 }
 
+// The table goes guaranteed: in the lobby nothing follows a lost one, and a
+// player would see the colours and levels of the moment before it for good.
+// Its bytes are the same either way.
 void QMPlay::sendColourTable() { sendToAll(colourTableMessage(), true); }
 
 void QMPlay::SendSlots() { sendColourTable(); }
