@@ -93,8 +93,11 @@ void NetSession::State::service()
     lastService = ran;
     if (enet) {
         ENetEvent event;
-        while (enet && enet_host_service(enet, &event, 0) > 0)
+        while (enet && enet_host_service(enet, &event, 0) > 0) {
             handle(event);
+            keepRoomForNewcomers();
+        }
+        keepRoomForNewcomers();
     }
     dropFlooders();
     dropSilentLinks();
@@ -141,6 +144,64 @@ void NetSession::State::dropSilentLinks()
         enet_peer_disconnect_now(peer, 0);
         linkLost(&*silent);
     }
+}
+
+void NetSession::State::keepRoomForNewcomers()
+{
+    if (!enet)
+        return;
+    for (;;) {
+        std::size_t free = 0;
+        for (const ENetPeer* p = enet->peers; p < enet->peers + enet->peerCount; ++p)
+            free += p->state == ENET_PEER_STATE_DISCONNECTED;
+        if (free >= kFreeLinks || !letGoOfAHalfOpenLink())
+            return;
+    }
+}
+
+// What goes first: a link this player has let go of already, then one whose
+// peer has not said who it is, then one that is still being opened to us,
+// then a joiner that has not asked for his player or a player whose word
+// from the host is still to come; the oldest of its kind. A player's link,
+// and one this player opened itself, never goes.
+bool NetSession::State::letGoOfAHalfOpenLink()
+{
+    enum Rank { LetGo, Unknown, Arriving, Joiner, Kept };
+    auto disconnecting = [](const ENetPeer* p) {
+        return p->state == ENET_PEER_STATE_DISCONNECT_LATER || p->state == ENET_PEER_STATE_DISCONNECTING ||
+               p->state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT;
+    };
+    Rank best = Kept;
+    std::uint32_t bestAge = 0;
+    ENetPeer* victim = nullptr;
+    const std::uint32_t t = now();
+    for (ENetPeer* p = enet->peers; p < enet->peers + enet->peerCount; ++p) {
+        if (p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE)
+            continue;
+        const Link* l = static_cast<const Link*>(p->data);
+        Rank rank = Kept;
+        std::uint32_t age = 0;
+        if (!l) {
+            rank = disconnecting(p) ? LetGo : Arriving;
+            age = enet->serviceTime - p->lastReceiveTime;
+        } else if (l->role == Link::Role::Unknown || l->role == Link::Role::Joiner) {
+            rank = l->closing ? LetGo : l->role == Link::Role::Unknown && !l->hello ? Unknown : Joiner;
+            age = t - l->since;
+        }
+        if (rank < best || (rank == best && rank != Kept && age > bestAge)) {
+            best = rank;
+            bestAge = age;
+            victim = p;
+        }
+    }
+    if (!victim)
+        return false;
+    Link* l = static_cast<Link*>(victim->data);
+    victim->data = nullptr;
+    enet_peer_disconnect_now(victim, 0);
+    if (l)
+        linkLost(l);
+    return true;
 }
 
 bool NetSession::State::lostTouchWith(std::uint32_t id)
@@ -358,7 +419,7 @@ bool NetSession::State::openEnet()
         return true;
     initEnetOnce();
     ENetAddress address{ENET_HOST_TO_NET_32(settings.bindAddress), 0};
-    enet = enet_host_create(&address, kMaxMembers + 8, 2, 0, 0);
+    enet = enet_host_create(&address, kLinkSlots, 2, 0, 0);
     if (!enet)
         return false;
     enet->maximumPacketSize = kMaxFrame;

@@ -31,6 +31,12 @@ constexpr std::size_t kInboxLimit = 4096;   // messages waiting for the game, be
 constexpr std::size_t kBacklogLimit = 256;  // guaranteed frames for a player not linked yet
 constexpr std::size_t kHeldLimit = 64;      // frames of a link that has not been vouched for yet
 constexpr int kPollMs = 10;
+// The links one player holds at most: one to each other player, and room
+// beside them for peers that are still saying who they are.
+constexpr std::size_t kLinkSlots = kMaxMembers + 8;
+// Links kept free for newcomers: a peer that opens links and never finishes
+// the handshake can hold all the others, never these.
+constexpr std::size_t kFreeLinks = 2;
 // A session that has not answered a search for this long is forgotten.
 constexpr std::uint32_t kFoundLifetimeMs = 30000;
 // A socket bound to one address hears no broadcast, so the host listens for
@@ -164,6 +170,10 @@ struct NetSession::State {
     // time is dropped as if it had gone.
     void noteAnswers(Link& l);
     void dropSilentLinks();
+    // Keeps kFreeLinks links free: while fewer are, the link that has gone
+    // least far in its handshake and waited longest goes; a player's never.
+    void keepRoomForNewcomers();
+    bool letGoOfAHalfOpenLink();
     // Whether this player's own link to that player has gone quiet: no
     // answer for three heartbeats, where a live peer answers every one.
     bool lostTouchWith(std::uint32_t id);

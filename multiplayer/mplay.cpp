@@ -172,6 +172,8 @@ HRESULT Mplay::ConnectFromLobby(DPID* id, char* name, u32 size)
             if (instance == host::NetGuid{})
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        if (instance == host::NetGuid{})
+            instance = FullSessionFound(launch->sessionName);
         r = m_directPlay->join(instance);
         if (r == DP_OK)
             r = m_directPlay->createPlayer(player, id);
@@ -200,6 +202,20 @@ HRESULT Mplay::EnumSessions(SessionListEntry* list, u32 capacity, u32 flags)
         [&](const host::NetSessionInfo& s) { return EnumSessionsCallback(&s, 0, list, capacity); });
     EnumSessionsCallback(nullptr, DPESC_TIMEDOUT, list, capacity);
     return r;
+}
+
+host::NetGuid Mplay::FullSessionFound(const std::string& name)
+{
+    host::NetGuid found{};
+    if (!m_directPlay)
+        return found;
+    m_directPlay->enumSessions(kApplicationGuid, 0, DPENUMSESSIONS_ASYNC, [&](const host::NetSessionInfo& s) {
+        if ((!name.empty() && s.name != name) || s.maxPlayers == 0 || s.players < s.maxPlayers)
+            return true;
+        found = s.instance;
+        return false;
+    });
+    return found;
 }
 
 bool Mplay::EnumSessionsCallback(const host::NetSessionInfo* session, u32 flags, SessionListEntry* list, u32 capacity)

@@ -10,6 +10,7 @@
 #include "host/net_session.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using DPID = u32;
@@ -58,6 +59,10 @@ public:
     // Hosts or joins as the launch settings say; DPERR_NOTLOBBIED without them.
     HRESULT ConnectFromLobby(DPID* id, char* name, u32 size);
     HRESULT EnumSessions(SessionListEntry* list, u32 capacity, u32 flags);
+    // A session of the game that answered the searches but that they left
+    // out as full (of that name, unless it is empty); the zero id for none.
+    // Joining it all the same has its host say that the game is full.
+    host::NetGuid FullSessionFound(const std::string& name);
     // Files one session into the list, which stays in descending order of
     // instance ids; false (stop) on the final call that says the time is up.
     static bool EnumSessionsCallback(const host::NetSessionInfo* session, u32 flags, SessionListEntry* list,

@@ -96,6 +96,8 @@ void QMPlay::ResetSlots()
         s.colour = -1;
     }
     m_seatEvents = 0;
+    m_readyWhenSeated = 0;
+    m_toldWaiting = false;
     std::memset(m_vacatedAt, 0, sizeof m_vacatedAt);
     m_joinedAt.clear();
     m_hostId = m_localId = m_joinedHostId = 0;
@@ -156,7 +158,12 @@ void QMPlay::Start()
             EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             EnumSessions(list, kEnumCapacity, DPENUMSESSIONS_ASYNC);
-            r = JoinSession(list[0].instance, m_localName, &m_localId);
+            // With no game to spare, a full one is joined all the same: its
+            // host's refusal tells the player that the game is full.
+            host::NetGuid instance = list[0].instance;
+            if (instance == host::NetGuid{})
+                instance = FullSessionFound("");
+            r = JoinSession(instance, m_localName, &m_localId);
             SessionDebugOutput(r == DP_OK ? "join session OK\n" : "join session FAILED\n");
         }
     }
@@ -225,17 +232,19 @@ void QMPlay::SendPosition()
     sendToAll(EncodeMessage(status), false);
 }
 
-// The table goes guaranteed: in the lobby nothing follows a lost one, and a
-// player would see the colours and levels of the moment before it for good.
-// Its bytes are the same either way.
-void QMPlay::sendColourTable()
+std::vector<u8> QMPlay::colourTableMessage() const
 {
     ColourTable table{};
     std::memcpy(table.levelToggles, m_levelToggles, sizeof m_levelToggles);
     for (int i = 0; i < 4; ++i)
         table.colours[i] = m_slots[i].colour;
-    sendToAll(EncodeMessage(table), true);
+    return EncodeMessage(table);
 }
+
+// The table goes guaranteed: in the lobby nothing follows a lost one, and a
+// player would see the colours and levels of the moment before it for good.
+// Its bytes are the same either way.
+void QMPlay::sendColourTable() { sendToAll(colourTableMessage(), true); }
 
 void QMPlay::SendSlots() { sendColourTable(); }
 
@@ -299,15 +308,34 @@ void QMPlay::startIfEveryoneReady()
         startGame();
 }
 
+// A press without a seat names none: it is kept for the seat to come.
 void QMPlay::SetReady(u8 ready)
 {
-    if (validSlot(static_cast<u32>(m_localSlot)))
+    const bool seated = validSlot(static_cast<u32>(m_localSlot));
+    if (seated)
         m_slots[m_localSlot].ready = ready;
     if (!everyoneReady())
         chat("Waiting for other players...");
     if (m_host && everyoneReady())
         startGame();
+    if (!seated) {
+        m_readyWhenSeated = ready;
+        SessionDebugOutput("Play is pressed without a seat: it counts once one is free\n");
+        return;
+    }
     sendToAll(EncodeMessage(ReadyMessage{static_cast<u32>(m_localSlot), ready}), true);
+}
+
+// Seated in the lobby after pressing play while he waited, the player is
+// ready: his lobby took the press and offers no second one. A host presses
+// again with its choice of levels, and once the match is under way a press
+// counts for nothing.
+void QMPlay::pressAgainOnceSeated()
+{
+    if (!m_readyWhenSeated || m_host || m_levelStarted || !validSlot(static_cast<u32>(m_localSlot)))
+        return;
+    m_readyWhenSeated = 0;
+    SetReady(1);
 }
 
 void QMPlay::resetLocalSlotForLevel()
@@ -326,6 +354,7 @@ void QMPlay::resetLocalSlotForLevel()
 void QMPlay::levelStarts()
 {
     m_levelStarted = true;
+    m_readyWhenSeated = 0;
     for (QMPlaySlot& s : m_slots) {
         s.ready = 0;
         s.sitsOut = 0;
@@ -383,6 +412,14 @@ i32 QMPlay::seatOf(DPID id) const
     return -1;
 }
 
+i32 QMPlay::firstFreeSeat() const
+{
+    for (i32 i = 0; i < 4; ++i)
+        if (!m_slots[i].inUse)
+            return i;
+    return -1;
+}
+
 // A player's new seat. One seated while a level is under way plays from the
 // next level on: until then no board waits for him and none shows him.
 void QMPlay::seatNew(i32 slot, DPID id)
@@ -406,6 +443,7 @@ void QMPlay::seatNew(i32 slot, DPID id)
 void QMPlay::takeLocalSeat(i32 slot)
 {
     m_localSlot = slot;
+    m_toldWaiting = false;
     char line[32];
     std::snprintf(line, sizeof line, "You have seat %d\n", slot);
     SessionDebugOutput(line);
@@ -444,19 +482,48 @@ bool QMPlay::unseatPlayer(DPID id)
 void QMPlay::AddPlayer(const u8* message, u32 size)
 {
     const DPID id = SystemMessagePlayerId(message, size);
-    // A copy that took over as host may have seated him already.
+    // A copy that took over as host, or a seat that freed before his join
+    // was read, may have seated him already.
     if (id == 0 || seatOf(id) >= 0)
         return;
-    i32 slot = -1;
-    for (i32 i = 0; i < 4 && slot < 0; ++i)
-        if (!m_slots[i].inUse)
-            slot = i;
+    const i32 slot = firstFreeSeat();
     if (slot < 0)
-        return;
+        return keepWaiting(id, SystemMessagePlayerName(message, size));
     seatPlayer(slot, id);
     sessionNotifications.PlayersChanged();
     sendColourTable();
     sessionNotifications.SlotsChanged();
+}
+
+// Every seat is taken: the player waits in the lobby for the first that
+// frees. He is shown the seats and their colours, so that his lobby shows
+// who plays and tells him that he waits; the host's lobby says so too.
+void QMPlay::keepWaiting(DPID id, const std::string& name)
+{
+    for (i32 i = 0; i < 4; ++i)
+        sendTo(id, EncodeMessage(SlotAssignment{m_localId, m_slots[i].id, i, 1}));
+    sendTo(id, colourTableMessage());
+    char line[96];
+    std::snprintf(line, sizeof line, "\"%s\" waits for a free seat.", name.c_str());
+    SessionDebugOutput(line);
+    chat(line);
+}
+
+// The players the session has who hold no seat wait for one: the free
+// seats, lowest first, go to them in the order they joined.
+bool QMPlay::seatWaitingPlayers()
+{
+    bool seated = false;
+    for (DPID id : SessionPlayers()) {
+        if (seatOf(id) >= 0)
+            continue;
+        const i32 slot = firstFreeSeat();
+        if (slot < 0)
+            break;
+        seatPlayer(slot, id);
+        seated = true;
+    }
+    return seated;
 }
 
 void QMPlay::RemovePlayer(const u8* message, u32 size)
@@ -464,8 +531,24 @@ void QMPlay::RemovePlayer(const u8* message, u32 size)
     const DPID id = SystemMessagePlayerId(message, size);
     unseatPlayer(id);
     sendToAll(EncodeMessage(SlotAssignment{m_localId, id, -1, 0}), true);
+    const bool seated = seatWaitingPlayers();
     sessionNotifications.PlayersChanged();
+    if (seated) {
+        sendColourTable();
+        sessionNotifications.SlotsChanged();
+    }
     startIfEveryoneReady();
+}
+
+// A copy that finds every seat another's waits for one, and says so once.
+void QMPlay::noteWaiting()
+{
+    if (m_host || m_toldWaiting || validSlot(static_cast<u32>(m_localSlot)) || firstFreeSeat() >= 0)
+        return;
+    m_toldWaiting = true;
+    const char* line = "Every seat is taken: you have the first one that frees.";
+    SessionDebugOutput(line);
+    chat(line);
 }
 
 // The seat the old host gave a player: the first that was free when he
@@ -521,6 +604,7 @@ void QMPlay::takeOverAsHost()
     }
     if (validSlot(static_cast<u32>(m_localSlot)))
         m_slots[m_localSlot].ready = 0;
+    m_readyWhenSeated = 0;
     if (seated)
         sendColourTable();
     sessionNotifications.PlayersChanged();
@@ -669,6 +753,8 @@ void QMPlay::onSlotAssignment(const u8* message, DPID from)
             }
     }
     sessionNotifications.PlayersChanged();
+    pressAgainOnceSeated();
+    noteWaiting();
 }
 
 void QMPlay::onColourRequest(const u8* message, DPID from)
@@ -716,6 +802,14 @@ void QMPlay::onStartLevel(const u8* message, DPID from)
     const char* level = s.levelName[0] ? FindNetworkLevel(s.levelName) : "";
     if (!level || std::strlen(s.levelName) >= kNetLevelNameSize)
         return;
+    // Without a seat this copy has no part in the level: it waits on in the
+    // lobby, and a seat it takes now is for the next level.
+    if (!validSlot(static_cast<u32>(m_localSlot))) {
+        ++m_levelIndex;
+        levelStarts();
+        SessionDebugOutput("A level starts without this player: he has no seat\n");
+        return;
+    }
     ResetLevelTimer();
     ++m_levelIndex;
     levelStarts();

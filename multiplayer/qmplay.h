@@ -14,12 +14,21 @@
 // leaves his seat on every copy, at once, and a copy that becomes the host
 // makes its table the session's before it goes on. Every copy keeps the
 // ready presses it hears, so that a new host knows who is ready.
+//
+// A player who joins when every seat is taken waits in the lobby without
+// one: the host shows him the seats and his lobby says that he waits. The
+// first seat that frees goes to the player who has waited longest (one back
+// after a crash takes his own seat once his old self is dropped), and a
+// press of play made while waiting counts once he is seated. A copy without
+// a seat never enters a level.
 #pragma once
 
 #include "multiplayer/mplay.h"
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 constexpr i32 kNetLevelSlots = 5;
 constexpr u32 kNetLevelNameSize = 32;
@@ -76,6 +85,10 @@ public:
     bool m_levelStarted = false;
 
 private:
+    // A press of play made while every seat was another's.
+    u8 m_readyWhenSeated = 0;
+    // This copy's player has been told that he waits for a seat.
+    bool m_toldWaiting = false;
     // What the seats have seen, as one count of joins and vacated seats: a
     // new host seats a player it never heard seated where the old host
     // would have put him, in a seat that was free when he joined.
@@ -86,6 +99,7 @@ private:
     void sendToAll(const std::vector<u8>& message, bool guaranteed);
     void sendTo(DPID to, const std::vector<u8>& message);
     void fetchSlotName(i32 slot, DPID id);
+    std::vector<u8> colourTableMessage() const;
     void sendColourTable();
     bool colourHeld(i32 colour) const;
     void giveColour(i32 slot, i32 colour);
@@ -93,6 +107,11 @@ private:
     void startGame();
     void startIfEveryoneReady();
     i32 seatOf(DPID id) const;
+    i32 firstFreeSeat() const;
+    void keepWaiting(DPID id, const std::string& name);
+    bool seatWaitingPlayers();
+    void noteWaiting();
+    void pressAgainOnceSeated();
     void seatNew(i32 slot, DPID id);
     void seatPlayer(i32 slot, DPID id);
     void takeSeat(i32 slot, DPID id);

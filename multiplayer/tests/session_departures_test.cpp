@@ -322,6 +322,49 @@ TEST_F(SessionDeparturesTest, ACopyStoppedPastTheKeepAliveKnowsItWasDropped)
     EXPECT_EQ(seatsInUse(ada), 2);
 }
 
+// Cy's game dies and he starts it again before the others have dropped his
+// old self: the launcher's session takes him in, but every seat is taken,
+// so he waits. When the keep-alive drops his old self he has his seat back,
+// with the colour he had. (His old copy is killed only once the new one
+// waits, so that on however busy a machine the keep-alive cannot drop it
+// before the new one is in; the host cannot tell the two orders apart.)
+TEST_F(SessionDeparturesTest, APlayerBackAfterACrashHasHisSeatOnceHisOldSelfIsDropped)
+{
+    ChildProcess oldCy([&] {
+        QMPlay& self = joinAfter("Cy", 2);
+        pumpUntil([&] { return self.m_localSlot == 2; });
+        self.RequestColour(2);
+        pumpForEver(self);
+    });
+    ASSERT_TRUE(oldCy.started());
+    // The host drops the old copy soon; the others keep theirs.
+    const std::uint32_t usual = keepAliveMs;
+    keepAliveMs = 4000;
+    QMPlay& ada = host("Ada", 6);
+    keepAliveMs = usual;
+    QMPlay& bea = join("Bea");
+    ASSERT_TRUE(pumpUntil([&] { return ada.m_slots[2].colour == 2 && seatsInUse(bea) == 3; }));
+    QMPlay& dot = joinAfter("Dot", 3);
+    ASSERT_TRUE(pumpUntil([&] { return dot.m_localSlot == 3 && seatsInUse(dot) == 4 && seatsInUse(bea) == 4; }));
+    const DPID oldId = ada.m_slots[2].id;
+
+    QMPlay& cy = join("Cy");
+    ASSERT_TRUE(pumpUntil([&] { return chatHas("Every seat is taken") && seatsInUse(cy) == 4; }));
+    EXPECT_EQ(cy.m_localSlot, -1);
+    EXPECT_TRUE(chatHas("\"Cy\" waits for a free seat."));
+    EXPECT_TRUE(listed(ada, oldId));
+
+    oldCy.kill();
+    ASSERT_TRUE(pumpUntil([&] {
+        return cy.m_localSlot == 2 && ada.m_slots[2].id == cy.m_localId && bea.m_slots[2].id == cy.m_localId &&
+               dot.m_slots[2].id == cy.m_localId && bea.m_slots[2].colour == 2 && cy.m_slots[2].colour == 2;
+    }));
+    EXPECT_FALSE(listed(ada, oldId));
+    EXPECT_EQ(ada.m_slots[2].colour, 2);
+    for (const QMPlay* s : {&ada, &bea, &cy, &dot})
+        EXPECT_EQ(seatsInUse(*s), 4);
+}
+
 // The host's own lobby redraws the seat of a player who leaves, as the
 // others' lobbies do.
 TEST_F(SessionDeparturesTest, TheHostsLobbyIsToldOfADepartedPlayersSeat)

@@ -82,6 +82,20 @@ private:
     std::uint16_t saved_;
 };
 
+// A game whose session holds as many players as it takes.
+struct FullGame {
+    explicit FullGame(std::uint32_t players)
+    {
+        for (std::uint32_t i = 0; i < players; ++i) {
+            peers.push_back(std::make_unique<host::testing::TestPeer>(discoveryPort));
+            const std::string name = "P" + std::to_string(i);
+            EXPECT_EQ(i == 0 ? peers[0]->host(kApplicationGuid, name, players) : peers[i]->join(kApplicationGuid, name),
+                      DP_OK);
+        }
+    }
+    std::vector<std::unique_ptr<host::testing::TestPeer>> peers;
+};
+
 TEST_F(SessionTest, ANetworkGameThatDoesNotStartSaysWhy)
 {
     testing_support::ScopedEnv noLauncher("MIRTHWICK_LOBBY", nullptr);
@@ -107,6 +121,20 @@ TEST_F(SessionTest, ANetworkGameThatDoesNotStartSaysWhy)
          "The network game could not be joined: the host did not answer."},
         {"mirthwick -lobby -host", [] { return std::make_shared<PortTaken>(); },
          "The network game could not be hosted: the network could not be opened (is its port taken?)."},
+        // The searches leave a full game out; the player is told it is full,
+        // not that there is none: a fifth beside "-lobby -host" and its
+        // three guests, and one whom a launcher sends to a full game.
+        {"mirthwick -lobby", [] { return std::make_shared<FullGame>(4); },
+         "The network game could not be joined: the game is full."},
+        {"mirthwick -lobby",
+         [] {
+             struct LauncherJoin {
+                 testing_support::ScopedEnv lobby{"MIRTHWICK_LOBBY", "join"};
+                 FullGame game{2};
+             };
+             return std::make_shared<LauncherJoin>();
+         },
+         "The network game could not be joined: the game is full."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

@@ -80,11 +80,12 @@ protected:
         winCommandLine = commandLine.data();
     }
 
-    // A copy of the game hosting "testsession" as "-lobby -host" makes it.
-    QMPlay& host(const char* name)
+    // A copy of the game hosting "testsession" as "-lobby -host" makes it,
+    // for four players; a launcher's session holds six.
+    QMPlay& host(const char* name, i32 maxPlayers = 4)
     {
         QMPlay& s = connected(name);
-        EXPECT_EQ(s.HostSession("testsession", name, &s.m_localId, 4), DP_OK);
+        EXPECT_EQ(s.HostSession("testsession", name, &s.m_localId, maxPlayers), DP_OK);
         s.m_localSlot = 0;
         s.m_hostId = s.m_localId;
         s.m_slots[0].id = s.m_localId;

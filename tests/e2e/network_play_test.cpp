@@ -537,4 +537,62 @@ TEST(NetworkLobby, ANewHostPressesPlayAndTheMatchStarts)
         EXPECT_TRUE(copy->Logged(kFirstLevel)) << copy->Name() << "'s log ends:" << copy->LogTail();
 }
 
+// A launcher's session holds six players for the four seats. Alice, Bob,
+// Carol and Dave take the seats; Eve and Fay join after them, find every
+// seat taken and wait in the lobby, told so. Eve presses play while she
+// waits, and so do Alice, Bob and Carol; Dave leaves without pressing it.
+// Eve, who came first of the two, takes his seat, her press counts, and the
+// first level starts for the four seated; Fay hears it start and stays in
+// the lobby, for no copy without a seat enters a level.
+TEST(NetworkLobby, PlayersBeyondTheFourSeatsWaitAndTheFirstTakesTheSeatThatFrees)
+{
+    const std::string kWaits = "Every seat is taken";
+    const std::string kPressKept = "Play is pressed without a seat";
+    const std::string kStartsWithout = "A level starts without this player";
+    const std::string kLevelLoads = "Loading Level";
+    Copy alice("Alice"), bob("Bob"), carol("Carol"), dave("Dave"), eve("Eve"), fay("Fay");
+    const std::initializer_list<const Copy*> all = {&alice, &bob, &carol, &dave, &eve, &fay};
+    alice.Script({{"\"Fay\" waits for a free seat", kTickFirstLevel + click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    for (Copy* copy : {&bob, &carol})
+        copy->Script({{joined("Fay"), click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    dave.Script({});
+    eve.Script({{kWaits, click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    fay.Script({});
+    const host::testing::ReservedUdpPort port;
+    const auto deadline = Clock::now() + kLobbyLimit;
+    alice.Start(lobbySettings(port, "host"));
+    bool going = waitFor("Alice's lobby", [&] { return alice.Logged(kLobbyShown); }, deadline, all);
+    for (Copy* copy : {&bob, &carol, &dave, &eve, &fay}) {
+        if (!going)
+            break;
+        copy->Start(lobbySettings(port, "join"));
+        going = waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline, all);
+    }
+    going = going && waitFor("every press but Dave's", [&] {
+        return alice.Logged(readyLine("Bob")) && alice.Logged(readyLine("Carol")) && bob.Logged(readyLine("Alice")) &&
+               eve.Logged(kPressKept) && fay.Logged(kWaits);
+    }, deadline, all);
+    if (going) {
+        EXPECT_FALSE(alice.Logged(kFirstLevel)) << "the level started before Dave left";
+        dave.Close();
+    }
+    for (Copy* copy : {&alice, &bob, &carol, &dave, &eve})
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n"
+                                                                 << copy->Output() << "\nits log ends:"
+                                                                 << copy->LogTail();
+    going = going && waitFor("Fay to hear the level start", [&] { return fay.Logged(kStartsWithout); }, deadline, all);
+    fay.Close();
+    EXPECT_EQ(fay.Wait(going ? deadline : Clock::now()), 0) << fay.Output() << "\nits log ends:" << fay.LogTail();
+
+    for (const Copy* copy : {&eve, &fay}) {
+        EXPECT_TRUE(copy->Logged(kWaits)) << copy->Name() << "'s log ends:" << copy->LogTail();
+        EXPECT_TRUE(alice.Logged("\"" + copy->Name() + "\" waits for a free seat.")) << copy->Name();
+    }
+    EXPECT_TRUE(eve.Logged("You have seat 3")) << eve.LogTail();
+    for (const Copy* copy : {&alice, &bob, &carol, &eve})
+        EXPECT_TRUE(copy->Logged(kFirstLevel)) << copy->Name() << "'s log ends:" << copy->LogTail();
+    for (const Copy* copy : {&dave, &fay})
+        EXPECT_FALSE(copy->Logged(kLevelLoads)) << copy->Name() << " entered a level without a seat";
+}
+
 }  // namespace

@@ -1,0 +1,137 @@
+// What a copy does with the session's messages in the order they came,
+// however long after they came it reads them. A copy's game reads nothing
+// until the test has it read, one message at a time, so that the session
+// layer has moved on (a host gone, the next one named) before the game
+// reads what was said before: no race decides the order.
+#include "engine/little_endian.h"
+#include "multiplayer/qmplay_messages.h"
+#include "multiplayer/tests/session_testing.h"
+
+#include <algorithm>
+
+namespace {
+
+using session_testing::discoveryPort;
+using session_testing::SessionTest;
+
+constexpr u32 kAppMessage = 0xFFFFFFFFu;
+
+// Reads the copy's next waiting message and hands it on as ReceiveMessages
+// does; the system message's type, or kAppMessage for a player's.
+u32 readNext(QMPlay& s)
+{
+    DPID from = 0, to = 0;
+    const u8* data = nullptr;
+    u32 size = 0;
+    HRESULT r = DPERR_BUFFERTOOSMALL;
+    while (r == DPERR_BUFFERTOOSMALL)
+        r = s.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
+    EXPECT_EQ(r, DP_OK);
+    if (r != DP_OK)
+        return 0;
+    if (from != DPID_SYSMSG) {
+        s.HandleAppMessage(data, size, from, to);
+        return kAppMessage;
+    }
+    const u32 type = loadU32(data);
+    s.HandleSystemMessage(data, size, from, to);
+    return type;
+}
+
+u32 waiting(QMPlay& s)
+{
+    u32 n = 0;
+    s.GetMessageCount(s.m_localId, &n);
+    return n;
+}
+
+class SessionOrderTest : public SessionTest {
+protected:
+    // The host seats a player, to everyone.
+    void seat(host::testing::TestPeer& boss, DPID id, i32 slot)
+    {
+        const auto m = EncodeMessage(SlotAssignment{boss.id, id, slot, 1});
+        ASSERT_EQ(boss.session->send(boss.id, DPID_ALLPLAYERS, DPSEND_GUARANTEED, m.data(), static_cast<u32>(m.size())),
+                  DP_OK);
+    }
+
+    static void leaveSession(host::testing::TestPeer& p)
+    {
+        p.session->destroyPlayer(p.id);
+        p.session->close();
+    }
+};
+
+// The host seats Bea and Cy and leaves. Bea reads his seats only after the
+// session layer has named her the host: they are his words all the same,
+// and she takes over with Cy in the seat the old host gave him.
+TEST_F(SessionOrderTest, SeatsFromTheOldHostReadAfterHeLeftStillCount)
+{
+    host::testing::TestPeer boss(discoveryPort);
+    ASSERT_EQ(boss.host(kApplicationGuid, "Boss"), DP_OK);
+    QMPlay& bea = join("Bea");
+    QMPlay& cy = join("Cy");
+    ASSERT_TRUE(boss.waitForSystem(DPSYS_CREATEPLAYERORGROUP, cy.m_localId));
+    seat(boss, boss.id, 0);
+    seat(boss, bea.m_localId, 1);
+    seat(boss, cy.m_localId, 2);
+    // Cy's word that Cy joined, and the three seats, wait for Bea's game.
+    ASSERT_TRUE(host::testing::eventually([&] { return waiting(bea) == 4; }));
+    ASSERT_TRUE(host::testing::eventually([&] {
+        cy.ReceiveMessages();
+        return cy.m_localSlot == 2 && cy.m_slots[1].inUse;
+    }));
+
+    leaveSession(boss);
+    ASSERT_TRUE(host::testing::eventually([&] {
+        return bea.SessionHostId() == bea.m_localId && cy.SessionHostId() == bea.m_localId && waiting(bea) == 6;
+    }));
+    std::vector<u32> read;
+    while (waiting(bea) > 0)
+        read.push_back(readNext(bea));
+    EXPECT_EQ(read, (std::vector<u32>{DPSYS_CREATEPLAYERORGROUP, kAppMessage, kAppMessage, kAppMessage,
+                                      DPSYS_DESTROYPLAYERORGROUP, DPSYS_HOST}));
+    EXPECT_TRUE(bea.m_host);
+    EXPECT_EQ(bea.m_localSlot, 1);
+    EXPECT_EQ(bea.m_slots[2].id, cy.m_localId);
+    EXPECT_FALSE(bea.m_slots[0].inUse);
+    ASSERT_TRUE(pumpUntil([&] { return cy.m_hostId == bea.m_localId && !cy.m_slots[0].inUse; }));
+    EXPECT_EQ(cy.m_localSlot, 2) << "the new host moved Cy from the seat the old host gave him";
+    EXPECT_EQ(cy.m_slots[1].id, bea.m_localId);
+}
+
+// Dot leaves just after the host, before Bea's game has read either
+// departure. When Bea takes over she already finds Dot gone from the
+// session: her table drops his seat at once, before his own departure is
+// read.
+TEST_F(SessionOrderTest, ANewHostDropsTheSeatOfAPlayerTheSessionNoLongerHas)
+{
+    host::testing::TestPeer boss(discoveryPort);
+    ASSERT_EQ(boss.host(kApplicationGuid, "Boss"), DP_OK);
+    QMPlay& bea = join("Bea");
+    host::testing::TestPeer dot(discoveryPort);
+    ASSERT_EQ(dot.join(kApplicationGuid, "Dot"), DP_OK);
+    ASSERT_TRUE(boss.waitForSystem(DPSYS_CREATEPLAYERORGROUP, dot.id));
+    seat(boss, boss.id, 0);
+    seat(boss, bea.m_localId, 1);
+    seat(boss, dot.id, 2);
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && bea.m_slots[0].inUse && bea.m_slots[2].inUse; }));
+
+    leaveSession(boss);
+    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionHostId() == bea.m_localId; }));
+    leaveSession(dot);
+    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionPlayers() == std::vector<DPID>{bea.m_localId}; }));
+    u32 type = 0;
+    while (type != DPSYS_HOST && waiting(bea) > 0)
+        type = readNext(bea);
+    ASSERT_EQ(type, DPSYS_HOST);
+    EXPECT_TRUE(bea.m_host);
+    EXPECT_FALSE(bea.m_slots[2].inUse) << "the new host still seats Dot, whom the session no longer has";
+    EXPECT_FALSE(bea.m_slots[0].inUse);
+    EXPECT_EQ(bea.m_localSlot, 1);
+    ASSERT_EQ(waiting(bea), 1u) << "Dot's departure is still to be read";
+    EXPECT_EQ(readNext(bea), DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_FALSE(bea.m_slots[2].inUse);
+}
+
+}  // namespace
