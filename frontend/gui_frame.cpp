@@ -11,6 +11,7 @@
 #include "frontend/smack_window.h"
 #include "gameplay/input_bindings.h"
 #include "platform/input.h"
+#include "platform/video.h"
 #include "platform/window.h"
 
 namespace {
@@ -192,6 +193,18 @@ void CGuiManager::RenderFrame()
     if (vidBitsPerPixel != 16)
         return;
     GuiDrawing = 1;
+    // Nothing to draw, the cursor where it was, and the frame shown last
+    // ours: it is shown again as it is.
+    const DrawnState drawn{theKGuiDesktop, m_waitCursor ? m_waitCursorImage : m_cursorImage, GuiCursorX, GuiCursorY,
+                           m_cursorShown, vidGameWidth, vidGameHeight};
+    const bool unchanged = drawn == m_drawn && m_drawnPresent == vidPresentCount() && theKGuiDesktop &&
+                           !theKGuiDesktop->NeedsRender();
+    if (unchanged && vidPresentHeld()) {
+        m_drawnPresent = vidPresentCount();
+        GuiDrawing = 0;
+        return;
+    }
+    m_drawn = DrawnState{};
     if (BeginFrame(0) && FramePixels) {
         KGfxMemorySurface surface;
         if (surface.Attach(vidGameWidth, vidGameHeight, KGFX_FORMAT_565, static_cast<u32>(FramePitch), FramePixels) &&
@@ -200,7 +213,10 @@ void CGuiManager::RenderFrame()
             surface.Unlock();
         }
         EndFrame();
-        PresentFrame(0);
+        if (PresentFrame(0)) {
+            m_drawn = drawn;
+            m_drawnPresent = vidPresentCount();
+        }
     }
     GuiDrawing = 0;
 }
@@ -209,7 +225,7 @@ void CGuiManager::WaitForNextTick()
 {
     // With time from an input script every frame is due at once.
     while (winGetTicks() == m_lastFrameTick && !winQuitFlag)
-        winSleep(1);
+        winSleepTowardNextTick();
     m_lastFrameTick = winGetTicks();
 }
 

@@ -205,7 +205,11 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
     const bool paletteChanged =
         frame.bpp == 8 && !own && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
     const bool formatChanged = window.shownBpp != frame.bpp || (frame.bpp == 16 && window.shownFormat16 != frame.format16);
-    if (window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale) {
+    const bool whole = window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale;
+    // A held frame is the one `shown` holds.
+    if (!whole && frame.change == FrameChange::Held)
+        return false;
+    if (whole || frame.change == FrameChange::Moved) {
         if (!own) {
             window.shown.resize(bytes);
             window.shownBpp = frame.bpp;
