@@ -24,7 +24,6 @@ class DataStore;
 class KGfxBitmapFont;
 class KGfxImage;
 class KGfxSurface;
-class KGuiDesktop;
 class KGuiWindow;
 struct ScreenClass;
 
@@ -211,19 +210,6 @@ private:
 
     u32 m_lastFrameTick = 0xFFFFFFFF;
     bool m_inFallback = false;
-    // What the frame presented last was drawn from, and the platform's
-    // present count after it: while neither moves and the desktop has
-    // nothing to draw, that frame is shown again.
-    struct DrawnState {
-        const KGuiDesktop* desktop = nullptr;
-        const KGfxImage* cursor = nullptr;
-        i32 cursorX = 0, cursorY = 0;
-        u8 cursorShown = 0;
-        u32 width = 0, height = 0;
-        bool operator==(const DrawnState&) const = default;
-    };
-    DrawnState m_drawn;
-    u32 m_drawnPresent = 0;
 };
 
 // The one manager, null before StartGuiManager and after StopGuiManager.

@@ -30,6 +30,7 @@
 #include "gameplay/render_viewport.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/present.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "platform/window.h"
@@ -38,6 +39,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 i32 BackBufferClearCount = 0;
 u32 FrameCounter = 0;
@@ -156,7 +158,23 @@ struct PassState {
     i32 announcedPlayer = -1;
     // What the frame shown last was drawn from, while it is still shown.
     std::optional<PictureInputs> drawnFrom;
+    // The whole pixel the one view's top-left corner was at in that frame.
+    std::optional<std::pair<i32, i32>> viewAt;
 };
+
+// A view that moved by a pixel or more changes about every row of the
+// frame: the present is told so, and converts them all without comparing.
+void hintViewMoved(PassState& state)
+{
+    if (ViewportCount != 1 || !localPlayerShown()) {
+        state.viewAt.reset();
+        return;
+    }
+    const std::pair<i32, i32> at{LocalPlayer.CameraX >> 16, LocalPlayer.CameraY >> 16};
+    if (state.viewAt && *state.viewAt != at)
+        vidHintFrameMoved();
+    state.viewAt = at;
+}
 
 void runTicks(i32 count, bool serverAway)
 {
@@ -215,6 +233,7 @@ void drawFrame(PassState& state)
     if (ViewportCount > 1)
         DrawViewportDivider();
     countFrame(state, hold);
+    hintViewMoved(state);
     gameLoopPlatform.endFrame();
     if (hold)
         state.drawnFrom = inputs;

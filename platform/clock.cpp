@@ -3,6 +3,8 @@
 // tick clock does not drift against the millisecond clock.
 #include "platform/input.h"
 
+#include "platform/clock.h"
+
 #include "host/clock.h"
 #include "host/input_script.h"
 #include "host/movie.h"

@@ -33,10 +33,6 @@ void winClockFrameDrawn();
 void winClockAdvance(u32 ms);
 void winClockPumpPass();
 bool winClockScripted();
-// Sleeps until the tick clock moves on: on the monotonic clock, in one
-// sleep; with scripted time or another counter, a millisecond, as
-// winSleep(1) does.
-void winSleepTowardNextTick();
 
 // Random table.
 void rndSeed(u32 seed);

@@ -2,6 +2,8 @@
 // window mode's back buffer shown in the window; and the frame rate.
 #include "platform/video.h"
 
+#include "platform/present.h"
+
 #include "host/sdl_present.h"
 #include "platform/input.h"
 #include "platform/video_internal.h"

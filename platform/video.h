@@ -143,15 +143,6 @@ int vidGetFrameRate();
 bool vidPresent(VidBlit* blit);
 bool vidFlip();
 void vidPaintWindow();
-// Shows again the frame presented last, which nothing has drawn over since,
-// as a present does (the frame rate and a scripted clock count it) but with
-// nothing to convert; false, and nothing done, when that frame is gone.
-bool vidPresentHeld();
-// Presents so far, held ones with them.
-u32 vidPresentCount();
-// Tells the next present that the whole view moved since the last one, so
-// that its rows are converted without being compared.
-void vidHintFrameMoved();
 
 // The current mode list (after vidBuildModeList), best first.
 const std::vector<VidMode>& vidModeList();
