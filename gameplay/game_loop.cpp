@@ -14,8 +14,6 @@
 #include "gamedata/cd_player.h"
 #include "gameplay/camera.h"
 #include "gameplay/command_line.h"
-#include "gameplay/display_registry.h"
-#include "gameplay/display_switches.h"
 #include "gameplay/event_spawner.h"
 #include "gameplay/game_keys.h"
 #include "gameplay/game_state.h"
@@ -36,7 +34,6 @@
 #include "platform/window.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -76,7 +73,7 @@ void endFrame()
     PresentFrame(0);
 }
 
-const GameLoopPlatform kPlatform = {winGetTicks, sleepUntilTick, beginFrame, endFrame, sndSetVolumes, vidPresentHeld};
+const GameLoopPlatform kPlatform = {winGetTicks, sleepUntilTick, beginFrame, endFrame, sndSetVolumes};
 
 bool localPlayerShown()
 {
@@ -107,58 +104,10 @@ bool ticksRun()
     return holding == 0 && !GamePaused;
 }
 
-// What a frame of play is drawn from: the level's state, which only a tick
-// changes (counted by GameTicks), the local player's record, the hold, the
-// display's switches and the screen. A frame drawn from the same inputs as
-// the last one is the same picture.
-struct PictureInputs {
-    u32 gameTicks = 0;
-    u8 paused = 0, appState = 0;
-    i32 clearCount = 0, viewports = 0, currentPlayer = 0, localPlayers = 0;
-    u32 width = 0, height = 0, bpp = 0, pixelFormat = 0;
-    u8 switches[5] = {};
-    std::array<u8, sizeof(Tplayer)> player{};
-    bool operator==(const PictureInputs&) const = default;
-};
-
-PictureInputs pictureInputs()
-{
-    PictureInputs in;
-    in.gameTicks = GameTicks;
-    in.paused = GamePaused;
-    in.appState = winAppState;
-    in.clearCount = BackBufferClearCount;
-    in.viewports = ViewportCount;
-    in.currentPlayer = CurrentPlayer;
-    in.localPlayers = NumLocalPlayers;
-    in.width = vidGameWidth;
-    in.height = vidGameHeight;
-    in.bpp = vidBitsPerPixel;
-    in.pixelFormat = vidPixelFormat.code;
-    const u8 switches[] = {UseMmx, HardwareAcceleration, AmbientLighting, TexturedBackground, LowDetail};
-    std::memcpy(in.switches, switches, sizeof in.switches);
-    // The record's bytes as they are: any field the frame reads is among them.
-    const auto* player = reinterpret_cast<const u8*>(&LocalPlayer);
-    std::copy_n(player, sizeof(Tplayer), in.player.begin());
-    return in;
-}
-
-// Whether the frame of a held game may be shown again instead of drawn: it
-// would be drawn from what the last one was drawn from. Never where the
-// frame shows a clock (a bonus room's time) or the other players of a
-// network game, which move while nothing ticks here.
-bool frameHeld(const std::optional<PictureInputs>& lastDrawn, bool hold)
-{
-    return hold && lastDrawn && LocalPlayer.m_bonusTime <= 0 && !GetMPlay()->m_inSession && NetGameMode == 0 &&
-           *lastDrawn == pictureInputs();
-}
-
 struct PassState {
     bool soundHeld = false;
     i32 announcedPlayer = -1;
-    // What the frame shown last was drawn from, while it is still shown.
-    std::optional<PictureInputs> drawnFrom;
-    // The whole pixel the one view's top-left corner was at in that frame.
+    // The whole pixel the one view's top-left corner was at in the last frame.
     std::optional<std::pair<i32, i32>> viewAt;
 };
 
@@ -194,35 +143,10 @@ void runTicks(i32 count, bool serverAway)
     }
 }
 
-// The frame-rate extremes, and the sound faded out for a hold and back in
-// after it.
-void countFrame(PassState& state, bool hold)
-{
-    const i32 rate = vidGetFrameRate();
-    FrameRateMin = std::min(FrameRateMin, rate);
-    FrameRateMax = std::max(FrameRateMax, rate);
-    if (hold && !state.soundHeld) {
-        gameLoopPlatform.setVolumes(2);
-        state.soundHeld = true;
-    } else if (!hold && state.soundHeld) {
-        gameLoopPlatform.setVolumes(1);
-        state.soundHeld = false;
-    }
-}
-
 void drawFrame(PassState& state)
 {
-    const bool hold = GamePaused || winAppState != 0;
-    // A held game whose frame would come out the same shows it again.
-    if (frameHeld(state.drawnFrom, hold) && gameLoopPlatform.presentHeld()) {
-        ++FrameCounter;
-        countFrame(state, hold);
-        return;
-    }
-    state.drawnFrom.reset();
     if (!gameLoopPlatform.beginFrame())
         return;
-    const PictureInputs inputs = pictureInputs();
     ++FrameCounter;
     if (BackBufferClearCount > 0) {
         --BackBufferClearCount;
@@ -232,11 +156,19 @@ void drawFrame(PassState& state)
         RenderViewport(0);
     if (ViewportCount > 1)
         DrawViewportDivider();
-    countFrame(state, hold);
+    const i32 rate = vidGetFrameRate();
+    FrameRateMin = std::min(FrameRateMin, rate);
+    FrameRateMax = std::max(FrameRateMax, rate);
+    const bool hold = GamePaused || winAppState != 0;
+    if (hold && !state.soundHeld) {
+        gameLoopPlatform.setVolumes(2);
+        state.soundHeld = true;
+    } else if (!hold && state.soundHeld) {
+        gameLoopPlatform.setVolumes(1);
+        state.soundHeld = false;
+    }
     hintViewMoved(state);
     gameLoopPlatform.endFrame();
-    if (hold)
-        state.drawnFrom = inputs;
 }
 
 void announceHotSeatPlayer(PassState& state)

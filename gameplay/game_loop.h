@@ -17,8 +17,6 @@ struct GameLoopPlatform {
     void (*endFrame)();
     // 1 the current volumes, 2 silence, both with a short fade.
     void (*setVolumes)(u8 flags);
-    // Shows the frame presented last again; false when it cannot.
-    bool (*presentHeld)();
 };
 extern GameLoopPlatform gameLoopPlatform;
 // Puts the platform's own operations back.

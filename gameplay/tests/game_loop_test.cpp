@@ -35,23 +35,8 @@ struct LoopScript {
     // Called after each frame with the pass number; ends the loop by default
     // once the script has run out.
     void (*afterFrame)(size_t pass) = nullptr;
-    // Whether a held frame can be shown again, and each pass's frame: D
-    // drawn, H held.
-    bool holds = false;
-    std::string shown;
 };
 LoopScript Script;
-
-void endPass()
-{
-    const size_t pass = Script.pass++;
-    if (Script.afterFrame)
-        Script.afterFrame(pass);
-    if (pass < Script.steps.size())
-        Script.now += static_cast<u32>(Script.steps[pass]);
-    else if (!QuitReason)
-        QuitReason = QUIT_PROGRAM;
-}
 
 class GameLoopTest : public ObjectTableTest {
 protected:
@@ -67,15 +52,13 @@ protected:
         gameLoopPlatform.beginFrame = [] { return true; };
         gameLoopPlatform.endFrame = [] {
             ++Script.frames;
-            Script.shown += 'D';
-            endPass();
-        };
-        gameLoopPlatform.presentHeld = [] {
-            if (!Script.holds)
-                return false;
-            Script.shown += 'H';
-            endPass();
-            return true;
+            const size_t pass = Script.pass++;
+            if (Script.afterFrame)
+                Script.afterFrame(pass);
+            if (pass < Script.steps.size())
+                Script.now += static_cast<u32>(Script.steps[pass]);
+            else if (!QuitReason)
+                QuitReason = QUIT_PROGRAM;
         };
         gameLoopPlatform.setVolumes = [](u8 flags) { Script.volumes.push_back(flags); };
         InitLevelObjects();
@@ -185,37 +168,6 @@ TEST_F(GameLoopTest, WhilePausedNoTickRunsTheFramesGoOnAndTheSoundFadesOnceEachW
     EXPECT_EQ(GameTicks, 1u + 4u);
     EXPECT_EQ(Script.frames, 6);
     EXPECT_EQ(Script.volumes, (std::vector<u8>{2, 1}));
-}
-
-// A held game draws its frame and then shows it again, until what the frame
-// is drawn from changes: the back buffer's clearing, the player's record
-// (his light fading) or the end of the hold. The frame count and the sound go on as for drawn
-// frames; where the frame cannot be shown again, it is drawn.
-TEST_F(GameLoopTest, AHeldGameShowsItsLastFrameAgainUntilWhatItIsDrawnFromChanges)
-{
-    for (const bool holds : {true, false}) {
-        SCOPED_TRACE(holds ? "held frames shown" : "no held frame to show");
-        Script = {};
-        Script.holds = holds;
-        Script.steps = std::vector<i32>(10, 2);
-        Script.afterFrame = [](size_t pass) {
-            if (pass == 0)
-                GamePaused = 1;
-            if (pass == 6)
-                ++LocalPlayer.m_lightLevel;
-            if (pass == 8)
-                GamePaused = 0;
-        };
-        GameTicks = 0;
-        FrameCounter = 0;
-        GameLoop();
-        // The loop's first four frames clear the back buffer first.
-        EXPECT_EQ(Script.shown, holds ? "DDDDDHHDHDD" : "DDDDDDDDDDD");
-        EXPECT_EQ(FrameCounter, 11u);
-        EXPECT_EQ(GameTicks, 1u + 2u + 2u);
-        EXPECT_EQ(Script.volumes, (std::vector<u8>{2, 1}));
-    }
-    FrameCounter = 0;
 }
 
 // An inactive window holds the game, but not a network level: the others
