@@ -87,6 +87,7 @@ void winUpdate()
     host::WinMsg message;
     while (eventSource && eventSource->next(message))
         dispatch(message);
+    winReportFailedOpenings();
     updateScreenSaver();
     if (winRestorePending)
         vidRestoreDisplay();

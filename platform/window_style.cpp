@@ -80,7 +80,9 @@ void winSetWindowStyle(bool fullScreen, bool show)
     if (!winMainWnd)
         return;
     if (fullScreen) {
-        if (winStyleState == 1) {
+        // A maximised window's rectangle is the screen's: the place to come
+        // back to is the one it had before.
+        if (winStyleState == 1 && !(host::isMaximized(winMainWnd) && winPlacement.valid)) {
             host::WinRect rect = host::windowRect(winMainWnd);
             winPlacement.left = rect.left;
             winPlacement.top = rect.top;
