@@ -5,6 +5,7 @@
 #include "gameplay/frontend_services.h"
 #include "gameplay/tests/gameplay_testing.h"
 #include "platform/audio_kit.h"
+#include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/tests/saved_settings.h"
 #include "platform/video.h"
@@ -112,6 +113,8 @@ protected:
             throw std::runtime_error(message);
         };
         fatalMessage.clear();
+        // The player is not idle: no screen saver asks the pump to restore.
+        winScreenSaverDeadline = winPowerOffDeadline = winGetTimeMs() + 3600000;
     }
     void TearDown() override
     {
@@ -145,7 +148,8 @@ protected:
     }
 
     static inline std::string fatalMessage;
-    testing_support::ScopedOverride<DisplayHooks, int (*)(VidMode*, int)> keep_{displayHooks, vidQueryDisplayModes};
+    testing_support::ScopedOverride<DisplayHooks, int (*)(VidMode*, int), u32, u32> keep_{
+        displayHooks, vidQueryDisplayModes, winScreenSaverDeadline, winPowerOffDeadline};
 };
 
 // A window of either depth maximised with the window manager's button goes
