@@ -27,9 +27,9 @@ void minimised()
 void restored()
 {
     MainWndMinimized = 0;
-    VidMode mode = vidCurrentMode;
-    mode.kind = vidCurrentMode.kind == VIDMODE_DIB ? VIDMODE_ANYFULLSCREEN : VIDMODE_ANYWINDOWED;
-    SetVideoModeWithFallback(&mode);
+    // The other kind of display, from the request as Alt+Enter makes it:
+    // the current mode's colour masks match no mode of the list.
+    ToggleWindowedMode(0);
     if (frontEndServices.GuiDone())
         PlayLevelMusic();
     else

@@ -86,7 +86,8 @@ TEST_F(MainWndProcTest, RestoringFromAWindowAsksForFullScreen)
         vidCurrentMode.height = 480;
         vidCurrentMode.bpp = 8;
         vidCurrentMode.kind = c.current;
-        vidRequestedMode = {};
+        vidRequestedMode = vidCurrentMode;
+        vidRequestedMode.kind = VIDMODE_ANY;
         if (c.size == SIZE_RESTORED)
             size(SIZE_MINIMIZED);
         size(c.size);
@@ -172,6 +173,21 @@ TEST_F(MaximiseTest, MaximisingTheWindowGoesToFullScreenAsAltEnterDoes)
         EXPECT_EQ(vidCurrentMode.kind, VIDMODE_DIB);
         size(SIZE_RESTORED);
     }
+}
+
+// A 16-bit window minimised and restored switches to full screen as the
+// maximise does (the request has no colour masks that no mode matches).
+TEST_F(MaximiseTest, ARestoreAfterAMinimiseSwitchesAt16Bits)
+{
+    openWindow(16);
+    size(SIZE_MINIMIZED);
+    try {
+        size(SIZE_RESTORED);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(fatalMessage, "");
+    EXPECT_EQ(vidCurrentMode.kind, VIDMODE_DDRAW);
+    EXPECT_EQ(std::tuple(vidGameWidth, vidGameHeight, vidBitsPerPixel), std::tuple(640u, 480u, 16u));
 }
 
 // A desktop that offers no full screen of the game's size: the maximise
