@@ -10,6 +10,8 @@
 
 namespace {
 
+bool fullScreenFromMaximised = false;
+
 u32 gameSizeKey()
 {
     return vidGameHeight << 16 | (vidGameWidth & 0xFFFF);
@@ -80,9 +82,11 @@ void winSetWindowStyle(bool fullScreen, bool show)
     if (!winMainWnd)
         return;
     if (fullScreen) {
-        // A maximised window's rectangle is the screen's: the place to come
-        // back to is the one it had before.
-        if (winStyleState == 1 && !(host::isMaximized(winMainWnd) && winPlacement.valid)) {
+        // A maximised window's rectangle is the screen's: its manager gives
+        // it back the size and place it had before, once it is restored.
+        if (winStyleState == 1)
+            fullScreenFromMaximised = host::isMaximized(winMainWnd);
+        if (winStyleState == 1 && !fullScreenFromMaximised) {
             host::WinRect rect = host::windowRect(winMainWnd);
             winPlacement.left = rect.left;
             winPlacement.top = rect.top;
@@ -100,11 +104,12 @@ void winSetWindowStyle(bool fullScreen, bool show)
     }
     bool wasFullScreen = winStyleState == 2;
     host::setFullscreen(winMainWnd, false);
-    if (wasFullScreen && winPlacement.valid) {
+    if (wasFullScreen && winPlacement.valid && !fullScreenFromMaximised) {
         host::setWindowRect(winMainWnd, host::WinRect{winPlacement.left, winPlacement.top,
                                                       winPlacement.left + winPlacement.width,
                                                       winPlacement.top + winPlacement.height});
     }
+    fullScreenFromMaximised = false;
     winStyleState = 1;
     winBuildMenu();
     winSnapWindowSize();
