@@ -103,16 +103,20 @@ void winSetWindowStyle(bool fullScreen, bool show)
         return;
     }
     bool wasFullScreen = winStyleState == 2;
+    // Restored by its manager, which may not have done so yet: neither
+    // placed nor sized here, which would race the manager.
+    const bool backFromMaximised = wasFullScreen && fullScreenFromMaximised;
+    fullScreenFromMaximised = false;
     host::setFullscreen(winMainWnd, false);
-    if (wasFullScreen && winPlacement.valid && !fullScreenFromMaximised) {
+    if (wasFullScreen && winPlacement.valid && !backFromMaximised) {
         host::setWindowRect(winMainWnd, host::WinRect{winPlacement.left, winPlacement.top,
                                                       winPlacement.left + winPlacement.width,
                                                       winPlacement.top + winPlacement.height});
     }
-    fullScreenFromMaximised = false;
     winStyleState = 1;
     winBuildMenu();
-    winSnapWindowSize();
+    if (!backFromMaximised)
+        winSnapWindowSize();
     host::showWindow(winMainWnd, true);
     host::raiseWindow(winMainWnd);
 }
