@@ -4,11 +4,12 @@
 #include "host/event_source.h"
 #include "host/sdl_internal.h"
 #include "host/sdl_window.h"
-#include "tests/support/scoped_env.h"
+#include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -79,24 +80,31 @@ std::vector<std::pair<std::uint32_t, std::uintptr_t>> focusMessages(host::EventS
     return seen;
 }
 
-TEST(Focus, AWindowThatHasTheFocusIsActiveAlthoughItsGainWentPast)
+using Seen = std::vector<std::pair<std::uint32_t, std::uintptr_t>>;
+
+std::string described(const Seen& seen)
 {
-    const VirtualX x;
-    if (x.name().empty())
-        GTEST_SKIP() << "No X server can be started here (./check installs xvfb)";
-    const testing_support::ScopedEnv display("DISPLAY", x.name());
-    const testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    std::string text;
+    for (const auto& [msg, wParam] : seen)
+        text += " " + std::to_string(msg) + "(" + std::to_string(wParam) + ")";
+    return text.empty() ? " none" : text;
+}
+
+// In a child of its own, which ends without the leak check: the desktop
+// libraries that a real display brings in keep global state to the end.
+// Its exit code says how far it came; its output, what it saw.
+int windowThatHasTheFocus(const std::string& display)
+{
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     const char* error = nullptr;
-    ASSERT_TRUE(host::videoStart(&error)) << (error ? error : "");
-    struct Stop {
-        ~Stop() { host::videoStop(); }
-    } stop;
+    if (!host::videoStart(&error)) {
+        std::printf("no video: %s\n", error ? error : "");
+        return 2;
+    }
     void* window = host::createWindow("focus", {0, 0, 320, 240});
-    ASSERT_NE(window, nullptr);
-    struct Destroy {
-        void* window;
-        ~Destroy() { host::destroyWindow(window); }
-    } destroy{window};
+    if (!window)
+        return 3;
     auto events = host::openEventSources(window, [] { return 0u; }, [](const std::string&) {});
     host::showWindow(window, true);
 
@@ -107,7 +115,10 @@ TEST(Focus, AWindowThatHasTheFocusIsActiveAlthoughItsGainWentPast)
         focusMessages(*events);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS) << "the window never had the focus";
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS)) {
+        std::printf("the window never had the focus\n");
+        return 4;
+    }
     focusMessages(*events);
 
     // A loss reaches the game and the gain after it does not (as when a
@@ -117,10 +128,23 @@ TEST(Focus, AWindowThatHasTheFocusIsActiveAlthoughItsGainWentPast)
     lost.type = SDL_WINDOWEVENT;
     lost.window.windowID = SDL_GetWindowID(sdl);
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&lost), 1) << SDL_GetError();
-    using Seen = std::vector<std::pair<std::uint32_t, std::uintptr_t>>;
-    EXPECT_EQ(focusMessages(*events), (Seen{{WM_KILLFOCUS, 0}, {WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}, {WM_SETFOCUS, 0}}));
-    EXPECT_EQ(focusMessages(*events), Seen{});
+    if (SDL_PushEvent(&lost) != 1)
+        return 5;
+    const Seen seen = focusMessages(*events);
+    const Seen more = focusMessages(*events);
+    const Seen want{{WM_KILLFOCUS, 0}, {WM_ACTIVATEAPP, 0}, {WM_ACTIVATEAPP, 1}, {WM_SETFOCUS, 0}};
+    std::printf("seen:%s\nthen:%s\n", described(seen).c_str(), described(more).c_str());
+    return seen == want && more.empty() ? 0 : 1;
+}
+
+TEST(Focus, AWindowThatHasTheFocusIsActiveAlthoughItsGainWentPast)
+{
+    const VirtualX x;
+    if (x.name().empty())
+        GTEST_SKIP() << "No X server can be started here (./check installs xvfb)";
+    const testing_support::ChildResult child =
+        testing_support::runInChild([&] { return windowThatHasTheFocus(x.name()); });
+    EXPECT_EQ(child.exitCode, 0) << "wanted: 8(0) 28(0) 28(1) 7(0)\n" << child.output;
 }
 
 }  // namespace
