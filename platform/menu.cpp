@@ -23,16 +23,13 @@ constexpr u32 kMaxModeItems = 64;
 void (*menuUpdateHook)(int) = nullptr;
 u32 menuModeItems = 0;
 
-// Opens a menu item's document with the desktop's opener. A file is handed
-// over by its full path in the game's folders, since the opener does not
-// share the game's one current folder; an address goes as it stands, and
-// only its failure speaks of a web browser.
 bool isAddress(const std::string& target)
 {
     return target.find("://") != std::string::npos;
 }
 
-// The opener could not be started, or ended without opening the target.
+// The opener could not be started, or ended without opening the target
+// (it is not waited for: the pump says it once the opener has ended).
 void sayNotOpened(const std::string& target, const std::string& name)
 {
     if (isAddress(target))
@@ -43,6 +40,10 @@ void sayNotOpened(const std::string& target, const std::string& name)
         winMessage("The file %s could not be opened: the desktop has no program that opens it.", name.c_str());
 }
 
+// Opens a menu item's document with the desktop's opener. A file is handed
+// over by its full path in the game's folders, since the opener does not
+// share the game's one current folder; an address goes as it stands, and
+// only its failure speaks of a web browser.
 void shellOpenTarget(const char* target)
 {
     const std::string name = target ? target : "";
