@@ -12,9 +12,11 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 AnimFrame FrameTable[kFrameTableCapacity];
@@ -312,6 +314,45 @@ void LibraryReader::build(const char* name, u8 pool)
 
 }  // namespace
 
+namespace {
+
+// The libraries that did not load, by path (or file name when there was no
+// file): each is reported once and not read again.
+std::vector<std::string> refusedLibraries;
+// While a level loads, refusals are logged and the first kept for the
+// level's one message.
+bool collectingForLevel = false;
+std::string firstLevelRefusal;
+
+bool refused(const std::string& key)
+{
+    return std::find(refusedLibraries.begin(), refusedLibraries.end(), key) != refusedLibraries.end();
+}
+
+// A library refused before is refused again without a word, but still
+// counts against the level that needs it.
+i32 refusedAgain(const std::string& fileName)
+{
+    if (collectingForLevel && firstLevelRefusal.empty())
+        firstLevelRefusal = "its sprite and sound library " + fileName + " is missing or damaged";
+    return 1;
+}
+
+// Reports a library that does not load: an information box, or while a
+// level loads a log line.
+void refuse(const std::string& key, const std::string& fileName, const char* format)
+{
+    refusedLibraries.push_back(key);
+    if (collectingForLevel) {
+        LogLoadFailure(format, fileName.c_str());
+        refusedAgain(fileName);
+    } else {
+        ShowLoadFailure(format, fileName.c_str());
+    }
+}
+
+}  // namespace
+
 i32 LoadResourceLibrary(const char* name, i32 pool)
 {
     if (ResourceLibraries.Find(name))
@@ -319,12 +360,16 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
     std::string fileName = std::string(name) + ".res";
     std::string path;
     if (std::strlen(name) >= kNameSize || FindDataFile(fileName, path) == 0) {
-        ShowLoadFailure("Could not find file %s.", fileName.c_str());
+        if (refused(fileName))
+            return refusedAgain(fileName);
+        refuse(fileName, fileName, "Could not find file %s.");
         return 1;
     }
+    if (refused(path))
+        return refusedAgain(fileName);
     FileHandle* file = fileOpen(path.c_str());
     if (!file) {
-        ShowLoadFailure("Could not open file %s.", fileName.c_str());
+        refuse(path, fileName, "Could not open file %s.");
         return 1;
     }
     LibraryReader reader(file, fileName);
@@ -334,10 +379,28 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
         reader.build(name, static_cast<u8>(pool));
     if (!loaded) {
         logPrintf("Resource %s: %s", fileName.c_str(), reader.fault.c_str());
-        ShowLoadFailure("Resource %s is invalid.", fileName.c_str());
+        refuse(path, fileName, "Resource %s is invalid.");
         return 1;
     }
     return 0;
+}
+
+void BeginLevelLibraries()
+{
+    if (!collectingForLevel)
+        firstLevelRefusal.clear();
+    collectingForLevel = true;
+}
+
+std::string EndLevelLibraries()
+{
+    collectingForLevel = false;
+    return std::exchange(firstLevelRefusal, std::string());
+}
+
+void ForgetRefusedLibraries()
+{
+    refusedLibraries.clear();
 }
 
 Animation* FindAnimation(const char* fullName, i32 pool)
@@ -345,12 +408,22 @@ Animation* FindAnimation(const char* fullName, i32 pool)
     std::string library, item;
     Animation* animation = nullptr;
     if (SplitFullName(fullName, library, item)) {
-        LoadResourceLibrary(library.c_str(), pool);
+        // The library's own refusal said it: its animations are not
+        // reported one by one.
+        if (LoadResourceLibrary(library.c_str(), pool) != 0)
+            return nullptr;
         if (NameList* list = ResourceLibraries.FindAnimations(library.c_str()))
             animation = static_cast<Animation*>(list->Find(item.c_str()));
     }
-    if (!animation)
+    if (!animation && !collectingForLevel) {
         ShowLoadFailure("Animation %s not found.", fullName);
+    } else if (!animation) {
+        LogLoadFailure("Animation %s not found.", fullName);
+        if (firstLevelRefusal.empty())
+            firstLevelRefusal = library.empty() ? std::string("its animation ") + fullName + " names no library"
+                                                : "its sprite and sound library " + library + ".res has no animation " +
+                                                      fullName;
+    }
     return animation;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 using forge::Bytes;
@@ -39,6 +40,14 @@ forge::Library sampleLibrary()
 }
 
 constexpr size_t kFramesCountAt = 16;
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 }  // namespace
 
@@ -155,11 +164,51 @@ TEST(SpriteLibrary, LookupMessages)
     EXPECT_EQ(FindSound("Lib\\Beep", 0), nullptr);
     EXPECT_EQ(LastLoadFailure(), "");  // a missing sound of a loaded library is silent
 
-    auto child = testing_support::runInChild([] { return FindAnimation("Missing\\Walk", 0) ? 1 : 0; });
+    // A library that is not there is said once, not once per animation
+    // asked of it.
+    auto child = testing_support::runInChild([] {
+        return FindAnimation("Missing\\Walk", 0) || FindAnimation("Missing\\Jump", 0) || FindSound("Missing\\Step", 0) ? 1
+                                                                                                              : 0;
+    });
     EXPECT_EQ(child.exitCode, 0);
-    size_t notFound = child.output.find("Could not find file Missing.res.");
-    ASSERT_NE(notFound, std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("Animation Missing\\Walk not found.", notFound), std::string::npos) << child.output;
+    EXPECT_EQ(countOf(child.output, "Could not find file Missing.res."), 1u) << child.output;
+    EXPECT_EQ(child.output.find("not found."), std::string::npos) << child.output;
+}
+
+// A damaged library is refused for the whole run, said once in a box; while
+// a level loads it is only logged, and the level learns its name, also
+// when it was refused before.
+TEST(SpriteLibrary, ADamagedLibraryIsSaidOnceAndNamedToTheLevel)
+{
+    for (const bool frontEndFirst : {true, false}) {
+        SCOPED_TRACE(frontEndFirst ? "front end first" : "level first");
+        auto child = testing_support::runInChild([frontEndFirst] {
+            DataFolder folder;
+            Bytes bytes = forge::writeLibrary(sampleLibrary());
+            bytes.resize(bytes.size() / 2);
+            folder.write("Lib.res", bytes);
+            folder.write("Good.res", forge::writeLibrary(sampleLibrary()));
+            ForgetRefusedLibraries();
+            bool found = false;
+            if (frontEndFirst)
+                found = FindAnimation("Lib\\Walk", 0) || FindAnimation("Lib\\Jump", 0) || FindSound("Lib\\Step", 0);
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Walk", 0) == nullptr || found;
+            found = FindAnimation("Lib\\Walk", 0) || FindAnimation("Lib\\Jump", 0) || found;
+            const std::string named = EndLevelLibraries();
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Walk", 0) == nullptr || found;
+            const std::string none = EndLevelLibraries();
+            std::printf("named=%s none=%s.\n", named.c_str(), none.c_str());
+            return found ? 1 : 0;
+        });
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("named=its sprite and sound library Lib.res is missing or damaged none=."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_EQ(countOf(child.output, "Resource Lib.res is invalid."), frontEndFirst ? 1u : 0u) << child.output;
+        EXPECT_EQ(child.output.find("not found."), std::string::npos) << child.output;
+    }
 }
 
 // Every refused library gives one of the three boxes and is not registered.
