@@ -285,7 +285,10 @@ TEST(DamagedData, TheMainMenuWorksWithoutItsLeverOrTelevision)
         EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
         EXPECT_NE(run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << run.log;
         const size_t passed = run.log.find("the animation is passed over");
-        ASSERT_NE(passed, std::string::npos) << run.log;
+        if (passed == std::string::npos) {
+            ADD_FAILURE() << "the log does not say that the animation is passed over\n" << run.log;
+            continue;
+        }
         const size_t line = run.log.rfind('\n', passed);
         EXPECT_NE(run.log.substr(line, passed - line).find(c.file), std::string::npos) << run.log;
     }
@@ -380,13 +383,14 @@ TEST(DamagedData, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
         testing_support::writeFile(damaged, c.emptied ? std::string() : firstHalf(original));
         e2e::PlayOptions options;
         options.arguments = {"-NOINTRO"};
+        options.limitSeconds = 60;
         const e2e::GameRun run = e2e::playLevel(game.path(), c.level, c.script, options);
         EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
         const std::string box = std::string("The screen ") + c.screen + " cannot be shown";
         EXPECT_EQ(e2e::countOf(run.result.output, box), c.boxes) << run.result.output;
         const size_t at = run.result.output.find(box);
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_NE(run.result.output.find(c.named, at), std::string::npos) << run.result.output;
+        if (at != std::string::npos)
+            EXPECT_NE(run.result.output.find(c.named, at), std::string::npos) << run.result.output;
     }
 }
 
