@@ -1,5 +1,6 @@
 #include "engine/sprite_library.h"
 
+#include "engine/ascii_case.h"
 #include "engine/data_names.h"
 #include "engine/little_endian.h"
 #include "engine/load_report.h"
@@ -323,6 +324,27 @@ std::vector<std::string> refusedLibraries;
 // level's one message.
 bool collectingForLevel = false;
 std::string firstLevelRefusal;
+// The level's asks of each library that loaded, by library name: a library
+// that holds none of the animations asked of it is another file.
+struct Asked {
+    std::string library;
+    u32 found = 0, missing = 0;
+    std::string firstMissing;
+};
+std::vector<Asked> levelAsks;
+
+void countAsk(const std::string& library, const char* fullName, bool found)
+{
+    auto entry = std::find_if(levelAsks.begin(), levelAsks.end(),
+                              [&](const Asked& a) { return equalsIgnoringCase(a.library, library); });
+    if (entry == levelAsks.end())
+        entry = levelAsks.insert(levelAsks.end(), Asked{library});
+    if (found) {
+        ++entry->found;
+    } else if (entry->missing++ == 0) {
+        entry->firstMissing = fullName;
+    }
+}
 
 bool refused(const std::string& key)
 {
@@ -387,15 +409,36 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
 
 void BeginLevelLibraries()
 {
-    if (!collectingForLevel)
+    if (!collectingForLevel) {
         firstLevelRefusal.clear();
+        levelAsks.clear();
+    }
     collectingForLevel = true;
 }
 
-std::string EndLevelLibraries()
+LevelLibraryReport EndLevelLibraries()
 {
     collectingForLevel = false;
-    return std::exchange(firstLevelRefusal, std::string());
+    LevelLibraryReport report;
+    report.fault = std::exchange(firstLevelRefusal, std::string());
+    u32 missing = 0;
+    for (const Asked& asked : levelAsks) {
+        if (asked.missing == 0)
+            continue;
+        const std::string library = asked.library.empty() ? "" : asked.library + ".res";
+        if (asked.found == 0 && !library.empty() && report.fault.empty())
+            report.fault = "its sprite and sound library " + library + " holds none of the animations asked of it, as " +
+                           asked.firstMissing;
+        if (missing == 0)
+            report.missing = library.empty() ? "its animation " + asked.firstMissing + " names no library"
+                                             : "its sprite and sound library " + library + " has no animation " +
+                                                   asked.firstMissing;
+        missing += asked.missing;
+    }
+    if (missing > 1)
+        report.missing += " (and " + std::to_string(missing - 1) + " more animations are missing)";
+    levelAsks.clear();
+    return report;
 }
 
 void ForgetRefusedLibraries()
@@ -415,15 +458,12 @@ Animation* FindAnimation(const char* fullName, i32 pool)
         if (NameList* list = ResourceLibraries.FindAnimations(library.c_str()))
             animation = static_cast<Animation*>(list->Find(item.c_str()));
     }
-    if (!animation && !collectingForLevel) {
+    if (collectingForLevel)
+        countAsk(library, fullName, animation != nullptr);
+    if (!animation && !collectingForLevel)
         ShowLoadFailure("Animation %s not found.", fullName);
-    } else if (!animation) {
+    else if (!animation)
         LogLoadFailure("Animation %s not found.", fullName);
-        if (firstLevelRefusal.empty())
-            firstLevelRefusal = library.empty() ? std::string("its animation ") + fullName + " names no library"
-                                                : "its sprite and sound library " + library + ".res has no animation " +
-                                                      fullName;
-    }
     return animation;
 }
 

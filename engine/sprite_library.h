@@ -56,12 +56,20 @@ extern u32 FrameTableCount;
 i32 LoadResourceLibrary(const char* name, i32 pool);
 
 // From Begin to End, while a level loads, a library that is refused, now or
-// before, and an animation that is not found are only logged; End says
-// what the first was ("its sprite and sound library Tobbo.res is missing or
-// damaged", "... has no animation Tobbo\Appear"), or "" when everything
-// loaded, and the boxes are back. A Begin before the End changes nothing.
+// before, and an animation that is not found are only logged, and End
+// reports them; the boxes are then back. A Begin before the End changes
+// nothing.
+struct LevelLibraryReport {
+    // What ends the level's load, "" for nothing: the first library refused
+    // ("its sprite and sound library Tobbo.res is missing or damaged"), or
+    // one that holds none of the animations asked of it (another file).
+    std::string fault;
+    // Animations missing from libraries that loaded, said once while the
+    // level goes on: the first and how many more; "" for none.
+    std::string missing;
+};
 void BeginLevelLibraries();
-std::string EndLevelLibraries();
+LevelLibraryReport EndLevelLibraries();
 // Lets the libraries refused so far be read again (for tests).
 void ForgetRefusedLibraries();
 

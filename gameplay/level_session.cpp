@@ -323,13 +323,17 @@ void completeLevel()
 // ends the level's load, naming it: its characters or objects would play
 // without their animations. `before`: what did not load for the level
 // before its load began.
-bool levelLibrariesLoaded(const std::string& before)
+bool levelLibrariesLoaded(const LevelLibraryReport& before)
 {
-    std::string why = EndLevelLibraries();
-    if (why.empty())
-        why = before;
-    if (why.empty())
+    const LevelLibraryReport report = EndLevelLibraries();
+    const std::string& why = report.fault.empty() ? before.fault : report.fault;
+    if (why.empty()) {
+        // Missing animations leave those objects undrawn; the level plays.
+        const std::string& missing = report.missing.empty() ? before.missing : report.missing;
+        if (!missing.empty())
+            winMessage("Level file %s: %s", CurrentLevelFile().c_str(), missing.c_str());
         return true;
+    }
     UnloadLevel();
     winMessage("Level file %s could not be loaded: %s", CurrentLevelFile().c_str(), why.c_str());
     QuitReason = QUIT_PROGRAM;
@@ -355,7 +359,7 @@ void PlayGame()
     // The player's character is the first level's to load.
     BeginLevelLibraries();
     InitPlayerForGame(0);
-    std::string characterMissing = EndLevelLibraries();
+    LevelLibraryReport character = EndLevelLibraries();
     SetVideoModeRules(-1);
     FirstLevelFlag = 1;
     // A game that ended on a change of turn left the flag set; a new game
@@ -382,7 +386,7 @@ void PlayGame()
         InitLevelObjects();
         placePlayer();
         InitHud();
-        if (!levelLibrariesLoaded(std::exchange(characterMissing, std::string())))
+        if (!levelLibrariesLoaded(std::exchange(character, LevelLibraryReport())))
             break;
         bool fromSlot = LoadSlot > 0;
         if (!enterLevel()) {

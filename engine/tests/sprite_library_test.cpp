@@ -195,15 +195,29 @@ TEST(SpriteLibrary, ADamagedLibraryIsSaidOnceAndNamedToTheLevel)
             BeginLevelLibraries();
             found = FindAnimation("Good\\Walk", 0) == nullptr || found;
             found = FindAnimation("Lib\\Walk", 0) || FindAnimation("Lib\\Jump", 0) || found;
-            const std::string named = EndLevelLibraries();
+            const LevelLibraryReport refused = EndLevelLibraries();
             BeginLevelLibraries();
-            found = FindAnimation("Good\\Walk", 0) == nullptr || found;
-            const std::string none = EndLevelLibraries();
-            std::printf("named=%s none=%s.\n", named.c_str(), none.c_str());
+            found = FindAnimation("Good\\Walk", 0) == nullptr || FindAnimation("Good\\Run", 0) || found;
+            const LevelLibraryReport oneMissing = EndLevelLibraries();
+            // Another library in its place holds none of what is asked.
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Run", 0) || FindAnimation("Good\\Fly", 0) || found;
+            const LevelLibraryReport another = EndLevelLibraries();
+            std::printf("refused=%s|%s.\noneMissing=%s|%s.\nanother=%s|%s.\n", refused.fault.c_str(),
+                        refused.missing.c_str(), oneMissing.fault.c_str(), oneMissing.missing.c_str(),
+                        another.fault.c_str(), another.missing.c_str());
             return found ? 1 : 0;
         });
         EXPECT_EQ(child.exitCode, 0) << child.output;
-        EXPECT_NE(child.output.find("named=its sprite and sound library Lib.res is missing or damaged none=."),
+        EXPECT_NE(child.output.find("refused=its sprite and sound library Lib.res is missing or damaged|."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_NE(child.output.find("oneMissing=|its sprite and sound library Good.res has no animation Good\\Run."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_NE(child.output.find("another=its sprite and sound library Good.res holds none of the animations asked "
+                                    "of it, as Good\\Run|its sprite and sound library Good.res has no animation "
+                                    "Good\\Run (and 1 more animations are missing)."),
                   std::string::npos)
             << child.output;
         EXPECT_EQ(countOf(child.output, "Resource Lib.res is invalid."), frontEndFirst ? 1u : 0u) << child.output;
