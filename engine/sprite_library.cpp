@@ -313,10 +313,6 @@ void LibraryReader::build(const char* name, u8 pool)
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The libraries that did not load, by path (or file name when there was no
 // file): each is reported once and not read again.
 std::vector<std::string> refusedLibraries;
@@ -427,8 +423,8 @@ LevelLibraryReport EndLevelLibraries()
             continue;
         const std::string library = asked.library.empty() ? "" : asked.library + ".res";
         if (asked.found == 0 && !library.empty() && report.fault.empty())
-            report.fault = "its sprite and sound library " + library + " holds none of the animations asked of it, as " +
-                           asked.firstMissing;
+            report.fault = "its sprite and sound library " + library +
+                           " holds none of the animations asked of it, as " + asked.firstMissing;
         if (missing == 0)
             report.missing = library.empty() ? "its animation " + asked.firstMissing + " names no library"
                                              : "its sprite and sound library " + library + " has no animation " +

@@ -12,7 +12,6 @@
 
 IMPLEMENT_DYNCREATE(AnimWindow, CMirthwickDialog)
 
-
 AnimWindow::~AnimWindow() { Release(); }
 
 void AnimWindow::OnDestroy()

@@ -167,8 +167,9 @@ TEST(SpriteLibrary, LookupMessages)
     // A library that is not there is said once, not once per animation
     // asked of it.
     auto child = testing_support::runInChild([] {
-        return FindAnimation("Missing\\Walk", 0) || FindAnimation("Missing\\Jump", 0) || FindSound("Missing\\Step", 0) ? 1
-                                                                                                              : 0;
+        const bool found =
+            FindAnimation("Missing\\Walk", 0) || FindAnimation("Missing\\Jump", 0) || FindSound("Missing\\Step", 0);
+        return found ? 1 : 0;
     });
     EXPECT_EQ(child.exitCode, 0);
     EXPECT_EQ(countOf(child.output, "Could not find file Missing.res."), 1u) << child.output;

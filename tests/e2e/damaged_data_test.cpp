@@ -281,7 +281,8 @@ TEST(DamagedData, TheMainMenuWorksWithoutItsLeverOrTelevision)
         e2e::PlayOptions options;
         options.arguments = {"-NOINTRO"};
         options.limitSeconds = 60;
-        const e2e::GameRun run = e2e::playLevel(damaged.game.path(), "", e2e::kMainMenuToLoadScreen + "500 quit\n", options);
+        const e2e::GameRun run =
+            e2e::playLevel(damaged.game.path(), "", e2e::kMainMenuToLoadScreen + "500 quit\n", options);
         EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
         EXPECT_NE(run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << run.log;
         const size_t passed = run.log.find("the animation is passed over");
