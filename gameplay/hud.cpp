@@ -431,6 +431,12 @@ void InitHud()
     checkLevelMessages();
 }
 
+void ReleaseHudImages()
+{
+    images = HudImages{};
+    currentFont = nullptr;
+}
+
 void DrawHud(i32)
 {
     Tplayer& p = LocalPlayer;

@@ -10,6 +10,7 @@
 #include "engine/level_info.h"
 #include "engine/macro.h"
 #include "engine/palette.h"
+#include "engine/sprite_library.h"
 #include "engine/tile_set.h"
 #include "gamedata/cd_player.h"
 #include "gamedata/global_data.h"
@@ -40,6 +41,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 i32 LevelPosterTotal = 0;
 i32 LevelOskarTotal = 0;
@@ -317,6 +319,28 @@ void completeLevel()
         showEnding();
 }
 
+// A sprite and sound library that the level needs and that did not load
+// ends the level's load, naming it: its characters or objects would play
+// without their animations. `before`: what did not load for the level
+// before its load began.
+bool levelLibrariesLoaded(const LevelLibraryReport& before)
+{
+    const LevelLibraryReport report = EndLevelLibraries();
+    const std::string& why = report.fault.empty() ? before.fault : report.fault;
+    if (why.empty()) {
+        // Missing animations leave those objects undrawn; the level plays.
+        const std::string& missing = report.missing.empty() ? before.missing : report.missing;
+        if (!missing.empty())
+            winMessage("Level file %s: %s", CurrentLevelFile().c_str(), missing.c_str());
+        return true;
+    }
+    UnloadLevel();
+    winMessage("Level file %s could not be loaded: %s", CurrentLevelFile().c_str(), why.c_str());
+    QuitReason = QUIT_PROGRAM;
+    winSetExitCode(kExitError);
+    return false;
+}
+
 void endGame()
 {
     QuitReason = QUIT_TO_MENU;
@@ -332,7 +356,10 @@ void endGame()
 void PlayGame()
 {
     LoadMovementTuning();
+    // The player's character is the first level's to load.
+    BeginLevelLibraries();
     InitPlayerForGame(0);
+    LevelLibraryReport character = EndLevelLibraries();
     SetVideoModeRules(-1);
     FirstLevelFlag = 1;
     // A game that ended on a change of turn left the flag set; a new game
@@ -347,8 +374,11 @@ void PlayGame()
         chooseLevel();
         GameTicks = 0;
         FrameCounter = 0;
-        if (!LoadLevelFiles())
+        BeginLevelLibraries();
+        if (!LoadLevelFiles()) {
+            EndLevelLibraries();
             break;
+        }
         frontEndServices.HideWaitScreen();
         LayoutViewports();
         if (MacroRecording)
@@ -356,6 +386,8 @@ void PlayGame()
         InitLevelObjects();
         placePlayer();
         InitHud();
+        if (!levelLibrariesLoaded(std::exchange(character, LevelLibraryReport())))
+            break;
         bool fromSlot = LoadSlot > 0;
         if (!enterLevel()) {
             // The slot was refused, saying so: the front end comes back.
@@ -445,6 +477,13 @@ bool LoadLevelFiles()
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;
+    }
+    // The level's music module is read now, so that a damaged one ends the
+    // game before play, not when it first plays after a death.
+    const std::string music = LevelInfoBlock.musicName();
+    if (!music.empty() && std::strncmp(music.c_str(), musicName, kMusicNameMax) != 0) {
+        sndUnloadMusic();
+        LoadMusicFile(music.c_str());
     }
     logPrintf("LEVEL: Level load including auxilirary functions took %u msec", winGetTimeMs() - start);
     logPrintf(" ");

@@ -9,6 +9,7 @@
 #include "gameplay/event_spawner.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/hud.h"
 #include "gameplay/level_session.h"
 #include "gameplay/level_snapshot.h"
 #include "gameplay/object_table.h"
@@ -22,6 +23,8 @@
 #include "platform/exit_code.h"
 #include "platform/startup.h"
 #include "tests/support/scoped_override.h"
+#include "tools/forge/writers/library_writer.h"
+#include "tools/forge/writers/rle_encoder.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <algorithm>
@@ -118,6 +121,7 @@ protected:
         const std::string level = testing_support::readFile(program / "Sample.lvl");
         for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX", "MDiningB"})
             putProgramFile(std::string(name) + ".lvl", level);
+        putHudLibraries();
         gameDataHooks = LevelSessionDataHooks();
         // As at start-up: unloading a level then also lets go of its object table.
         loaderHooks = ObjectTableLoaderHooks();
@@ -148,6 +152,7 @@ protected:
 
     void TearDown() override
     {
+        ReleaseHudImages();
         UnloadLevel();
         CommandLineLevel[0] = 0;
         CurrentLevelName[0] = '\0';
@@ -159,6 +164,27 @@ protected:
         host::setDialogSink({});
         memShutdown();
         GameplayTest::TearDown();
+    }
+
+    // The heads-up display's libraries, which every level loads: without
+    // them no level would start.
+    void putHudLibraries()
+    {
+        const std::pair<const char*, std::vector<const char*>> libraries[] = {
+            {"ingamelocal", {"ingame_internet_bkgr", "poster", "oskar", "filmcan"}},
+            {"ingameshared", {"playrone", "playrtwo", "tob", "lum", "pim", "smfont", "smcomma", "smcolon"}},
+            {"bossMeter", {"bossmeter"}},
+            {"font18", {"font18"}},
+            {"10ptgz", {"font18"}},
+        };
+        for (const auto& [name, animations] : libraries) {
+            forge::Library library;
+            library.images = {forge::solidSprite(4, 4, 7)};
+            for (const char* animation : animations)
+                library.animations.push_back({animation, 10, 1, {forge::LibraryFrame{}}});
+            const forge::Bytes bytes = forge::writeLibrary(library);
+            putProgramFile(std::string(name) + ".res", std::string(bytes.begin(), bytes.end()));
+        }
     }
 
     void play(std::vector<std::function<void()>> script)
