@@ -61,6 +61,7 @@ public:
         for (i32 slot : loose_)
             isLoose_[static_cast<size_t>(slot)] = false;
         loose_.clear();
+        stepping_ = kNone;
         widest_ = highest_ = 0;
         active_ = true;
         for (i32 slot = 1; slot < HighestObject; ++slot)
@@ -69,10 +70,19 @@ public:
 
     void end() { active_ = false; }
 
+    // While its step runs it is looked at on every question.
+    void beginStep(i32 slot)
+    {
+        if (active_ && slot >= 1 && slot < kObjectCapacity)
+            stepping_ = slot;
+    }
+
     void fileAfterStep(i32 slot)
     {
         if (!active_ || slot < 1 || slot >= kObjectCapacity)
             return;
+        if (stepping_ == slot)
+            stepping_ = kNone;
         if (isLoose_[static_cast<size_t>(slot)]) {
             isLoose_[static_cast<size_t>(slot)] = false;
             loose_.erase(std::find(loose_.begin(), loose_.end(), slot));
@@ -93,11 +103,17 @@ public:
 
     void refile(i32 slot)
     {
-        if (active_ && slot >= 1 && slot < kObjectCapacity && !isLoose_[static_cast<size_t>(slot)])
+        if (!active_ || slot < 1 || slot >= kObjectCapacity || slot == stepping_)
+            return;
+        if (!isLoose_[static_cast<size_t>(slot)])
             file(slot);
     }
 
-    void near(i64 left, i64 top, i64 right, i64 bottom, i32 after, std::vector<i32>& slots) const
+    // Visits, in no order, every slot above `after` (and below
+    // HighestObject) filed where it may meet the rectangle (right and bottom
+    // excluded), and every loose one.
+    template <class Visit>
+    void forEachNear(i64 left, i64 top, i64 right, i64 bottom, i32 after, Visit visit) const
     {
         const i32 limit = std::min(HighestObject, ObjectCapacity);
         const i32 firstColumn = column(left - widest_), lastColumn = column(right);
@@ -106,15 +122,13 @@ public:
             for (i32 c = firstColumn; c <= lastColumn; ++c)
                 for (const Entry& filed : cells_[static_cast<size_t>(r) * columns_ + c])
                     if (filed.slot > after && filed.slot < limit && filed.left < right && filed.right > left &&
-                        filed.top < bottom && filed.bottom > top)
-                        slots.push_back(filed.slot);
+                        filed.top < bottom && filed.bottom > top && filed.slot != stepping_)
+                        visit(filed.slot);
         for (i32 slot : loose_)
             if (slot > after && slot < limit)
-                slots.push_back(slot);
-        // A few, as a rule: sorted in place as they stand.
-        for (size_t i = 1; i < slots.size(); ++i)
-            for (size_t j = i; j > 0 && slots[j - 1] > slots[j]; --j)
-                std::swap(slots[j - 1], slots[j]);
+                visit(slot);
+        if (stepping_ > after && stepping_ < limit && !isLoose_[static_cast<size_t>(stepping_)])
+            visit(stepping_);
     }
 
 private:
@@ -186,6 +200,7 @@ private:
     std::array<i32, kObjectCapacity> placeOf_{};  // the entry's index in its cell
     std::array<bool, kObjectCapacity> isLoose_{};
     std::vector<i32> loose_;
+    i32 stepping_ = kNone;  // the slot whose step runs
 };
 
 ObjectGrid grid;
@@ -196,7 +211,8 @@ void ObjectsNear(i32 left, i32 top, i32 right, i32 bottom, i32 after, std::vecto
 {
     slots.clear();
     if (grid.active()) {
-        grid.near(left, top, i64{right} + 1, i64{bottom} + 1, after, slots);
+        grid.forEachNear(left, top, i64{right} + 1, i64{bottom} + 1, after, [&](i32 slot) { slots.push_back(slot); });
+        std::sort(slots.begin(), slots.end());
         return;
     }
     for (i32 slot = std::max(after + 1, 1); slot < std::min(HighestObject, ObjectCapacity); ++slot)
@@ -208,16 +224,37 @@ i32 NextOverlappingObject(const GameObject& self, i32 after, ObjectFilter accept
     const AnimFrame* frame = self.m_frame;
     if (!frame || !frame->mask)
         return -1;  // overlaps nothing
-    const Reach reach = reachOf(self);
-    static std::vector<i32> slots;
-    ObjectsNear(static_cast<i32>(reach.left), static_cast<i32>(reach.top), static_cast<i32>(reach.right),
-                static_cast<i32>(reach.bottom), after, slots);
-    for (i32 slot : slots) {
+    const auto answers = [&](i32 slot) {
         const GameObject& other = *ObjectAt(slot);
-        if (&other != &self && other.m_aiFunction && accept(other) && ObjectsOverlap(self, other) > 0)
-            return slot;
+        return &other != &self && other.m_aiFunction && accept(other) && ObjectsOverlap(self, other) > 0;
+    };
+    if (!grid.active()) {
+        for (i32 slot = after + 1; slot < std::min(HighestObject, ObjectCapacity); ++slot)
+            if (answers(slot))
+                return slot;
+        return -1;
     }
-    return -1;
+    // Those near it, in order, up to the first that answers; past as many
+    // as a few cells hold, the lowest that answers as they come.
+    constexpr int kSorted = 64;
+    std::array<i32, kSorted> near;
+    int count = 0;
+    i32 lowest = kObjectCapacity;
+    const Reach reach = reachOf(self);
+    grid.forEachNear(reach.left, reach.top, reach.right, reach.bottom, after, [&](i32 slot) {
+        if (count < kSorted) {
+            int at = count++;
+            for (; at > 0 && near[at - 1] > slot; --at)
+                near[at] = near[at - 1];
+            near[at] = slot;
+        } else if (slot < lowest && answers(slot)) {
+            lowest = slot;
+        }
+    });
+    for (int i = 0; i < count && near[i] < lowest; ++i)
+        if (answers(near[i]))
+            return near[i];
+    return lowest < kObjectCapacity ? lowest : -1;
 }
 
 void BeginObjectGrid()
@@ -228,6 +265,11 @@ void BeginObjectGrid()
 void FileObjectAfterStep(i32 slot)
 {
     grid.fileAfterStep(slot);
+}
+
+void BeginObjectStep(i32 slot)
+{
+    grid.beginStep(slot);
 }
 
 void LooseObject(i32 slot)

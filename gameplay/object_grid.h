@@ -23,11 +23,13 @@ void ObjectsNear(i32 left, i32 top, i32 right, i32 bottom, i32 after, std::vecto
 // when there is none. `accept` sees every other live object.
 i32 NextOverlappingObject(const GameObject& self, i32 after, ObjectFilter accept);
 
-// The loop's side, called by the box grid's calls of the same names (the
-// loop files every object again after its step; an object made during the
-// loop is looked at on every question until its own step has run; an
-// object given a new frame is filed again at once).
+// The loop's side: the loop begins and ends the grid around its steps. An
+// object is loose while its step runs, and one made during the loop from its
+// making until its own step has run: a loose object is looked at on every
+// question, and filed where it stands after its step. An object given a new
+// frame by another's step is filed again at once.
 void BeginObjectGrid();
+void BeginObjectStep(i32 slot);
 void FileObjectAfterStep(i32 slot);
 void LooseObject(i32 slot);
 void RefileObject(i32 slot);

@@ -243,6 +243,7 @@ void UpdateObjects()
             GameObject* object = ObjectAt(slot);
             if (!object->m_aiFunction || object->m_updatePass != pass)
                 continue;
+            BeginObjectStep(slot);
             if (!(object->m_collisionClass & kStaysActiveOutside) && !IsInsideLevelBounds(object->m_x, object->m_y))
                 object->m_state = OBJECT_LEFT_AREA;
             if (object->m_blinkCountdown)

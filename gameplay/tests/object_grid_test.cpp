@@ -177,7 +177,9 @@ TEST_F(ObjectGridTest, AnswersAsAScanOfEveryRandomTable)
             switch (random() % 5) {
             case 0:  // an object's own step moves it, turns it and shows another frame
                 if (slot < HighestObject && ObjectAt(slot)->m_aiFunction) {
+                    BeginObjectStep(slot);
                     dress(slot);
+                    expectSameAnswers("in a step", false);
                     FileObjectAfterStep(slot);
                 }
                 break;
