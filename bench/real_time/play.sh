@@ -173,8 +173,9 @@ startup() {
         t1=$(env SDL_VIDEODRIVER=dummy DISPLAY= "$baseline" 1 first)
         bare_s=$(echo "$t1 - $t0" | bc)
         ratios+=("$(echo "$game_s / $bare_s" | bc -l)")
-        printf 'start-up %s, round %d: %.3f s to the first frame of %s beside %.3f s for the bare presenter: %.1f times\n' \
-            "$name" "$round" "$game_s" "$level" "$bare_s" "${ratios[-1]}"
+        printf 'start-up %s, round %d: %.3f s to the first frame of %s beside %.3f s for the bare presenter' \
+            "$name" "$round" "$game_s" "$level" "$bare_s"
+        printf ': %.1f times\n' "${ratios[-1]}"
     done
     printf 'start-up %s: median %.1f times the bare presenter\n' "$name" \
         "$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n 4p)"
