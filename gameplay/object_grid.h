@@ -24,10 +24,11 @@ void ObjectsNear(i32 left, i32 top, i32 right, i32 bottom, i32 after, std::vecto
 i32 NextOverlappingObject(const GameObject& self, i32 after, ObjectFilter accept);
 
 // The loop's side: the loop begins and ends the grid around its steps. An
-// object is loose while its step runs, and one made during the loop from its
-// making until its own step has run: a loose object is looked at on every
-// question, and filed where it stands after its step. An object given a new
-// frame by another's step is filed again at once.
+// object is looked at on every question while its step runs, and so is one
+// made during the loop (LooseObject, by the table) until its own step has
+// run; after its step an object is filed where it stands. An object given a
+// new frame by another's step is filed again at once (RefileObject, by the
+// frame's setter), and one that another's step moves must be so too.
 void BeginObjectGrid();
 void BeginObjectStep(i32 slot);
 void FileObjectAfterStep(i32 slot);
