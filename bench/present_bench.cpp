@@ -34,7 +34,8 @@ void* openWindow()
     return open ? winMainWnd : nullptr;
 }
 
-// Two frames of the depth that differ in every row.
+// Two frames of the depth that differ in every row; a held "second" is the
+// first again, as the game shows it while nothing moves.
 struct Frames {
     std::vector<u8> first, second;
     std::uint32_t palette[256];
@@ -53,10 +54,11 @@ struct Frames {
         for (int i = 0; i < 256; ++i)
             palette[i] = static_cast<std::uint32_t>(i) * 0x010307u;
     }
-    host::FrameDesc frame(bool other) const
+    host::FrameDesc frame(bool other, host::FrameChange change = host::FrameChange::Unknown) const
     {
         host::FrameDesc f;
-        f.pixels = (other ? second : first).data();
+        f.change = change;
+        f.pixels = (other && change != host::FrameChange::Held ? second : first).data();
         f.pitch = kWidth * bpp / 8;
         f.width = kWidth;
         f.height = kHeight;
@@ -83,10 +85,11 @@ void upload(benchmark::State& state, int bpp, bool changed)
 }
 
 // The frames presented in turn into the window, each differing from the
-// one before in every row.
+// one before in every row (unless held), with what the game tells of them.
 class Presents {
 public:
-    explicit Presents(int bpp) : window_(openWindow()), frames_(bpp)
+    explicit Presents(int bpp, host::FrameChange change = host::FrameChange::Unknown)
+        : window_(openWindow()), frames_(bpp), change_(change)
     {
         ready_ = window_ && host::presentFrame(window_, frames_.frame(false));
     }
@@ -94,12 +97,13 @@ public:
     void next()
     {
         other_ = !other_;
-        benchmark::DoNotOptimize(host::presentFrame(window_, frames_.frame(other_)));
+        benchmark::DoNotOptimize(host::presentFrame(window_, frames_.frame(other_, change_)));
     }
 
 private:
     void* window_;
     const Frames frames_;
+    host::FrameChange change_;
     bool ready_ = false;
     bool other_ = false;
 };
@@ -116,9 +120,9 @@ void present(benchmark::State& state, int bpp)
     state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
-void presentBesideCopy(benchmark::State& state, int bpp)
+void presentBesideCopy(benchmark::State& state, int bpp, host::FrameChange change = host::FrameChange::Unknown)
 {
-    Presents presents(bpp);
+    Presents presents(bpp, change);
     if (!presents.ready()) {
         state.SkipWithError("no window");
         return;
@@ -139,8 +143,11 @@ BENCHMARK_CAPTURE(upload, 8 every row changed, 8, true);
 BENCHMARK_CAPTURE(upload, 8 unchanged, 8, false);
 BENCHMARK_CAPTURE(present, 8 every row changed, 8);
 BENCHMARK_CAPTURE(presentBesideCopy, 8 every row changed, 8);
+BENCHMARK_CAPTURE(presentBesideCopy, 8 view moved, 8, host::FrameChange::Moved);
+BENCHMARK_CAPTURE(presentBesideCopy, 8 held, 8, host::FrameChange::Held);
 BENCHMARK_CAPTURE(copyFrame, 16 (baseline), 16);
 BENCHMARK_CAPTURE(upload, 16 every row changed, 16, true);
 BENCHMARK_CAPTURE(upload, 16 unchanged, 16, false);
 BENCHMARK_CAPTURE(present, 16 every row changed, 16);
 BENCHMARK_CAPTURE(presentBesideCopy, 16 every row changed, 16);
+BENCHMARK_CAPTURE(presentBesideCopy, 16 view moved, 16, host::FrameChange::Moved);

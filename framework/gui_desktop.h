@@ -54,6 +54,8 @@ public:
     virtual bool FocusPrev();
     virtual void AnimateAll();
     virtual void Render(KGfxSurface& surface);
+    // Whether Render would draw anything.
+    bool NeedsRender() const { return m_root && (m_repaintPending || !m_invalid.IsEmpty() || m_fullRedraw); }
 
     int AddWindow(KGuiWindow* window);
     int DestroyWindow(KGuiWindow* window);

@@ -40,6 +40,7 @@ void AnimWindow::ShowFrame()
     const KGfxAnimCell cell = m_animation->GetCell(0, m_frame);
     SetImageElementFromImage(KGUI_ALL_STATES, cell.image == ANIM_NO_IMAGE ? nullptr : m_animation->GetImage(cell.image));
     m_lastStep = KGuiTickCount();
+    m_frameShown = 1;
 }
 
 void AnimWindow::Play(i32 from, i32 to)
@@ -95,12 +96,14 @@ void AnimWindow::SetFrame(i32 frame, bool redraw)
 
 void AnimWindow::Animate()
 {
-    Invalidate();
+    if (m_playing || m_frameShown)
+        Invalidate();
     CMirthwickDialog::Animate();
 }
 
 void AnimWindow::Draw(KGfxSurface& surface)
 {
+    m_frameShown = 0;
     if (m_playing && KGuiTickCount() - m_lastStep > m_frameDelay) {
         ShowFrame();
         m_frame += m_from > m_to ? -1 : 1;

@@ -17,7 +17,9 @@ public:
 
     // Runs the frame steps, then draws the look.
     void Draw(KGfxSurface& surface) override;
-    // Asks for a draw every frame, so that the steps run.
+    // Asks for a draw every frame while it plays, so that the steps run, and
+    // once after a frame was shown otherwise; a still animation is not
+    // drawn again.
     void Animate() override;
     bool HitTest(i32 x, i32 y) override;
     // Gives the animation back, then the screen base's destruction.
@@ -53,4 +55,6 @@ public:
     i32 m_to = 0;
     u8 m_return = 0;
     u32 m_frameDelay = 100;
+    // A frame was shown since the last draw.
+    u8 m_frameShown = 1;
 };

@@ -11,6 +11,9 @@
 #include "frontend/smack_window.h"
 #include "gameplay/input_bindings.h"
 #include "platform/input.h"
+#include "platform/clock.h"
+#include "platform/present.h"
+#include "platform/video.h"
 #include "platform/window.h"
 
 namespace {
@@ -47,6 +50,20 @@ void axisEdge(i32 value, i32& edge, i32& step, i32 negativeEdge, i32 positiveEdg
         edge = 0;
     }
 }
+
+// What the frame presented last was drawn from, and the platform's present
+// count after it: while neither moves and the desktop has nothing to draw,
+// that frame is shown again.
+struct DrawnState {
+    const KGuiDesktop* desktop = nullptr;
+    const KGfxImage* cursor = nullptr;
+    i32 cursorX = 0, cursorY = 0;
+    u8 cursorShown = 0;
+    u32 width = 0, height = 0;
+    bool operator==(const DrawnState&) const = default;
+};
+DrawnState lastDrawn;
+u32 lastDrawnPresent = 0;
 
 }  // namespace
 
@@ -192,6 +209,18 @@ void CGuiManager::RenderFrame()
     if (vidBitsPerPixel != 16)
         return;
     GuiDrawing = 1;
+    // Nothing to draw, the cursor where it was, and the frame shown last
+    // ours: it is shown again as it is.
+    const DrawnState drawn{theKGuiDesktop, m_waitCursor ? m_waitCursorImage : m_cursorImage, GuiCursorX, GuiCursorY,
+                           m_cursorShown, vidGameWidth, vidGameHeight};
+    const bool unchanged = drawn == lastDrawn && lastDrawnPresent == vidPresentCount() && theKGuiDesktop &&
+                           !theKGuiDesktop->NeedsRender();
+    if (unchanged && vidPresentHeld()) {
+        lastDrawnPresent = vidPresentCount();
+        GuiDrawing = 0;
+        return;
+    }
+    lastDrawn = DrawnState{};
     if (BeginFrame(0) && FramePixels) {
         KGfxMemorySurface surface;
         if (surface.Attach(vidGameWidth, vidGameHeight, KGFX_FORMAT_565, static_cast<u32>(FramePitch), FramePixels) &&
@@ -200,7 +229,10 @@ void CGuiManager::RenderFrame()
             surface.Unlock();
         }
         EndFrame();
-        PresentFrame(0);
+        if (PresentFrame(0)) {
+            lastDrawn = drawn;
+            lastDrawnPresent = vidPresentCount();
+        }
     }
     GuiDrawing = 0;
 }
@@ -209,7 +241,7 @@ void CGuiManager::WaitForNextTick()
 {
     // With time from an input script every frame is due at once.
     while (winGetTicks() == m_lastFrameTick && !winQuitFlag)
-        winSleep(1);
+        winSleepTowardNextTick();
     m_lastFrameTick = winGetTicks();
 }
 

@@ -28,12 +28,15 @@
 #include "gameplay/render_viewport.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/present.h"
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 i32 BackBufferClearCount = 0;
 u32 FrameCounter = 0;
@@ -104,7 +107,23 @@ bool ticksRun()
 struct PassState {
     bool soundHeld = false;
     i32 announcedPlayer = -1;
+    // The whole pixel the one view's top-left corner was at in the last frame.
+    std::optional<std::pair<i32, i32>> viewAt;
 };
+
+// A view that moved by a pixel or more changes about every row of the
+// frame: the present is told so, and converts them all without comparing.
+void hintViewMoved(PassState& state)
+{
+    if (ViewportCount != 1 || !localPlayerShown()) {
+        state.viewAt.reset();
+        return;
+    }
+    const std::pair<i32, i32> at{LocalPlayer.CameraX >> 16, LocalPlayer.CameraY >> 16};
+    if (state.viewAt && *state.viewAt != at)
+        vidHintFrameMoved();
+    state.viewAt = at;
+}
 
 void runTicks(i32 count, bool serverAway)
 {
@@ -148,6 +167,7 @@ void drawFrame(PassState& state)
         gameLoopPlatform.setVolumes(1);
         state.soundHeld = false;
     }
+    hintViewMoved(state);
     gameLoopPlatform.endFrame();
 }
 

@@ -18,4 +18,11 @@ void sleepMilliseconds(std::uint32_t ms)
     }
 }
 
+void sleepUntilNanoseconds(std::uint64_t due)
+{
+    const timespec at{static_cast<time_t>(due / 1000000000u), static_cast<long>(due % 1000000000u)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {
+    }
+}
+
 }  // namespace host

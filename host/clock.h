@@ -8,5 +8,7 @@ namespace host {
 // Nanoseconds of CLOCK_MONOTONIC.
 std::uint64_t monotonicNanoseconds();
 void sleepMilliseconds(std::uint32_t ms);
+// Sleeps until CLOCK_MONOTONIC reads `due` nanoseconds.
+void sleepUntilNanoseconds(std::uint64_t due);
 
 }  // namespace host

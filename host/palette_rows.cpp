@@ -3,18 +3,29 @@
 #include "host/byte_lookup.h"
 #include "host/cpu_features.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cstring>
 
 namespace host {
 
 bool PaletteRows::available(Way way)
 {
-    return way == Way::Pairs || hasAvx512Vbmi();
+    switch (way) {
+    case Way::Table: return true;
+    case Way::TableAvx2: return hasAvx2();
+    case Way::BytePlanes: return hasAvx512Vbmi();
+    }
+    return false;
 }
 
 PaletteRows::Way PaletteRows::fastestWay()
 {
-    return available(Way::BytePlanes) ? Way::BytePlanes : Way::Pairs;
+    if (available(Way::BytePlanes))
+        return Way::BytePlanes;
+    return available(Way::TableAvx2) ? Way::TableAvx2 : Way::Table;
 }
 
 void PaletteRows::follow(const std::uint32_t* palette)
@@ -27,33 +38,80 @@ void PaletteRows::follow(const std::uint32_t* palette)
     // What the window shows has no fourth byte, whatever the palette holds there.
     for (std::uint32_t& colour : palette_)
         colour &= 0xFFFFFF;
-    if (way_ == Way::BytePlanes) {
+    if (way_ == Way::BytePlanes)
         for (int i = 0; i < 256; ++i)
             for (int plane = 0; plane < 3; ++plane)
                 planes_[plane][i] = static_cast<std::uint8_t>(palette_[i] >> (8 * plane));
-        return;
-    }
-    pairs_.resize(256 * 256);
-    for (std::uint32_t second = 0; second < 256; ++second)
-        for (std::uint32_t first = 0; first < 256; ++first)
-            pairs_[second << 8 | first] = {palette_[first], palette_[second]};
 }
 
-void PaletteRows::convertByPairs(const std::uint8_t* source, std::uint32_t* target, int width) const
+#if defined(__x86_64__)
+namespace {
+
+// The colour of index k of the eight in `indices` (little-endian), in the
+// low lane of a register.
+inline __m128i colourOf(const std::uint32_t* palette, std::uint64_t indices, int k)
 {
-    // The table's address held apart: a store into the target could
-    // otherwise be taken to move it, and it would be read again each time.
-    const std::array<std::uint32_t, 2>* const pairs = pairs_.data();
+    return _mm_cvtsi32_si128(static_cast<int>(palette[(indices >> (8 * k)) & 0xFF]));
+}
+
+// The colours of indices k..k+3 of the eight, in order.
+inline __m128i fourColours(const std::uint32_t* palette, std::uint64_t indices, int k)
+{
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(colourOf(palette, indices, k), colourOf(palette, indices, k + 1)),
+                              _mm_unpacklo_epi32(colourOf(palette, indices, k + 2), colourOf(palette, indices, k + 3)));
+}
+
+__attribute__((target("avx2"))) inline __m128i fourColoursAvx2(const std::uint32_t* palette, std::uint64_t indices,
+                                                                int k)
+{
+    __m128i four = colourOf(palette, indices, k);
+    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 8)) & 0xFF]), 1);
+    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 16)) & 0xFF]), 2);
+    return _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 24)) & 0xFF]), 3);
+}
+
+}  // namespace
+
+void PaletteRows::convertByTable(const std::uint8_t* source, std::uint32_t* target, int width) const
+{
+    // Eight loads of the table to one of indices; the colours go out in
+    // wide stores, whose count bounds the loop as much as the loads.
     int x = 0;
-    // Eight indices a load, two pixels a lookup (the load is little-endian).
     for (; x + 8 <= width; x += 8) {
         std::uint64_t indices;
         std::memcpy(&indices, source + x, 8);
-        for (int k = 0; k < 8; k += 2)
-            std::memcpy(target + x + k, pairs[(indices >> (8 * k)) & 0xFFFF].data(), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), fourColours(palette_, indices, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x + 4), fourColours(palette_, indices, 4));
     }
     convertEach(source, target, x, width);
 }
+
+__attribute__((target("avx2"))) void PaletteRows::convertByTableAvx2(const std::uint8_t* source,
+                                                                     std::uint32_t* target, int width) const
+{
+    // As the SSE2 form, one store per eight pixels. A gather of the table
+    // would do the same in one instruction, but it is slower than these
+    // loads on many processors.
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t indices;
+        std::memcpy(&indices, source + x, 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x),
+                            _mm256_set_m128i(fourColoursAvx2(palette_, indices, 4), fourColoursAvx2(palette_, indices, 0)));
+    }
+    convertEach(source, target, x, width);
+}
+#else
+void PaletteRows::convertByTable(const std::uint8_t* source, std::uint32_t* target, int width) const
+{
+    convertEach(source, target, 0, width);
+}
+
+void PaletteRows::convertByTableAvx2(const std::uint8_t* source, std::uint32_t* target, int width) const
+{
+    convertEach(source, target, 0, width);
+}
+#endif
 
 #if defined(__x86_64__)
 MW_BYTE_LOOKUP_TARGET void PaletteRows::convertByBytePlanes(const std::uint8_t* source, std::uint32_t* target,

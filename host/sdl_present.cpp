@@ -192,8 +192,9 @@ void followPalette(const FrameDesc& frame)
 }
 
 // The rows first..last of the frame that differ from `shown`, or all of
-// them when what the frame goes into lacks rows of it; `shown` then holds
-// the frame. False when no row needs converting.
+// them when what the frame goes into lacks rows of it or the whole view
+// moved; each is kept in `shown` as it is converted (keepRow). False when
+// no row needs converting.
 bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 {
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
@@ -202,7 +203,11 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
     const bool paletteChanged =
         frame.bpp == 8 && !own && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
     const bool formatChanged = window.shownBpp != frame.bpp || (frame.bpp == 16 && window.shownFormat16 != frame.format16);
-    if (window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale) {
+    const bool whole = window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale;
+    // A held frame is the one `shown` holds.
+    if (!whole && frame.change == FrameChange::Held)
+        return false;
+    if (whole || frame.change == FrameChange::Moved) {
         if (!own) {
             window.shown.resize(bytes);
             window.shownBpp = frame.bpp;
@@ -227,11 +232,18 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
         while (!differs(last))
             --last;
     }
-    if (!own)
-        for (int y = first; y <= last; ++y)
-            std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y),
-                        frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes);
     return true;
+}
+
+// Row y of the frame into `shown`, right after it was converted, while its
+// bytes are still in the first-level cache.
+void keepRow(Window& window, const FrameDesc& frame, int y)
+{
+    if (frame.pixels == window.shown.data())
+        return;
+    const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
+    std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y), frame.pixels + static_cast<size_t>(y) * frame.pitch,
+                rowBytes);
 }
 
 // The last frame again, from `shown`.
@@ -297,9 +309,11 @@ void convertIntoSurface(Window& window, const FrameDesc& frame, int first, int l
         auto* target = reinterpret_cast<std::uint32_t*>(top);
         if (scale == 1) {
             convertRow(frame, y, target);
+            keepRow(window, frame, y);
             continue;
         }
         convertRow(frame, y, row.data());
+        keepRow(window, frame, y);
         for (int x = 0; x < frame.width; ++x)
             std::fill_n(target + x * scale, scale, row[x]);
         for (int copy = 1; copy < scale; ++copy)
@@ -317,9 +331,11 @@ bool convertIntoTexture(Window& window, const FrameDesc& frame, int first, int l
         window.frameStale = true;
         return false;
     }
-    for (int y = 0; y < rows.h; ++y)
+    for (int y = 0; y < rows.h; ++y) {
         convertRow(frame, first + y,
                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + static_cast<size_t>(y) * targetPitch));
+        keepRow(window, frame, first + y);
+    }
     SDL_UnlockTexture(window.frame);
     return true;
 }

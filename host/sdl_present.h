@@ -14,6 +14,13 @@
 
 namespace host {
 
+// What the game knows of a frame beside the last one it presented.
+enum class FrameChange : std::uint8_t {
+    Unknown,  // the rows are compared with the last frame's
+    Held,     // the same pixels and palette as the last frame: nothing to convert
+    Moved,    // the whole view moved: every row is converted, none compared
+};
+
 struct FrameDesc {
     const std::uint8_t* pixels = nullptr;
     int pitch = 0;                     // bytes a row
@@ -21,6 +28,7 @@ struct FrameDesc {
     int bpp = 8;                       // 8, 16 or 32
     std::uint32_t format16 = 0x565;    // 0x565 or 0x555 for 16-bit frames
     const std::uint32_t* palette = nullptr;  // 256 entries 0x00RRGGBB for 8-bit frames
+    FrameChange change = FrameChange::Unknown;
 };
 
 // Uploads and shows one frame; false when the window cannot draw.

@@ -3,9 +3,12 @@
 // tick clock does not drift against the millisecond clock.
 #include "platform/input.h"
 
+#include "platform/clock.h"
+
 #include "host/clock.h"
 #include "host/input_script.h"
 #include "host/movie.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -63,6 +66,18 @@ u32 winGetTimeMs()
 u32 winGetTicks()
 {
     return static_cast<u32>(scale(clockCounter(), kTicksPerSecond)) - clockStartTicks;
+}
+
+void winSleepTowardNextTick()
+{
+    if (clockScripted || clockCounter != host::monotonicNanoseconds) {
+        winSleep(1);
+        return;
+    }
+    // The first nanosecond of the next tick.
+    const u64 next = scale(clockCounter(), kTicksPerSecond) + 1;
+    host::sleepUntilNanoseconds(next / kTicksPerSecond * kNanoseconds +
+                                (next % kTicksPerSecond * kNanoseconds + kTicksPerSecond - 1) / kTicksPerSecond);
 }
 
 void winSetClockSource(u64 (*counter)(), u64 frequency)

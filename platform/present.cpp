@@ -2,6 +2,8 @@
 // window mode's back buffer shown in the window; and the frame rate.
 #include "platform/video.h"
 
+#include "platform/present.h"
+
 #include "host/sdl_present.h"
 #include "platform/input.h"
 #include "platform/video_internal.h"
@@ -13,6 +15,9 @@ namespace {
 
 u32 presentTimes[256];
 u32 presentIndex = 0;
+// The surface presented last, which a held present shows again.
+const VidSurface* shownSurface = nullptr;
+bool frameMoved = false;
 
 void recordPresentTime()
 {
@@ -20,10 +25,14 @@ void recordPresentTime()
     winClockFrameDrawn();
 }
 
-bool showSurface(const VidSurface* surface)
+bool showSurface(const VidSurface* surface, host::FrameChange change = host::FrameChange::Unknown)
 {
+    if (change == host::FrameChange::Unknown && frameMoved)
+        change = host::FrameChange::Moved;
+    frameMoved = false;
     if (!surface || !surface->store || !winMainWnd)
         return false;
+    shownSurface = surface;
     host::FrameDesc frame;
     frame.pixels = surface->store;
     frame.pitch = static_cast<int>(surface->storePitch);
@@ -32,6 +41,7 @@ bool showSurface(const VidSurface* surface)
     frame.bpp = surface->bpp;
     frame.format16 = vidPixelFormat.code == 0x555 ? 0x555 : 0x565;
     frame.palette = vidPaletteRgb;
+    frame.change = change;
     return host::presentFrame(winMainWnd, frame);
 }
 
@@ -95,6 +105,33 @@ bool vidPresent(VidBlit* blit)
     if (blit->method > 3 || !vidBlitMethods[blit->method])
         return false;
     return vidBlitMethods[blit->method](blit);
+}
+
+bool vidPresentHeld()
+{
+    // Only the surface shown last that is still where the frame is shown
+    // from: the flip chain's front, or the window mode's back buffer.
+    const VidSurface* surface = shownSurface;
+    if (!surface || surface->lost || (surface != vidFrontSlots[0] && surface != vidBackSlots[0]))
+        return false;
+    recordPresentTime();
+    return showSurface(surface, host::FrameChange::Held);
+}
+
+u32 vidPresentCount()
+{
+    return presentIndex;
+}
+
+void vidHintFrameMoved()
+{
+    frameMoved = true;
+}
+
+void vidForgetShownSurface(const VidSurface* surface)
+{
+    if (surface == shownSurface)
+        shownSurface = nullptr;
 }
 
 void vidPaintWindow()

@@ -105,6 +105,7 @@ void vidFreeSurface(VidSurface* surface)
 {
     if (!surface)
         return;
+    vidForgetShownSurface(surface);
     surface->kind = 0;
     winFreeRaw(surface);
 }

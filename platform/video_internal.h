@@ -66,3 +66,5 @@ bool vidBlitHwKeyed(VidBlit* blit);
 bool vidBlitHwAlpha(VidBlit* blit);
 void vidSetDdPalette();
 void vidResetPresentTimes();
+// A surface that goes is no longer the frame a held present shows.
+void vidForgetShownSurface(const VidSurface* surface);

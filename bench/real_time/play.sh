@@ -4,25 +4,30 @@
 # and every row of the frame changes as it scrolls, once with SDL's dummy
 # video driver and once on an X virtual frame buffer, and the share of one
 # core it takes over a stretch of play is printed for the whole process and
-# for its main thread. Beside each, over the same stretch and on the same
-# video driver, mw_tick_baseline keeps the game's pace alone: what waking 70
-# times a second costs on this machine, idle, moving one frame's bytes, and
-# presenting a 640x480 frame whose every row changes at each tick. After
-# each stretch the game's resident memory and threads are printed. On the
-# dummy driver it then measures the start-up, from exec to the level's first
+# for its main thread, with the main thread's wake-ups a second (its
+# voluntary context switches). Beside each, over the same stretch and on
+# the same video driver, mw_tick_baseline keeps the game's pace alone: what
+# waking 70 times a second costs on this machine, idle, moving one frame's
+# bytes, and presenting a 640x480 frame whose every row changes at each
+# tick. The same is measured with the game paused in the level (Pause
+# pressed once play has settled) and held in the idle main menu. After each
+# stretch the game's resident memory and threads are printed. On the dummy
+# driver it then measures the start-up, from exec to the level's first
 # frame, beside mw_tick_baseline's from exec to its first frame, with the
 # sample data and again with twenty compressed music tracks (mw_music_tracks).
-#   bench/real_time/play.sh [BUILD_DIR] [LEVEL] [SECONDS]
+#   bench/real_time/play.sh [BUILD_DIR] [LEVEL] [SECONDS] [SCENES]
 # BUILD_DIR is a release build (build-rel), LEVEL a level name (EBridgeA),
-# SECONDS the measured stretch (20). Each run keeps its settings, log and
-# lock in folders of its own, so a game the user runs is left alone. The X
-# run needs Xvfb, and runs under openbox where it is installed; without Xvfb
-# it is skipped with a message.
+# SECONDS the measured stretch (20), SCENES some of "walking paused menu"
+# (all three). Each run keeps its settings, log and lock in folders of its
+# own, so a game the user runs is left alone. The X run needs Xvfb, and runs
+# under openbox where it is installed; without Xvfb it is skipped with a
+# message.
 set -euo pipefail
 
 build=${1:-build-rel}
 level=${2:-EBridgeA}
 seconds=${3:-20}
+scenes=${4:-walking paused menu}
 game="$build/game/mirthwick"
 baseline="$build/bench/mw_tick_baseline"
 tracks="$build/bench/mw_music_tracks"
@@ -62,11 +67,20 @@ walk="$work/walk.txt"
         echo "$t keydown $direction"
     done
 } >"$walk"
+# Pause pressed once play has settled, and held from then on.
+pause="$work/pause.txt"
+{
+    echo "after ***gameloop started***"
+    echo "$((settle * 500)) keydown Pause"
+    echo "$((settle * 500 + 100)) keyup Pause"
+} >"$pause"
 
 # Clock ticks of a process or thread, user and system.
 cpu_ticks() { awk '{print $14 + $15}' "$1/stat"; }
 now() { date +%s.%N; }
 percent() { echo "scale=2; ($2 - $1) * 100 / $(getconf CLK_TCK) / $3" | bc; }
+# A thread's voluntary context switches: each sleep it wakes from.
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "$1/status"; }
 
 # Waits until FILE holds TEXT, for at most $deadline seconds.
 wait_for() {
@@ -80,20 +94,25 @@ wait_for() {
     done
 }
 
-# One run: the game on the level in the environment given, measured.
+# One run: the game in the scene and the environment given, measured.
 measure() {
-    local name=$1
-    shift
-    local home="$work/$name"
+    local name=$1 scene=$2
+    shift 2
+    local home="$work/$name-$scene"
     mkdir -p "$home/data" "$home/config" "$home/run"
     chmod 700 "$home/run"
+    local script=$walk reached="***gameloop started***" where=$level args=("$level")
+    case "$scene" in
+        paused) script=$pause ;;
+        menu) script=/dev/null reached="GUI: showing" where="the main menu" args=() ;;
+    esac
     env "$@" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-        XDG_RUNTIME_DIR="$home/run" MIRTHWICK_INPUT_SCRIPT="$walk" "$game" -NOINTRO -windowed "$level" \
+        XDG_RUNTIME_DIR="$home/run" MIRTHWICK_INPUT_SCRIPT="$script" "$game" -NOINTRO -windowed "${args[@]}" \
         >"$home/out" 2>&1 &
     game_pid=$!
     local log="$home/data/mirthwick/Mirthwick.log"
-    if ! wait_for "$log" "***gameloop started***"; then
-        echo "$name: the game did not reach $level; its last words:" >&2
+    if ! wait_for "$log" "$reached"; then
+        echo "$name: the game did not reach $where; its last words:" >&2
         for said in "$home/out" "$log"; do
             [ -f "$said" ] && tail -n 5 "$said" >&2
         done
@@ -101,16 +120,18 @@ measure() {
     fi
     sleep "$settle"
     local proc="/proc/$game_pid"
-    local all0 main0 t0 all1 main1 t1
+    local all0 main0 woke0 t0 all1 main1 woke1 t1
     "$baseline" "$seconds" idle >"$home/idle" &
     local idle_pid=$!
     "$baseline" "$seconds" frame >"$home/frame" &
     local frame_pid=$!
     env "$@" "$baseline" "$seconds" present >"$home/present" 2>&1 &
     local present_pid=$!
-    all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); t0=$(now)
+    all0=$(cpu_ticks "$proc"); main0=$(cpu_ticks "$proc/task/$game_pid"); woke0=$(wakeups "$proc/task/$game_pid")
+    t0=$(now)
     sleep "$seconds"
-    all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); t1=$(now)
+    all1=$(cpu_ticks "$proc"); main1=$(cpu_ticks "$proc/task/$game_pid"); woke1=$(wakeups "$proc/task/$game_pid")
+    t1=$(now)
     if ! wait "$idle_pid" || ! wait "$frame_pid" || ! wait "$present_pid"; then
         echo "$name: the pace baseline failed; it said:" >&2
         cat "$home/present" >&2
@@ -118,9 +139,9 @@ measure() {
     fi
     local elapsed
     elapsed=$(echo "$t1 - $t0" | bc)
-    printf '%-6s %s, walking: %s%% of a core (main thread %s%%) over %.1f s, load %s\n' "$name" "$level" \
-        "$(percent "$all0" "$all1" "$elapsed")" "$(percent "$main0" "$main1" "$elapsed")" "$elapsed" \
-        "$(cut -d' ' -f1 /proc/loadavg)"
+    printf '%-6s %s, %s: %s%% of a core (main thread %s%%, %s wake-ups a second) over %.1f s, load %s\n' "$name" \
+        "$where" "$scene" "$(percent "$all0" "$all1" "$elapsed")" "$(percent "$main0" "$main1" "$elapsed")" \
+        "$(echo "($woke1 - $woke0) / $elapsed" | bc)" "$elapsed" "$(cut -d' ' -f1 /proc/loadavg)"
     printf '%-6s beside it, the pace alone: idle %s, one frame moved %s, a moving frame presented %s\n' "" \
         "$(cat "$home/idle")" "$(cat "$home/frame")" "$(cat "$home/present")"
     printf '%-6s the game: %s MB resident, %s threads\n' "" \
@@ -130,7 +151,9 @@ measure() {
     game_pid=""
 }
 
-measure dummy SDL_VIDEODRIVER=dummy DISPLAY=
+for scene in $scenes; do
+    measure dummy "$scene" SDL_VIDEODRIVER=dummy DISPLAY=
+done
 
 # Start-up: from the moment the game is started to its first frame of the
 # level (a shot asked for as the loop starts is written at the first
@@ -220,4 +243,6 @@ if command -v openbox >/dev/null; then
 else
     echo "x: no openbox here, the window is shown without a window manager"
 fi
-measure x SDL_VIDEODRIVER=x11 DISPLAY=":$display"
+for scene in $scenes; do
+    measure x "$scene" SDL_VIDEODRIVER=x11 DISPLAY=":$display"
+done

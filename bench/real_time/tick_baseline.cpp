@@ -6,9 +6,10 @@
 // player's view does (present: drawn, converted through a palette into a
 // window's surface and handed to the display, on the SDL video driver the
 // environment names); then it sleeps until the next tick. Prints the share
-// of a core it took. With `first` it shows one such frame as soon as it can
-// and prints when it was shown (seconds of the wall clock), which set beside
-// the moment it was started is the least a window's first frame takes.
+// of a core it took and how often its thread woke from a sleep. With
+// `first` it shows one such frame as soon as it can and prints when it was
+// shown (seconds of the wall clock), which set beside the moment it was
+// started is the least a window's first frame takes.
 //   mw_tick_baseline SECONDS [idle|frame|present|first]
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -145,7 +147,10 @@ int main(int argc, char** argv)
         }
     }
     const double wall = seconds(CLOCK_MONOTONIC) - wall0, cpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-    std::printf("%.2f%% of a core\n", cpu * 100 / wall);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    std::printf("%.2f%% of a core, %.0f wake-ups a second\n", cpu * 100 / wall,
+                static_cast<double>(usage.ru_nvcsw) / wall);
     // Only the first tick's frame differs from the one kept before it.
     return differed <= 1 ? 0 : 1;
 }

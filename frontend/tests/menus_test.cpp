@@ -4,6 +4,7 @@
 // ending and good-bye screens handing control back.
 #include "framework/gui_desktop.h"
 #include "framework/gui_element.h"
+#include "frontend/anim_window.h"
 #include "frontend/create_window.h"
 #include "frontend/ending_scr.h"
 #include "frontend/exit_scr.h"
@@ -233,6 +234,41 @@ TEST_F(MenusTest, OnlyTheFirstEscOnTheMainMenuChoosesExit)
     menu->m_pendingItem = -1;
     EXPECT_TRUE(menu->OnCancel());
     EXPECT_EQ(menu->m_pendingItem, -1);
+}
+
+// A still animation asks for no draw, so that an idle screen shows its last
+// frame again; a playing one asks at every frame, and a frame shown asks
+// for one draw.
+TEST_F(MenusTest, AnAnimationAsksForADrawOnlyWhileItMoves)
+{
+    AnimWindow* anim = Make<AnimWindow>(RUNTIME_CLASS(AnimWindow));
+    ASSERT_NE(anim, nullptr);
+    auto settle = [&] {
+        for (int i = 0; i < 2; ++i) {
+            desktop->AnimateAll();
+            desktop->Render(*screen);
+        }
+        desktop->AnimateAll();
+    };
+    settle();
+    EXPECT_FALSE(desktop->NeedsRender()) << "still";
+    anim->m_from = 0;
+    anim->m_to = 100;
+    anim->m_lastStep = s_now;  // no step is due: it plays on the same frame
+    anim->m_playing = 1;
+    for (int i = 0; i < 3; ++i) {
+        desktop->AnimateAll();
+        EXPECT_TRUE(desktop->NeedsRender()) << "playing, frame " << i;
+        desktop->Render(*screen);
+    }
+    anim->m_playing = 0;
+    settle();
+    EXPECT_FALSE(desktop->NeedsRender()) << "stopped";
+    anim->m_frameShown = 1;
+    desktop->AnimateAll();
+    EXPECT_TRUE(desktop->NeedsRender()) << "a frame shown";
+    settle();
+    EXPECT_FALSE(desktop->NeedsRender()) << "the frame drawn";
 }
 
 // The main menu asks for its choice every frame until it is replaced; the

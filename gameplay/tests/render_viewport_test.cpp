@@ -3,6 +3,7 @@
 #include "gameplay/render_viewport.h"
 
 #include "engine/display.h"
+#include "gameplay/game_state.h"
 #include "gameplay/player.h"
 #include "platform/video.h"
 
@@ -68,6 +69,57 @@ TEST_F(RenderViewportTest, TheViewIsDrawnFromItsOriginAndTheScreenIsPutBack)
     SetLocalViewOrigin(-5, 100);
     RenderViewport(0);
     EXPECT_EQ(vidPixels, pixels.data());
+}
+
+// A held game puts back the level it drew last while nothing the level is
+// drawn from changed (the heads-up display's clock is not of it), and draws
+// it again when a tick ran, the player changed or the hold ended.
+TEST_F(RenderViewportTest, AHeldGamePutsBackTheLevelItDrewLast)
+{
+    const u8 paused = GamePaused;
+    const u32 ticks = GameTicks;
+    const i32 hudClock = LocalPlayer.m_hudClock, lightLevel = LocalPlayer.m_lightLevel;
+    ViewportWidth = kWidth;
+    ViewportHeight = kHeight;
+    SetLocalViewOrigin(0, 0);
+    auto view = [&] {
+        std::vector<u8> bytes;
+        for (u32 y = 0; y < kHeight; ++y)
+            bytes.insert(bytes.end(), pixels.begin() + y * kPitch, pixels.begin() + y * kPitch + 2 * kWidth);
+        return bytes;
+    };
+    GamePaused = 1;
+    RenderViewport(0);
+    const std::vector<u8> drawn = view();
+    ASSERT_NE(drawn, std::vector<u8>(drawn.size(), 0x55)) << "the level must leave other bytes than the scribble";
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool putBack;
+    } cases[] = {
+        {"nothing changed", [] {}, true},
+        {"the heads-up display's clock moved", [] { LocalPlayer.m_hudClock += 7; }, true},
+        {"a tick ran", [] { ++GameTicks; }, false},
+        {"the player's light changed", [] { ++LocalPlayer.m_lightLevel; }, false},
+        {"the hold ended", [] { GamePaused = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamePaused = 1;
+        RenderViewport(0);  // drawn and kept as it now is
+        std::fill(pixels.begin(), pixels.end(), 0x55);
+        c.change();
+        RenderViewport(0);
+        if (c.putBack)
+            EXPECT_EQ(view(), drawn);
+        else
+            EXPECT_EQ(view(), std::vector<u8>(drawn.size(), 0x55)) << "drawn again, over the scribble";
+        std::fill(pixels.begin(), pixels.end(), 0xaa);
+    }
+    GamePaused = paused;
+    GameTicks = ticks;
+    LocalPlayer.m_hudClock = hudClock;
+    LocalPlayer.m_lightLevel = lightLevel;
 }
 
 TEST_F(RenderViewportTest, DividersSplitTheScreenByTheLayout)

@@ -21,7 +21,7 @@ TEST(PaletteRows, EveryWayIsAPlainLookup)
         for (std::uint32_t& colour : palette)
             colour = random();
 
-    for (const PaletteRows::Way way : {PaletteRows::Way::Pairs, PaletteRows::Way::BytePlanes}) {
+    for (const PaletteRows::Way way : {PaletteRows::Way::Table, PaletteRows::Way::TableAvx2, PaletteRows::Way::BytePlanes}) {
         if (!PaletteRows::available(way))
             continue;
         PaletteRows rows(way);

@@ -194,6 +194,47 @@ TEST_F(PresentWindow, AfterTheWindowIsSizedTheWholeFrameIsShownAgain)
     SDL_FlushEvent(SDL_WINDOWEVENT);
 }
 
+// What the game tells of a frame changes how much of it is converted, never
+// what is shown: a moved frame is kept for the popup's return as any other,
+// and a held one still follows a new palette and a window sized anew.
+TEST_F(PresentWindow, AHeldOrMovedFrameShowsItsOwnPixels)
+{
+    ASSERT_TRUE(presentFrame(window, frame));
+    frame.change = FrameChange::Held;
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 10), 0x00FF00u);
+    EXPECT_EQ(capturedFrame().pixels[20], 0x00FF00u) << "the capture of a held frame";
+
+    std::fill_n(pixels.begin() + 200 * 320, 320, 2);
+    frame.change = FrameChange::Moved;
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 200), 0xFF0000u);
+    EXPECT_EQ(shown(20, 10), 0x00FF00u);
+    MenuStrip& strip = asWindow(window)->strip;
+    std::deque<WinMsg> out;
+    ASSERT_TRUE(strip.mouseDown(10, 10, out));
+    refreshWindow(window);
+    strip.close(out);
+    refreshWindow(window);
+    EXPECT_EQ(shown(20, 10), 0x00FF00u) << "under the popup, after a moved frame";
+    EXPECT_EQ(shown(20, 200), 0xFF0000u) << "the moved frame's own row";
+
+    palette[1] = 0x0000FF;
+    frame.change = FrameChange::Held;
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 10), 0x0000FFu) << "a held frame under a new palette";
+
+    SDL_Window* sdl = asWindow(window)->sdl;
+    SDL_SetWindowSize(sdl, 400, 300);
+    SDL_SetWindowSize(sdl, 320, 240 + kMenuStripHeight);
+    ASSERT_TRUE(presentFrame(window, frame));
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<size_t>(120 + kMenuStripHeight) * surface->pitch;
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(row)[20] & 0xFFFFFF, 0x0000FFu) << "a held frame in a window sized anew";
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
 {
     testing_support::TempDir dir;

@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +56,18 @@ TEST_F(ScriptedClock, OtherFrequencies)
     counterNow = 3579545 * 2;
     EXPECT_EQ(winGetTicks(), 140u);
     EXPECT_EQ(winGetTimeMs(), 2000u);
+}
+
+// On the monotonic clock one sleep reaches the next tick, so that a loop
+// waiting for it wakes once a tick.
+TEST(TickSleep, OneSleepReachesTheNextTick)
+{
+    winSetClockSource(nullptr, 0);
+    for (int i = 0; i < 5; ++i) {
+        const u32 before = winGetTicks();
+        winSleepTowardNextTick();
+        EXPECT_NE(winGetTicks(), before) << "sleep " << i;
+    }
 }
 
 }  // namespace
