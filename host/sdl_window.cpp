@@ -1,5 +1,6 @@
 #include "host/sdl_window.h"
 
+#include "host/gl_probe.h"
 #include "host/input_script.h"
 #include "host/key_map.h"
 #include "host/sdl_internal.h"
@@ -139,6 +140,7 @@ void* createWindow(const char* title, const WinRect& outer)
     SDL_SetWindowData(sdl, "mirthwick", window);
     SDL_AddEventWatch(followWindowSize, window);
     theMainWindow = window;
+    startGlProbe();  // answered by the first present, looked for meanwhile
     return window;
 }
 
