@@ -23,6 +23,16 @@ MultiplayerSession* GetMPlay()
     return session;
 }
 
+void PumpSession(bool sendStatus)
+{
+    MultiplayerSession* s = GetMPlay();
+    if (!s->m_inSession)
+        return;
+    s->ReceiveMessages();
+    if (sendStatus)
+        s->SendPosition();
+}
+
 void MultiplayerSession::Leave()
 {
     if (session == this)

@@ -1,0 +1,220 @@
+// Four copies of the game play a whole network match of the five network
+// levels on loopback. Alice hosts and ticks every level; Bob, Carol and Dave
+// join. In each level everyone runs right from the start, picking up what
+// film cans lie on the way, until the level ends as a completed one after a
+// set number of ticks (the test switch MIRTHWICK_NET_FINISH_TICKS), so that
+// no route can miss its exit. A board follows every level on every copy,
+// showing each player's film cans of that level, Alice continues each, and
+// the match's board shows the sums of the five.
+//
+// Every click waits for what the click before it did, as the log shows it;
+// a click that may be given again without harm (play, Continue) is given a
+// few times, for a busy copy may miss one.
+#include "host/tests/free_port.h"
+#include "tests/e2e/net_copies.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace net_e2e;
+
+// A whole match of four sanitizer copies on a machine that other work
+// keeps busy: five levels, each loaded, played and ranked four times.
+constexpr auto kMatchLimit = std::chrono::minutes(20);
+// Eight seconds of game time a level.
+constexpr int kFinishTicks = 560;
+
+const std::string kLobbyShown = "GUI: showing CZoneChatScr";
+const std::string kSeated = "You have seat";
+const std::string kLevelRuns = "***gameloop started***";
+const std::string kLevelEnds = "The level ends as a completed one";
+const std::string kBoardRanked = "campaigntime=";
+const std::string kLevelBoard = "GUI: a level's board:";
+const std::string kMatchBoard = "GUI: the match's board:";
+const std::string kFinished = "NET: level finished with ";
+const char* const kLevels[] = {"ndininga", "ndomesa", "nkitcha", "nbowelsa", "nshipa"};
+const char* const kRows[] = {"FirstClass", "Domes", "Kitchen", "ShipBowels", "ShipSide"};
+
+std::string joined(const std::string& name) { return "\"" + name + "\" has joined"; }
+
+// A click given three times, a second apart.
+std::string clickAgain(int ms, int x, int y) { return click(ms, x, y) + click(ms + 1000, x, y) + click(ms + 2000, x, y); }
+
+// One player's row on a board.
+struct Row {
+    int items = -1;
+    int time = -1;  // hundredths of a second
+};
+using Board = std::map<std::string, Row>;
+
+// "mm:ss:hh" as hundredths, or -1.
+int hundredths(const std::string& text)
+{
+    int minutes = 0, seconds = 0, parts = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d", &minutes, &seconds, &parts) != 3)
+        return -1;
+    return minutes * 6000 + seconds * 100 + parts;
+}
+
+// The boards of one kind (a level's or the match's) that the copy showed,
+// in order, each as it was once it had ranked everyone.
+std::vector<Board> boards(const std::string& log, const std::string& heading)
+{
+    std::vector<Board> found;
+    for (size_t at = log.find(heading); at != std::string::npos; at = log.find(heading, at + 1)) {
+        Board board;
+        size_t line = log.find('\n', at);
+        const std::string prefix = "GUI: board row ";
+        while (line != std::string::npos) {
+            const size_t next = log.find('\n', line + 1);
+            const std::string text = log.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1);
+            const size_t row = text.find(prefix);
+            if (row == std::string::npos)
+                break;
+            const size_t open = text.find('"', row), close = text.find('"', open + 1);
+            if (open == std::string::npos || close == std::string::npos)
+                break;
+            Row r;
+            r.items = std::atoi(text.c_str() + close + 2);
+            const size_t comma = text.rfind(", ");
+            r.time = comma == std::string::npos ? -1 : hundredths(text.substr(comma + 2));
+            board[text.substr(open + 1, close - open - 1)] = r;
+            line = next;
+        }
+        found.push_back(board);
+    }
+    return found;
+}
+
+// The film cans the player's own copy counted in each level it finished.
+std::vector<int> ownCans(const std::string& log)
+{
+    std::vector<int> cans;
+    for (size_t at = log.find(kFinished); at != std::string::npos; at = log.find(kFinished, at + 1))
+        cans.push_back(std::atoi(log.c_str() + at + kFinished.size()));
+    return cans;
+}
+
+// The levels the copy loaded, in order.
+std::vector<std::string> loaded(const std::string& log)
+{
+    std::vector<std::string> levels;
+    const std::string prefix = "Loading Level ";
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        const size_t end = log.find_first_of(".\r\n", at + prefix.size());
+        levels.push_back(log.substr(at + prefix.size(), end - at - prefix.size()));
+    }
+    return levels;
+}
+
+TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtTheEnd)
+{
+    const host::testing::ReservedUdpPort port;
+    const std::map<std::string, std::string> net = {
+        {"MIRTHWICK_NET_PORT", std::to_string(port)},
+        {"MIRTHWICK_NET_BIND", "127.0.0.1"},
+        {"MIRTHWICK_NET_BROADCAST", "127.255.255.255"},
+        {"MIRTHWICK_SESSION", "e2e whole match"},
+        {"MIRTHWICK_NET_FINISH_TICKS", std::to_string(kFinishTicks)},
+    };
+    auto with = [&](std::map<std::string, std::string> extra) {
+        extra.insert(net.begin(), net.end());
+        return extra;
+    };
+    const auto joining = with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", "127.0.0.1:" + std::to_string(port)}});
+
+    // Each level: run right from its start, let go when it ends.
+    std::vector<Step> level = {{kLevelRuns, run(300)}, {kLevelEnds, stop(0)}};
+    // Alice ticks the five levels, each tick once the one before showed,
+    // and presses play; she continues every level's board.
+    std::vector<Step> alice = {{joined("Dave"), click(500, 40, 315)}};
+    for (int row = 1; row < 5; ++row)
+        alice.push_back({"GUI: the level " + std::string(kRows[row - 1]) + " is chosen", click(300, 40, 315 + 25 * row)});
+    alice.push_back({"GUI: the level " + std::string(kRows[4]) + " is chosen", clickAgain(300, 300, 400)});
+    std::vector<Step> others = {{kSeated, clickAgain(1000, 300, 400)}};
+    for (int l = 0; l < 5; ++l) {
+        alice.insert(alice.end(), level.begin(), level.end());
+        alice.push_back({kBoardRanked, clickAgain(500, 520, 35)});
+        others.insert(others.end(), level.begin(), level.end());
+    }
+
+    Copy host("Alice"), bob("Bob"), carol("Carol"), dave("Dave");
+    const std::initializer_list<const Copy*> all = {&host, &bob, &carol, &dave};
+    host.Script(alice);
+    for (Copy* copy : {&bob, &carol, &dave})
+        copy->Script(others);
+    const auto deadline = Clock::now() + kMatchLimit;
+    host.Start(with({{"MIRTHWICK_LOBBY", "host"}}));
+    bool going = waitFor("Alice's lobby", [&] { return host.Logged(kLobbyShown); }, deadline, all);
+    for (Copy* copy : {&bob, &carol, &dave}) {
+        if (!going)
+            break;
+        copy->Start(joining);
+        going = waitFor(copy->Name() + " to join", [&] { return host.Logged(joined(copy->Name())); }, deadline, all);
+    }
+    going = going && waitFor("every copy's board of the match", [&] {
+        return std::all_of(all.begin(), all.end(), [](const Copy* c) { return c->Logged(kMatchBoard); });
+    }, deadline, all);
+    for (Copy* copy : {&host, &bob, &carol, &dave})
+        copy->Close();
+    for (Copy* copy : {&host, &bob, &carol, &dave})
+        EXPECT_EQ(copy->Wait(going ? deadline : Clock::now()), 0) << copy->Name() << ":\n"
+                                                                 << copy->Output() << "\nits log ends:"
+                                                                 << copy->LogTail();
+    ASSERT_TRUE(going);
+
+    // Each player's own count of film cans in each level he finished.
+    std::map<std::string, std::vector<int>> cans;
+    for (const Copy* copy : all) {
+        cans[copy->Name()] = ownCans(copy->Log());
+        ASSERT_EQ(cans[copy->Name()].size(), 5u) << copy->Name() << " did not finish five levels:" << copy->LogTail();
+    }
+    int collected = 0, elsewhere = 0;
+    for (const auto& [player, counts] : cans)
+        for (int l = 0; l < 5; ++l) {
+            collected += counts[l];
+            elsewhere += l > 0 ? counts[l] : 0;
+        }
+    EXPECT_GT(collected, 0) << "nobody picked up a film can";
+    EXPECT_GT(elsewhere, 0) << "no film can counted outside First Class";
+
+    for (const Copy* copy : all) {
+        SCOPED_TRACE(copy->Name() + "'s copy");
+        const std::string log = copy->Log();
+        // The five levels, in the lobby's order, and nothing else.
+        EXPECT_EQ(loaded(log), std::vector<std::string>(std::begin(kLevels), std::end(kLevels)));
+        const std::vector<Board> levelBoards = boards(log, kLevelBoard);
+        const std::vector<Board> matchBoards = boards(log, kMatchBoard);
+        ASSERT_EQ(levelBoards.size(), 5u) << "a board did not follow every level";
+        ASSERT_EQ(matchBoards.size(), 1u);
+        std::map<std::string, Row> sums;
+        for (const auto& [player, counts] : cans)
+            sums[player] = {0, 0};
+        for (int l = 0; l < 5; ++l) {
+            SCOPED_TRACE(std::string("the board of ") + kLevels[l]);
+            ASSERT_EQ(levelBoards[l].size(), 4u) << "the board did not show the four";
+            for (const auto& [player, row] : levelBoards[l]) {
+                ASSERT_EQ(cans.count(player), 1u) << player;
+                EXPECT_EQ(row.items, cans[player][l]) << player << "'s film cans of the level";
+                EXPECT_GE(row.time, 0) << player;
+                sums[player].items += row.items;
+                sums[player].time += row.time;
+            }
+        }
+        ASSERT_EQ(matchBoards[0].size(), 4u) << "the match's board did not show the four";
+        for (const auto& [player, row] : matchBoards[0]) {
+            EXPECT_EQ(row.items, sums[player].items) << player << "'s film cans of the match";
+            EXPECT_EQ(row.time, sums[player].time) << player << "'s time of the match";
+        }
+    }
+}
+
+}  // namespace
