@@ -29,13 +29,13 @@ using namespace net_e2e;
 // A whole match of four sanitizer copies on a machine that other work
 // keeps busy: five levels, each loaded, played and ranked four times.
 constexpr auto kMatchLimit = std::chrono::minutes(20);
-// Eight seconds of game time a level.
-constexpr int kFinishTicks = 560;
+// Twelve seconds of game time a level.
+constexpr int kFinishTicks = 840;
 
 const std::string kLobbyShown = "GUI: showing CZoneChatScr";
 const std::string kSeated = "You have seat";
 const std::string kLevelRuns = "***gameloop started***";
-const std::string kLevelEnds = "The level ends as a completed one";
+const std::string kBoardShown = "GUI: showing CNetScoreboardScr";
 const std::string kBoardRanked = "campaigntime=";
 const std::string kLevelBoard = "GUI: a level's board:";
 const std::string kMatchBoard = "GUI: the match's board:";
@@ -131,8 +131,9 @@ TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtThe
     };
     const auto joining = with({{"MIRTHWICK_LOBBY", "join"}, {"MIRTHWICK_ADDRESS", "127.0.0.1:" + std::to_string(port)}});
 
-    // Each level: run right from its start, let go when it ends.
-    std::vector<Step> level = {{kLevelRuns, run(300)}, {kLevelEnds, stop(0)}};
+    // Each level: run right from its start, let go on the board (the run
+    // reaches the exit of some levels before the level's ticks are out).
+    std::vector<Step> level = {{kLevelRuns, run(300)}, {kBoardShown, stop(0)}};
     // Alice ticks the five levels, each tick once the one before showed,
     // and presses play; she continues every level's board.
     std::vector<Step> alice = {{joined("Dave"), click(500, 40, 315)}};
