@@ -53,7 +53,11 @@ struct Row {
     int items = -1;
     int time = -1;  // hundredths of a second
 };
-using Board = std::map<std::string, Row>;
+// A board's rows by player, and the lines of the log they came from.
+struct Board {
+    std::map<std::string, Row> rows;
+    std::string lines;
+};
 
 // "mm:ss:hh" as hundredths, or -1.
 int hundredths(const std::string& text)
@@ -76,19 +80,25 @@ std::vector<Board> boards(const std::string& log, const std::string& heading)
         while (line != std::string::npos) {
             const size_t next = log.find('\n', line + 1);
             const std::string text = log.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1);
+            // The rows end where the board's last line does; a line that
+            // another thread logged meanwhile may come between them.
+            if (text.find(kBoardRanked) != std::string::npos)
+                break;
             const size_t row = text.find(prefix);
-            if (row == std::string::npos)
-                break;
-            const size_t open = text.find('"', row), close = text.find('"', open + 1);
-            if (open == std::string::npos || close == std::string::npos)
-                break;
+            const size_t open = row == std::string::npos ? row : text.find('"', row);
+            const size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+            if (close == std::string::npos) {
+                line = next;
+                continue;
+            }
             Row r;
             r.items = std::atoi(text.c_str() + close + 2);
             const size_t comma = text.rfind(", ");
             r.time = comma == std::string::npos ? -1 : hundredths(text.substr(comma + 2));
-            board[text.substr(open + 1, close - open - 1)] = r;
+            board.rows[text.substr(open + 1, close - open - 1)] = r;
             line = next;
         }
+        board.lines = log.substr(at, line == std::string::npos ? std::string::npos : line - at);
         found.push_back(board);
     }
     return found;
@@ -201,8 +211,8 @@ TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtThe
             sums[player] = {0, 0};
         for (int l = 0; l < 5; ++l) {
             SCOPED_TRACE(std::string("the board of ") + kLevels[l]);
-            ASSERT_EQ(levelBoards[l].size(), 4u) << "the board did not show the four";
-            for (const auto& [player, row] : levelBoards[l]) {
+            ASSERT_EQ(levelBoards[l].rows.size(), 4u) << "the board did not show the four:\n" << levelBoards[l].lines;
+            for (const auto& [player, row] : levelBoards[l].rows) {
                 ASSERT_EQ(cans.count(player), 1u) << player;
                 EXPECT_EQ(row.items, cans[player][l]) << player << "'s film cans of the level";
                 EXPECT_GE(row.time, 0) << player;
@@ -210,8 +220,8 @@ TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtThe
                 sums[player].time += row.time;
             }
         }
-        ASSERT_EQ(matchBoards[0].size(), 4u) << "the match's board did not show the four";
-        for (const auto& [player, row] : matchBoards[0]) {
+        ASSERT_EQ(matchBoards[0].rows.size(), 4u) << "the match's board did not show the four:\n" << matchBoards[0].lines;
+        for (const auto& [player, row] : matchBoards[0].rows) {
             EXPECT_EQ(row.items, sums[player].items) << player << "'s film cans of the match";
             EXPECT_EQ(row.time, sums[player].time) << player << "'s time of the match";
         }
