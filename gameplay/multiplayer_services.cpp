@@ -25,8 +25,10 @@ MultiplayerSession* GetMPlay()
 
 void PumpSession(bool sendStatus)
 {
+    // The session itself receives nothing while none is open; a status
+    // goes out only within one.
     MultiplayerSession* s = GetMPlay();
-    if (!s->m_inSession)
+    if (sendStatus && !s->m_inSession)
         return;
     s->ReceiveMessages();
     if (sendStatus)
