@@ -3,9 +3,10 @@
 // join. In each level everyone runs right from the start, picking up what
 // film cans lie on the way, until the level ends as a completed one after a
 // set number of ticks (the test switch MIRTHWICK_NET_FINISH_TICKS), so that
-// no route can miss its exit. A board follows every level on every copy,
-// showing each player's film cans of that level, Alice continues each, and
-// the match's board shows the sums of the five.
+// no route can miss its exit. A board follows every level on every copy and
+// shows each player's film cans and time of that level, as his own copy
+// made them; Alice continues each, and the match's board shows the sums of
+// the five.
 //
 // Every click waits for what the click before it did, as the log shows it;
 // a click that may be given again without harm (play, Continue) is given a
@@ -104,13 +105,17 @@ std::vector<Board> boards(const std::string& log, const std::string& heading)
     return found;
 }
 
-// The film cans the player's own copy counted in each level it finished.
-std::vector<int> ownCans(const std::string& log)
+// What the player's own copy made of each level it finished: his film cans
+// and his time.
+std::vector<Row> ownResults(const std::string& log)
 {
-    std::vector<int> cans;
-    for (size_t at = log.find(kFinished); at != std::string::npos; at = log.find(kFinished, at + 1))
-        cans.push_back(std::atoi(log.c_str() + at + kFinished.size()));
-    return cans;
+    std::vector<Row> results;
+    for (size_t at = log.find(kFinished); at != std::string::npos; at = log.find(kFinished, at + 1)) {
+        Row r;
+        if (std::sscanf(log.c_str() + at + kFinished.size(), "%d film cans in %d hundredths", &r.items, &r.time) == 2)
+            results.push_back(r);
+    }
+    return results;
 }
 
 // The levels the copy loaded, in order.
@@ -182,18 +187,17 @@ TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtThe
                                                                  << copy->LogTail();
     ASSERT_TRUE(going);
 
-    // Each player's own count of film cans in each level he finished.
-    std::map<std::string, std::vector<int>> cans;
-    for (const Copy* copy : all) {
-        cans[copy->Name()] = ownCans(copy->Log());
-        ASSERT_EQ(cans[copy->Name()].size(), 5u) << copy->Name() << " did not finish five levels:" << copy->LogTail();
-    }
+    // Each player's own results of the five levels.
+    std::map<std::string, std::vector<Row>> own;
     int collected = 0, elsewhere = 0;
-    for (const auto& [player, counts] : cans)
+    for (const Copy* copy : all) {
+        own[copy->Name()] = ownResults(copy->Log());
+        ASSERT_EQ(own[copy->Name()].size(), 5u) << copy->Name() << " did not finish five levels:" << copy->LogTail();
         for (int l = 0; l < 5; ++l) {
-            collected += counts[l];
-            elsewhere += l > 0 ? counts[l] : 0;
+            collected += own[copy->Name()][l].items;
+            elsewhere += l > 0 ? own[copy->Name()][l].items : 0;
         }
+    }
     EXPECT_GT(collected, 0) << "nobody picked up a film can";
     EXPECT_GT(elsewhere, 0) << "no film can counted outside First Class";
 
@@ -201,29 +205,45 @@ TEST(NetworkMatch, FourCopiesPlayAllFiveLevelsWithABoardAfterEachAndTheSumsAtThe
         SCOPED_TRACE(copy->Name() + "'s copy");
         const std::string log = copy->Log();
         // The five levels, in the lobby's order, and nothing else.
-        EXPECT_EQ(loaded(log), std::vector<std::string>(std::begin(kLevels), std::end(kLevels)));
-        const std::vector<Board> levelBoards = boards(log, kLevelBoard);
-        const std::vector<Board> matchBoards = boards(log, kMatchBoard);
-        ASSERT_EQ(levelBoards.size(), 5u) << "a board did not follow every level";
-        ASSERT_EQ(matchBoards.size(), 1u);
-        std::map<std::string, Row> sums;
-        for (const auto& [player, counts] : cans)
-            sums[player] = {0, 0};
+        ASSERT_EQ(loaded(log), std::vector<std::string>(std::begin(kLevels), std::end(kLevels)));
+        // A board after each level: the host's ranks everyone before he
+        // continues; another copy's may not have heard every finish when
+        // the host's start comes, and then it ranks nobody.
+        std::vector<size_t> starts;
+        for (size_t at = log.find("Loading Level "); at != std::string::npos; at = log.find("Loading Level ", at + 1))
+            starts.push_back(at);
+        starts.push_back(log.find(kMatchBoard));
         for (int l = 0; l < 5; ++l) {
             SCOPED_TRACE(std::string("the board of ") + kLevels[l]);
-            ASSERT_EQ(levelBoards[l].rows.size(), 4u) << "the board did not show the four:\n" << levelBoards[l].lines;
-            for (const auto& [player, row] : levelBoards[l].rows) {
-                ASSERT_EQ(cans.count(player), 1u) << player;
-                EXPECT_EQ(row.items, cans[player][l]) << player << "'s film cans of the level";
-                EXPECT_GE(row.time, 0) << player;
-                sums[player].items += row.items;
-                sums[player].time += row.time;
+            const std::string level = log.substr(starts[l], starts[l + 1] - starts[l]);
+            EXPECT_NE(level.find(kBoardShown), std::string::npos) << "no board followed the level";
+            const std::vector<Board> ranked = boards(level, kLevelBoard);
+            ASSERT_LE(ranked.size(), 1u);
+            if (copy == &host) {
+                EXPECT_EQ(ranked.size(), 1u) << "the host continued a board that had not ranked everyone";
+            }
+            if (ranked.empty())
+                continue;
+            ASSERT_EQ(ranked[0].rows.size(), 4u) << "the board did not show the four:\n" << ranked[0].lines;
+            for (const auto& [player, row] : ranked[0].rows) {
+                ASSERT_EQ(own.count(player), 1u) << player;
+                EXPECT_EQ(row.items, own[player][l].items) << player << "'s film cans of the level";
+                EXPECT_EQ(row.time, own[player][l].time) << player << "'s time of the level";
             }
         }
-        ASSERT_EQ(matchBoards[0].rows.size(), 4u) << "the match's board did not show the four:\n" << matchBoards[0].lines;
-        for (const auto& [player, row] : matchBoards[0].rows) {
-            EXPECT_EQ(row.items, sums[player].items) << player << "'s film cans of the match";
-            EXPECT_EQ(row.time, sums[player].time) << player << "'s time of the match";
+        // The match's board: the sums of the five levels.
+        const std::vector<Board> match = boards(log, kMatchBoard);
+        ASSERT_EQ(match.size(), 1u);
+        ASSERT_EQ(match[0].rows.size(), 4u) << "the match's board did not show the four:\n" << match[0].lines;
+        for (const auto& [player, row] : match[0].rows) {
+            ASSERT_EQ(own.count(player), 1u) << player;
+            Row sum{0, 0};
+            for (const Row& level : own[player]) {
+                sum.items += level.items;
+                sum.time += level.time;
+            }
+            EXPECT_EQ(row.items, sum.items) << player << "'s film cans of the match";
+            EXPECT_EQ(row.time, sum.time) << player << "'s time of the match";
         }
     }
 }
