@@ -83,8 +83,10 @@ void logPlayer() { logPrintf("\n**Player%d**\n", CurrentPlayer); }
 // asked to end).
 void runFrontEnd()
 {
-    while (!frontEndServices.GuiDone() && !winQuitFlag && QuitReason != QUIT_PROGRAM)
+    while (!frontEndServices.GuiDone() && !winQuitFlag && QuitReason != QUIT_PROGRAM) {
         frontEndServices.RunGuiFrame();
+        PumpSession(true);
+    }
 }
 
 void forEachLocalPlayer(void (*body)())
@@ -293,13 +295,30 @@ void showEnding()
     }
 }
 
+// A level of a network match is followed by its board, whatever world
+// either level lies in: the match's next level is the host's choice, which
+// comes with his start of it while the board shows, never the level file's
+// successor. A board left without one leaves the match.
+void completeMatchLevel(MultiplayerSession& session)
+{
+    session.FinishLevel();
+    QuitReason = QUIT_PLAYING;
+    CurrentLevelName[0] = '\0';
+    LocalPlayer.m_visitItems = 0;
+    playerData().Clear();
+    frontEndServices.EnterScoreboard();
+    runFrontEnd();
+    frontEndServices.LeaveMenuVideoMode();
+    if (QuitReason == QUIT_PLAYING && !CurrentLevelName[0])
+        QuitReason = QUIT_TO_MENU;
+}
+
 void completeLevel()
 {
     MultiplayerSession& session = *GetMPlay();
-    if (session.m_inSession) {
-        if (session.m_localSlot >= 0 && session.m_localSlot < 4)
-            ++session.m_slots[session.m_localSlot].levelDone;
-        session.SendPosition();
+    if (session.m_inSession && !HotSeatChange && LoadSlot <= 0) {
+        completeMatchLevel(session);
+        return;
     }
     QuitReason = QUIT_PLAYING;
     if (HotSeatChange || LoadSlot > 0)

@@ -12,6 +12,7 @@
 #include "gameplay/hud.h"
 #include "gameplay/level_session.h"
 #include "gameplay/level_snapshot.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
@@ -248,6 +249,75 @@ TEST_F(LevelSessionTest, ALevelOfNoWorldLeadsIntoAWorldWithoutAScoreboard)
           }});
     EXPECT_EQ(Played, (std::vector<std::string>{"1:MCustom", "1:MDiningA"}));
     EXPECT_TRUE(Screens.empty());
+}
+
+// A network session as the level session sees it: open, seated, and
+// counting the levels the player finished.
+struct MatchSession : MultiplayerSession {
+    MatchSession()
+    {
+        m_inSession = 1;
+        m_localSlot = 0;
+    }
+    void FinishLevel() override { ++finished; }
+    static inline int finished = 0;
+};
+
+// What the host starts while each board shows: a level's name, or "" for
+// the end of the match; none left, and the board is left without a start.
+std::vector<std::string> HostStarts;
+
+class MatchLevelSessionTest : public LevelSessionTest {
+protected:
+    testing_support::ScopedOverride<MultiplayerServices> keepServices{multiplayerServices};
+
+    void SetUp() override
+    {
+        LevelSessionTest::SetUp();
+        for (const char* name : {"NDomesA", "NKitchA", "NDiningA"})
+            putProgramFile(std::string(name) + ".lvl", testing_support::readFile(program / "Sample.lvl"));
+        GetMPlay()->Leave();
+        multiplayerServices.MakeSession = [] { return static_cast<MultiplayerSession*>(new MatchSession); };
+        MatchSession::finished = 0;
+        HostStarts.clear();
+        frontEndServices.EnterScoreboard = [] {
+            Screens.push_back("scoreboard");
+            if (HostStarts.empty())
+                return;
+            std::strcpy(CurrentLevelName, HostStarts.front().c_str());
+            if (HostStarts.front().empty())
+                QuitReason = QUIT_GAME_OVER;
+            HostStarts.erase(HostStarts.begin());
+        };
+        std::strcpy(CurrentLevelName, "NDomesA");
+    }
+
+    void TearDown() override
+    {
+        GetMPlay()->Leave();
+        LevelSessionTest::TearDown();
+    }
+};
+
+// Each level of a match is followed by its board, whatever world either
+// level is in, and the next level is the one the host starts, never the
+// level file's successor.
+TEST_F(MatchLevelSessionTest, EveryLevelOfAMatchEndsOnABoardAndTheHostNamesTheNext)
+{
+    HostStarts = {"NKitchA", ""};
+    play({[] { exitTo("DiningA"); }, [] { exitTo("NDiningA"); }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:NDomesA", "1:NKitchA"}));
+    EXPECT_EQ(Screens, (std::vector<std::string>{"scoreboard", "scoreboard", "final scoreboard"}));
+    EXPECT_EQ(MatchSession::finished, 2);
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
+TEST_F(MatchLevelSessionTest, ABoardLeftWithoutTheHostsStartLeavesTheMatch)
+{
+    play({[] { exitTo("NDiningA"); }});
+    EXPECT_EQ(Played, std::vector<std::string>{"1:NDomesA"});
+    EXPECT_EQ(Screens, std::vector<std::string>{"scoreboard"});
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
 }
 
 TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)
