@@ -173,6 +173,7 @@ protected:
     {
         const std::pair<const char*, std::vector<const char*>> libraries[] = {
             {"ingamelocal", {"ingame_internet_bkgr", "poster", "oskar", "filmcan"}},
+            {"ingameinternet", {"ingame_internet_bkgr", "rcan", "gcan", "ycan", "bcan", "chkrflag", "tob", "lum", "pim"}},
             {"ingameshared", {"playrone", "playrtwo", "tob", "lum", "pim", "smfont", "smcomma", "smcolon"}},
             {"bossMeter", {"bossmeter"}},
             {"font18", {"font18"}},
