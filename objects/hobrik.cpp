@@ -169,7 +169,7 @@ void CHobrik::Walk(i32)
         return;
     }
     m_cooldown = 150 - (500 - m_health) / 10;
-    if (std::abs(p.m_speedX) > std::abs(p.m_speedY)) {
+    if (std::abs(i64{p.m_speedX}) > std::abs(i64{p.m_speedY})) {
         m_state = STATE_PENCILS;
         SetAnimation(ANIM_THROW);
     } else {
