@@ -38,6 +38,11 @@ u8 explosionPixels[kMaxExplosionWidth * kMaxExplosionHeight + kExplosionSpare];
 
 u32 r() { return rndDraw(); }
 
+// Particles start where objects stand, which a stored game may put anywhere:
+// their sums wrap as the objects' 32-bit sums do.
+i32 wrapped(i64 value) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(value))); }
+void step(i32& word, i64 by) { word = wrapped(word + by); }
+
 // The run-time library's generator: 15 bits a draw.
 i32 explosionRand()
 {
@@ -95,18 +100,18 @@ bool moveDebris(Particle& p, i32 gravity)
 {
     auto solid = effectsHooks.isSolidAt;
     p.vx = slowed(p.vx);
-    p.x += p.vx;
+    step(p.x, p.vx);
     if (solid(p.x, p.y)) {
-        p.x -= p.vx;
+        step(p.x, -i64{p.vx});
         p.vx = -7 * p.vx / 8;
     }
-    p.y += p.vy;
-    p.vy += belowWater(p.y) ? gravity / 8 : gravity / 2;
+    step(p.y, p.vy);
+    step(p.vy, belowWater(p.y) ? gravity / 8 : gravity / 2);
     if (solid(p.x, p.y)) {
         p.vy = -(p.vy / 2);
         if (std::abs(p.vy) < 0x4000)
             return false;
-        p.y += p.vy;
+        step(p.y, p.vy);
     }
     return true;
 }
@@ -116,14 +121,14 @@ bool moveDrip(Particle& p, i32 gravity)
     if ((r() & 7) == 0) {
         p.data[0] += 1;
         if ((r() & 7) == 0)
-            spawnBubble(p.x, p.y - kPixel);
+            spawnBubble(p.x, wrapped(i64{p.y} - kPixel));
     }
     if (p.data[0] > 47)
         return false;
-    p.vy += belowWater(p.y) ? gravity / 32 : gravity / 8;
-    p.y += p.vy;
+    step(p.vy, belowWater(p.y) ? gravity / 32 : gravity / 8);
+    step(p.y, p.vy);
     if (effectsHooks.isSolidAt(p.x, p.y)) {
-        p.y -= p.vy;
+        step(p.y, -i64{p.vy});
         p.vy = -(p.vy / 2);
     }
     return true;
@@ -131,8 +136,8 @@ bool moveDrip(Particle& p, i32 gravity)
 
 bool moveBubble(Particle& p)
 {
-    p.y -= 2 * static_cast<i32>(r() & 0x7FFF);
-    p.x += SineTable[r() & kSineMask];
+    step(p.y, -2 * static_cast<i64>(r() & 0x7FFF));
+    step(p.x, SineTable[r() & kSineMask]);
     if ((r() & 15) == 0)
         p.data[0] -= 1;
     return p.data[0] >= 64;
@@ -294,8 +299,8 @@ void ExplodeFrame(const AnimFrame* frame, i32 x, i32 y, i8 facing, i32 mode)
 
     const i32 ox = frame->ref1.x;
     const i32 oy = frame->ref1.y;
-    const i32 x0 = facing > 0 ? x + (ox << 16) : x - ((ox + width) << 16);
-    const i32 y0 = y + (oy << 16);
+    const i32 x0 = facing > 0 ? wrapped(x + i64{ox} * kPixel) : wrapped(x - (i64{ox} + width) * kPixel);
+    const i32 y0 = wrapped(y + i64{oy} * kPixel);
     for (i32 n = area / 16; n > 0; --n) {
         Particle* p = findFreeSlot();
         if (!p)
@@ -314,15 +319,15 @@ void ExplodeFrame(const AnimFrame* frame, i32 x, i32 y, i8 facing, i32 mode)
         if (facing < 0)
             column = width - column;
         *p = {};
-        p->x = x0 + (column << 16);
-        p->y = y0 + ((i / width) << 16);
+        p->x = wrapped(x0 + i64{column} * kPixel);
+        p->y = wrapped(y0 + i64{i / width} * kPixel);
         if (mode == 1) {
             p->type = PARTICLE_DRIP;
             p->vy = static_cast<i32>(r() & 0x7FFF);
             p->size = static_cast<u8>(r() & 3);
             p->data[0] = kDripBirthAge;
             if ((r() & 7) == 1)
-                spawnBubble(p->x, p->y - kPixel);
+                spawnBubble(p->x, wrapped(i64{p->y} - kPixel));
         } else {
             const i32 push = mode == 2 ? 8 : 4;
             p->type = PARTICLE_DEBRIS;
@@ -370,16 +375,16 @@ void UpdateParticles()
             lives = moveBubble(p);
             break;
         case PARTICLE_SCORE:
-            p.x += p.vx;
-            p.y += p.vy;
-            p.vy += p.vy / 16;
-            p.vx += p.vx / 16;
+            step(p.x, p.vx);
+            step(p.y, p.vy);
+            step(p.vy, p.vy / 16);
+            step(p.vx, p.vx / 16);
             break;
         case PARTICLE_SHARD:
         case PARTICLE_SHARD_DROP:
-            p.y += p.vy;
-            p.x += p.vx;
-            p.vy += belowWater(p.y) ? gravity / 8 : gravity / 2;
+            step(p.y, p.vy);
+            step(p.x, p.vx);
+            step(p.vy, belowWater(p.y) ? gravity / 8 : gravity / 2);
             break;
         default:
             break;

@@ -11,4 +11,6 @@ constexpr i32 kQuarterTurn = 256;
 extern const i32 SineTable[kSineSteps];
 
 inline i32 Sine(i32 step) { return SineTable[step & kSineMask]; }
-inline i32 Cosine(i32 step) { return SineTable[(step + kQuarterTurn) & kSineMask]; }
+// The quarter turn is added as the unsigned step it wraps to, so that any
+// angle a stored record holds has its cosine.
+inline i32 Cosine(i32 step) { return SineTable[(static_cast<u32>(step) + kQuarterTurn) & kSineMask]; }

@@ -395,7 +395,7 @@ i32 DropObjectToFloor(i32 slot)
     const i32 dx = frame ? frame->width / 2 + frame->origin.x : 0;
     const i32 dy = frame ? frame->origin.y + frame->height : 0;
     for (;;) {
-        const i32 probe = IsSolidAt(object.m_x + dx * kPixel, object.m_y + dy * kPixel);
+        const i32 probe = IsSolidAt(Wrapped(i64{object.m_x} + i64{dx} * kPixel), Wrapped(i64{object.m_y} + i64{dy} * kPixel));
         if (probe != 0)
             return probe;
         if (object.m_y >= LevelBottomEdge)
@@ -416,7 +416,7 @@ i32 DropToGround(i32 slot)
     const i32 dx = frame ? frame->width / 2 + frame->origin.x : 0;
     const i32 dy = frame ? frame->origin.y - frame->ref1.y : 0;
     for (;;) {
-        const i32 probe = IsSolidAt(object.m_x + dx * kPixel, object.m_y + dy * kPixel);
+        const i32 probe = IsSolidAt(Wrapped(i64{object.m_x} + i64{dx} * kPixel), Wrapped(i64{object.m_y} + i64{dy} * kPixel));
         if (probe != 0)
             return probe;
         if (object.m_y >= LevelBottomEdge)

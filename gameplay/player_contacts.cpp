@@ -12,6 +12,7 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
+#include "gameplay/stored_sums.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -185,18 +186,18 @@ void AwardScore(i32 code, i32 slot)
         return;
     const PropertyEntry* entry = object->FindProperty(kPropertyScore);
     const i32 points = entry ? entry->intValue() : 0;
-    player.m_levelScore[level] += points;
+    StepWrapped(player.m_levelScore[level], points);
 
     const char* name = baseName(*object);
     if (std::strcmp(name, "FILMCAN") == 0)
-        ++player.m_levelFilmCans[level];
+        StepWrapped(player.m_levelFilmCans[level], 1);
     else if (std::strcmp(name, "OSCAR") == 0)
-        ++player.m_levelOskars[level];
+        StepWrapped(player.m_levelOskars[level], 1);
     else if (isPoster(name))
-        ++player.m_levelPosters[level];
+        StepWrapped(player.m_levelPosters[level], 1);
 
     if (points > 0) {
-        player.m_totalScore += points;
+        StepWrapped(player.m_totalScore, points);
         SpawnScoreParticle(object->m_x, object->m_y, static_cast<u32>(points));
     }
 }
@@ -233,8 +234,9 @@ void CollidePlayerScenery(i32, i32 x, i32 y)
             continue;
         if (ObjectsOverlap(player, *object) < 1)
             continue;
-        const bool fastAcross = std::abs(player.m_speedX) > 8 * kOne;
-        const bool fastDown = std::abs(player.m_speedY) > 8 * kOne && std::abs(player.m_x - object->m_x) < 16 * kOne;
+        const bool fastAcross = std::abs(i64{player.m_speedX}) > 8 * kOne;
+        const bool fastDown =
+            std::abs(i64{player.m_speedY}) > 8 * kOne && std::abs(i64{player.m_x} - object->m_x) < 16 * kOne;
         if (!fastAcross && !fastDown)
             continue;
         object->m_health = -1;
@@ -256,6 +258,6 @@ void GetObjectHotspot(GameObject* object, i32 which, i32* x, i32* y)
     const Point16 point = which == 0 ? frame->ref1 : which == 2 ? frame->ref3 : frame->ref4;
     const i32 dx = frame->origin.x - point.x;
     const i32 dy = frame->origin.y - point.y;
-    *x = object->m_x + object->m_facing * dx * kOne;
-    *y = object->m_y + dy * kOne;
+    *x = Wrapped(i64{object->m_x} + i64{object->m_facing} * dx * kOne);
+    *y = Wrapped(i64{object->m_y} + i64{dy} * kOne);
 }

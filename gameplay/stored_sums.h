@@ -20,3 +20,7 @@ inline i32 Wrapped(i64 value)
 {
     return static_cast<i32>(static_cast<u32>(static_cast<u64>(value)));
 }
+
+// Steps a stored counter by `by`, wrapping as its 32-bit word does; the new
+// value.
+inline i32 StepWrapped(i32& word, i64 by) { return word = Wrapped(word + by); }

@@ -73,7 +73,7 @@ void CBalloon::Update(i32 index)
 {
     Tplayer& player = LocalPlayer;
     if (m_lifetime != 0) {
-        ++m_timer;
+        StepWrapped(m_timer, 1);
         if (m_timer > m_lifetime) {
             releaseCompletely(player, index);
             m_state = OBJECT_ENDED;
@@ -216,7 +216,7 @@ void CBalloonFactory::Release()
 
 void CBalloonFactory::Run(i32)
 {
-    if (m_interval != 0 && ++m_timer >= m_interval && m_balloonName[0])
+    if (m_interval != 0 && StepWrapped(m_timer, 1) >= m_interval && m_balloonName[0])
         Release();
 }
 

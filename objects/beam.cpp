@@ -150,7 +150,7 @@ void CBeam::Pull(i32 index)
     DrawObject(index);
     Tplayer& player = LocalPlayer;
     aim(player);
-    player.m_speedX -= m_dirX * kPixel;
+    player.m_speedX = Wrapped(i64{player.m_speedX} - i64{m_dirX} * kPixel);
     if (m_dirY == -1)
         player.m_speedY = Wrapped(-2 * (i64{kPixel} + LevelGravity));
     const i32 playerTop = Pixels(player.m_y) + (player.m_frame ? player.m_frame->origin.y : 0);

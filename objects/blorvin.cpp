@@ -66,16 +66,16 @@ void CBlorvin::Walk(i32)
         m_waitTimer = kWaitTicks;
         SetAnimation(ANIM_WAIT);
     }
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     m_speedX = GaitSpeed(m_frameIndex) * m_facing;
-    m_x += m_speedX;
+    m_x = Wrapped(i64{m_x} + m_speedX);
     m_y = Wrapped(i64{m_y} + m_speedY);
     Animate();
 }
 
 void CBlorvin::Wait(i32)
 {
-    --m_waitTimer;
+    StepWrapped(m_waitTimer, -1);
     if (!AnimationEnded(Animate()) || m_waitTimer > 0 || LocalPlayer.m_x == m_x)
         return;
     FacePlayer(*this);
@@ -107,7 +107,7 @@ void CBlorvin::ReleasePlayer()
 
 void CBlorvin::Swallow()
 {
-    --m_waitTimer;
+    StepWrapped(m_waitTimer, -1);
     if (!AnimationEnded(Animate()))
         return;
     if (m_animId == ANIM_GULP) {
@@ -132,7 +132,7 @@ void CBlorvin::Hit()
     m_y = Wrapped(i64{m_y} + m_speedY);
     if (!AnimationEnded(step))
         return;
-    ++m_hitCount;
+    StepWrapped(m_hitCount, 1);
     m_health = static_cast<i16>(m_health - LocalPlayer.m_attackPower);
     if (m_health <= 0) {
         m_health = 0;

@@ -141,7 +141,7 @@ void CDestruct::Stand(i32 index)
     Carry(player, index);
     if (m_crumbles) {
         // Once stood on, it crumbles a step at a time, with or without him.
-        if (m_crumbling && --m_stepDelay <= 0) {
+        if (m_crumbling && StepWrapped(m_stepDelay, -1) <= 0) {
             m_stepDelay = m_stepDelayReset;
             if (AdvanceAnimation() == ANIM_HELD) {
                 LetGoOf(player, index);

@@ -323,7 +323,7 @@ bool CDebris::Break(i32 index)
         return true;
     }
     if (m_breakDelay != 0) {
-        --m_breakDelay;
+        m_breakDelay = Wrapped(i64{m_breakDelay} - 1);
         return true;
     }
     PlayLevelSound(m_sound, m_x, m_y, m_volume);
@@ -493,7 +493,7 @@ void CAnvil::Fly(i32 index)
         m_x = Wrapped(i64{m_x} + i64{sign} * (m_speedX / 2));
         m_y = Wrapped(i64{m_y} + i64{LevelGravity} * 32);
     } else {
-        m_angle += 8;
+        m_angle = Wrapped(i64{m_angle} + 8);
         m_x = Wrapped(i64{m_x} + i64{sign} * m_speedX);
         m_y = Wrapped(i64{m_y} + i64{SineTable[m_angle & 0x3ff]} * 8);
     }
@@ -624,7 +624,7 @@ i32 CreatePimAnvil(Tplayer* player, u32 flags)
         logPrintf("Cannot create Pim's Anvil %s", "Pim\\Anvil");
         return 0;
     }
-    const i32 slot = CreateObjectFromBase(player->m_x + kAnvilAhead, player->m_y, base, 1);
+    const i32 slot = CreateObjectFromBase(Wrapped(i64{player->m_x} + kAnvilAhead), player->m_y, base, 1);
     if (!slot)
         return 0;
     GameObject* object = ObjectAt(slot);
@@ -653,8 +653,8 @@ bool ReflectProjectile(GameObject* object)
     auto* shot = dynamic_cast<CProjectile*>(object);
     if (!shot || !shot->m_reflectable || shot->m_reflected)
         return false;
-    shot->m_speedX = -shot->m_speedX;
-    shot->m_speedY = -shot->m_speedY;
+    shot->m_speedX = Wrapped(-i64{shot->m_speedX});
+    shot->m_speedY = Wrapped(-i64{shot->m_speedY});
     shot->m_reflected = 1;
     return true;
 }

@@ -31,7 +31,7 @@ void CNormal::Update(i32 index)
 {
     bool shown = true;
     if (m_onTime != -1 || m_offTime != -1) {
-        ++m_timer;
+        StepWrapped(m_timer, 1);
         if (m_timer >= i64{m_onTime} + m_offTime) {
             m_timer = -1;
             shown = false;

@@ -49,19 +49,19 @@ void CDestructableScenery::Init()
     m_restTile = m_tileWord ? GetAnimatedTileFrame(m_tileWord, 0) : 0;
     ShowFrame(0);
     m_health = static_cast<i16>(m_lastFrame & 0xff);
-    m_x += kPixel;
+    m_x = Wrapped(i64{m_x} + kPixel);
     m_frameIndex = 0;
     m_subState = kSceneryIntact;
     m_state = SCENERY_RESTING;
     const char* animation = "Special\\destscen";
     if (HasKind(*this, KIND_COLLAPSING_SCENERY)) {
-        m_y -= 8 * kPixel;
+        m_y = Wrapped(i64{m_y} - 8 * kPixel);
         animation = "Special\\collscen";
     } else if (HasKind(*this, KIND_STOMP_SCENERY)) {
         animation = "Special\\stompscen";
     } else {
-        m_y += kPixel;
-        m_x -= kPixel;
+        m_y = Wrapped(i64{m_y} + kPixel);
+        m_x = Wrapped(i64{m_x} - kPixel);
     }
     if (Animation* found = FindAnimation(animation, 0)) {
         m_animation = found;
@@ -133,7 +133,7 @@ void CDestructableScenery::DoState(i32 index)
         Init();
         break;
     case SCENERY_RESTING:
-        if (HasKind(*this, KIND_COLLAPSING_SCENERY) && m_timer != 0 && ++m_timer > m_delay)
+        if (HasKind(*this, KIND_COLLAPSING_SCENERY) && m_timer != 0 && StepWrapped(m_timer, 1) > m_delay)
             m_state = kStateCollapse;
         break;
     case kStateSmashed:

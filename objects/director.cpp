@@ -122,9 +122,9 @@ void CDirector::Walk(i32)
 void CDirector::Jump()
 {
     Animate();
-    m_x += m_speedX;
+    m_x = Wrapped(i64{m_x} + m_speedX);
     m_y = Wrapped(i64{m_y} + m_speedY);
-    m_speedY += LevelGravity;
+    m_speedY = Wrapped(i64{m_speedY} + LevelGravity);
     if (m_y <= m_groundY)
         return;
     m_y = m_groundY;

@@ -46,7 +46,7 @@ void face(GameObject& object, i32 direction)
 
 void move(GameObject& object)
 {
-    object.m_x += object.m_speedX;
+    object.m_x = Wrapped(i64{object.m_x} + object.m_speedX);
     object.m_y = Wrapped(i64{object.m_y} + object.m_speedY);
 }
 

@@ -91,7 +91,7 @@ void AimShot(GameObject& shot, i32 aim, i32 speed, i8 facing, bool atPlayer, i32
     switch (aim) {
     case AIM_UP:
         shot.m_speedX = 0;
-        shot.m_speedY = -fixed;
+        shot.m_speedY = Wrapped(-i64{fixed});
         break;
     case AIM_DOWN:
         shot.m_speedX = 0;
@@ -298,7 +298,7 @@ void CVillian::Wait(i32)
 
 void CVillian::Walk(i32 index)
 {
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     // The gait: between half a pixel and a pixel a tick, by the frame shown.
     const i32 gait = SineTable[(std::abs(m_frameIndex - 11) * 32) & 0x1ff];
     m_speedX = (gait + kPixel) / 2 * m_facing;
@@ -339,34 +339,34 @@ void CVillian::WalkPhysics(i32 index)
     const i32 height = frame->height;
     const i32 ox = frame->origin.x;
     const i32 foot = frame->origin.y - frame->ref1.y;
-    const i32 footY = m_y + Fixed(foot);
+    const i32 footY = Wrapped(i64{m_y} + Fixed(foot));
     const auto turnRound = [this] {
         m_speedX = Wrapped(-i64{m_speedX});
         m_facing = static_cast<i8>(-m_facing);
     };
 
-    if (IsSolidAt(m_x + Fixed((ox + width) * m_facing), footY) == 1) {
+    if (IsSolidAt(Wrapped(i64{m_x} + Fixed((ox + width) * m_facing)), footY) == 1) {
         m_speedY = 0;
         m_accelY = 0;
     } else if (m_walkMode == 1) {
         turnRound();
         return;
-    } else if (IsSolidAt(m_x + Fixed((width / 2 + ox) * m_facing), footY) != 1) {
+    } else if (IsSolidAt(Wrapped(i64{m_x} + Fixed((width / 2 + ox) * m_facing)), footY) != 1) {
         m_accelY = LevelGravity;
     }
 
     // Walls and turning points a quarter of the frame ahead. Each probe
     // reads only the event kind that it records itself.
-    const i32 probeX = m_x + Fixed(width * m_facing / 4);
+    const i32 probeX = Wrapped(i64{m_x} + Fixed(width * m_facing / 4));
     LastProbedEventKind = 0;
-    IsSolidAt(probeX, m_y + Fixed(foot - 1));
+    IsSolidAt(probeX, Wrapped(i64{m_y} + Fixed(foot - 1)));
     if (LastProbedEventKind == kTurningPoint) {
         turnRound();
         return;
     }
     for (i32 probe = foot - kProbeStep; probe > foot - height; probe -= kProbeStep) {
         LastProbedEventKind = 0;
-        if (IsSolidAt(probeX, m_y + Fixed(probe)) != 0 || LastProbedEventKind == kTurningPoint) {
+        if (IsSolidAt(probeX, Wrapped(i64{m_y} + Fixed(probe))) != 0 || LastProbedEventKind == kTurningPoint) {
             turnRound();
             return;
         }
@@ -387,8 +387,8 @@ void CVillian::Fall(i32)
     const AnimFrame* frame = m_frame;
     const i32 dx = frame ? frame->width / 2 + frame->origin.x : 0;
     const i32 foot = frame ? frame->origin.y - frame->ref1.y : 0;
-    if (IsSolidAt(m_x + Fixed(dx), m_y + Fixed(foot)) != 1) {
-        m_y += kPixel;
+    if (IsSolidAt(Wrapped(i64{m_x} + Fixed(dx)), Wrapped(i64{m_y} + Fixed(foot))) != 1) {
+        m_y = Wrapped(i64{m_y} + kPixel);
         return;
     }
     m_state = ENEMY_LANDED;
@@ -436,8 +436,8 @@ void CVillian::FireProjectile(i32)
     const AnimFrame* frame = m_frame;
     if (!m_shotName[0] || !frame)
         return;
-    const i32 x = m_x + Fixed((frame->origin.x - frame->ref3.x) * m_facing);
-    const i32 y = m_y + Fixed(frame->origin.y - frame->ref3.y);
+    const i32 x = Wrapped(i64{m_x} + Fixed((frame->origin.x - frame->ref3.x) * m_facing));
+    const i32 y = Wrapped(i64{m_y} + Fixed(frame->origin.y - frame->ref3.y));
     GameObject* shot = CreateProjectile(m_shotName, m_index, x, y);
     if (shot)
         AimShot(*shot, m_aim, m_shotSpeed, m_facing, m_target != -1, m_damage, m_shotThroughWalls);

@@ -182,7 +182,7 @@ void CEnemyAttack::Watch(i32 index)
         if (AdvanceAnimation() == ANIM_HELD)
             SetFrame(0);
     } else {
-        ++m_timer;
+        StepWrapped(m_timer, 1);
         SetFrame(0);
     }
     DrawSprite(m_x, m_y, kPlayfieldLayer, m_facing, SPRITE_PLAIN, 0, m_frame);
@@ -283,7 +283,7 @@ void CEnemyAttack::Fire(i32 index)
 
 void CEnemyAttack::Attack(i32 index)
 {
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     const i32 step = AdvanceAnimation();
     DrawObject(m_index);
     if (step < ANIM_STEPPED)

@@ -72,7 +72,7 @@ void CFalling::Wait(i32 index)
 {
     bool start = false;
     if (m_rangeSq < 1) {
-        start = --m_timer <= 0;
+        start = StepWrapped(m_timer, -1) <= 0;
     } else if (PlayerInPlay()) {
         const Tplayer& player = LocalPlayer;
         const i64 dx = Pixels(player.m_x) - i64{Pixels(m_x)};

@@ -37,7 +37,7 @@ void CFloating::Float(i32 index)
 {
     if (m_pickupDelay > 0)
         --m_pickupDelay;
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     if (m_lifetime == 0) {
         m_state = kStateEnded;
         return;
@@ -48,12 +48,12 @@ void CFloating::Float(i32 index)
         m_timer = 0;
         if (m_amplitude != 0) {
             if (m_bobUp) {
-                if (++m_bobOffset > m_amplitude)
+                if (StepWrapped(m_bobOffset, 1) > m_amplitude)
                     m_bobUp = 0;
-            } else if (--m_bobOffset < -m_amplitude) {
+            } else if (StepWrapped(m_bobOffset, -1) < -i64{m_amplitude}) {
                 m_bobUp = 1;
             }
-            m_y += m_bobOffset * kPixel;
+            m_y = Wrapped(i64{m_y} + i64{m_bobOffset} * kPixel);
         }
     }
     AdvanceAnimation();

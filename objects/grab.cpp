@@ -47,7 +47,7 @@ void CGrab::Update(i32 index)
             AdvanceAnimation();
     } else if (m_frameIndex != 0) {
         AdvanceAnimation();
-    } else if (++m_timer > m_rearm) {
+    } else if (StepWrapped(m_timer, 1) > m_rearm) {
         AdvanceAnimation();
         if (m_frameIndex != 0)
             m_timer = 0;
@@ -90,7 +90,7 @@ void CGrab::CheckPlayer(Tplayer& player, i32 index)
             Player::Hurt(&player, index, static_cast<i16>(m_damage));
         return;
     }
-    if (++m_timer >= m_delay) {
+    if (StepWrapped(m_timer, 1) >= m_delay) {
         m_snapping = 1;
         m_timer = m_rearm;
     }

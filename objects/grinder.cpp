@@ -74,7 +74,7 @@ void CGrinder::Idle()
 
 void CGrinder::Pull()
 {
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     AdvanceAnimation();
     DrawObject(m_index);
     const i64 distance = PlayerDistance();

@@ -169,7 +169,7 @@ void CHobrik::Walk(i32)
         return;
     }
     m_cooldown = 150 - (500 - m_health) / 10;
-    if (std::abs(p.m_speedX) > std::abs(p.m_speedY)) {
+    if (std::abs(i64{p.m_speedX}) > std::abs(i64{p.m_speedY})) {
         m_state = STATE_PENCILS;
         SetAnimation(ANIM_THROW);
     } else {
@@ -185,8 +185,8 @@ void CHobrik::Pencils()
     if (!AnimationEnded(Animate()))
         return;
     if (const AnimFrame* frame = m_frame) {
-        const i32 x = m_x + Fixed((frame->origin.x - frame->ref3.x) * m_facing);
-        const i32 y = m_y + Fixed(frame->origin.y - frame->ref3.y);
+        const i32 x = Wrapped(i64{m_x} + Fixed((frame->origin.x - frame->ref3.x) * m_facing));
+        const i32 y = Wrapped(i64{m_y} + Fixed(frame->origin.y - frame->ref3.y));
         Throw(kPencil, x, y, m_facing * kShotSpeed, 0, false);
         Throw(kPencil, x, y, m_facing * kShotSpeed, -kShotSpeed, false);
     }

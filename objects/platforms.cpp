@@ -381,7 +381,7 @@ void CPlatform::CarryPlayer(Tplayer& player, i32 index)
         if (onThis) {
             // Walking off the edge gives him a push in his facing.
             release(player);
-            player.m_speedX += player.m_facing == 1 ? 2 * kPixel : -2 * kPixel;
+            player.m_speedX = Wrapped(i64{player.m_speedX} + (player.m_facing == 1 ? 2 * kPixel : -2 * kPixel));
         }
         return;
     }
@@ -459,7 +459,7 @@ void CPendulum::Init()
 
 void CPendulum::Swing()
 {
-    ++m_timer;
+    m_timer = Wrapped(i64{m_timer} + 1);
     if (m_swinging == 1) {
         if (m_direction == 1) {
             m_angle = Wrapped(i64{m_angle} + m_speed);

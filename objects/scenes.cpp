@@ -6,6 +6,7 @@
 #include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/stored_sums.h"
 
 #include <algorithm>
 #include <climits>
@@ -51,7 +52,7 @@ void restoreRecord(Tplayer& player, DataStore* store)
         player.m_levelScore[level] = levelScore;
     player.m_totalScore = 0;
     for (i32 score : player.m_levelScore)
-        player.m_totalScore += score;
+        StepWrapped(player.m_totalScore, score);
 }
 
 }  // namespace
@@ -63,8 +64,8 @@ i32 PlayerDanceStep(Tplayer* player)
     case 1:
         storeRecord(*player, store);
         player->m_dancing = 3;
-        player->m_invulnerableTicks += kDanceTicks;
-        player->m_scriptTicks += kDanceTicks;
+        StepWrapped(player->m_invulnerableTicks, kDanceTicks);
+        StepWrapped(player->m_scriptTicks, kDanceTicks);
         player->m_speedX = player->m_speedY = 0;
         player->m_accelX = player->m_accelY = 0;
         return kDanceAnimation;

@@ -117,7 +117,7 @@ void cSeaGull::Circle()
 {
     const Tplayer& player = LocalPlayer;
     m_angle += m_angleStep;
-    if (--m_timer < 1) {
+    if (StepWrapped(m_timer, -1) < 1) {
         m_timer = kDiveTicks;
         m_diveDX = Wrapped(i64{player.m_x} - m_x);
         SetAnimation(ANIM_DIVE);
@@ -145,7 +145,7 @@ void cSeaGull::Dive()
     m_y = Wrapped(i64{m_y} + m_speedY);
     faceAlong(m_facing, m_speedX);
     Animate();
-    --m_timer;
+    StepWrapped(m_timer, -1);
     const i64 above = i64{player.m_y} - m_y;
     if (m_timer >= 0 && above >= i64{kDiveEnds} * kPixel)
         return;

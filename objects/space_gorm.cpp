@@ -123,7 +123,7 @@ void CSpaceGorm::Hover()
     Animate();
     const i32 p = LocalPlayer.m_x;
     MoveToward(Wrapped(i64{p} + (m_x > p ? 1 : -1) * i64{Fixed(kHoverDistance)}));
-    ++m_timer;
+    StepWrapped(m_timer, 1);
     if (StruckFromBelow())
         return;
     if (m_timer >= m_recheckPeriod) {
@@ -135,8 +135,8 @@ void CSpaceGorm::Hover()
 void CSpaceGorm::Fire(const Point16& point, bool aimed)
 {
     const AnimFrame* frame = m_frame;
-    const i32 x = m_x + Fixed((frame->origin.x - point.x) * m_facing);
-    const i32 y = m_y + Fixed(frame->origin.y - point.y);
+    const i32 x = Wrapped(i64{m_x} + Fixed((frame->origin.x - point.x) * m_facing));
+    const i32 y = Wrapped(i64{m_y} + Fixed(frame->origin.y - point.y));
     auto* shot = dynamic_cast<CProjectile*>(CreateProjectile(m_shotName, m_index, x, y));
     if (!shot)
         return;

@@ -262,7 +262,7 @@ void CTrainManager::Update()
             continue;
         if (track.carsInUse == 0)
             CreateCars(track);
-        if (--track.countdown <= 0) {
+        if (StepWrapped(track.countdown, -1) <= 0) {
             track.countdown = track.interval;
             if (track.carsWaiting > 0 && track.carsInUse > 0) {
                 TrainCar& car = track.cars[static_cast<size_t>(track.nextCar)];

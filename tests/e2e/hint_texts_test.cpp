@@ -113,4 +113,65 @@ TEST(HintTexts, TheFirstDecksSpringHasAHintToJumpBeforeIt)
     }
 }
 
+
+// The messages of a dumped level, in order, with JSON's escapes undone.
+std::vector<std::string> messagesOf(const std::string& dump)
+{
+    std::vector<std::string> texts;
+    size_t at = dump.find("\"messages\": [");
+    if (at == std::string::npos)
+        return texts;
+    const size_t end = dump.find(']', at);
+    for (at = dump.find('"', at + 13); at != std::string::npos && at < end;) {
+        std::string text;
+        size_t i = at + 1;
+        for (; i < dump.size() && dump[i] != '"'; ++i) {
+            if (dump[i] == '\\' && i + 1 < dump.size())
+                ++i;
+            text += dump[i];
+        }
+        texts.push_back(text);
+        at = dump.find('"', i + 1);
+    }
+    return texts;
+}
+
+// Every character that a sign or a pickup says in any level draws a glyph of
+// the heads-up display's font: no character of a message shows as a gap.
+TEST(HintTexts, EveryCharacterOfEveryMessageHasAGlyph)
+{
+    // Whether each frame of the font (character 32 + i) has a pixel that is drawn.
+    const std::string font = e2e::output(std::string(MW_FORGE_BINARY) + " dump " +
+                                         (fs::absolute("game") / "font18.res").string());
+    std::vector<bool> drawn;
+    const std::string pixels = "\"pixels\": [";
+    for (size_t at = font.find(pixels); at != std::string::npos; at = font.find(pixels, at + 1)) {
+        const std::string rows = font.substr(at, font.find("\"mask\"", at) - at);
+        bool any = false;
+        for (size_t n = rows.find_first_of("-0123456789"); n != std::string::npos && !any;
+             n = rows.find_first_of("-0123456789", rows.find_first_not_of("-0123456789", n)))
+            any = std::atoi(rows.c_str() + n) != -1;
+        drawn.push_back(any);
+    }
+    ASSERT_GE(drawn.size(), size_t('Z' - 32 + 1)) << font.substr(0, 2000);
+
+    int messages = 0;
+    for (const auto& entry : fs::directory_iterator(fs::absolute("game"))) {
+        if (entry.path().extension() != ".lvl")
+            continue;
+        const std::string dump = e2e::output(std::string(MW_FORGE_BINARY) + " dump " + entry.path().string());
+        for (const std::string& text : messagesOf(dump)) {
+            ++messages;
+            for (char c : text) {
+                if (c == ' ' || c == '|')
+                    continue;
+                const size_t glyph = static_cast<unsigned char>(c) - 32u;
+                EXPECT_TRUE(glyph < drawn.size() && drawn[glyph])
+                    << entry.path().filename() << ": '" << c << "' in \"" << text << "\"";
+            }
+        }
+    }
+    EXPECT_GT(messages, 0);
+}
+
 }  // namespace
