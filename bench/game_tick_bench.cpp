@@ -5,7 +5,10 @@
 // loop, without the tick around it, and searching for other boxes through
 // the same grid that the tick's object loop files them in. The plain
 // objects have no frame and are no boxes to the collision; the boxes have
-// the sample crate's frames and block one another.
+// the sample crate's frames and block one another. A table full of crabs
+// (the game's own, with the crate's frames), each of which looks for what it
+// touches at every step, is timed right after the tick of the plain objects,
+// its baseline.
 #include "bench/beside_baseline.h"
 #include "bench/bench_pool.h"
 #include "engine/level_data.h"
@@ -15,6 +18,7 @@
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/tests/full_table_scene.h"
+#include "objects/rat.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,11 @@
 namespace {
 
 using full_table_scene::Kind;
+
+GameObject* buildCrab(i32, void* storage)
+{
+    return new (storage) CRat;
+}
 
 void useScene(Kind kind)
 {
@@ -47,7 +56,7 @@ void useScene(Kind kind)
         quiet = true;
         std::freopen("/dev/null", "w", stderr);  // the loaders' log lines
     }
-    const bool filled = full_table_scene::fill(folder, kind);
+    const bool filled = full_table_scene::fill(folder, kind, {AIRat, buildCrab});
     std::filesystem::remove_all(folder);
     if (!filled)
         std::abort();
@@ -103,6 +112,13 @@ void BM_GameTickFullTable(benchmark::State& state)
     tick(state, Kind::plain);
 }
 BENCHMARK(BM_GameTickFullTable);
+
+// Read beside BM_GameTickFullTable of the same run.
+void BM_GameTickFullTableOfCrabs(benchmark::State& state)
+{
+    tick(state, Kind::enemies);
+}
+BENCHMARK(BM_GameTickFullTableOfCrabs);
 
 void BM_ObjectStepsInAPlainLoop(benchmark::State& state)
 {

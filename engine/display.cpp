@@ -183,11 +183,25 @@ i32 SetVideoModeWithFallback(VidMode* mode)
     return 1;
 }
 
+// Alt+Enter and the window manager's maximise: the game's size in the other
+// kind of display. A switch that fails sets the kind that was there again,
+// so that the player goes on where he was; only a display that cannot be
+// set at all ends the game.
 int ToggleWindowedMode(int)
 {
-    VidMode mode = vidRequestedMode;
-    mode.kind = vidCurrentMode.kind == VIDMODE_DIB ? VIDMODE_ANYFULLSCREEN : VIDMODE_ANYWINDOWED;
-    SetVideoModeWithFallback(&mode);
+    const VidMode before = vidRequestedMode;
+    const bool windowed = vidCurrentMode.kind == VIDMODE_DIB;
+    VidMode mode = before;
+    mode.kind = windowed ? VIDMODE_ANYFULLSCREEN : VIDMODE_ANYWINDOWED;
+    if (SetVideoMode(&mode)) {
+        LayoutViewports();
+        return 0;
+    }
+    logPrintf("Could not switch to %s, staying in %s", windowed ? "full screen" : "a window",
+              windowed ? "the window" : "full screen");
+    VidMode back = before;
+    back.kind = windowed ? VIDMODE_ANYWINDOWED : VIDMODE_ANYFULLSCREEN;
+    SetVideoModeWithFallback(&back);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/sprite_library.h"
 
+#include "engine/ascii_case.h"
 #include "engine/data_names.h"
 #include "engine/little_endian.h"
 #include "engine/load_report.h"
@@ -12,9 +13,11 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 AnimFrame FrameTable[kFrameTableCapacity];
@@ -310,6 +313,62 @@ void LibraryReader::build(const char* name, u8 pool)
     }
 }
 
+// The libraries that did not load, by path (or file name when there was no
+// file): each is reported once and not read again.
+std::vector<std::string> refusedLibraries;
+// While a level loads, refusals are logged and the first kept for the
+// level's one message.
+bool collectingForLevel = false;
+std::string firstLevelRefusal;
+// The level's asks of each library that loaded, by library name: a library
+// that holds none of the animations asked of it is another file.
+struct Asked {
+    std::string library;
+    u32 found = 0, missing = 0;
+    std::string firstMissing;
+};
+std::vector<Asked> levelAsks;
+
+void countAsk(const std::string& library, const char* fullName, bool found)
+{
+    auto entry = std::find_if(levelAsks.begin(), levelAsks.end(),
+                              [&](const Asked& a) { return equalsIgnoringCase(a.library, library); });
+    if (entry == levelAsks.end())
+        entry = levelAsks.insert(levelAsks.end(), Asked{library});
+    if (found) {
+        ++entry->found;
+    } else if (entry->missing++ == 0) {
+        entry->firstMissing = fullName;
+    }
+}
+
+bool refused(const std::string& key)
+{
+    return std::find(refusedLibraries.begin(), refusedLibraries.end(), key) != refusedLibraries.end();
+}
+
+// A library refused before is refused again without a word, but still
+// counts against the level that needs it.
+i32 refusedAgain(const std::string& fileName)
+{
+    if (collectingForLevel && firstLevelRefusal.empty())
+        firstLevelRefusal = "its sprite and sound library " + fileName + " is missing or damaged";
+    return 1;
+}
+
+// Reports a library that does not load: an information box, or while a
+// level loads a log line.
+void refuse(const std::string& key, const std::string& fileName, const char* format)
+{
+    refusedLibraries.push_back(key);
+    if (collectingForLevel) {
+        LogLoadFailure(format, fileName.c_str());
+        refusedAgain(fileName);
+    } else {
+        ShowLoadFailure(format, fileName.c_str());
+    }
+}
+
 }  // namespace
 
 i32 LoadResourceLibrary(const char* name, i32 pool)
@@ -319,12 +378,16 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
     std::string fileName = std::string(name) + ".res";
     std::string path;
     if (std::strlen(name) >= kNameSize || FindDataFile(fileName, path) == 0) {
-        ShowLoadFailure("Could not find file %s.", fileName.c_str());
+        if (refused(fileName))
+            return refusedAgain(fileName);
+        refuse(fileName, fileName, "Could not find file %s.");
         return 1;
     }
+    if (refused(path))
+        return refusedAgain(fileName);
     FileHandle* file = fileOpen(path.c_str());
     if (!file) {
-        ShowLoadFailure("Could not open file %s.", fileName.c_str());
+        refuse(path, fileName, "Could not open file %s.");
         return 1;
     }
     LibraryReader reader(file, fileName);
@@ -334,10 +397,49 @@ i32 LoadResourceLibrary(const char* name, i32 pool)
         reader.build(name, static_cast<u8>(pool));
     if (!loaded) {
         logPrintf("Resource %s: %s", fileName.c_str(), reader.fault.c_str());
-        ShowLoadFailure("Resource %s is invalid.", fileName.c_str());
+        refuse(path, fileName, "Resource %s is invalid.");
         return 1;
     }
     return 0;
+}
+
+void BeginLevelLibraries()
+{
+    if (!collectingForLevel) {
+        firstLevelRefusal.clear();
+        levelAsks.clear();
+    }
+    collectingForLevel = true;
+}
+
+LevelLibraryReport EndLevelLibraries()
+{
+    collectingForLevel = false;
+    LevelLibraryReport report;
+    report.fault = std::exchange(firstLevelRefusal, std::string());
+    u32 missing = 0;
+    for (const Asked& asked : levelAsks) {
+        if (asked.missing == 0)
+            continue;
+        const std::string library = asked.library.empty() ? "" : asked.library + ".res";
+        if (asked.found == 0 && !library.empty() && report.fault.empty())
+            report.fault = "its sprite and sound library " + library +
+                           " holds none of the animations asked of it, as " + asked.firstMissing;
+        if (missing == 0)
+            report.missing = library.empty() ? "its animation " + asked.firstMissing + " names no library"
+                                             : "its sprite and sound library " + library + " has no animation " +
+                                                   asked.firstMissing;
+        missing += asked.missing;
+    }
+    if (missing > 1)
+        report.missing += " (and " + std::to_string(missing - 1) + " more animations are missing)";
+    levelAsks.clear();
+    return report;
+}
+
+void ForgetRefusedLibraries()
+{
+    refusedLibraries.clear();
 }
 
 Animation* FindAnimation(const char* fullName, i32 pool)
@@ -345,12 +447,19 @@ Animation* FindAnimation(const char* fullName, i32 pool)
     std::string library, item;
     Animation* animation = nullptr;
     if (SplitFullName(fullName, library, item)) {
-        LoadResourceLibrary(library.c_str(), pool);
+        // The library's own refusal said it: its animations are not
+        // reported one by one.
+        if (LoadResourceLibrary(library.c_str(), pool) != 0)
+            return nullptr;
         if (NameList* list = ResourceLibraries.FindAnimations(library.c_str()))
             animation = static_cast<Animation*>(list->Find(item.c_str()));
     }
-    if (!animation)
+    if (collectingForLevel)
+        countAsk(library, fullName, animation != nullptr);
+    if (!animation && !collectingForLevel)
         ShowLoadFailure("Animation %s not found.", fullName);
+    else if (!animation)
+        LogLoadFailure("Animation %s not found.", fullName);
     return animation;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/name_table.h"
 #include "platform/types.h"
 
+#include <string>
+
 struct AudSample;
 
 struct Point16 {
@@ -49,10 +51,30 @@ extern u32 FrameTableCount;
 
 // 0 when loaded now or before, 1 after an information box ("Could not find
 // file %s.", "Could not open file %s.", "Resource %s is invalid."); a refused
-// library is not registered.
+// library is not registered. A library refused once is refused again at
+// once without a box, for the rest of the run.
 i32 LoadResourceLibrary(const char* name, i32 pool);
 
-// Loads the library if needed; null after "Animation %s not found.".
+// From Begin to End, while a level loads, a library that is refused, now or
+// before, and an animation that is not found are only logged, and End
+// reports them; the boxes are then back. A Begin before the End changes
+// nothing.
+struct LevelLibraryReport {
+    // What ends the level's load, "" for nothing: the first library refused
+    // ("its sprite and sound library Tobbo.res is missing or damaged"), or
+    // one that holds none of the animations asked of it (another file).
+    std::string fault;
+    // Animations missing from libraries that loaded, said once while the
+    // level goes on: the first and how many more; "" for none.
+    std::string missing;
+};
+void BeginLevelLibraries();
+LevelLibraryReport EndLevelLibraries();
+// Lets the libraries refused so far be read again (for tests).
+void ForgetRefusedLibraries();
+
+// Loads the library if needed; null after "Animation %s not found.", or
+// without a word more when the library itself was refused.
 Animation* FindAnimation(const char* fullName, i32 pool);
 
 // Loads the library if needed; null (without a message unless the name has

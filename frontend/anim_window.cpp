@@ -5,6 +5,10 @@
 #include "framework/gui_element.h"
 #include "framework/manager.h"
 #include "frontend/gui_resources.h"
+#include "frontend/resource_name.h"
+#include "platform/log.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNCREATE(AnimWindow, CMirthwickDialog)
 
@@ -30,6 +34,8 @@ void AnimWindow::SetAnimation(std::string resourceId)
 {
     Release();
     m_animation = theKGManager ? theKGManager->GetAnimation(resourceId.c_str()) : nullptr;
+    m_resourceId = std::move(resourceId);
+    m_saidNothingToPlay = false;
     ShowFrame();
 }
 
@@ -43,6 +49,21 @@ void AnimWindow::ShowFrame()
     m_frameShown = 1;
 }
 
+std::string AnimWindow::WhyNothingToPlay(i32 from, i32 to) const
+{
+    if (!m_animation || FrameCount() <= 0)
+        return m_resourceId + " is not in " + ResourcePackageOf(m_resourceId) + ", which is missing or damaged";
+    const i32 first = std::max(0, std::min(from, to)), last = std::min(FrameCount() - 1, std::max(from, to));
+    for (i32 frame = first; frame <= last; ++frame) {
+        const KGfxAnimCell cell = m_animation->GetCell(0, frame);
+        if (cell.image != ANIM_NO_IMAGE && m_animation->GetImage(cell.image))
+            return {};
+    }
+    const std::string images = m_animation->ImageCount() > 0 ? ResourcePackageOf(m_animation->m_images[0].name) : "";
+    return m_resourceId + " has no picture to show" +
+           (images.empty() ? std::string() : ": " + images + " is missing or damaged");
+}
+
 void AnimWindow::Play(i32 from, i32 to)
 {
     if (m_playing)
@@ -51,6 +72,16 @@ void AnimWindow::Play(i32 from, i32 to)
         from = 0;
     if (to == -1)
         to = FrameCount() - 1;
+    // A run with no picture to show would never end, as only a drawn frame
+    // steps it on: it ends at once, and whoever waits for it goes on.
+    const std::string why = WhyNothingToPlay(from, to);
+    if (!why.empty()) {
+        if (!m_saidNothingToPlay)
+            logPrintf("GUI: %s; the animation is passed over", why.c_str());
+        m_saidNothingToPlay = true;
+        m_return = 0;
+        return;
+    }
     m_from = from;
     m_to = to;
     m_frame = from;

@@ -31,7 +31,8 @@ public:
     // The animation of the resource id; the current frame is kept.
     virtual void SetAnimation(std::string resourceId);
     // From from to to (-1: the first, -1: the last frame); ignored while
-    // playing.
+    // playing. A run without a picture to show (the animation or its
+    // pictures missing or damaged) ends at once, logged once naming the file.
     virtual void Play(i32 from, i32 to);
     virtual void Stop();
     virtual void Rewind();
@@ -45,6 +46,9 @@ public:
     // A frame of the animation other than the current one becomes current.
     void SetFrame(i32 frame, bool redraw);
     i32 FrameCount() const;
+    // Why frames from .. to have nothing to show, naming the package at
+    // fault; "" when one of them has a picture.
+    std::string WhyNothingToPlay(i32 from, i32 to) const;
 
     KGfxAnimation* m_animation = nullptr;
     u32 m_lastStep = 0;
@@ -57,4 +61,6 @@ public:
     u32 m_frameDelay = 100;
     // A frame was shown since the last draw.
     u8 m_frameShown = 1;
+    std::string m_resourceId;
+    bool m_saidNothingToPlay = false;
 };

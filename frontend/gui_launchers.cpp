@@ -107,19 +107,28 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
     CloseCurrentScreen();
     std::string why;
     KGuiWindow* window = CreateScreen(screen, &why);
+    // A screen without its picture is black, or shows the last screen's
+    // through it, and its items may be missing with it: it is not shown.
+    auto refuse = [&] {
+        if (why.empty())
+            return;
+        logPrintf("GUI: the screen %s (%d) %s", screen.name, screen.id, why.c_str());
+        if (theKGuiDesktop)
+            theKGuiDesktop->SendMessage(window, WM_DESTROY, 0, 0);
+        window = nullptr;
+    };
     if (window && screen.fromTemplate)
         if (auto* dialog = dynamic_cast<KGuiDialogBox*>(window)) {
             dialog->CreateFromTemplate(screen.id);
-            // A screen without its picture is black, and its items may be
-            // missing with it: it is not shown.
             why = MissingBackground(screen, *window);
-            if (!why.empty()) {
-                logPrintf("GUI: the screen %s (%d) %s", screen.name, screen.id, why.c_str());
-                if (theKGuiDesktop)
-                    theKGuiDesktop->SendMessage(window, WM_DESTROY, 0, 0);
-                window = nullptr;
-            }
+            refuse();
         }
+    if (window && setUp && screen.setUp)
+        screen.setUp(window, setUp->a, setUp->b);
+    if (window && screen.missing) {
+        why = screen.missing(window);
+        refuse();
+    }
     if (!window) {
         ScreenFailed(screen, why, from);
         // Unless another screen took its place, the screen's music plays as
@@ -128,8 +137,6 @@ KGuiWindow* CGuiManager::Launch(const ScreenClass& screen, int track, const Scre
             PlayTrack(track);
         return nullptr;
     }
-    if (setUp && screen.setUp)
-        screen.setUp(window, setUp->a, setUp->b);
     m_currentScreen = window;
     logPrintf("GUI: showing %s", screen.name);
     PlayTrack(track);

@@ -65,6 +65,11 @@ bool keepDamagedTable()
     return true;
 }
 
+void sayDamaged(const char* instead)
+{
+    winSayDamagedFile(host::findPath(pathOf(kHighScoreFile)).c_str(), instead);
+}
+
 }  // namespace
 
 i32 HighScoreOf(const DataStore& table, int rank)
@@ -123,10 +128,12 @@ HighScoreFile LoadHighScoreTable(DataStore& table)
             logPrintf("Warning: %s is damaged or ends early (%s); what it holds is shown, and it is kept as %s "
                       "before a new table replaces it",
                       kHighScoreFile, damage.c_str(), kDamagedHighScoreFile);
+            sayDamaged("the high scores that still read are shown");
             return HighScoreFile::Damaged;
         }
     }
     logPrintf("%s holds no high-score table; the built-in table is shown", kHighScoreFile);
+    sayDamaged("it holds no high-score table, and the built-in table is shown");
     table.Clear();
     SetDefaultHighScores(table);
     return HighScoreFile::Damaged;

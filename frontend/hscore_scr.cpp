@@ -2,11 +2,13 @@
 
 #include "framework/bitmap_font.h"
 #include "framework/gui_desktop.h"
+#include "framework/gui_element.h"
 #include "frontend/anim_window.h"
 #include "frontend/create_window.h"
 #include "frontend/edit_grid.h"
 #include "frontend/gui_manager.h"
 #include "frontend/mirthwick_btn.h"
+#include "frontend/resource_name.h"
 #include "frontend/screen_ids.h"
 #include "frontend/screen_parts.h"
 #include "gamedata/cd_player.h"
@@ -105,7 +107,8 @@ void CHScoreScr::SetMode(i32 mode)
         m_enteringPlayer = m_player2First ? 2 : 1;
     }
     if (m_mode == kNameEntryMode) {
-        SetImageElement(0, "ehscore:Iehscorescr_bkg");
+        m_background = "ehscore:Iehscorescr_bkg";
+        SetImageElement(0, m_background.c_str());
         BeginNameEntry();
         if (m_nameSign) {
             m_nameSign->SetImageElement(KGUI_ALL_STATES, "ehscore:Iehscorename");
@@ -121,7 +124,8 @@ void CHScoreScr::SetMode(i32 mode)
             m_animation->SetFrameDelay(kEntryFrameDelay);
         }
     } else {
-        SetImageElement(KGUI_ALL_STATES, "hscorescr:Ihscorescr_bkg");
+        m_background = "hscorescr:Ihscorescr_bkg";
+        SetImageElement(KGUI_ALL_STATES, m_background.c_str());
         if (m_animation)
             m_animation->SetAnimation("hscorescr:Ahscorescr");
     }
@@ -130,6 +134,16 @@ void CHScoreScr::SetMode(i32 mode)
         m_animation->Play(0, kAnimationLastFrame);
     }
     Invalidate();
+}
+
+std::string CHScoreScr::MissingPicture() const
+{
+    const auto* visual = dynamic_cast<const KGuiElementImage*>(GetElement(0));
+    if (!m_background.empty() && (!visual || !visual->m_image))
+        return "has no background: " + m_background + " is not in " + ResourcePackageOf(m_background) +
+               ", which is missing or damaged";
+    const std::string why = m_animation ? m_animation->WhyNothingToPlay(0, kAnimationLastFrame) : "";
+    return why.empty() ? why : "has no animation: " + why;
 }
 
 void CHScoreScr::ShowSigns()

@@ -39,6 +39,9 @@ public:
     // Which local players earn a place: bit 0 player 1, bit 1 player 2.
     void SetPlayer(i32 players) { m_players = players; }
     void SetMode(i32 mode);
+    // Why the screen as set up cannot be shown, naming the file: its
+    // picture or its animation did not load. "" when it can.
+    std::string MissingPicture() const;
     // The table as read into the grid; every cell read-only.
     void FillGrid();
     // The entering player's score goes into the table, stored.
@@ -64,6 +67,7 @@ public:
     AnimWindow* m_animation = nullptr;
     KGuiWindow* m_nameSign = nullptr;
     KGuiWindow* m_highScoreSign = nullptr;
+    std::string m_background;  // the picture's resource id, once set up
 
 private:
     void CreateControls();

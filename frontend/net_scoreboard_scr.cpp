@@ -88,11 +88,6 @@ void CNetScoreboardScr::SetFinal(u8 final)
 int CNetScoreboardScr::OnCreate(KGuiCreateParams* params)
 {
     CMirthwickDialog::OnCreate(params);
-    if (QMPlay* session = GetQMPlay()) {
-        if (session->m_localSlot >= 0 && session->m_localSlot < 4)
-            session->m_slots[session->m_localSlot].finished = 1;
-        session->SendPosition();
-    }
     SetImageElement(0, m_final ? kFinalBackground : kBackground);
     Invalidate();
     m_lights = CreateAnimWindow(this, kLightsId, 0, 0, "gzscore:Asbf_1plights");
@@ -139,10 +134,11 @@ void CNetScoreboardScr::ShowContinue()
 
 void CNetScoreboardScr::EvaluateRanking()
 {
-    QMPlay* session = GetQMPlay();
+    const QMPlay* session = GetQMPlay();
     if (!session)
         return;
-    const NetRanking ranking = RankNetPlayers(session->m_slots, m_final != 0);
+    const MatchStandings standings = session->Standings();
+    const NetRanking ranking = RankNetPlayers(standings.slots, m_final != 0);
     for (i32 r = 0; r < 4; ++r) {
         const NetBoardRow& row = ranking.rows[r];
         if (row.slot < 0) {
@@ -150,7 +146,7 @@ void CNetScoreboardScr::EvaluateRanking()
                 setLabel(label, "", true);
             continue;
         }
-        const QMPlaySlot& slot = session->m_slots[row.slot];
+        const QMPlaySlot& slot = standings.slots[row.slot];
         setLabel(m_names[r], PrintableField(slot.name, sizeof slot.name), false);
         setLabel(m_rawTimes[r], FormatRaceTime(row.raw), true);
         setLabel(m_adjustedTimes[r], FormatRaceTime(row.time), true);
@@ -160,37 +156,23 @@ void CNetScoreboardScr::EvaluateRanking()
     if (!m_rankingDone)
         return;
     // What the board shows, once: the log tells what each player saw.
+    logPrintf("GUI: %s board:", m_final ? "the match's" : "a level's");
     for (i32 r = 0; r < 4; ++r) {
         const NetBoardRow& row = ranking.rows[r];
         if (row.slot >= 0) {
-            const QMPlaySlot& slot = session->m_slots[row.slot];
+            const QMPlaySlot& slot = standings.slots[row.slot];
             logPrintf("GUI: board row %d: \"%s\", %u items, %s", r + 1,
                       PrintableField(slot.name, sizeof slot.name).c_str(), row.items, FormatRaceTime(row.time).c_str());
         }
     }
-    logPrintf("campaigntime=%u\n", session->m_slots[1].totalTime);
-    // The final board shows the totals: they already hold the last level.
-    const i32 local = session->m_localSlot;
-    if (!m_final && local >= 0 && local < 4) {
-        QMPlaySlot& slot = session->m_slots[local];
-        slot.totalTime += slot.time;
-        slot.totalItems += slot.items;
-    }
-    session->SendPosition();
-    if (m_final || session->m_host)
+    logPrintf("campaigntime=%u\n", standings.slots[1].totalTime);
+    if (m_final || standings.host)
         ShowContinue();
 }
 
 void CNetScoreboardScr::Animate()
 {
-    QMPlay* session = GetQMPlay();
-    if (session) {
-        session->ReceiveMessages();
-        // A status is sent plainly and spaced by the session, so one may be
-        // lost or held back: the board repeats it until it goes, so that the
-        // others learn that this player is on the board.
-        session->SendPosition();
-    }
+    const QMPlay* session = GetQMPlay();
     if (!m_rankingDone)
         EvaluateRanking();
     if (m_rankingDone && session && session->m_host && m_continue && !m_continue->IsVisible())

@@ -1,9 +1,10 @@
 // The network scoreboard: the result of a network level, or at the end of a
-// match the match's result, for up to four players. It keeps receiving the
-// session's messages, so that its rows fill in as the others finish; once
-// every seated player has finished it adds this player's level result to
-// the match totals, and the host (on the final board everyone) may go on.
-// Exit is always there.
+// match the match's result, for up to four players. It reads the session's
+// standings every frame, so that its rows fill in as the others finish (the
+// session is kept receiving by the front end's passes); once every seated
+// player has finished, the host (on the final board everyone) may go on.
+// The results are the session's own: the board writes none of them. Exit
+// is always there.
 #pragma once
 
 #include "frontend/mirthwick_dialog.h"
@@ -19,8 +20,8 @@ public:
 
     // 1: the end-of-match board, with its own background.
     void SetFinal(u8 final);
-    // Fills the rows from the session's slots; the first time every row
-    // shows a finished player, the totals grow by this level's result.
+    // Fills the rows from the session's standings; the first time every row
+    // shows a finished player, the board is done and logs what it shows.
     void EvaluateRanking();
 
     int OnCreate(KGuiCreateParams* params) override;

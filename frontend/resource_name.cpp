@@ -29,3 +29,12 @@ bool ResolveResourceName(char* id, char* objectName)
     std::strcat(id, extension);
     return true;
 }
+
+std::string ResourcePackageOf(const std::string& id)
+{
+    char package[KGDRIVE_NAME_BUFFER] = {}, entry[KGDRIVE_NAME_BUFFER] = {};
+    if (id.size() >= sizeof package)
+        return id;
+    std::memcpy(package, id.c_str(), id.size());
+    return ResolveResourceName(package, entry) ? package : id;
+}

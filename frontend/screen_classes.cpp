@@ -31,6 +31,11 @@ void setUpHighScores(KGuiWindow* screen, i32 enterName, i32 players)
     scores->SetMode(enterName ? CHScoreScr::kNameEntryMode : CHScoreScr::kListMode);
 }
 
+std::string highScoresMissing(const KGuiWindow* screen)
+{
+    return static_cast<const CHScoreScr*>(screen)->MissingPicture();
+}
+
 void setUpCounting(KGuiWindow* screen, i32 flag, i32) { static_cast<CSpinBoardScr*>(screen)->ShowTotals(flag); }
 
 void setUpReplay(KGuiWindow* screen, i32 returnTo, i32) { static_cast<CReplayScr*>(screen)->m_returnTo = returnTo; }
@@ -55,7 +60,7 @@ ScreenClass screens[static_cast<int>(ScreenKind::Count)] = {
     {"COptionsMenu", kOptionsMenuId, true, RUNTIME_CLASS(COptionsMenu), nullptr},
     {"CLocalNetScr", kLocalNetScrId, true, RUNTIME_CLASS(CLocalNetScr), nullptr},
     {"CAboutScr", kAboutScrId, false, RUNTIME_CLASS(CAboutScr), nullptr},
-    {"CHScoreScr", kHighScoreScrId, true, RUNTIME_CLASS(CHScoreScr), setUpHighScores},
+    {"CHScoreScr", kHighScoreScrId, true, RUNTIME_CLASS(CHScoreScr), setUpHighScores, highScoresMissing},
     {"CExitScr", kExitScrId, true, RUNTIME_CLASS(CExitScr), nullptr},
     {"CSoundScr", kSoundScrId, true, RUNTIME_CLASS(CSoundScr), nullptr},
     {"CLoadGameScr", kLoadGameScrId, true, RUNTIME_CLASS(CLoadGameScr), setSaveMode},

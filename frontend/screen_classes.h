@@ -7,6 +7,8 @@
 
 #include "framework/runtime_class.h"
 
+#include <string>
+
 class KGuiWindow;
 
 enum class ScreenKind : int {
@@ -40,6 +42,9 @@ struct ScreenClass {
     const CRuntimeClass* runtimeClass;  // null while the screen is not built
     // What the launcher hands the new screen, or null for nothing.
     void (*setUp)(KGuiWindow* screen, i32 a, i32 b);
+    // For a screen that sets its pictures up in code: why the screen as set
+    // up cannot be shown, naming the file ("" when it can); null for none.
+    std::string (*missing)(const KGuiWindow* screen) = nullptr;
 };
 
 // The entry of a kind. Tests may change an entry and put it back.

@@ -268,6 +268,7 @@ void CZoneChatScr::SetLevelTick(i32 row, bool chosen)
 void CZoneChatScr::ToggleLevel(i32 row)
 {
     SetLevelTick(row, !m_levelChosen[row]);
+    logPrintf("GUI: the level %s is %s", kNetLevelLabels[row], m_levelChosen[row] ? "chosen" : "left out");
     if (QMPlay* session = GetQMPlay())
         session->SendSlots();
 }

@@ -199,15 +199,10 @@ bool CCdPlayer::ReadTrackTable()
         logPrintf("Warning: number of music tracks exceeds its maximum(%d).", kCdMaxTracks);
         trackCount_ = kCdMaxTracks;
     }
-    for (i32 t = 1; t <= trackCount_; ++t) {
-        host::CdTime length;
-        if (!device_->trackLength(t, &length))
-            return false;
-        trackTable_[t - 1][0] = static_cast<u8>(t);
-        trackTable_[t - 1][1] = static_cast<u8>(length.minutes);
-        trackTable_[t - 1][2] = static_cast<u8>(length.seconds);
-        trackTable_[t - 1][3] = static_cast<u8>(length.frames);
-    }
+    // A drive of ripped files opens a file to learn its length: each length
+    // is asked when first needed (TrackEntry).
+    for (i32 t = 1; t <= trackCount_; ++t)
+        trackKnown_[t - 1] = false;
     i32 index = currentIndex_;
     currentIndex_ = 0;
     if (index < 0 || index >= trackCount_)
@@ -227,6 +222,26 @@ bool CCdPlayer::ReadTrackTable()
     return true;
 }
 
+// The track's entry in the table, its length asked of the drive the first
+// time. A drive that cannot say leaves the length 0 and is asked again.
+const u8* CCdPlayer::TrackEntry(i32 track)
+{
+    std::lock_guard device(deviceLock_);
+    u8* entry = trackTable_[track - 1];
+    if (trackKnown_[track - 1])
+        return entry;
+    host::CdTime length;
+    const bool known = device_->trackLength(track, &length);
+    if (!known)
+        length = {};
+    entry[0] = static_cast<u8>(track);
+    entry[1] = static_cast<u8>(length.minutes);
+    entry[2] = static_cast<u8>(length.seconds);
+    entry[3] = static_cast<u8>(length.frames);
+    trackKnown_[track - 1] = known;
+    return entry;
+}
+
 i32 CCdPlayer::GetDeviceMode()
 {
     std::lock_guard device(deviceLock_);
@@ -244,9 +259,10 @@ bool CCdPlayer::GetTrackLength(i32 track, i32* minutes, i32* seconds, i32* frame
     std::lock_guard device(deviceLock_);
     if (GetDeviceMode() == kModeNotReady || track < 1 || track > trackCount_)
         return false;
-    *minutes = trackTable_[track - 1][1];
-    *seconds = trackTable_[track - 1][2];
-    *frames = trackTable_[track - 1][3];
+    const u8* entry = TrackEntry(track);
+    *minutes = entry[1];
+    *seconds = entry[2];
+    *frames = entry[3];
     return true;
 }
 
@@ -268,7 +284,7 @@ bool CCdPlayer::GetPosition(i32* track, i32* minutes, i32* seconds, i32* frames)
 // Plays the MCI track from its start to its end, timed and logged.
 bool CCdPlayer::PlayTimed(i32 track, const char* what)
 {
-    const u8* length = trackTable_[track - 1];
+    const u8* length = TrackEntry(track);
     u32 start = winGetTimeMs();
     bool played = device_->play(track, {length[1], length[2], length[3]});
     logPrintf("%s: %dms", what, static_cast<int>(winGetTimeMs() - start));

@@ -62,6 +62,7 @@ private:
     void RequestStop();
     void FindAuxDevice();
     bool PlayTimed(i32 track, const char* what);
+    const u8* TrackEntry(i32 track);
 
     host::CdDevice* device_;
     std::unique_ptr<host::CdDevice> ownDevice_;
@@ -70,6 +71,7 @@ private:
     i32 currentIndex_ = 0;
     std::thread worker_;
     u8 trackTable_[kCdMaxTracks][4] = {};  // track number, minutes, seconds, frames
+    bool trackKnown_[kCdMaxTracks] = {};   // the entry's length has been asked
     void* notifyWindow_ = nullptr;
     i32 playState_ = 0;
     i32 deviceMode_ = 1;

@@ -269,9 +269,27 @@ u8 restingState(const GameObject& box)
     return box.m_drawMode ? BOX_PUSHED : BOX_RESTING;
 }
 
-bool maskBit(const u8* mask, i64 index)
+// Bits at to at + count - 1 (count 1 to 32) of a mask, as the low bits of a
+// word; the word after the first is read only when the bits reach into it.
+u32 maskBits(const u8* mask, i64 at, int count)
 {
-    return (loadU32(mask + 4 * (index / 32)) >> (index % 32)) & 1;
+    const i64 word = at / 32;
+    const int shift = static_cast<int>(at % 32);
+    u64 bits = loadU32(mask + 4 * word);
+    if (shift + count > 32)
+        bits |= u64{loadU32(mask + 4 * (word + 1))} << 32;
+    return static_cast<u32>((bits >> shift) & ((u64{1} << count) - 1));
+}
+
+// The low `count` bits of a word in the opposite order.
+u32 reversed(u32 bits, int count)
+{
+    bits = (bits >> 1 & 0x55555555u) | (bits & 0x55555555u) << 1;
+    bits = (bits >> 2 & 0x33333333u) | (bits & 0x33333333u) << 2;
+    bits = (bits >> 4 & 0x0F0F0F0Fu) | (bits & 0x0F0F0F0Fu) << 4;
+    bits = (bits >> 8 & 0x00FF00FFu) | (bits & 0x00FF00FFu) << 8;
+    bits = bits >> 16 | bits << 16;
+    return bits >> (32 - count);
 }
 
 }  // namespace
@@ -332,21 +350,33 @@ i32 ObjectsOverlap(const GameObject& a, const GameObject& b)
     const i32 bottom = std::min(boxA.bottom, boxB.bottom);
     if (left >= right || top >= bottom)
         return 0;
-    // Index of the bit of column `left` in a row, and the step per column;
-    // a mirrored frame is read from its right end backwards.
+    // Index of the bit of column `left` in a row; a mirrored frame is read
+    // from its right end backwards.
     auto start = [left](const FrameBox& box, i32 row) -> i64 {
         const i64 base = i64{row - box.top} * box.frame->width;
         return box.mirrored ? base + (box.right - 1 - left) : base + (left - box.left);
     };
+    // Counted up to 8, the count does not depend on the order the pixels
+    // are looked at in: the rows are compared up to 32 pixels at a time. A
+    // mirrored row's bits run against its pixels; of two rows that run
+    // opposite ways, the second's bits are turned round.
     i32 count = 0;
+    const i32 width = right - left;
+    const auto chunk = [](const FrameBox& box, i64 at, i32 done, int n) {
+        return maskBits(box.frame->mask, box.mirrored ? at - done - n + 1 : at + done, n);
+    };
     for (i32 row = top; row < bottom; ++row) {
-        i64 bitA = start(boxA, row);
-        i64 bitB = start(boxB, row);
-        const i64 stepA = boxA.mirrored ? -1 : 1;
-        const i64 stepB = boxB.mirrored ? -1 : 1;
-        for (i32 column = left; column < right; ++column, bitA += stepA, bitB += stepB)
-            if (maskBit(boxA.frame->mask, bitA) && maskBit(boxB.frame->mask, bitB) && ++count == 8)
-                return 8;
+        const i64 bitA = start(boxA, row);
+        const i64 bitB = start(boxB, row);
+        for (i32 done = 0; done < width; done += 32) {
+            const int n = std::min(32, width - done);
+            const u32 bitsA = chunk(boxA, bitA, done, n);
+            const u32 bitsB = boxA.mirrored == boxB.mirrored ? chunk(boxB, bitB, done, n)
+                                                             : reversed(chunk(boxB, bitB, done, n), n);
+            for (u32 both = bitsA & bitsB; both; both &= both - 1)
+                if (++count == 8)
+                    return 8;
+        }
     }
     return count;
 }

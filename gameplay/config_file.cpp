@@ -171,6 +171,7 @@ void readConfigFile()
     if (ApplyConfigBytes(bytes, bytes.size(), &problem) != ConfigRead::Whole) {
         logPrintf("Warning: %s %s", CONFIG_FILE_NAME, problem.c_str());
         damagedFile = host::findPath(CONFIG_FILE_NAME);
+        winSayDamagedFile(damagedFile.c_str(), "the game goes on with the default options");
     }
 }
 

@@ -34,6 +34,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -51,6 +52,28 @@ constexpr i32 kPixel = 0x10000;
 constexpr int kLoopSound = kLevelSoundCount - 1;
 constexpr u32 kServerNap = 3;  // ms a minimised dedicated server sleeps when no tick is due
 constexpr u32 kLongestNap = 15;
+
+// A test seam: with MIRTHWICK_NET_FINISH_TICKS=N every level of a network
+// match ends as a completed one after N ticks, so that a test plays a whole
+// match by a route that cannot miss. 0 (the default) leaves levels alone.
+u32 netFinishTicks()
+{
+    static const u32 ticks = [] {
+        const char* text = std::getenv("MIRTHWICK_NET_FINISH_TICKS");
+        const long value = text ? std::strtol(text, nullptr, 10) : 0;
+        return value > 0 ? static_cast<u32>(value) : 0u;
+    }();
+    return ticks;
+}
+
+void finishNetLevelOnCue()
+{
+    const u32 ticks = netFinishTicks();
+    if (ticks == 0 || QuitReason != QUIT_PLAYING || GameTicks < ticks || !GetMPlay()->m_inSession)
+        return;
+    logPrintf("The level ends as a completed one after %u ticks", static_cast<unsigned>(GameTicks));
+    QuitReason = QUIT_LEVEL_COMPLETE;
+}
 
 // Sleeps until the tick is due: tick t falls t * 1000 / 70 ms after the
 // clocks started.
@@ -202,11 +225,7 @@ void runPass(PassState& state)
         winSleep(kServerNap);
     }
     runTicks(count, serverAway);
-    MultiplayerSession* session = GetMPlay();
-    if (session->m_inSession) {
-        session->ReceiveMessages();
-        session->SendPosition();
-    }
+    PumpSession(true);
     if (NetGameMode > 0) {
         if (IsNetServer)
             multiplayerServices.ServerDo();
@@ -296,6 +315,7 @@ void GameTick()
     UpdateSoundChannels();
     if (NetGameMode > 0)
         multiplayerServices.NetStep();
+    finishNetLevelOnCue();
 }
 
 void TickLocalPlayer(i32 player)

@@ -8,6 +8,7 @@
 #include "engine/sound_channels.h"
 #include "engine/sprite_library.h"
 #include "gameplay/event_map.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "platform/log.h"
 
@@ -192,9 +193,11 @@ AnimFrame* GameObject::SetFrame(i32 frame)
     if (!m_animation || frame < 0 || frame >= m_animation->frameCount) {
         // An empty animation, or a frame it lacks: nothing is shown.
         m_frame = nullptr;
+        RefileObject(m_index);
         return nullptr;
     }
     m_frame = m_animation->frames[frame];
+    RefileObject(m_index);
     if (m_frameIndex == frame)
         return m_frame;
     m_frameIndex = static_cast<i8>(frame);

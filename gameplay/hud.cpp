@@ -273,14 +273,14 @@ void stepHead(i32 offset)
 void drawNetworkColumns(i32 offset)
 {
     MultiplayerSession* session = GetMPlay();
-    Tplayer& p = LocalPlayer;
     currentFont = images.smallFont;
     i32 local = session->m_localSlot;
-    if (local >= 0 && local < 4) {
+    // The film cans are this level's, as the session counts them: the
+    // player's counters are a world's, over every visit, and a network
+    // level of no world has none.
+    if (local >= 0 && local < 4 && !session->m_slots[local].finished) {
         u32 elapsed = ((winGetTimeMs() - LevelTimerStart) / 10) % 600000;
-        i32 filmCans = p.m_levelIndex >= 0 && p.m_levelIndex < kLevelSlots ? p.m_levelFilmCans[p.m_levelIndex] : 0;
-        i64 time = static_cast<i64>(elapsed) - 300 * static_cast<i64>(filmCans);
-        session->m_slots[local].items = static_cast<u32>(filmCans);
+        i64 time = static_cast<i64>(elapsed) - 300 * static_cast<i64>(session->m_slots[local].items);
         session->m_slots[local].time = time > 0 ? static_cast<u32>(time) : 0;
     }
     static const i32 centreX[4] = {134, 359, 469, 580};
@@ -429,6 +429,12 @@ void InitHud()
     currentFont = images.font;
     head = HeadState{};
     checkLevelMessages();
+}
+
+void ReleaseHudImages()
+{
+    images = HudImages{};
+    currentFont = nullptr;
 }
 
 void DrawHud(i32)

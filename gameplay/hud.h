@@ -23,6 +23,9 @@ extern char LevelStartText[kLevelStartTextSize];
 
 // Loads the images for the player's character and the game kind.
 void InitHud();
+// Lets go of the display's images, which live in the level's memory pool:
+// until the next InitHud nothing of them is drawn.
+void ReleaseHudImages();
 void DrawHud(i32 view);
 void SetHudFlag(u8 invincible);
 // Shows the energy bar of the object in this slot; 0 hides it.

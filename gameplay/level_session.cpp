@@ -10,6 +10,7 @@
 #include "engine/level_info.h"
 #include "engine/macro.h"
 #include "engine/palette.h"
+#include "engine/sprite_library.h"
 #include "engine/tile_set.h"
 #include "gamedata/cd_player.h"
 #include "gamedata/global_data.h"
@@ -40,6 +41,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 i32 LevelPosterTotal = 0;
 i32 LevelOskarTotal = 0;
@@ -81,8 +83,10 @@ void logPlayer() { logPrintf("\n**Player%d**\n", CurrentPlayer); }
 // asked to end).
 void runFrontEnd()
 {
-    while (!frontEndServices.GuiDone() && !winQuitFlag && QuitReason != QUIT_PROGRAM)
+    while (!frontEndServices.GuiDone() && !winQuitFlag && QuitReason != QUIT_PROGRAM) {
         frontEndServices.RunGuiFrame();
+        PumpSession(true);
+    }
 }
 
 void forEachLocalPlayer(void (*body)())
@@ -291,13 +295,30 @@ void showEnding()
     }
 }
 
+// A level of a network match is followed by its board, whatever world
+// either level lies in: the match's next level is the host's choice, which
+// comes with his start of it while the board shows, never the level file's
+// successor. A board left without one leaves the match.
+void completeMatchLevel(MultiplayerSession& session)
+{
+    session.FinishLevel();
+    QuitReason = QUIT_PLAYING;
+    CurrentLevelName[0] = '\0';
+    LocalPlayer.m_visitItems = 0;
+    playerData().Clear();
+    frontEndServices.EnterScoreboard();
+    runFrontEnd();
+    frontEndServices.LeaveMenuVideoMode();
+    if (QuitReason == QUIT_PLAYING && !CurrentLevelName[0])
+        QuitReason = QUIT_TO_MENU;
+}
+
 void completeLevel()
 {
     MultiplayerSession& session = *GetMPlay();
-    if (session.m_inSession) {
-        if (session.m_localSlot >= 0 && session.m_localSlot < 4)
-            ++session.m_slots[session.m_localSlot].levelDone;
-        session.SendPosition();
+    if (session.m_inSession && !HotSeatChange && LoadSlot <= 0) {
+        completeMatchLevel(session);
+        return;
     }
     QuitReason = QUIT_PLAYING;
     if (HotSeatChange || LoadSlot > 0)
@@ -317,6 +338,28 @@ void completeLevel()
         showEnding();
 }
 
+// A sprite and sound library that the level needs and that did not load
+// ends the level's load, naming it: its characters or objects would play
+// without their animations. `before`: what did not load for the level
+// before its load began.
+bool levelLibrariesLoaded(const LevelLibraryReport& before)
+{
+    const LevelLibraryReport report = EndLevelLibraries();
+    const std::string& why = report.fault.empty() ? before.fault : report.fault;
+    if (why.empty()) {
+        // Missing animations leave those objects undrawn; the level plays.
+        const std::string& missing = report.missing.empty() ? before.missing : report.missing;
+        if (!missing.empty())
+            winMessage("Level file %s: %s", CurrentLevelFile().c_str(), missing.c_str());
+        return true;
+    }
+    UnloadLevel();
+    winMessage("Level file %s could not be loaded: %s", CurrentLevelFile().c_str(), why.c_str());
+    QuitReason = QUIT_PROGRAM;
+    winSetExitCode(kExitError);
+    return false;
+}
+
 void endGame()
 {
     QuitReason = QUIT_TO_MENU;
@@ -332,7 +375,10 @@ void endGame()
 void PlayGame()
 {
     LoadMovementTuning();
+    // The player's character is the first level's to load.
+    BeginLevelLibraries();
     InitPlayerForGame(0);
+    LevelLibraryReport character = EndLevelLibraries();
     SetVideoModeRules(-1);
     FirstLevelFlag = 1;
     // A game that ended on a change of turn left the flag set; a new game
@@ -347,8 +393,11 @@ void PlayGame()
         chooseLevel();
         GameTicks = 0;
         FrameCounter = 0;
-        if (!LoadLevelFiles())
+        BeginLevelLibraries();
+        if (!LoadLevelFiles()) {
+            EndLevelLibraries();
             break;
+        }
         frontEndServices.HideWaitScreen();
         LayoutViewports();
         if (MacroRecording)
@@ -356,6 +405,8 @@ void PlayGame()
         InitLevelObjects();
         placePlayer();
         InitHud();
+        if (!levelLibrariesLoaded(std::exchange(character, LevelLibraryReport())))
+            break;
         bool fromSlot = LoadSlot > 0;
         if (!enterLevel()) {
             // The slot was refused, saying so: the front end comes back.
@@ -445,6 +496,13 @@ bool LoadLevelFiles()
         QuitReason = QUIT_PROGRAM;
         winSetExitCode(kExitError);
         return false;
+    }
+    // The level's music module is read now, so that a damaged one ends the
+    // game before play, not when it first plays after a death.
+    const std::string music = LevelInfoBlock.musicName();
+    if (!music.empty() && std::strncmp(music.c_str(), musicName, kMusicNameMax) != 0) {
+        sndUnloadMusic();
+        LoadMusicFile(music.c_str());
     }
     logPrintf("LEVEL: Level load including auxilirary functions took %u msec", winGetTimeMs() - start);
     logPrintf(" ");

@@ -136,7 +136,7 @@ void runLoop()
     for (;;) {
         if (NumLocalPlayers == 0) {
             frontEndServices.RunGuiFrame();
-            GetMPlay()->ReceiveMessages();
+            PumpSession(false);
             if (frontEndServices.GuiDone()) {
                 frontEndServices.LeaveMenuVideoMode();
                 if (mayPlay())

@@ -12,6 +12,7 @@ namespace {
 
 WinWindowProc previousProc = nullptr;
 u8 soundBeforeMinimise = 0;
+bool maximized = false;
 
 void minimised()
 {
@@ -26,9 +27,9 @@ void minimised()
 void restored()
 {
     MainWndMinimized = 0;
-    VidMode mode = vidCurrentMode;
-    mode.kind = vidCurrentMode.kind == VIDMODE_DIB ? VIDMODE_ANYFULLSCREEN : VIDMODE_ANYWINDOWED;
-    SetVideoModeWithFallback(&mode);
+    // The other kind of display, from the request as Alt+Enter makes it:
+    // the current mode's colour masks match no mode of the list.
+    ToggleWindowedMode(0);
     if (frontEndServices.GuiDone())
         PlayLevelMusic();
     else
@@ -38,7 +39,11 @@ void restored()
 
 }  // namespace
 
-void InstallMainWndProc() { previousProc = winSubclassMainWindow(MainWndProc); }
+void InstallMainWndProc()
+{
+    previousProc = winSubclassMainWindow(MainWndProc);
+    maximized = false;
+}
 
 intptr_t MainWndProc(void* window, u32 message, uintptr_t wParam, intptr_t lParam)
 {
@@ -51,10 +56,15 @@ intptr_t MainWndProc(void* window, u32 message, uintptr_t wParam, intptr_t lPara
         minimised();
     } else if (wParam == SIZE_RESTORED && MainWndMinimized) {
         restored();
-    } else if (wParam == SIZE_MAXIMIZED && vidCurrentMode.kind == VIDMODE_DIB) {
-        VidMode mode = vidCurrentMode;
-        mode.kind = VIDMODE_ANYFULLSCREEN;
-        SetVideoModeWithFallback(&mode);
+    } else if (wParam == SIZE_MAXIMIZED && !maximized && vidCurrentMode.kind == VIDMODE_DIB) {
+        // The window manager's maximise asks for the whole screen: the pump
+        // switches after this pass's messages, exactly as for Alt+Enter.
+        winTogglePending = 1;
     }
+    // Every size of a maximised window says so; only the first asks, so
+    // that a window that is still maximised when it comes back from full
+    // screen does not go straight back.
+    if (wParam != SIZE_MINIMIZED)
+        maximized = wParam == SIZE_MAXIMIZED;
     return result;
 }

@@ -23,6 +23,18 @@ MultiplayerSession* GetMPlay()
     return session;
 }
 
+void PumpSession(bool sendStatus)
+{
+    // The session itself receives nothing while none is open; a status
+    // goes out only within one.
+    MultiplayerSession* s = GetMPlay();
+    if (sendStatus && !s->m_inSession)
+        return;
+    s->ReceiveMessages();
+    if (sendStatus)
+        s->SendPosition();
+}
+
 void MultiplayerSession::Leave()
 {
     if (session == this)

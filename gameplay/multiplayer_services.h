@@ -40,6 +40,11 @@ public:
     virtual void ReceiveMessages() {}
     // Sends the local player's position and status, at most every 120 ms.
     virtual void SendPosition() {}
+    // The local player took a film can in the level under way.
+    virtual void TakeFilmCan() {}
+    // The local player completed the level under way: his time and film cans
+    // for it are final and count into the match's totals, once.
+    virtual void FinishLevel() {}
     // Leaves the session and deletes the session object; the next GetMPlay
     // makes a new one.
     virtual void Leave();
@@ -51,6 +56,11 @@ public:
 
 // The one session object, made on first use; never null.
 MultiplayerSession* GetMPlay();
+
+// One front-end pass's share of the session: its messages are received
+// and, while a match is played (on the boards between its levels), the
+// local player's status is sent, so that the others learn how he stands.
+void PumpSession(bool sendStatus);
 
 // Creates a remote player for every other seated player with a colour, from
 // "internet\" + the colour letter + the character of the level's world.

@@ -12,6 +12,7 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/find_data_file.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
 #include "gameplay/player.h"
@@ -132,6 +133,7 @@ GameObject* AllocGameObject(i32 classIndex, i32* slot)
         if (ObjectAt(i)->m_aiFunction)
             continue;
         *slot = i;
+        LooseObject(i);
         FreeSlotHint = i + 1;
         SlotsEverTaken = std::max(SlotsEverTaken, i + 1);
         if (classIndex < 0 || classIndex >= kObjectClassCount)
@@ -235,11 +237,13 @@ void UpdateObjects()
             break;
         }
     BeginBoxGrid();
+    BeginObjectGrid();
     for (u8 pass = 1; pass <= 2; ++pass) {
         for (i32 slot = 1; slot < HighestObject; ++slot) {
             GameObject* object = ObjectAt(slot);
             if (!object->m_aiFunction || object->m_updatePass != pass)
                 continue;
+            BeginObjectStep(slot);
             if (!(object->m_collisionClass & kStaysActiveOutside) && !IsInsideLevelBounds(object->m_x, object->m_y))
                 object->m_state = OBJECT_LEFT_AREA;
             if (object->m_blinkCountdown)
@@ -248,8 +252,10 @@ void UpdateObjects()
             if (AIFunction ai = ObjectAt(slot)->m_aiFunction)
                 ai(slot);
             RefileBox(slot);
+            FileObjectAfterStep(slot);
         }
     }
+    EndObjectGrid();
     EndBoxGrid();
 }
 

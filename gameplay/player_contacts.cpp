@@ -75,7 +75,9 @@ void applyPickup(Tplayer& player, GameObject& pickup)
     } else if (std::strcmp(name, "FILMCAN") == 0) {
         ++player.m_visitItems;
         showFilmCanMessage(player, pickup);
-        if (!GetMPlay()->m_inSession && player.m_linkKind != 2)
+        if (GetMPlay()->m_inSession)
+            GetMPlay()->TakeFilmCan();
+        else if (player.m_linkKind != 2)
             player.m_dancing = 1;
     } else {
         ++player.m_visitItems;

@@ -90,19 +90,23 @@ bool RippedCd::open()
             continue;
         if (tracks.size() < static_cast<std::size_t>(number))
             tracks.resize(number);
-        Track& track = tracks[number - 1];
-        if (!track.path.empty() && entry.path().string() > track.path)
-            continue;  // two files for one number: the first by name wins
-        AudioDecoder probe;
-        std::string why;
-        if (!probe.open(entry.path().string(), &why)) {
-            log_("CD: " + entry.path().string() + " cannot be decoded (" + why + "); track skipped");
-            continue;
-        }
-        track = {entry.path().string(), probe.duration()};
+        tracks[number - 1].files.push_back(entry.path().string());
     }
-    while (!tracks.empty() && tracks.back().path.empty())
+    // Two files for one number: the first by name that decodes wins.
+    for (Track& track : tracks)
+        std::sort(track.files.begin(), track.files.end());
+    // The disc ends at the last track that decodes; the others are opened
+    // only when first asked about.
+    while (!tracks.empty()) {
+        Track& last = tracks.back();
+        while (!last.known()) {
+            const std::string file = last.files.front();
+            learnTrack(last, file, probeTrack(file));
+        }
+        if (!last.path.empty())
+            break;
         tracks.pop_back();
+    }
     if (tracks.empty())
         return false;
 
@@ -113,7 +117,55 @@ bool RippedCd::open()
     playing_ = ranOut_ = false;
     track_ = 1;
     playedSeconds_ = 0;
+    ++opening_;
     decoder_ = std::thread([this] { decodeLoop(); });
+    return true;
+}
+
+// Opening a compressed file to learn its length costs more than the rest of
+// a start-up, and a game plays few of its tracks: each is opened the first
+// time anything about it is asked.
+RippedCd::Probe RippedCd::probeTrack(const std::string& path)
+{
+    AudioDecoder decoder;
+    Probe probe;
+    probe.decodes = decoder.open(path, &probe.why);
+    probe.seconds = decoder.duration();
+    return probe;
+}
+
+// What the file, the first of the track's files not yet tried, was found to be.
+void RippedCd::learnTrack(Track& track, const std::string& file, const Probe& probe)
+{
+    if (track.known() || track.files.front() != file)
+        return;
+    track.files.erase(track.files.begin());
+    if (probe.decodes) {
+        track.path = file;
+        track.seconds = probe.seconds;
+        track.files.clear();
+        return;
+    }
+    log_("CD: " + file + " cannot be decoded (" + probe.why + "); track skipped");
+}
+
+// Holding the lock: whether the track is in range, with what it is learnt.
+// The lock is let go while a file is opened, so that the output keeps mixing.
+bool RippedCd::knowTrackLocked(std::unique_lock<std::mutex>& lock, int track)
+{
+    if (!inRangeLocked(track))
+        return false;
+    while (!tracks_[track - 1].known()) {
+        const std::string file = tracks_[track - 1].files.front();
+        const unsigned opening = opening_;
+        lock.unlock();
+        const Probe probe = probeTrack(file);
+        lock.lock();
+        // Closed meanwhile, and perhaps opened again over other files.
+        if (opening != opening_ || !inRangeLocked(track))
+            return false;
+        learnTrack(tracks_[track - 1], file, probe);
+    }
     return true;
 }
 
@@ -145,10 +197,15 @@ int RippedCd::trackCount()
     return open_ ? static_cast<int>(tracks_.size()) : -1;
 }
 
+bool RippedCd::inRangeLocked(int track) const
+{
+    return open_ && track >= 1 && track <= static_cast<int>(tracks_.size());
+}
+
 bool RippedCd::trackLength(int track, CdTime* length)
 {
-    std::lock_guard lock(mutex_);
-    if (!open_ || track < 1 || track > static_cast<int>(tracks_.size()))
+    std::unique_lock lock(mutex_);
+    if (!knowTrackLocked(lock, track))
         return false;
     *length = toCdTime(tracks_[track - 1].seconds);
     return true;
@@ -156,8 +213,8 @@ bool RippedCd::trackLength(int track, CdTime* length)
 
 bool RippedCd::isAudioTrack(int track)
 {
-    std::lock_guard lock(mutex_);
-    return open_ && track >= 1 && track <= static_cast<int>(tracks_.size()) && !tracks_[track - 1].path.empty();
+    std::unique_lock lock(mutex_);
+    return knowTrackLocked(lock, track) && !tracks_[track - 1].path.empty();
 }
 
 CdMode RippedCd::mode()
@@ -220,8 +277,8 @@ bool RippedCd::seek(int track)
 bool RippedCd::play(int track, CdTime to)
 {
     {
-        std::lock_guard lock(mutex_);
-        if (!open_ || track < 1 || track > static_cast<int>(tracks_.size()) || tracks_[track - 1].path.empty())
+        std::unique_lock lock(mutex_);
+        if (!knowTrackLocked(lock, track) || tracks_[track - 1].path.empty())
             return false;
         stopLocked();
         track_ = track;

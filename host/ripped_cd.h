@@ -1,8 +1,9 @@
 // A CD drive made of audio-CD tracks ripped to files: "track02.ogg",
 // "Track2.flac", "TRACK_02.wav", "track-2.mp3" and the like (any case, any
 // format FFmpeg reads) in one folder. The highest track number found is the
-// disc's track count; a number without a file is a data track. No track files
-// means no drive.
+// disc's track count; a number without a file, or whose file does not decode,
+// is a data track. No track files means no drive. A file is opened to learn
+// its length, or whether it decodes, only when first asked about it.
 //
 // Playing decodes the track on a thread of the device into a short buffer of
 // 16-bit stereo at the output rate, which mix() adds into the sound output.
@@ -59,9 +60,21 @@ public:
 
 private:
     struct Track {
-        std::string path;  // empty: a data track
+        std::string path;  // the file that plays; empty: a data track
         double seconds = 0;
+        std::vector<std::string> files;  // the files not yet tried, by name
+        bool known() const { return files.empty(); }
     };
+    struct Probe {
+        bool decodes = false;
+        double seconds = 0;
+        std::string why;
+    };
+
+    static Probe probeTrack(const std::string& path);
+    void learnTrack(Track& track, const std::string& file, const Probe& probe);
+    bool knowTrackLocked(std::unique_lock<std::mutex>& lock, int track);
+    bool inRangeLocked(int track) const;
 
     void decodeLoop();
     void stopLocked();
@@ -77,6 +90,7 @@ private:
     bool open_ = false;
     bool quit_ = false;
     std::vector<Track> tracks_;  // index 0 is track 1
+    unsigned opening_ = 0;       // counts the opens
     std::uint32_t volume_ = 0xFFFFFFFF;
     int outputRate_ = 44100;
 

@@ -36,6 +36,7 @@ public:
     bool next(WinMsg& out) override
     {
         pump();
+        takeFocusFromWindow();
         SDL_Event event;
         while (pending_.empty() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             convert(event);
@@ -62,6 +63,23 @@ private:
     }
 
     bool ours(Uint32 windowId) const { return window_ && SDL_GetWindowID(window_->sdl) == windowId; }
+
+    // The game learns of the focus from these messages only. A gain that
+    // never reached it (a window manager's focus change that SDL passed
+    // over, a focus event of a wait that did not pass it on) would keep it
+    // inactive for good: whenever the window has the focus and the game
+    // was last told otherwise, it is told again. A driver without a screen
+    // gives no window the focus; the game starts active and stays so.
+    void tellFocus(bool gained)
+    {
+        appendFocusMessages(pending_, gained);
+        focusTold_ = gained;
+    }
+    void takeFocusFromWindow()
+    {
+        if (!focusTold_ && window_ && (SDL_GetWindowFlags(window_->sdl) & SDL_WINDOW_INPUT_FOCUS))
+            tellFocus(true);
+    }
 
     void post(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0)
     {
@@ -125,8 +143,11 @@ private:
             post(WM_PAINT);
             break;
         }
-        case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SHOWN:
+            forgetShownPicture(*window_, false);
+            takeFocusFromWindow();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             forgetShownPicture(*window_, false);
             break;
@@ -143,14 +164,14 @@ private:
             post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            appendFocusMessages(pending_, true);
+            tellFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (window_->strip.isOpen()) {
                 window_->strip.close(pending_);
                 stripChanged();
             }
-            appendFocusMessages(pending_, false);
+            tellFocus(false);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             post(WM_MOUSEMOVE, mouseButtons(SDL_GetMouseState(nullptr, nullptr)), makeLParam(0xFFFF, 0xFFFF));
@@ -217,6 +238,10 @@ private:
                 break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             int x = event.button.x, y = event.button.y;
+            // A click inside the window is the player's sign that it has
+            // the focus, whatever the events before said.
+            if (down && !focusTold_)
+                tellFocus(true);
             // The buttons as they were at this event: a click shorter than a
             // frame has both its press and its release queued, and the state
             // now would already show the button up when the press is read.
@@ -251,6 +276,7 @@ private:
     std::uint64_t lastPump_ = 0;
     Uint32 heldButtons_ = 0;
     WinRect sizing_;
+    bool focusTold_ = true;  // the game starts active
 };
 
 // SDL's events first, then the script's.

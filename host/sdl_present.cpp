@@ -1,5 +1,6 @@
 #include "host/sdl_present.h"
 
+#include "host/gl_probe.h"
 #include "host/input_script.h"
 #include "host/palette_rows.h"
 #include "host/sdl_internal.h"
@@ -38,13 +39,7 @@ bool drawsThroughSoftwareGl(SDL_Renderer* renderer)
     using GetString = const unsigned char* (*)(unsigned);
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name)
-        return false;
-    const std::string text = reinterpret_cast<const char*>(name);
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-        if (text.find(software) != std::string::npos)
-            return true;
-    return false;
+    return isSoftwareGlRenderer(reinterpret_cast<const char*>(name));
 }
 
 // Lets go of the renderer and all it made; the next present makes them again.
@@ -95,7 +90,9 @@ bool ensureRenderer(Window& window)
     }
     if (window.renderer)
         return true;
-    window.renderer = SDL_CreateRenderer(window.sdl, -1, 0);
+    // A software GL driver is known before any renderer loads it: it would
+    // stay loaded, with its threads, after its renderer were dropped.
+    window.renderer = glDrawer() == GlDrawer::Software ? nullptr : SDL_CreateRenderer(window.sdl, -1, 0);
     SDL_RendererInfo info;
     const bool chip = window.renderer && SDL_GetRendererInfo(window.renderer, &info) == 0 &&
                       (info.flags & SDL_RENDERER_ACCELERATED) && !drawsThroughSoftwareGl(window.renderer);

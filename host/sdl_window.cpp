@@ -1,5 +1,6 @@
 #include "host/sdl_window.h"
 
+#include "host/gl_probe.h"
 #include "host/input_script.h"
 #include "host/key_map.h"
 #include "host/sdl_internal.h"
@@ -7,8 +8,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <climits>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -16,24 +22,43 @@ namespace host {
 
 namespace {
 
+std::mutex failedOpeningsLock;
+std::vector<std::string> failedOpenings;
+
+// The opener is started and left to itself: it hands the target to the
+// desktop's program, and may wait for that program to end, which the game
+// must not. A thread of its own reaps it whenever it ends and keeps the
+// target when its exit says that no program opens it.
 bool spawnOpener(const char* target)
 {
     if (!target || !*target)
         return false;
+    std::string name = target;
     char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(target), nullptr};
+    char* argv[] = {program, name.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open hands the target to the desktop and returns; its exit code
-    // says whether there is a handler.
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::thread([pid, name = std::move(name)] {
+        int status = 0;
+        pid_t ended;
+        while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        const std::lock_guard lock(failedOpeningsLock);
+        failedOpenings.push_back(name);
+    }).detach();
+    return true;
 }
 
 }  // namespace
+
+std::vector<std::string> takeFailedOpenings()
+{
+    const std::lock_guard lock(failedOpeningsLock);
+    return std::exchange(failedOpenings, {});
+}
 
 bool (*shellOpen)(const char* target) = spawnOpener;
 
@@ -115,6 +140,7 @@ void* createWindow(const char* title, const WinRect& outer)
     SDL_SetWindowData(sdl, "mirthwick", window);
     SDL_AddEventWatch(followWindowSize, window);
     theMainWindow = window;
+    startGlProbe();  // answered by the first present, looked for meanwhile
     return window;
 }
 
@@ -159,6 +185,10 @@ void setFullscreen(void* handle, bool fullScreen)
     window->fullScreen = fullScreen;
     if (!fullScreen) {
         SDL_SetWindowFullscreen(window->sdl, 0);
+        // A window maximised by its manager went to full screen that way;
+        // it comes back at its own size.
+        if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED)
+            SDL_RestoreWindow(window->sdl);
         if (window->coveredByHand) {
             window->coveredByHand = false;
             const SDL_Rect& r = window->windowed;

@@ -6,6 +6,7 @@
 #include "host/win_defs.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -66,7 +67,11 @@ LockStates lockStates();
 void heldKeys(std::uint8_t table[512]);
 
 // Opens a file or address with the desktop's handler (xdg-open), without a
-// shell; false when it cannot be started. Tests replace it.
+// shell and without waiting for it; false when it cannot be started. Tests
+// replace it.
 extern bool (*shellOpen)(const char* target);
+// The targets whose opener has ended since the last call without opening
+// them (no program on the desktop opens them), oldest first.
+std::vector<std::string> takeFailedOpenings();
 
 }  // namespace host

@@ -338,16 +338,54 @@ void QMPlay::pressAgainOnceSeated()
     SetReady(1);
 }
 
-void QMPlay::resetLocalSlotForLevel()
+// A level's results start afresh on every copy, the others' too: a copy
+// that finishes before it hears from a player does not rank him by the
+// level before.
+void QMPlay::resetSlotsForLevel()
+{
+    if (validSlot(static_cast<u32>(m_localSlot)))
+        m_slots[m_localSlot].inUse = 1;
+    for (QMPlaySlot& s : m_slots) {
+        s.time = 0;
+        s.items = 0;
+        s.levelDone = 0;
+        s.finished = s.inUse ? 0 : 1;
+    }
+}
+
+void QMPlay::TakeFilmCan()
+{
+    if (!validSlot(static_cast<u32>(m_localSlot)) || m_slots[m_localSlot].finished)
+        return;
+    ++m_slots[m_localSlot].items;
+    logPrintf("NET: a film can taken, %u in this level\n", m_slots[m_localSlot].items);
+}
+
+void QMPlay::FinishLevel()
 {
     if (!validSlot(static_cast<u32>(m_localSlot)))
         return;
     QMPlaySlot& s = m_slots[m_localSlot];
-    s.time = 0;
-    s.finished = 0;
-    s.items = 0;
-    s.inUse = 1;
-    s.levelDone = 0;
+    if (s.finished)
+        return;
+    s.finished = 1;
+    ++s.levelDone;
+    s.totalTime += s.time;
+    s.totalItems += s.items;
+    logPrintf("NET: level finished with %u film cans in %u hundredths; the match: %u film cans in %u hundredths\n",
+              s.items, s.time, s.totalItems, s.totalTime);
+    // Spaced or not, the others learn of it now.
+    LastStatusSend = SessionClock() - kStatusInterval;
+    SendPosition();
+}
+
+MatchStandings QMPlay::Standings() const
+{
+    MatchStandings standings{};
+    std::memcpy(standings.slots, m_slots, sizeof m_slots);
+    standings.localSlot = m_localSlot;
+    standings.host = m_host != 0;
+    return standings;
 }
 
 // At each level start nobody is ready any more, and everyone seated takes part.
@@ -376,9 +414,10 @@ void QMPlay::StartNextLevel()
         sendColourTable();
     }
     ResetLevelTimer();
-    resetLocalSlotForLevel();
     ++m_levelIndex;
+    // The match's end keeps the results of its last level for the final board.
     if (m_levelList && m_levelIndex >= 0 && m_levelIndex < m_levelList->count && m_levelIndex < kNetLevelSlots) {
+        resetSlotsForLevel();
         CopyTextField(CurrentLevelName, kNetLevelNameSize, m_levelList->names[m_levelIndex]);
     } else {
         QuitReason = QUIT_GAME_OVER;
@@ -813,8 +852,9 @@ void QMPlay::onStartLevel(const u8* message, DPID from)
     ResetLevelTimer();
     ++m_levelIndex;
     levelStarts();
-    resetLocalSlotForLevel();
-    if (!*level)
+    if (*level)
+        resetSlotsForLevel();
+    else
         QuitReason = QUIT_GAME_OVER;
     sessionNotifications.StartGame(level);
 }

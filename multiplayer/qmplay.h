@@ -52,6 +52,15 @@ extern u32 LastStatusSend;
 // How long a status message waits for the next: one per 121 ms at most.
 constexpr u32 kStatusInterval = 121;
 
+// The seats' results as a board reads them: for the level under way each
+// player's time, film cans and whether he has finished it, and his totals
+// over the levels of the match he finished.
+struct MatchStandings {
+    QMPlaySlot slots[4];
+    i32 localSlot;
+    bool host;
+};
+
 class QMPlay : public Mplay {
 public:
     QMPlay();
@@ -62,6 +71,16 @@ public:
     void Leave() override;
     void ReceiveMessages() override;
     void SendPosition() override;
+    // The level's results are the session's: the heads-up display counts the
+    // film cans here and the boards read them. A film can taken after the
+    // level was finished counts for nothing.
+    void TakeFilmCan() override;
+    // The local player's result for the level under way becomes final: he is
+    // finished, his level-done count rises by 1 and his time and film cans
+    // join his match totals, once per level, and the others are told.
+    void FinishLevel() override;
+    // What the boards show: the seats as they stand, copied.
+    MatchStandings Standings() const;
     void RequestColour(i32 colour);
     void SetReady(u8 ready);
     void StartNextLevel();
@@ -122,7 +141,7 @@ private:
     i32 seatFreeAtJoin(DPID id) const;
     DPID hostInOrder() const;
     void levelStarts();
-    void resetLocalSlotForLevel();
+    void resetSlotsForLevel();
     void chat(const char* line);
     void onChat(const u8* message, DPID from);
     void onSlotAssignment(const u8* message, DPID from);

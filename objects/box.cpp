@@ -9,6 +9,7 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/game_state.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "objects/enemy.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -87,7 +89,11 @@ bool CBox::TouchesBox(i32 index) const
         return false;
     const i32 left = Pixels(m_x) + f->origin.x, right = left + f->width;
     const i32 top = Pixels(m_y) + f->origin.y, bottom = top + f->height;
-    for (i32 slot = 1; slot < HighestObject && slot < ObjectCapacity; ++slot) {
+    // Edges that only meet touch: the rectangle asked about reaches a pixel
+    // further left and up.
+    static std::vector<i32> near;
+    ObjectsNear(left - 1, top - 6, right, bottom - 5, 0, near);
+    for (i32 slot : near) {
         const GameObject* other = ObjectAt(slot);
         if (slot == index || other->m_aiFunction != AIBox || !other->m_frame)
             continue;

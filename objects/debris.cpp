@@ -10,6 +10,7 @@
 #include "engine/sprite_queue.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "objects/box.h"
@@ -266,6 +267,7 @@ void CDebris::StepOnCode(Tplayer& player)
     if (object->m_aiFunction)
         object->m_aiFunction(target);
     runningCodeTarget = false;
+    RefileObject(target);  // moved by another object's step
 }
 
 void CDebris::Fire(i32 index)
@@ -500,19 +502,16 @@ void CAnvil::Fly(i32 index)
         m_state = kStateImpact;
 
     // What it strikes: several objects may be hit in one tick.
+    const auto strikable = [](const GameObject& other) {
+        const u8 collision = other.m_collisionClass;
+        return collision == COLLISION_ENEMY || collision == COLLISION_HARMFUL || collision == COLLISION_VANISHING ||
+               collision == COLLISION_INERT;
+    };
     if (HighestObject >= 2) {
-        for (i32 slot = 1; slot < HighestObject && slot < ObjectCapacity; ++slot) {
-            if (slot == index)
-                continue;
+        for (i32 slot = NextOverlappingObject(*this, 0, strikable); slot >= 0;
+             slot = NextOverlappingObject(*this, slot, strikable)) {
             GameObject* object = ObjectAt(slot);
-            if (!object->m_aiFunction)
-                continue;
             const u8 collision = object->m_collisionClass;
-            if (collision != COLLISION_ENEMY && collision != COLLISION_HARMFUL && collision != COLLISION_VANISHING &&
-                collision != COLLISION_INERT)
-                continue;
-            if (ObjectsOverlap(*this, *object) == 0)
-                continue;
             if (collision == COLLISION_ENEMY) {
                 if (auto* enemy = dynamic_cast<CEnemy*>(object))
                     enemy->HitByPlayer();

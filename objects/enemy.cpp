@@ -14,6 +14,7 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
 #include "gameplay/hud.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
@@ -420,16 +421,9 @@ void CVillian::Die(i32 index)
     DeleteGameObject(index);
 }
 
-i32 CVillian::FindTouchingObject(i32 index)
+i32 CVillian::FindTouchingObject(i32)
 {
-    for (i32 slot = 1; slot < HighestObject; ++slot) {
-        if (slot == index)
-            continue;
-        const GameObject* other = ObjectAt(slot);
-        if (other->m_aiFunction && ObjectsOverlap(*this, *other) > 0)
-            return slot;
-    }
-    return -1;
+    return NextOverlappingObject(*this, 0, [](const GameObject&) { return true; });
 }
 
 i32 CVillian::FindPlayerInRange()

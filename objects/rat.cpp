@@ -6,6 +6,7 @@
 #include "engine/sprite_queue.h"
 #include "gameplay/collision.h"
 #include "gameplay/event_map.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_contacts.h"
@@ -217,12 +218,11 @@ void CRat::Leap(i32 index)
     // Something in the way ends the leap.
     const i32 ahead = m_frame ? (m_frame->origin.x + m_frame->width) * m_facing : 0;
     const i32 aheadX = Wrapped(i64{m_x} + Fixed(ahead));
-    bool blocked = solid(aheadX, m_y) || eventKindAt(aheadX, m_y) == kTurningPoint;
-    for (i32 slot = 1; slot < HighestObject && !blocked; ++slot) {
-        const GameObject* other = ObjectAt(slot);
-        blocked = slot != index && (other->m_aiFunction == AIBox || other->m_aiFunction == AIDestruct) &&
-                  ObjectsOverlap(*this, *other) > 0;
-    }
+    const auto boxOrDestructible = [](const GameObject& other) {
+        return other.m_aiFunction == AIBox || other.m_aiFunction == AIDestruct;
+    };
+    const bool blocked = solid(aheadX, m_y) || eventKindAt(aheadX, m_y) == kTurningPoint ||
+                         NextOverlappingObject(*this, 0, boxOrDestructible) >= 0;
     if (blocked)
         m_state = STATE_BUMPED;
     Animate();
@@ -310,10 +310,7 @@ void CRat::RatMove()
     }
     m_facing = m_speedX < 0 ? -1 : 1;
 
-    i32 touching = -1;
-    for (i32 slot = 1; slot < HighestObject && touching < 0; ++slot)
-        if (slot != m_index && ObjectAt(slot)->m_aiFunction && ObjectsOverlap(*this, *ObjectAt(slot)) > 0)
-            touching = slot;
+    const i32 touching = NextOverlappingObject(*this, 0, [](const GameObject&) { return true; });
     if (touching < 0) {
         m_lastTouched = -1;
     } else if (touching != m_lastTouched) {

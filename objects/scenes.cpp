@@ -3,10 +3,13 @@
 #include "engine/file_object.h"
 #include "gamedata/data_store.h"
 #include "gamedata/global_data.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace {
 
@@ -84,7 +87,14 @@ i32 PlayerDanceStep(Tplayer* player)
 i32 FindObjectAtTile(i32 tileX1, i32 tileY1)
 {
     const auto tileOf = [](i32 coordinate) { return (coordinate >> 16) / 32; };
-    for (i32 slot = 1; slot < HighestObject; ++slot) {
+    // The pixels of a tile's objects, and two more on each side: tile 0 also
+    // holds the 31 pixels left of and above the level.
+    const auto pixel = [](i32 tile, i32 offset) {
+        return static_cast<i32>(std::clamp<i64>((i64{tile} - 1) * 32 + offset, INT32_MIN, INT32_MAX));
+    };
+    static std::vector<i32> near;
+    ObjectsNear(pixel(tileX1, -33), pixel(tileY1, -33), pixel(tileX1, 33), pixel(tileY1, 33), 0, near);
+    for (i32 slot : near) {
         const GameObject* object = ObjectAt(slot);
         if (object->m_aiFunction && tileOf(object->m_x) == i64{tileX1} - 1 && tileOf(object->m_y) == i64{tileY1} - 1)
             return slot;

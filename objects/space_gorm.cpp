@@ -3,6 +3,7 @@
 #include "engine/sprite_library.h"
 #include "gameplay/collision.h"
 #include "gameplay/hud.h"
+#include "gameplay/object_grid.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
@@ -11,6 +12,7 @@
 #include "objects/object_helpers.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,10 @@ void CSpaceGorm::TakeReturnedShots()
         return;
     const i64 left = i64{m_x} + Fixed(frame->origin.x), top = i64{m_y} + Fixed(frame->origin.y);
     const i64 right = left + Fixed(frame->width), bottom = top + Fixed(frame->height);
-    for (i32 slot = 1; slot < HighestObject; ++slot) {
+    static std::vector<i32> near;
+    ObjectsNear(static_cast<i32>((left >> 16) - 1), static_cast<i32>((top >> 16) - 1),
+                static_cast<i32>((right >> 16) + 1), static_cast<i32>((bottom >> 16) + 1), 0, near);
+    for (i32 slot : near) {
         auto* shot = dynamic_cast<CProjectile*>(ObjectAt(slot));
         if (!shot || !shot->m_aiFunction || (shot->m_collisionClass & kCollisionClassMask) != COLLISION_HARMFUL ||
             !shot->m_reflected || shot->m_state == OBJECT_IMPACT)

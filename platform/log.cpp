@@ -8,6 +8,7 @@
 #include "platform/startup.h"
 #include "platform/video.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,20 @@ void winMessage(const char* format, ...)
     request.buttons = {"OK"};
     request.closeResult = 0;
     host::showDialog(request);
+}
+
+void winSayDamagedFile(const char* path, const char* instead)
+{
+    static std::mutex said;
+    static std::vector<std::string> paths;
+    {
+        std::lock_guard<std::mutex> lock(said);
+        if (std::find(paths.begin(), paths.end(), path) != paths.end())
+            return;
+        paths.emplace_back(path);
+    }
+    winMessage("%s is damaged: %s. Before a new one is written, the damaged file is kept as %s.damaged.", path, instead,
+               path);
 }
 
 void winFatalError(const char* format, ...)

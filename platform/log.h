@@ -28,6 +28,10 @@ FileHandle* logCreateFile(const char* name, bool sayWhy);
 
 // Logs and shows an "Information" box; returns when the user closes it.
 void winMessage(const char* format, ...) MW_PRINTF(1, 2);
+// Tells the player once in the run, in an information box, that a file of
+// his at `path` is damaged and what the game does instead; the file is kept
+// as "<path>.damaged" before a new one is written over it.
+void winSayDamagedFile(const char* path, const char* instead);
 
 // Logs, restores the desktop, shows "Application Error" and shuts down with
 // a failure code. Never returns: a fatal error raised on another thread while

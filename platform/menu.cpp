@@ -10,6 +10,7 @@
 #include "platform/startup.h"
 #include "platform/video.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ constexpr u32 kMaxModeItems = 64;
 void (*menuUpdateHook)(int) = nullptr;
 u32 menuModeItems = 0;
 
+bool isAddress(const std::string& target)
+{
+    return target.find("://") != std::string::npos;
+}
+
+// The opener could not be started, or ended without opening the target
+// (it is not waited for: the pump says it once the opener has ended).
+void sayNotOpened(const std::string& target, const std::string& name)
+{
+    if (isAddress(target))
+        winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage
+                             ? platformHooks.appInfo->browserMessage
+                             : "");
+    else
+        winMessage("The file %s could not be opened: the desktop has no program that opens it.", name.c_str());
+}
+
 // Opens a menu item's document with the desktop's opener. A file is handed
 // over by its full path in the game's folders, since the opener does not
 // share the game's one current folder; an address goes as it stands, and
@@ -29,18 +47,16 @@ u32 menuModeItems = 0;
 void shellOpenTarget(const char* target)
 {
     const std::string name = target ? target : "";
-    if (name.find("://") != std::string::npos) {
+    if (isAddress(name)) {
         if (!host::shellOpen(name.c_str()))
-            winMessage("%s", platformHooks.appInfo && platformHooks.appInfo->browserMessage
-                                 ? platformHooks.appInfo->browserMessage
-                                 : "");
+            sayNotOpened(name, name);
         return;
     }
     const std::string path = host::findPath(name);
     if (path.empty())
         winMessage("The file %s could not be opened: it is not in the game's folder.", name.c_str());
     else if (!host::shellOpen(path.c_str()))
-        winMessage("The file %s could not be opened: the desktop has no program that opens it.", name.c_str());
+        sayNotOpened(path, name);
 }
 
 MenuItem* menuTable()
@@ -349,4 +365,10 @@ void winMenuCommand(u32 id)
     default:
         break;
     }
+}
+
+void winReportFailedOpenings()
+{
+    for (const std::string& target : host::takeFailedOpenings())
+        sayNotOpened(target, std::filesystem::path(target).filename().string());
 }

@@ -280,6 +280,8 @@ void regWriteInt(const char* section, const char* valueName, i32 value)
 void regLoadSettings()
 {
     regWriteOnExit = 1;  // also under "-noreg"
+    if (const host::SettingsStore& user = host::settingsRoot(SettingsRoot::User); user.damaged())
+        winSayDamagedFile(user.file().c_str(), "the settings that still read are kept, the others take their defaults");
     if (!host::settingsRoot(SettingsRoot::User).keyExists(versionKeyPath())) {
         logPrintf("WIN: First time startup, using defaults");
         if (winUseSpy == -1)

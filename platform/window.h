@@ -71,6 +71,9 @@ void winBuildMenu();
 MenuItem* winFindMenuItem(u16 id);
 void winSetMenuUpdateHook(void (*hook)(int));
 void winMenuCommand(u32 id);
+// Says, for each document of a menu item whose opener has ended since, that
+// no program of the desktop opened it. The pump calls it between frames.
+void winReportFailedOpenings();
 
 // The window procedure of the main window.
 intptr_t winMainWndProc(u32 msg, uintptr_t wParam, intptr_t lParam);

@@ -87,6 +87,7 @@ void winUpdate()
     host::WinMsg message;
     while (eventSource && eventSource->next(message))
         dispatch(message);
+    winReportFailedOpenings();
     updateScreenSaver();
     if (winRestorePending)
         vidRestoreDisplay();
@@ -122,6 +123,9 @@ bool winWaitMessage(u16 msg, u32 wParamValue, u32 wParamMask, u32 lParamValue, u
             dispatch(message);
             return false;
         }
+        // Nor is a change of the focus, which the game hears of only once.
+        if (message.msg == WM_ACTIVATEAPP || message.msg == WM_SETFOCUS || message.msg == WM_KILLFOCUS)
+            dispatch(message);
     }
 }
 

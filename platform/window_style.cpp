@@ -10,6 +10,8 @@
 
 namespace {
 
+bool fullScreenFromMaximised = false;
+
 u32 gameSizeKey()
 {
     return vidGameHeight << 16 | (vidGameWidth & 0xFFFF);
@@ -80,7 +82,11 @@ void winSetWindowStyle(bool fullScreen, bool show)
     if (!winMainWnd)
         return;
     if (fullScreen) {
-        if (winStyleState == 1) {
+        // A maximised window's rectangle is the screen's: its manager gives
+        // it back the size and place it had before, once it is restored.
+        if (winStyleState == 1)
+            fullScreenFromMaximised = host::isMaximized(winMainWnd);
+        if (winStyleState == 1 && !fullScreenFromMaximised) {
             host::WinRect rect = host::windowRect(winMainWnd);
             winPlacement.left = rect.left;
             winPlacement.top = rect.top;
@@ -97,15 +103,20 @@ void winSetWindowStyle(bool fullScreen, bool show)
         return;
     }
     bool wasFullScreen = winStyleState == 2;
+    // Restored by its manager, which may not have done so yet: neither
+    // placed nor sized here, which would race the manager.
+    const bool backFromMaximised = wasFullScreen && fullScreenFromMaximised;
+    fullScreenFromMaximised = false;
     host::setFullscreen(winMainWnd, false);
-    if (wasFullScreen && winPlacement.valid) {
+    if (wasFullScreen && winPlacement.valid && !backFromMaximised) {
         host::setWindowRect(winMainWnd, host::WinRect{winPlacement.left, winPlacement.top,
                                                       winPlacement.left + winPlacement.width,
                                                       winPlacement.top + winPlacement.height});
     }
     winStyleState = 1;
     winBuildMenu();
-    winSnapWindowSize();
+    if (!backFromMaximised)
+        winSnapWindowSize();
     host::showWindow(winMainWnd, true);
     host::raiseWindow(winMainWnd);
 }

@@ -3,7 +3,8 @@
 
 MW_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev \
 libbenchmark-dev clang libclang-rt-14-dev libfreetype-dev fonts-dejavu-core \
-libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libenet-dev xvfb xdotool imagemagick openbox x11-utils x11-xserver-utils"
+libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libenet-dev xdg-utils xvfb xdotool wmctrl imagemagick openbox \
+x11-utils x11-xserver-utils"
 
 mw_missing_packages() {
     local missing="" p

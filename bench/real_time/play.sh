@@ -10,13 +10,18 @@
 # waking 70 times a second costs on this machine, idle, moving one frame's
 # bytes, and presenting a 640x480 frame whose every row changes at each
 # tick. The same is measured with the game paused in the level (Pause
-# pressed once play has settled) and held in the idle main menu.
+# pressed once play has settled) and held in the idle main menu. After each
+# stretch the game's resident memory and threads are printed. On the dummy
+# driver it then measures the start-up, from exec to the level's first
+# frame, beside mw_tick_baseline's from exec to its first frame, with the
+# sample data and again with twenty compressed music tracks (mw_music_tracks).
 #   bench/real_time/play.sh [BUILD_DIR] [LEVEL] [SECONDS] [SCENES]
 # BUILD_DIR is a release build (build-rel), LEVEL a level name (EBridgeA),
 # SECONDS the measured stretch (20), SCENES some of "walking paused menu"
 # (all three). Each run keeps its settings, log and lock in folders of its
-# own, so a game the user runs is left alone. The X run needs Xvfb; without
-# it, it is skipped with a message.
+# own, so a game the user runs is left alone. The X run needs Xvfb, and runs
+# under openbox where it is installed; without Xvfb it is skipped with a
+# message.
 set -euo pipefail
 
 build=${1:-build-rel}
@@ -25,10 +30,11 @@ seconds=${3:-20}
 scenes=${4:-walking paused menu}
 game="$build/game/mirthwick"
 baseline="$build/bench/mw_tick_baseline"
+tracks="$build/bench/mw_music_tracks"
 settle=2      # seconds of play let pass before the measure: the level's first frames
 deadline=60   # seconds a game may take to reach its level
 
-for program in "$game" "$baseline"; do
+for program in "$game" "$baseline" "$tracks"; do
     if [ ! -x "$program" ]; then
         echo "No $program: build it first (cmake --build $build)" >&2
         exit 1
@@ -37,9 +43,11 @@ done
 
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -136,6 +144,8 @@ measure() {
         "$(echo "($woke1 - $woke0) / $elapsed" | bc)" "$elapsed" "$(cut -d' ' -f1 /proc/loadavg)"
     printf '%-6s beside it, the pace alone: idle %s, one frame moved %s, a moving frame presented %s\n' "" \
         "$(cat "$home/idle")" "$(cat "$home/frame")" "$(cat "$home/present")"
+    printf '%-6s the game: %s MB resident, %s threads\n' "" \
+        "$(awk '/^VmRSS:/ {printf "%.0f", $2 / 1024}' "$proc/status")" "$(awk '/^Threads:/ {print $2}' "$proc/status")"
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
@@ -144,6 +154,65 @@ measure() {
 for scene in $scenes; do
     measure dummy "$scene" SDL_VIDEODRIVER=dummy DISPLAY=
 done
+
+# Start-up: from the moment the game is started to its first frame of the
+# level (a shot asked for as the loop starts is written at the first
+# present), beside the bare presenter's from its start to its first frame.
+# Seven rounds of each, taken in turn, and the median of their ratios.
+startup() {
+    local name=$1
+    shift
+    local home="$work/start-$name"
+    local shot="$home/first.bmp"
+    local script="$home/script.txt"
+    mkdir -p "$home"
+    printf 'after ***gameloop started***\n0 shot %s\n' "$shot" >"$script"
+    local round game_s bare_s t0 t1 ratios=()
+    for round in 1 2 3 4 5 6 7; do
+        rm -rf "$home/data" "$home/config" "$home/run"
+        mkdir -p "$home/data" "$home/config" "$home/run"
+        chmod 700 "$home/run"
+        rm -f "$shot"
+        t0=$(now)
+        env "$@" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY= XDG_DATA_HOME="$home/data" \
+            XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" MIRTHWICK_INPUT_SCRIPT="$script" \
+            "$game" -NOINTRO -windowed "$level" >"$home/out" 2>&1 &
+        game_pid=$!
+        local waited=0
+        until [ -s "$shot" ]; do
+            if [ "$waited" -ge $((deadline * 100)) ] || ! kill -0 "$game_pid" 2>/dev/null; then
+                echo "start-up $name: no first frame of $level" >&2
+                return 1
+            fi
+            sleep 0.01
+            waited=$((waited + 1))
+        done
+        t1=$(stat -c %.9Y "$shot")
+        kill "$game_pid"
+        wait "$game_pid" 2>/dev/null || true
+        game_pid=""
+        game_s=$(echo "$t1 - $t0" | bc)
+        t0=$(now)
+        t1=$(env SDL_VIDEODRIVER=dummy DISPLAY= "$baseline" 1 first)
+        bare_s=$(echo "$t1 - $t0" | bc)
+        ratios+=("$(echo "$game_s / $bare_s" | bc -l)")
+        printf 'start-up %s, round %d: %.3f s to the first frame of %s beside %.3f s for the bare presenter' \
+            "$name" "$round" "$game_s" "$level" "$bare_s"
+        printf ': %.1f times\n' "${ratios[-1]}"
+    done
+    printf 'start-up %s: median %.1f times the bare presenter\n' "$name" \
+        "$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n 4p)"
+}
+
+startup sample
+# The same program folder with twenty compressed tracks in its music folder.
+compressed="$work/compressed"
+mkdir -p "$compressed/music"
+for file in "$(dirname "$game")"/*; do
+    [ "$(basename "$file")" = music ] || ln -s "$(realpath "$file")" "$compressed/"
+done
+"$tracks" "$compressed/music" 20 60
+startup compressed MIRTHWICK_HOME="$compressed"
 
 if ! command -v Xvfb >/dev/null; then
     echo "x: no Xvfb here, the run on X is skipped"
@@ -162,6 +231,17 @@ done
 if [ ! -e "/tmp/.X11-unix/X$display" ]; then
     echo "x: Xvfb did not start" >&2
     exit 1
+fi
+if command -v openbox >/dev/null; then
+    DISPLAY=":$display" openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    # The manager is up once it names itself on the root window.
+    for _ in $(seq $((deadline * 10))); do
+        DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+else
+    echo "x: no openbox here, the window is shown without a window manager"
 fi
 for scene in $scenes; do
     measure x "$scene" SDL_VIDEODRIVER=x11 DISPLAY=":$display"

@@ -6,8 +6,11 @@
 // player's view does (present: drawn, converted through a palette into a
 // window's surface and handed to the display, on the SDL video driver the
 // environment names); then it sleeps until the next tick. Prints the share
-// of a core it took and how often its thread woke from a sleep.
-//   mw_tick_baseline SECONDS [idle|frame|present]
+// of a core it took and how often its thread woke from a sleep. With
+// `first` it shows one such frame as soon as it can and prints when it was
+// shown (seconds of the wall clock), which set beside the moment it was
+// started is the least a window's first frame takes.
+//   mw_tick_baseline SECONDS [idle|frame|present|first]
 #include <SDL.h>
 
 #include <algorithm>
@@ -107,14 +110,21 @@ int main(int argc, char** argv)
     const char* mode = argc > 2 ? argv[2] : "idle";
     const bool frame = std::strcmp(mode, "frame") == 0;
     const bool present = std::strcmp(mode, "present") == 0;
-    if (length <= 0 || (!frame && !present && std::strcmp(mode, "idle") != 0)) {
-        std::fprintf(stderr, "usage: %s SECONDS [idle|frame|present]\n", argv[0]);
+    const bool first = std::strcmp(mode, "first") == 0;
+    if (length <= 0 || (!frame && !present && !first && std::strcmp(mode, "idle") != 0)) {
+        std::fprintf(stderr, "usage: %s SECONDS [idle|frame|present|first]\n", argv[0]);
         return 2;
     }
     std::vector<unsigned char> drawn(kFrameBytes), shown(kFrameBytes);
     Presenter presenter;
-    if (present && !presenter.open())
+    if ((present || first) && !presenter.open())
         return 1;
+    if (first) {
+        if (!presenter.present(0, drawn))
+            return 1;
+        std::printf("%.6f\n", seconds(CLOCK_REALTIME));
+        return 0;
+    }
     int differed = 0;
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 using forge::Bytes;
@@ -39,6 +40,14 @@ forge::Library sampleLibrary()
 }
 
 constexpr size_t kFramesCountAt = 16;
+
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 }  // namespace
 
@@ -155,11 +164,66 @@ TEST(SpriteLibrary, LookupMessages)
     EXPECT_EQ(FindSound("Lib\\Beep", 0), nullptr);
     EXPECT_EQ(LastLoadFailure(), "");  // a missing sound of a loaded library is silent
 
-    auto child = testing_support::runInChild([] { return FindAnimation("Missing\\Walk", 0) ? 1 : 0; });
+    // A library that is not there is said once, not once per animation
+    // asked of it.
+    auto child = testing_support::runInChild([] {
+        const bool found =
+            FindAnimation("Missing\\Walk", 0) || FindAnimation("Missing\\Jump", 0) || FindSound("Missing\\Step", 0);
+        return found ? 1 : 0;
+    });
     EXPECT_EQ(child.exitCode, 0);
-    size_t notFound = child.output.find("Could not find file Missing.res.");
-    ASSERT_NE(notFound, std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("Animation Missing\\Walk not found.", notFound), std::string::npos) << child.output;
+    EXPECT_EQ(countOf(child.output, "Could not find file Missing.res."), 1u) << child.output;
+    EXPECT_EQ(child.output.find("not found."), std::string::npos) << child.output;
+}
+
+// A damaged library is refused for the whole run, said once in a box; while
+// a level loads it is only logged, and the level learns its name, also
+// when it was refused before.
+TEST(SpriteLibrary, ADamagedLibraryIsSaidOnceAndNamedToTheLevel)
+{
+    for (const bool frontEndFirst : {true, false}) {
+        SCOPED_TRACE(frontEndFirst ? "front end first" : "level first");
+        auto child = testing_support::runInChild([frontEndFirst] {
+            DataFolder folder;
+            Bytes bytes = forge::writeLibrary(sampleLibrary());
+            bytes.resize(bytes.size() / 2);
+            folder.write("Lib.res", bytes);
+            folder.write("Good.res", forge::writeLibrary(sampleLibrary()));
+            ForgetRefusedLibraries();
+            bool found = false;
+            if (frontEndFirst)
+                found = FindAnimation("Lib\\Walk", 0) || FindAnimation("Lib\\Jump", 0) || FindSound("Lib\\Step", 0);
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Walk", 0) == nullptr || found;
+            found = FindAnimation("Lib\\Walk", 0) || FindAnimation("Lib\\Jump", 0) || found;
+            const LevelLibraryReport refused = EndLevelLibraries();
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Walk", 0) == nullptr || FindAnimation("Good\\Run", 0) || found;
+            const LevelLibraryReport oneMissing = EndLevelLibraries();
+            // Another library in its place holds none of what is asked.
+            BeginLevelLibraries();
+            found = FindAnimation("Good\\Run", 0) || FindAnimation("Good\\Fly", 0) || found;
+            const LevelLibraryReport another = EndLevelLibraries();
+            std::printf("refused=%s|%s.\noneMissing=%s|%s.\nanother=%s|%s.\n", refused.fault.c_str(),
+                        refused.missing.c_str(), oneMissing.fault.c_str(), oneMissing.missing.c_str(),
+                        another.fault.c_str(), another.missing.c_str());
+            return found ? 1 : 0;
+        });
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("refused=its sprite and sound library Lib.res is missing or damaged|."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_NE(child.output.find("oneMissing=|its sprite and sound library Good.res has no animation Good\\Run."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_NE(child.output.find("another=its sprite and sound library Good.res holds none of the animations asked "
+                                    "of it, as Good\\Run|its sprite and sound library Good.res has no animation "
+                                    "Good\\Run (and 1 more animations are missing)."),
+                  std::string::npos)
+            << child.output;
+        EXPECT_EQ(countOf(child.output, "Resource Lib.res is invalid."), frontEndFirst ? 1u : 0u) << child.output;
+        EXPECT_EQ(child.output.find("not found."), std::string::npos) << child.output;
+    }
 }
 
 // Every refused library gives one of the three boxes and is not registered.

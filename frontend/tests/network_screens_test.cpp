@@ -2,7 +2,8 @@
 // start is taken only with one of the local network levels, peer texts
 // stay bounded, slots out of range change nothing, the lobby mirrors the
 // host's level choice and builds the host's level list, and the boards
-// rank, grow the totals once and offer Continue as they should.
+// rank what the session holds without writing it and offer Continue as they
+// should.
 #include "framework/gui_desktop.h"
 #include "framework/gui_static_text.h"
 #include "framework/tests/gui_fixture.h"
@@ -296,30 +297,41 @@ TEST_F(NetworkScreensTest, ALateJoinerStartsWhereTheOthersAreInTheList)
     EXPECT_STREQ(CurrentLevelName, "nkitcha");
 }
 
-TEST_F(NetworkScreensTest, ANormalBoardGrowsTheTotalsOnceWhenEveryoneHasFinished)
+// The board reads the session's standings and writes nothing into them:
+// the seats are the same byte for byte after any number of frames.
+bool sameSeats(const QMPlaySlot (&a)[4], const QMPlaySlot (&b)[4]) { return std::memcmp(a, b, sizeof a) == 0; }
+
+TEST_F(NetworkScreensTest, ANormalBoardRanksTheLevelOnceEveryoneHasFinishedAndWritesNothing)
 {
     QMPlaySlot& me = Seat(0, 0, "Me");
-    me.time = 1234;
-    me.items = 4;
     me.totalTime = 1000;
     me.totalItems = 1;
     QMPlaySlot& other = Seat(1, 1, "Other");
     other.time = 800;
     session->m_localSlot = 0;
     session->m_host = 0;
+    for (int can = 0; can < 4; ++can)
+        session->TakeFilmCan();
+    me.time = 1234;  // as the heads-up display left it
+    session->FinishLevel();
+    EXPECT_EQ(me.finished, 1u);
+    EXPECT_EQ(me.totalTime, 1000u + 1234u);
+    EXPECT_EQ(me.totalItems, 5u);
+    QMPlaySlot before[4];
+    std::memcpy(before, session->m_slots, sizeof before);
     auto* board = MakeBoard();
-    EXPECT_EQ(me.finished, 1u);  // this player has reached the board
 
     board->Animate();
     EXPECT_FALSE(board->m_rankingDone);  // the other is still playing
+    EXPECT_TRUE(sameSeats(before, session->m_slots));
     other.finished = 1;
+    std::memcpy(before, session->m_slots, sizeof before);
     LogCapture log;
     for (int frame = 0; frame < 3; ++frame)
         board->Animate();
     EXPECT_TRUE(board->m_rankingDone);
-    EXPECT_EQ(me.totalTime, 1000u + 1234u);
-    EXPECT_EQ(me.totalItems, 5u);
-    // The log tells once what the board shows, row by row.
+    EXPECT_TRUE(sameSeats(before, session->m_slots)) << "the board wrote the session's seats";
+    // The log tells once what the board shows, row by row: this level's cans.
     std::vector<std::string> rows;
     for (const std::string& line : log.lines())
         if (line.find("GUI: board row") == 0)
@@ -338,16 +350,21 @@ TEST_F(NetworkScreensTest, TheFinalBoardShowsTheTotalsAsTheyAreAndOffersContinue
     // Alone in the session: the board is complete from the start.
     QMPlaySlot& me = Seat(0, 0, "Me");
     me.time = 700;
+    me.items = 2;
+    me.finished = 1;
     me.totalTime = 5000;
     me.totalItems = 3;
     session->m_localSlot = 0;
     session->m_host = 0;
+    QMPlaySlot before[4];
+    std::memcpy(before, session->m_slots, sizeof before);
     auto* board = MakeBoard();
     board->SetFinal(1);
+    LogCapture log;
     board->Animate();
     EXPECT_TRUE(board->m_rankingDone);
-    EXPECT_EQ(me.totalTime, 5000u);
-    EXPECT_EQ(me.totalItems, 3u);
+    EXPECT_TRUE(sameSeats(before, session->m_slots)) << "the board wrote the session's seats";
+    EXPECT_NE(log.text().find("GUI: board row 1: \"Me\", 3 items, 00:50:00"), std::string::npos) << log.text();
     EXPECT_TRUE(board->m_continue->IsVisible());
 }
 

@@ -182,6 +182,9 @@ class ResultsScreenTest : public ScreenTest {
 protected:
     ResultsScreenTest() : savedResults_(PlayerResults::Of(LocalPlayer)), madeStores_(!GetPlayerGlobalData(1))
     {
+        // The high scores' table and typing without the screen's pictures,
+        // which these tests do not write: the screen is shown all the same.
+        ScreenClassOf(ScreenKind::HighScores).missing = nullptr;
         if (madeStores_)
             CreateGlobalDataManagers();
         GetPlayerGlobalData(2)->Clear();
@@ -217,6 +220,7 @@ protected:
     }
 
 private:
+    testing_support::ScopedOverride<ScreenClass> art_{ScreenClassOf(ScreenKind::HighScores)};
     testing_support::ScopedOverride<i32, i32, i32, i32, i32, i32, char[sizeof CurrentLevelName]> keep_{
         NumLocalPlayers, CurrentPlayer, QuitReason, LevelPosterTotal, LevelOskarTotal, LevelFilmCanTotal,
         CurrentLevelName};

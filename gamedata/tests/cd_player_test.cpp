@@ -68,6 +68,22 @@ TEST_F(CdPlayerTest, OpensReadsTheTableAndIdlesOncePerSecond)
     EXPECT_EQ(waits, (std::vector<u32>(waits.size(), 1000)));
 }
 
+// A drive of ripped files opens a file to learn its length: the player asks
+// for a length when it first needs it, and once.
+TEST_F(CdPlayerTest, AsksTheDriveForALengthWhenFirstNeeded)
+{
+    start();
+    EXPECT_EQ(drive.takeLengthsAsked(), std::vector<int>{});
+    i32 m, s, f;
+    ASSERT_TRUE(player.GetTrackLength(12, &m, &s, &f));
+    EXPECT_EQ((std::vector<i32>{m, s, f}), (std::vector<i32>{2, 24, 12}));
+    ASSERT_TRUE(player.RequestTrack(11, false));
+    clock.step();
+    EXPECT_EQ(drive.take(), (Commands{"volume 4294967295", "seek 11", "type 12", "play 12 to 2:24:12"}));
+    ASSERT_TRUE(player.GetTrackLength(12, &m, &s, &f));
+    EXPECT_EQ(drive.takeLengthsAsked(), std::vector<int>{12});
+}
+
 TEST_F(CdPlayerTest, ARequestPlaysTheNextTrackOnTheWorkersNextPass)
 {
     LogCapture log;

@@ -105,6 +105,10 @@ public:
     {
         if (!isOpen_ || track < 1 || track > tracks)
             return false;
+        {
+            std::lock_guard lock(mutex_);
+            lengthsAsked_.push_back(track);
+        }
         *length = {track % 10, 2 * track % 60, track};
         return true;
     }
@@ -166,6 +170,13 @@ public:
         return std::exchange(commands_, {});
     }
 
+    // The tracks whose lengths were asked since the last call.
+    std::vector<int> takeLengthsAsked()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lengthsAsked_, {});
+    }
+
     bool hasDrive = true;
     bool discReady = true;
     int tracks = 29;
@@ -184,6 +195,7 @@ private:
     host::CdPosition position_;
     std::uint32_t volume_ = 0x12341234;
     std::vector<std::string> commands_;
+    std::vector<int> lengthsAsked_;
 };
 
 }  // namespace cd_tests

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace object_testing {
 namespace {
@@ -161,6 +164,53 @@ TEST_F(CollisionTest, SpriteOverlapCountsSharedOpaquePixels)
         b.m_facing = c.facingB;
         EXPECT_EQ(ObjectsOverlap(a, b), c.result) << c.xB << " facing " << int{c.facingB};
         EXPECT_EQ(ObjectsOverlap(b, a), c.result) << c.xB << " facing " << int{c.facingB};
+    }
+}
+
+// The count pixel by pixel, as the frames show them: the answer for frames
+// of every size, at every facing and offset, with masks of every density.
+TEST_F(CollisionTest, SpriteOverlapCountsAsThePixelsShowIt)
+{
+    std::mt19937 random(7);
+    const auto opaqueAt = [](const GameObject& object, i32 x, i32 y) {
+        const AnimFrame& frame = *object.m_frame;
+        const i32 ox = object.m_x / kOne, oy = object.m_y / kOne;
+        const i32 row = y - (oy + frame.origin.y);
+        const i32 column = object.m_facing < 0 ? (ox - frame.origin.x) - 1 - x : x - (ox + frame.origin.x);
+        if (row < 0 || row >= frame.height || column < 0 || column >= frame.width)
+            return false;
+        const i64 bit = i64{row} * frame.width + column;
+        return ((frame.mask[bit / 8] >> (bit % 8)) & 1) != 0;
+    };
+    std::vector<u8> maskA, maskB;
+    AnimFrame frameA{}, frameB{};
+    GameObject a, b;
+    a.m_frame = &frameA;
+    b.m_frame = &frameB;
+    for (int round = 0; round < 4000; ++round) {
+        for (auto [frame, mask] : {std::pair{&frameA, &maskA}, std::pair{&frameB, &maskB}}) {
+            frame->width = static_cast<u16>(1 + random() % 80);
+            frame->height = static_cast<u16>(1 + random() % 12);
+            frame->origin = {static_cast<i16>(static_cast<i32>(random() % 40) - 30), static_cast<i16>(-5)};
+            mask->assign((size_t{frame->width} * frame->height + 31) / 32 * 4, 0);
+            const u32 density = random() % 40;
+            for (size_t bit = 0; bit < size_t{frame->width} * frame->height; ++bit)
+                if (random() % 40 < density)
+                    (*mask)[bit / 8] = static_cast<u8>((*mask)[bit / 8] | 1 << (bit % 8));
+            frame->mask = mask->data();
+        }
+        a.m_x = static_cast<i32>(random() % 0x400000);
+        b.m_x = static_cast<i32>(random() % 0x400000);
+        a.m_y = static_cast<i32>(random() % 0x80000);
+        b.m_y = static_cast<i32>(random() % 0x80000);
+        a.m_facing = random() % 2 ? 1 : -1;
+        b.m_facing = random() % 2 ? 1 : -1;
+        i32 shared = 0;
+        for (i32 y = -40; y < 40 && shared < 8; ++y)
+            for (i32 x = -80; x < 200 && shared < 8; ++x)
+                shared += opaqueAt(a, x, y) && opaqueAt(b, x, y);
+        ASSERT_EQ(ObjectsOverlap(a, b), shared) << "round " << round;
+        ASSERT_EQ(ObjectsOverlap(b, a), shared) << "round " << round;
     }
 }
 

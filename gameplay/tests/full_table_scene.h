@@ -49,25 +49,37 @@ inline GameObject* buildPlain(i32, void* storage)
 enum class Kind {
     plain,  // objects without a frame, unknown to the collision as boxes
     boxes,  // the sample crate's frames, run as boxes, so that they block one another
+    enemies,  // the sample crate's frames, run by the step and class given (enemies that look about them)
+};
+
+// The step and class of the objects of Kind::enemies.
+struct Enemy {
+    AIFunction step = nullptr;
+    GameObject* (*build)(i32 classIndex, void* storage) = nullptr;
 };
 
 // Loads the sample level from the folder that holds the sample files (with
 // the memory pool started) and fills every slot of the table. False when
 // the level does not load.
-inline bool fill(const std::string& folder, Kind kind)
+inline bool fill(const std::string& folder, Kind kind, Enemy enemy = {})
 {
     static BaseObject base{};
     Folder = folder;
     loaderHooks.findDataFile = findInFolder;
     if (LoadLevel((folder + "/Sample").c_str()) != 0 || LoadTileSet("Sample") != 0)
         return false;
-    objectServices.ConstructGameObject = buildPlain;
+    objectServices.ConstructGameObject = kind == Kind::enemies ? enemy.build : buildPlain;
     AINameTable = {};
     base = BaseObject{};
-    if (kind == Kind::boxes) {
-        const BaseObject* crate = FindBaseObject("Sample\\Crate");
-        if (!crate)
-            return false;
+    const BaseObject* crate = FindBaseObject("Sample\\Crate");
+    if (kind != Kind::plain && !crate)
+        return false;
+    if (kind == Kind::enemies) {
+        base.animations = crate->animations;
+        base.animationCount = crate->animationCount;
+        base.aiCode = 1;
+        AINameTable.Add("AIEnemy", enemy.step);
+    } else if (kind == Kind::boxes) {
         for (u32 code = 1; code < kBoxAICode; ++code)
             AINameTable.Add(("AIOther" + std::to_string(code)).c_str(), nullptr);
         base.animations = crate->animations;
@@ -76,7 +88,8 @@ inline bool fill(const std::string& folder, Kind kind)
     } else {
         base.aiCode = 1;
     }
-    AINameTable.Add("AIFallAndJump", fallAndJump);
+    if (kind != Kind::enemies)
+        AINameTable.Add("AIFallAndJump", fallAndJump);
     InitLevelObjects();
     // The objects fall by their own steps, not by the level's rules.
     LevelGravity = 0;

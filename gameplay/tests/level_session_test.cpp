@@ -9,8 +9,10 @@
 #include "gameplay/event_spawner.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_loop.h"
+#include "gameplay/hud.h"
 #include "gameplay/level_session.h"
 #include "gameplay/level_snapshot.h"
+#include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
@@ -22,6 +24,8 @@
 #include "platform/exit_code.h"
 #include "platform/startup.h"
 #include "tests/support/scoped_override.h"
+#include "tools/forge/writers/library_writer.h"
+#include "tools/forge/writers/rle_encoder.h"
 #include "tools/forge/writers/sample_files.h"
 
 #include <algorithm>
@@ -118,6 +122,7 @@ protected:
         const std::string level = testing_support::readFile(program / "Sample.lvl");
         for (const char* name : {"EBridgeA", "MBridgeA", "HBridgeA", "MBridgeB", "MDiningA", "MDiningX", "MDiningB"})
             putProgramFile(std::string(name) + ".lvl", level);
+        putHudLibraries();
         gameDataHooks = LevelSessionDataHooks();
         // As at start-up: unloading a level then also lets go of its object table.
         loaderHooks = ObjectTableLoaderHooks();
@@ -148,6 +153,7 @@ protected:
 
     void TearDown() override
     {
+        ReleaseHudImages();
         UnloadLevel();
         CommandLineLevel[0] = 0;
         CurrentLevelName[0] = '\0';
@@ -159,6 +165,28 @@ protected:
         host::setDialogSink({});
         memShutdown();
         GameplayTest::TearDown();
+    }
+
+    // The heads-up display's libraries, which every level loads: without
+    // them no level would start.
+    void putHudLibraries()
+    {
+        const std::pair<const char*, std::vector<const char*>> libraries[] = {
+            {"ingamelocal", {"ingame_internet_bkgr", "poster", "oskar", "filmcan"}},
+            {"ingameinternet", {"ingame_internet_bkgr", "rcan", "gcan", "ycan", "bcan", "chkrflag", "tob", "lum", "pim"}},
+            {"ingameshared", {"playrone", "playrtwo", "tob", "lum", "pim", "smfont", "smcomma", "smcolon"}},
+            {"bossMeter", {"bossmeter"}},
+            {"font18", {"font18"}},
+            {"10ptgz", {"font18"}},
+        };
+        for (const auto& [name, animations] : libraries) {
+            forge::Library library;
+            library.images = {forge::solidSprite(4, 4, 7)};
+            for (const char* animation : animations)
+                library.animations.push_back({animation, 10, 1, {forge::LibraryFrame{}}});
+            const forge::Bytes bytes = forge::writeLibrary(library);
+            putProgramFile(std::string(name) + ".res", std::string(bytes.begin(), bytes.end()));
+        }
     }
 
     void play(std::vector<std::function<void()>> script)
@@ -222,6 +250,75 @@ TEST_F(LevelSessionTest, ALevelOfNoWorldLeadsIntoAWorldWithoutAScoreboard)
           }});
     EXPECT_EQ(Played, (std::vector<std::string>{"1:MCustom", "1:MDiningA"}));
     EXPECT_TRUE(Screens.empty());
+}
+
+// A network session as the level session sees it: open, seated, and
+// counting the levels the player finished.
+struct MatchSession : MultiplayerSession {
+    MatchSession()
+    {
+        m_inSession = 1;
+        m_localSlot = 0;
+    }
+    void FinishLevel() override { ++finished; }
+    static inline int finished = 0;
+};
+
+// What the host starts while each board shows: a level's name, or "" for
+// the end of the match; none left, and the board is left without a start.
+std::vector<std::string> HostStarts;
+
+class MatchLevelSessionTest : public LevelSessionTest {
+protected:
+    testing_support::ScopedOverride<MultiplayerServices> keepServices{multiplayerServices};
+
+    void SetUp() override
+    {
+        LevelSessionTest::SetUp();
+        for (const char* name : {"NDomesA", "NKitchA", "NDiningA"})
+            putProgramFile(std::string(name) + ".lvl", testing_support::readFile(program / "Sample.lvl"));
+        GetMPlay()->Leave();
+        multiplayerServices.MakeSession = [] { return static_cast<MultiplayerSession*>(new MatchSession); };
+        MatchSession::finished = 0;
+        HostStarts.clear();
+        frontEndServices.EnterScoreboard = [] {
+            Screens.push_back("scoreboard");
+            if (HostStarts.empty())
+                return;
+            std::strcpy(CurrentLevelName, HostStarts.front().c_str());
+            if (HostStarts.front().empty())
+                QuitReason = QUIT_GAME_OVER;
+            HostStarts.erase(HostStarts.begin());
+        };
+        std::strcpy(CurrentLevelName, "NDomesA");
+    }
+
+    void TearDown() override
+    {
+        GetMPlay()->Leave();
+        LevelSessionTest::TearDown();
+    }
+};
+
+// Each level of a match is followed by its board, whatever world either
+// level is in, and the next level is the one the host starts, never the
+// level file's successor.
+TEST_F(MatchLevelSessionTest, EveryLevelOfAMatchEndsOnABoardAndTheHostNamesTheNext)
+{
+    HostStarts = {"NKitchA", ""};
+    play({[] { exitTo("DiningA"); }, [] { exitTo("NDiningA"); }});
+    EXPECT_EQ(Played, (std::vector<std::string>{"1:NDomesA", "1:NKitchA"}));
+    EXPECT_EQ(Screens, (std::vector<std::string>{"scoreboard", "scoreboard", "final scoreboard"}));
+    EXPECT_EQ(MatchSession::finished, 2);
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
+}
+
+TEST_F(MatchLevelSessionTest, ABoardLeftWithoutTheHostsStartLeavesTheMatch)
+{
+    play({[] { exitTo("NDiningA"); }});
+    EXPECT_EQ(Played, std::vector<std::string>{"1:NDomesA"});
+    EXPECT_EQ(Screens, std::vector<std::string>{"scoreboard"});
+    EXPECT_EQ(QuitReason, QUIT_TO_MENU);
 }
 
 TEST_F(LevelSessionTest, ABonusLevelReturnsToTheLevelItWasEnteredFromWithTheScoreKept)

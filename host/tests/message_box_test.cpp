@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,9 +33,11 @@ DialogRequest question()
 
 // What the player does once the box is up, given its window's id.
 std::function<void(Uint32)> playerAtTheBox;
+std::atomic<Uint32> boxShown{0};
 
 void onShown(unsigned id)
 {
+    boxShown = id;
     if (playerAtTheBox)
         playerAtTheBox(id);
 }
@@ -69,6 +77,40 @@ SDL_Event clickEvent(Uint32 window, bool down, int x, int y)
 void push(SDL_Event event)
 {
     ASSERT_EQ(SDL_PeepEvents(&event, 1, SDL_ADDEVENT, 0, 0), 1) << SDL_GetError();
+}
+
+// Runs the box as the game does, with a deadline: a box still up two minutes
+// on (one that missed what should have closed it) fails the test and is
+// closed by its own close button, so that the test ends.
+std::optional<int> answered(const DialogRequest& request)
+{
+    boxShown = 0;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool overdue = false;
+    std::thread watchdog([&] {
+        std::unique_lock held(lock);
+        if (ended.wait_for(held, std::chrono::minutes(2), [&] { return done; }))
+            return;
+        overdue = true;
+        while (!ended.wait_for(held, std::chrono::milliseconds(100), [&] { return done; })) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = boxShown;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+        }
+    });
+    const std::optional<int> answer = host::runMessageBox(request);
+    {
+        const std::lock_guard held(lock);
+        done = true;
+    }
+    ended.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(overdue) << "the box was still up two minutes on";
+    return answer;
 }
 
 // The game's main window on SDL's dummy driver (unless a driver is given),
@@ -166,7 +208,7 @@ TEST_F(MessageBox, KeysAndClicksChooseAButtonAndClosingGivesTheCloseAnswer)
             for (const SDL_Event& event : c.player(box))
                 push(event);
         };
-        EXPECT_EQ(host::runMessageBox(question()), c.answer);
+        EXPECT_EQ(answered(question()), c.answer);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(waiting().empty()) << "the box's own events are its own:" << described(waiting());
     }
@@ -185,7 +227,7 @@ TEST_F(MessageBox, AnEndAskedForClosesTheBoxAndWaitsForTheGame)
         else
             end = windowEvent(mainId, SDL_WINDOWEVENT_CLOSE);
         playerAtTheBox = [&](Uint32) { push(end); };
-        EXPECT_EQ(host::runMessageBox(question()), 7);
+        EXPECT_EQ(answered(question()), 7);
 
         std::vector<SDL_Event> left = waiting();
         ASSERT_EQ(left.size(), 1u);
@@ -195,7 +237,7 @@ TEST_F(MessageBox, AnEndAskedForClosesTheBoxAndWaitsForTheGame)
             shown = true;
             push(keyEvent(box, SDLK_RETURN));
         };
-        EXPECT_EQ(host::runMessageBox(question()), 7);
+        EXPECT_EQ(answered(question()), 7);
         EXPECT_FALSE(shown) << "a second box was put up after the end was asked for";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -216,7 +258,7 @@ TEST_F(MessageBox, OnlyTheDesktopsNewsOfTheMainWindowWaitsForTheGame)
         push(sized);
         push(keyEvent(box, SDLK_RETURN));
     };
-    EXPECT_EQ(host::runMessageBox(question()), 0);
+    EXPECT_EQ(answered(question()), 0);
     std::vector<SDL_Event> left = waiting();
     ASSERT_EQ(left.size(), 2u) << described(left);
     EXPECT_EQ(left[0].type, SDL_WINDOWEVENT);

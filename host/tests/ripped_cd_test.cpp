@@ -136,6 +136,40 @@ TEST_F(RippedCdTest, ReadsTracksOfEachFormatAndSkipsOnesThatDoNotDecode)
     }
 }
 
+// Only the last track is opened with the drive, to know where the disc ends;
+// any other is opened when first asked about, and of two files for one track
+// the first by name that decodes plays.
+TEST_F(RippedCdTest, OpensATrackFileOnlyWhenFirstAskedAbout)
+{
+    testing_support::writeFile(dir / "track02.ogg", std::string(300, '\x5a'));
+    ASSERT_TRUE(host_tests::writeTone((dir / "track03.wav").string(), kRate, 0.4, 8000, 441));
+    ASSERT_TRUE(host_tests::writeTone((dir / "track04.wav").string(), kRate, 0.5, 8000, 441));
+    testing_support::writeFile(dir / "track04.flac", std::string(300, '\x5a'));
+    testing_support::writeFile(dir / "track05.wav", "RIFF, and no more");
+
+    ASSERT_TRUE(cd.open());
+    EXPECT_EQ(cd.trackCount(), 4);
+    ASSERT_EQ(log.size(), 2u);  // the last file, then the first of track 4
+    EXPECT_NE(log[0].find("track05.wav cannot be decoded"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("track04.flac cannot be decoded"), std::string::npos) << log[1];
+    CdTime length;
+    ASSERT_TRUE(cd.trackLength(4, &length));
+    EXPECT_EQ(length.seconds * 75 + length.frames, 37);
+
+    EXPECT_FALSE(cd.isAudioTrack(2));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[2].find("track02.ogg cannot be decoded"), std::string::npos) << log[2];
+    ASSERT_TRUE(cd.trackLength(2, &length));
+    EXPECT_EQ(length.seconds * 75 + length.frames, 0);
+    EXPECT_FALSE(cd.play(2, {0, 1, 0}));
+    EXPECT_EQ(log.size(), 3u);  // learnt once
+
+    ASSERT_TRUE(cd.play(3, {0, 0, 30}));  // first asked by the play
+    EXPECT_EQ(log.size(), 3u);
+    ASSERT_TRUE(cd.trackLength(3, &length));
+    EXPECT_EQ(length.seconds * 75 + length.frames, 30);
+}
+
 TEST_F(RippedCdTest, PlaysARangeAtTheVolumeAndResamples)
 {
     ASSERT_TRUE(host_tests::writeTone((dir / "track01.wav").string(), 44100, 1.0, 10000, 300));

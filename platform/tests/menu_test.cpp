@@ -6,8 +6,10 @@
 #include "tests/support/scoped_override.h"
 #include "tests/support/testing.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -246,6 +248,43 @@ TEST_F(Menu, AFileItemOpensTheFileOfTheGamesFoldersOrSaysWhyNot)
                                   : std::vector<std::string>{});
         EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
     }
+    host::setDialogSink({});
+}
+
+// The desktop's opener is not waited for: one that finds no program for the
+// file ends later, and the pump then says so, once.
+TEST_F(Menu, AnOpenerThatEndsWithoutOpeningTheFileIsSaidBetweenFrames)
+{
+    char readme[] = "readme.txt";
+    MenuItem help[] = {
+        {0x01, 0, 0, "&Help", nullptr, 0},
+        {0x40, 0, 0, "Read &Readme file...", readme, 0},
+        {0x02, 0, 0, nullptr, nullptr, 0},
+        {0x11, 0, 0, nullptr, nullptr, 0},
+    };
+    use(help);
+    testing_support::TempDir program, data, bin;
+    testing_support::ScopedEnv home("MIRTHWICK_HOME", program.path().string());
+    testing_support::ScopedEnv user("XDG_DATA_HOME", data.path().string());
+    testing_support::writeFile(program / "readme.txt", "How to play");
+    testing_support::writeFile(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    testing_support::ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    host::takeFailedOpenings();
+    std::vector<std::string> messages;
+    host::setDialogSink([&](const host::DialogRequest& request) {
+        messages.push_back(request.text);
+        return request.closeResult;
+    });
+    winMenuCommand(40401);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (messages.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        winReportFailedOpenings();
+    }
+    winReportFailedOpenings();
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"The file readme.txt could not be opened: the desktop has no program that opens it."});
     host::setDialogSink({});
 }
 

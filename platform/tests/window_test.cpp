@@ -84,4 +84,20 @@ TEST_F(Sizing, AWaitEndsOnACloseRequestAndKeepsIt)
     EXPECT_FALSE(winWaitMessage(WM_SYSCOMMAND, SC_RESTORE, 0xFFF0, 0, 0, false, 20));
 }
 
+// The game hears of a change of the focus once: a wait for another message
+// passes it on, so that the game is not left inactive after it.
+TEST_F(Sizing, AWaitPassesOnAChangeOfTheFocus)
+{
+    winAppState = 0;
+    send(WM_KILLFOCUS);
+    send(WM_ACTIVATEAPP, 0);
+    EXPECT_FALSE(winWaitMessage(WM_PAINT, 0, 0, 0, 0, false, 50));
+    EXPECT_EQ(winAppState, 1);
+    send(WM_ACTIVATEAPP, 1);
+    send(WM_SETFOCUS);
+    send(WM_PAINT);
+    EXPECT_TRUE(winWaitMessage(WM_PAINT, 0, 0, 0, 0, false, 50));
+    EXPECT_EQ(winAppState, 0);
+}
+
 }  // namespace

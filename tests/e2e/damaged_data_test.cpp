@@ -51,6 +51,47 @@ std::string firstHalf(const fs::path& file)
 
 bool named(const fs::path& file, const std::string& name) { return e2e::lowered(file.filename().string()) == name; }
 
+// The ways a data file is found damaged.
+enum class Damage { Emptied, Cut, ChangedBytes, AnotherFile };
+
+const char* nameOf(Damage damage)
+{
+    switch (damage) {
+    case Damage::Emptied: return "emptied";
+    case Damage::Cut: return "cut";
+    case Damage::ChangedBytes: return "changed bytes";
+    case Damage::AnotherFile: return "another file";
+    }
+    return "";
+}
+
+// The file's bytes damaged so; `other` stands in for it as another file.
+std::string damaged(const fs::path& file, Damage damage, const fs::path& other)
+{
+    std::string bytes = testing_support::readFile(file);
+    switch (damage) {
+    case Damage::Emptied: return "";
+    case Damage::Cut: return bytes.substr(0, bytes.size() / 2);
+    case Damage::ChangedBytes:
+        for (size_t at = 0; at < 8 && at < bytes.size(); ++at)
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        return bytes;
+    case Damage::AnotherFile: return testing_support::readFile(other);
+    }
+    return bytes;
+}
+
+// A copy of the game folder with the one file of the game's folder damaged.
+struct OneDamagedFile {
+    OneDamagedFile(const char* name, Damage damage, const char* other)
+        : game([name](const fs::path& file) { return named(file, e2e::lowered(name)); })
+    {
+        testing_support::writeFile(game.path() / name,
+                                   damaged(fs::absolute("game") / name, damage, fs::absolute("game") / other));
+    }
+    DamagedGame game;
+};
+
 // Should the damage go unseen, the main menu comes and the run ends with 0.
 const std::string kQuitAtTheMainMenu = e2e::after("GUI: showing CMainMenu") + "300 quit\n";
 
@@ -146,19 +187,112 @@ TEST(DamagedData, EmptiedOrCutDataFilesAreSaidInTheLog)
     }
 }
 
-// A damaged music module still ends the game, now naming the file: the
-// first deck's song loads when the player comes back after falling into
-// the sea.
-TEST(DamagedData, ADamagedMusicModuleEndsTheGameNamingIt)
+// A damaged music module still ends the game, naming the file, but when
+// the level loads: before the player has played anything that he would
+// lose, not when the song first plays after his first death.
+TEST(DamagedData, ADamagedMusicModuleEndsTheGameBeforePlay)
 {
     const DamagedGame game([](const fs::path& file) { return named(file, "theme.am"); });
     const std::string song = testing_support::readFile(fs::absolute("game") / "music" / "theme.am");
     testing_support::writeFile(game.path() / "music" / "theme.am", song.substr(0, song.size() - 30));
-    const e2e::GameRun run = e2e::playLevel(
-        game.path(), "EBridgeA", e2e::after("***gameloop started***") + "500 keydown Right\n60000 quit\n");
+    e2e::PlayOptions options;
+    options.limitSeconds = 60;
+    const e2e::GameRun run =
+        e2e::playLevel(game.path(), "EBridgeA", e2e::after("***gameloop started***") + "500 quit\n", options);
     EXPECT_NE(run.result.exitCode, 0) << run.result.output << run.log;
     EXPECT_NE(run.result.output.find("Could not load music "), std::string::npos) << run.result.output;
     EXPECT_NE(run.result.output.find("theme.am - "), std::string::npos) << run.result.output;
+    EXPECT_EQ(run.log.find("***gameloop started***"), std::string::npos) << run.log;
+}
+
+// A sprite and sound library that a level needs and that does not load ends
+// the level's load before play with one box naming the file: no box per
+// animation, and no level played with a character that cannot be drawn.
+TEST(DamagedData, ALevelWhoseSpriteLibraryDoesNotLoadIsNotStarted)
+{
+    struct Case {
+        const char* file;
+        Damage damage;
+        const char* other;  // for another file
+    };
+    const Case cases[] = {
+        {"Tobbo.res", Damage::AnotherFile, "Sounds.res"}, {"Lummo.res", Damage::Cut, ""},
+        {"Pim.res", Damage::ChangedBytes, ""},           {"Enemies.res", Damage::Emptied, ""},
+        {"Gadgets.res", Damage::Cut, ""},                {"Pickups.res", Damage::AnotherFile, "Gadgets.res"},
+        {"Sounds.res", Damage::ChangedBytes, ""},        {"bossMeter.res", Damage::Emptied, ""},
+        {"font18.res", Damage::Cut, ""},                 {"ingamelocal.res", Damage::AnotherFile, "10ptgz.res"},
+        {"ingameshared.res", Damage::ChangedBytes, ""},  {"10ptgz.res", Damage::Emptied, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + nameOf(c.damage));
+        const OneDamagedFile damaged(c.file, c.damage, c.other);
+        e2e::PlayOptions options;
+        options.limitSeconds = 60;
+        const e2e::GameRun run = e2e::playLevel(damaged.game.path(), "EBridgeA",
+                                                e2e::after("***gameloop started***") + "500 quit\n", options);
+        EXPECT_EQ(run.result.exitCode, 1) << run.result.output << run.log;
+        EXPECT_EQ(e2e::countOf(run.result.output, "[Information]"), 1u) << run.result.output;
+        EXPECT_NE(e2e::lowered(run.result.output)
+                      .find("level file ebridgea.lvl could not be loaded: its sprite and sound library " +
+                            e2e::lowered(c.file)),
+                  std::string::npos)
+            << run.result.output;
+        EXPECT_EQ(run.log.find("***gameloop started***"), std::string::npos) << run.log;
+    }
+}
+
+// The interface sounds are the front end's only: without them it is said
+// once, and the game goes on, into play and back to the menus.
+TEST(DamagedData, DamagedInterfaceSoundsAreSaidOnceAndTheGameGoesOn)
+{
+    const OneDamagedFile damaged("guisound.res", Damage::Cut, "");
+    e2e::PlayOptions options;
+    options.arguments = {"-NOINTRO"};
+    options.limitSeconds = 120;
+    const e2e::GameRun run = e2e::playLevel(
+        damaged.game.path(), "",
+        e2e::press(500, "Return") + e2e::after("***gameloop started***") + e2e::press(500, "Escape") +
+            e2e::after("GUI: showing CGameMenu") + e2e::press(500, "Escape") + "1500 quit\n",
+        options);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    EXPECT_EQ(e2e::countOf(run.result.output, "[Information]"), 1u) << run.result.output;
+    EXPECT_NE(run.result.output.find("guisound.res"), std::string::npos) << run.result.output;
+}
+
+// A damaged picture of the main menu's lever or television leaves the menu
+// usable: the animation with nothing to show is passed over, the chosen
+// item is taken, and the log names the file.
+TEST(DamagedData, TheMainMenuWorksWithoutItsLeverOrTelevision)
+{
+    struct Case {
+        const char* file;
+        Damage damage;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"lever.a", Damage::Emptied, ""},
+        {"lever.res", Damage::AnotherFile, "tv.res"},
+        {"tv.a", Damage::ChangedBytes, ""},
+        {"tv.res", Damage::Cut, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + nameOf(c.damage));
+        const OneDamagedFile damaged(c.file, c.damage, c.other);
+        e2e::PlayOptions options;
+        options.arguments = {"-NOINTRO"};
+        options.limitSeconds = 60;
+        const e2e::GameRun run =
+            e2e::playLevel(damaged.game.path(), "", e2e::kMainMenuToLoadScreen + "500 quit\n", options);
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+        EXPECT_NE(run.log.find("GUI: showing CLoadGameScr"), std::string::npos) << run.log;
+        const size_t passed = run.log.find("the animation is passed over");
+        if (passed == std::string::npos) {
+            ADD_FAILURE() << "the log does not say that the animation is passed over\n" << run.log;
+            continue;
+        }
+        const size_t line = run.log.rfind('\n', passed);
+        EXPECT_NE(run.log.substr(line, passed - line).find(c.file), std::string::npos) << run.log;
+    }
 }
 
 // Without a main menu nothing is left to show: the front end ends at once,
@@ -202,6 +336,8 @@ TEST(DamagedData, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
     const std::string toSound = e2e::kMainMenuToOptions + e2e::click(500, 270, 232);
     const std::string backOnOptions = after("GUI: showing COptionsMenu") + "500 quit\n";
     const std::string backOnMainMenu = after("GUI: showing CMainMenu") + "500 quit\n";
+    const std::string toHighScores =
+        press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Down") + press(1400, "Return");
     struct Case {
         const char* file;  // in the game's folder, or in its folder "menu"
         bool emptied;      // else cut in half
@@ -224,12 +360,15 @@ TEST(DamagedData, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
          "CGameMenu", "menus.a", 2},
         {"settings.ini", true, "", toSound + after("cannot be shown") + backOnOptions, "CSoundScr",
          "menu/settings.ini is empty", 1},
-        {"scores.ini", true, "",
-         press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Down") + press(1400, "Return") +
-             after("cannot be shown") + backOnMainMenu,
+        {"scores.ini", true, "", toHighScores + after("cannot be shown") + backOnMainMenu,
          "CHScoreScr", "menu/scores.ini is empty", 1},
         {"network.ini", true, "", press(600, "Down") + press(800, "Return") + after("cannot be shown") + backOnMainMenu,
          "CLocalNetScr", "menu/network.ini is empty", 1},
+        // The high scores' picture and animation are set up in code.
+        {"hscorescr.res", false, "", toHighScores + after("cannot be shown") + backOnMainMenu, "CHScoreScr",
+         "hscorescr:Ihscorescr_bkg is not in hscorescr.res", 1},
+        {"hscorescr.a", false, "", toHighScores + after("cannot be shown") + backOnMainMenu, "CHScoreScr",
+         "hscorescr:Ahscorescr is not in hscorescr.a", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -245,13 +384,14 @@ TEST(DamagedData, AScreenThatCannotBeShownSaysWhichFileAndThePlayerGoesOn)
         testing_support::writeFile(damaged, c.emptied ? std::string() : firstHalf(original));
         e2e::PlayOptions options;
         options.arguments = {"-NOINTRO"};
+        options.limitSeconds = 60;
         const e2e::GameRun run = e2e::playLevel(game.path(), c.level, c.script, options);
         EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
         const std::string box = std::string("The screen ") + c.screen + " cannot be shown";
         EXPECT_EQ(e2e::countOf(run.result.output, box), c.boxes) << run.result.output;
         const size_t at = run.result.output.find(box);
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_NE(run.result.output.find(c.named, at), std::string::npos) << run.result.output;
+        if (at != std::string::npos)
+            EXPECT_NE(run.result.output.find(c.named, at), std::string::npos) << run.result.output;
     }
 }
 
@@ -286,4 +426,40 @@ TEST(DamagedData, ASavedGameWithAChangedByteIsRefused)
     EXPECT_EQ(run.log.find("***gameloop started***"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("RESTORING"), std::string::npos) << run.log;
     EXPECT_EQ(testing_support::readFile(user.file("savegame.12")), slot);
+}
+
+// A player's file that does not read is said once on screen, naming the
+// copy that is kept of it, and the game goes on with the defaults.
+TEST(DamagedData, ADamagedPlayerFileIsSaidOnceNamingTheKeptCopy)
+{
+    using e2e::after;
+    using e2e::press;
+    const std::string toHighScores =
+        press(600, "Down") + press(800, "Down") + press(1000, "Down") + press(1200, "Down") + press(1400, "Return");
+    struct Case {
+        const char* file;
+        bool settings;  // in the settings folder, else the data folder
+        std::string bytes, script;
+    };
+    const Case cases[] = {
+        {"Mirthwick.cfg", false, "not the game's options", after("GUI: showing CMainMenu") + "300 quit\n"},
+        {"user.settings", true, "MIRTHWICK SETTINGS 1\n[Software]\n\"Language\" nonsense\n",
+         after("GUI: showing CMainMenu") + "300 quit\n"},
+        // The table is read each time its screen opens, and said once.
+        {"hscore.log", false, "",
+         toHighScores + after("GUI: showing CHScoreScr") + press(500, "Escape") + after("GUI: showing CMainMenu") +
+             press(500, "Return") + after("GUI: showing CHScoreScr") + "500 quit\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        e2e::PlayOptions options;
+        options.arguments = {"-NOINTRO"};
+        options.limitSeconds = 60;
+        (c.settings ? options.configFiles : options.userFiles) = {{c.file, c.bytes}};
+        const e2e::GameRun run = e2e::playLevel(fs::absolute("game"), "", c.script, options);
+        EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+        EXPECT_EQ(e2e::countOf(run.result.output, " is damaged: "), 1u) << run.result.output;
+        EXPECT_NE(run.result.output.find("/" + std::string(c.file) + ".damaged"), std::string::npos)
+            << run.result.output;
+    }
 }

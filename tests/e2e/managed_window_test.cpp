@@ -1,8 +1,8 @@
 // The game's window under a window manager (openbox), as a player at a
 // desktop meets it: it opens where it was when the game last ended, its
-// picture comes back whole after the player has dragged its size, and a
-// message box leaves it answering, so that closing it or a logout ends the
-// game. The tests skip only where no X server can be started.
+// picture comes back whole after the player has dragged its size, its
+// maximise button takes the game to full screen, and a message box leaves
+// it answering, so that closing it or a logout ends the game. The tests skip only where no X server can be started.
 #include "tests/e2e/x_player.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +172,52 @@ TEST_F(ManagedWindow, AfterTheWindowIsSizedItShowsTheWholeFrame)
         << "parts of the frame stay black or old after the window was sized";
     const e2e::GameRun& run = quitTheGame(screen(), game);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+}
+
+// Waits until the game's window stands at that size; its last place when the
+// deadline passed first.
+e2e::WindowPlace placeOnceSized(const std::string& display, int width, int height)
+{
+    e2e::WindowPlace now = e2e::placeOfTheGame(display);
+    const auto deadline = std::chrono::steady_clock::now() + e2e::kDisplayPatience;
+    while (std::tuple(now.width, now.height) != std::tuple(width, height) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        now = e2e::placeOfTheGame(display);
+    }
+    return now;
+}
+
+// The window manager's maximise (its button on the window's frame sends
+// this request) takes the game to full screen, as Alt+Enter does; Alt+Enter
+// brings the window back at its own size and place, and the game goes on.
+TEST_F(ManagedWindow, MaximisingTheWindowGoesToFullScreenAndAltEnterBringsItBack)
+{
+    if (!e2e::onPath("wmctrl"))
+        GTEST_SKIP() << "wmctrl is needed (./check installs it)";
+    const e2e::UserFolders user;
+    e2e::GameOnDisplay game(screen(), user, "", user.options());
+    ASSERT_TRUE(game.waitForLog("GUI: showing CMainMenu")) << game.finish().log;
+    const e2e::WindowPlace before = settledPlace(screen());
+    const std::string id = e2e::gameWindowId(screen());
+    ASSERT_NE(id, "");
+
+    e2e::onDisplay(screen(), "wmctrl -i -r " + id + " -b add,maximized_vert,maximized_horz");
+    EXPECT_TRUE(game.waitForLog("VID: Closing display (DIBSection)")) << "the game did not leave its window";
+    const e2e::WindowPlace full = placeOnceSized(screen(), 1280, 1024);
+    EXPECT_EQ(std::tuple(full.x, full.y, full.width, full.height), std::tuple(0, 0, 1280, 1024))
+        << "the game does not cover the screen";
+
+    e2e::onDisplay(screen(), "xdotool windowactivate --sync " + id + " key alt+Return");
+    EXPECT_TRUE(game.waitForLog("VID: Closing display (DirectDraw)")) << "Alt+Enter did not leave full screen";
+    const e2e::WindowPlace back = settledPlace(screen());
+    EXPECT_EQ(std::tuple(back.x, back.y, back.width, back.height),
+              std::tuple(before.x, before.y, before.width, before.height))
+        << "the window did not come back at its own size and place";
+
+    const e2e::GameRun& run = quitTheGame(screen(), game);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output << run.log;
+    EXPECT_EQ(run.log.find("Could not set video mode"), std::string::npos) << run.log;
 }
 
 // Whether a window of that title is shown, waiting for it until the deadline.

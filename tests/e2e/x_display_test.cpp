@@ -64,6 +64,38 @@ bool sawTheLevel(const std::vector<Look>& looks)
     return shown >= 5 && pictures.size() >= 2;
 }
 
+// The files mapped by the game whose data folder is `dataHome`: the process
+// whose environment names it, other than a copy that looks at the display's
+// OpenGL for it. Empty when there is none.
+std::string filesMappedByTheGame(const std::filesystem::path& dataHome)
+{
+    const std::string wanted = "XDG_DATA_HOME=" + dataHome.string();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string environment = testing_support::readFile(entry.path() / "environ");
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        environment.insert(0, "\n");
+        if (environment.find("\n" + wanted + "\n") == std::string::npos ||
+            environment.find("\nMIRTHWICK_GL_PROBE=") != std::string::npos)
+            continue;
+        return testing_support::readFile(entry.path() / "maps");
+    }
+    return {};
+}
+
+// Whether the mapped files hold an OpenGL driver of Mesa (or of the GL
+// dispatch libraries that load one).
+bool mapsAGlDriver(const std::string& maps)
+{
+    for (const char* driver : {"/dri/", "_dri.so", "libGLX_mesa", "libgallium", "libGL.so"})
+        if (maps.find(driver) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
 {
     std::string why;
@@ -93,6 +125,7 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     });
 
     std::vector<Look> looks, inTheLevel;
+    std::string mapsInTheLevel;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.limitSeconds * 3 / 4);
     bool asked = false;
     while (!ended) {
@@ -101,6 +134,8 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
         looks.push_back(lookAtTheGame(display->name()));
         if (levelRuns)
             inTheLevel.push_back(looks.back());
+        if (levelRuns && mapsInTheLevel.empty())
+            mapsInTheLevel = filesMappedByTheGame(data.path());
         if (!asked && (sawTheLevel(inTheLevel) || std::chrono::steady_clock::now() > deadline))
             asked = e2e::askTheGameToQuit(display->name());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -125,6 +160,10 @@ TEST(XDisplay, TheMainWindowStaysUpFromTheSplashToTheEndAndShowsTheLevel)
     EXPECT_EQ(shown, last - first + 1) << "the main window went away while the game ran";
     EXPECT_TRUE(sawTheLevel(inTheLevel)) << "the window did not show the level's frames as they changed, "
                                           << "or only for a moment\n" << run.log;
+    // A virtual frame buffer has no graphics chip: OpenGL there is drawn in
+    // software, and its driver, once loaded, would stay with its threads.
+    ASSERT_FALSE(mapsInTheLevel.empty()) << "the game's process was not found while the level ran";
+    EXPECT_FALSE(mapsAGlDriver(mapsInTheLevel)) << mapsInTheLevel;
 }
 
 // Where no display answers, the game says so and ends, rather than running

@@ -3,10 +3,12 @@
 // ones before it, its tests also the shared test helpers and the forge
 // writers, and only host/ including SDL, FFmpeg, FreeType or ENet. The
 // libraries that each subsystem links are the subsystems its sources
-// include.
+// include. Every test is registered through the CMake helpers that give it
+// a time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -220,6 +222,45 @@ TEST(Layering, EachSubsystemLinksTheSubsystemsItsSourcesInclude)
     }
     for (const std::string& folder : order)
         EXPECT_EQ(linkedSubsystems(folder, order), included[folder]) << folder << "/CMakeLists.txt";
+}
+
+// The CMake files of the source folder (the build folders left out), each
+// with the lines that register a test by CMake's own commands instead of
+// the helpers of cmake/Mirthwick.cmake, which give every test a time limit.
+std::vector<std::string> testsWithoutATimeLimit()
+{
+    std::vector<std::string> found;
+    for (auto it = fs::recursive_directory_iterator(kSource); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = fs::relative(it->path(), kSource);
+        const std::string first = relative.begin()->string();
+        if (it->is_directory() && (first.rfind("build", 0) == 0 || first[0] == '.')) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string name = relative.filename().string();
+        if (!it->is_regular_file() || (name != "CMakeLists.txt" && relative.extension() != ".cmake") ||
+            relative.generic_string() == "cmake/Mirthwick.cmake")
+            continue;
+        std::ifstream in(it->path());
+        std::string text;
+        for (int line = 1; std::getline(in, text); ++line)
+            for (const std::string call : {"add_test(", "gtest_discover_tests(", "gtest_add_tests("}) {
+                const std::size_t at = text.find(call);
+                const bool own = at != std::string::npos &&
+                                 (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) ||
+                                               text[at - 1] == '_'));
+                const std::size_t comment = text.find('#');
+                if (own && (comment == std::string::npos || comment > at))
+                    found.push_back(relative.generic_string() + ":" + std::to_string(line) + ": " + text);
+            }
+    }
+    return found;
+}
+
+TEST(Layering, EveryTestIsRegisteredWithATimeLimit)
+{
+    EXPECT_EQ(testsWithoutATimeLimit(), std::vector<std::string>{})
+        << "register tests with mw_add_test or mw_discover_tests (cmake/Mirthwick.cmake)";
 }
 
 }  // namespace
