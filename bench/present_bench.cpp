@@ -84,6 +84,10 @@ void upload(benchmark::State& state, int bpp, bool changed)
     state.SetBytesProcessed(i64(state.iterations()) * kWidth * kHeight * bpp / 8);
 }
 
+// The frame presented last, which gives a repaint its rows as the game's
+// back buffer does.
+host::FrameDesc lastPresented;
+
 // The frames presented in turn into the window, each differing from the
 // one before in every row (unless held), with what the game tells of them.
 class Presents {
@@ -91,16 +95,27 @@ public:
     explicit Presents(int bpp, host::FrameChange change = host::FrameChange::Unknown)
         : window_(openWindow()), frames_(bpp), change_(change)
     {
-        ready_ = window_ && host::presentFrame(window_, frames_.frame(false));
+        host::setFrameSource([](host::FrameDesc& frame) {
+            frame = lastPresented;
+            return true;
+        });
+        ready_ = window_ && show(frames_.frame(false));
     }
+    ~Presents() { host::setFrameSource(nullptr); }
     bool ready() const { return ready_; }
     void next()
     {
         other_ = !other_;
-        benchmark::DoNotOptimize(host::presentFrame(window_, frames_.frame(other_, change_)));
+        benchmark::DoNotOptimize(show(frames_.frame(other_, change_)));
     }
 
 private:
+    bool show(const host::FrameDesc& frame)
+    {
+        lastPresented = frame;
+        return host::presentFrame(window_, frame);
+    }
+
     void* window_;
     const Frames frames_;
     host::FrameChange change_;

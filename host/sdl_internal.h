@@ -26,6 +26,7 @@ struct Window {
     int frameWidth = 0, frameHeight = 0;   // the game's frame, 0 while there is none
     bool frameStale = true;                // what the frame goes into lacks rows of `shown`
     std::vector<std::uint8_t> shown;       // the last frame's rows, packed
+    bool shownKept = false;                // `shown` holds them (a moving view's are not kept)
     std::uint32_t shownPalette[256] = {};  // and the palette of an 8-bit frame
     int shownBpp = 8;
     std::uint32_t shownFormat16 = 0x565;

@@ -15,6 +15,7 @@ namespace {
 
 std::string pendingShot;
 bool captureOn = false;
+FrameSource frameSource = nullptr;
 CapturedImage lastFrame;
 CapturedImage lastWindow;
 
@@ -192,9 +193,10 @@ void followPalette(const FrameDesc& frame)
 }
 
 // The rows first..last of the frame that differ from `shown`, or all of
-// them when what the frame goes into lacks rows of it or the whole view
-// moved; each is kept in `shown` as it is converted (keepRow). False when
-// no row needs converting.
+// them when what the frame goes into lacks rows of it, `shown` lacks the
+// last frame's, or the whole view moved; each is kept in `shown` as it is
+// converted (keepRow), but those of a moved view only where no source gives
+// them back for a repaint. False when no row needs converting.
 bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 {
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
@@ -204,17 +206,20 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
         frame.bpp == 8 && !own && std::memcmp(window.shownPalette, frame.palette, sizeof window.shownPalette) != 0;
     const bool formatChanged = window.shownBpp != frame.bpp || (frame.bpp == 16 && window.shownFormat16 != frame.format16);
     const bool whole = window.shown.size() != bytes || formatChanged || paletteChanged || window.frameStale;
-    // A held frame is the one `shown` holds.
+    // A held frame is the one the window shows.
     if (!whole && frame.change == FrameChange::Held)
         return false;
-    if (whole || frame.change == FrameChange::Moved) {
-        if (!own) {
+    const bool moved = frame.change == FrameChange::Moved;
+    if (whole || moved || !window.shownKept) {
+        if (whole && !own) {
             window.shown.resize(bytes);
             window.shownBpp = frame.bpp;
             window.shownFormat16 = frame.format16;
             if (frame.bpp == 8)
                 std::memcpy(window.shownPalette, frame.palette, sizeof window.shownPalette);
         }
+        // Not whole, the frame has the size, format and palette of `shown`.
+        window.shownKept = own || whole || !moved || !frameSource;
         window.frameStale = false;
         first = 0;
         last = frame.height - 1;
@@ -239,7 +244,7 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 // bytes are still in the first-level cache.
 void keepRow(Window& window, const FrameDesc& frame, int y)
 {
-    if (frame.pixels == window.shown.data())
+    if (frame.pixels == window.shown.data() || !window.shownKept)
         return;
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
     std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y), frame.pixels + static_cast<size_t>(y) * frame.pitch,
@@ -491,10 +496,25 @@ void renderWindow(Window& window)
     if (window.frameWidth > 0)
         layoutFrame(window);
     // Drawn into the window's surface, the frame is converted again from
-    // its last rows, over whatever the strip drew on it.
+    // its last rows, over whatever the strip drew on it: from `shown`, or,
+    // where they were not kept, from where they were presented, through the
+    // palette they were shown in.
     if (window.surface && window.frameWidth > 0 && !window.shown.empty()) {
+        FrameDesc frame = shownFrame(window);
+        std::uint32_t palette[256];
+        if (!window.shownKept) {
+            if (!frameSource || !frameSource(frame) || !frame.pixels || frame.width != window.frameWidth ||
+                frame.height != window.frameHeight || frame.bpp != window.shownBpp) {
+                showWindow(window, changed);
+                return;
+            }
+            std::memcpy(palette, window.shownPalette, sizeof palette);
+            frame.palette = palette;
+            frame.format16 = window.shownFormat16;
+            frame.change = FrameChange::Unknown;
+        }
         window.frameStale = true;
-        if (!uploadChangedRows(window, shownFrame(window), changed))
+        if (!uploadChangedRows(window, frame, changed))
             return;
     }
     showWindow(window, changed);
@@ -546,6 +566,7 @@ void presentBlack(void* handle)
     }
     takeFrameSize(*window, 0, 0);
     window->shown.clear();
+    window->shownKept = false;
     renderWindow(*window);
 }
 
@@ -554,6 +575,11 @@ void refreshWindow(void* handle)
     Window* window = asWindow(handle);
     if (window && ensureRenderer(*window))
         renderWindow(*window);
+}
+
+void setFrameSource(FrameSource source)
+{
+    frameSource = source;
 }
 
 void requestShot(const std::string& path)

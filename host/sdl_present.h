@@ -36,6 +36,12 @@ bool presentFrame(void* window, const FrameDesc& frame);
 // The upload of presentFrame alone: the rows that changed since the last
 // frame go into the window's texture or surface, which is not shown yet.
 bool uploadFrame(void* window, const FrameDesc& frame);
+// Where a repaint finds the frame presented last, whose rows a moving view
+// does not keep: fills `frame` with its pixels, as they were presented, and
+// returns true, or false when they are gone. Without a source every frame's
+// rows are kept.
+using FrameSource = bool (*)(FrameDesc& frame);
+void setFrameSource(FrameSource source);
 // Shows the window without a frame: black below the strip.
 void presentBlack(void* window);
 // Draws the last frame and the strip again (after the strip changed).

@@ -25,14 +25,9 @@ void recordPresentTime()
     winClockFrameDrawn();
 }
 
-bool showSurface(const VidSurface* surface, host::FrameChange change = host::FrameChange::Unknown)
+// The frame a surface holds, as the present shows it.
+host::FrameDesc describeFrame(const VidSurface* surface, host::FrameChange change)
 {
-    if (change == host::FrameChange::Unknown && frameMoved)
-        change = host::FrameChange::Moved;
-    frameMoved = false;
-    if (!surface || !surface->store || !winMainWnd)
-        return false;
-    shownSurface = surface;
     host::FrameDesc frame;
     frame.pixels = surface->store;
     frame.pitch = static_cast<int>(surface->storePitch);
@@ -42,7 +37,30 @@ bool showSurface(const VidSurface* surface, host::FrameChange change = host::Fra
     frame.format16 = vidPixelFormat.code == 0x555 ? 0x555 : 0x565;
     frame.palette = vidPaletteRgb;
     frame.change = change;
-    return host::presentFrame(winMainWnd, frame);
+    return frame;
+}
+
+// The surface presented last, which holds what it showed until the next
+// present: the engine draws a frame and presents it before the window's
+// events, which may repaint it, are seen again.
+bool lastShownFrame(host::FrameDesc& frame)
+{
+    if (!shownSurface || !shownSurface->store)
+        return false;
+    frame = describeFrame(shownSurface, host::FrameChange::Unknown);
+    return true;
+}
+
+bool showSurface(const VidSurface* surface, host::FrameChange change = host::FrameChange::Unknown)
+{
+    if (change == host::FrameChange::Unknown && frameMoved)
+        change = host::FrameChange::Moved;
+    frameMoved = false;
+    if (!surface || !surface->store || !winMainWnd)
+        return false;
+    shownSurface = surface;
+    host::setFrameSource(lastShownFrame);
+    return host::presentFrame(winMainWnd, describeFrame(surface, change));
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ protected:
     }
     void TearDown() override
     {
+        setFrameSource(nullptr);
         setFrameCapture(false);
         if (window)
             destroyWindow(window);
@@ -233,6 +234,46 @@ TEST_F(PresentWindow, AHeldOrMovedFrameShowsItsOwnPixels)
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<size_t>(120 + kMenuStripHeight) * surface->pitch;
     EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(row)[20] & 0xFFFFFF, 0x0000FFu) << "a held frame in a window sized anew";
     SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+
+// Where a source gives back the frame presented last, a moved frame's rows
+// are not kept: the next frame is converted whole, not compared with rows
+// kept before it, and a popup's return is repainted from the source through
+// the palette the frame was shown in.
+const FrameDesc* sourceFrame = nullptr;
+
+TEST_F(PresentWindow, AMovedFrameIsRepaintedFromItsSource)
+{
+    sourceFrame = &frame;
+    setFrameSource([](FrameDesc& out) {
+        out = *sourceFrame;
+        return true;
+    });
+    ASSERT_TRUE(presentFrame(window, frame));
+    std::fill_n(pixels.begin() + 200 * 320, 320, 2);
+    frame.change = FrameChange::Moved;
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 200), 0xFF0000u);
+    std::fill_n(pixels.begin() + 200 * 320, 320, 1);
+    frame.change = FrameChange::Unknown;
+    ASSERT_TRUE(presentFrame(window, frame));
+    EXPECT_EQ(shown(20, 200), 0x00FF00u) << "a row the moved frame changed, back as it was before it";
+
+    std::fill_n(pixels.begin() + 200 * 320, 320, 2);
+    frame.change = FrameChange::Moved;
+    ASSERT_TRUE(presentFrame(window, frame));
+    palette[1] = 0x0000FF;
+    MenuStrip& strip = asWindow(window)->strip;
+    std::deque<WinMsg> out;
+    ASSERT_TRUE(strip.mouseDown(10, 10, out));
+    refreshWindow(window);
+    EXPECT_NE(shown(20, 10), 0x00FF00u);
+    EXPECT_EQ(shown(200, 100), 0x00FF00u) << "beside the popup, in the palette the frame was shown in";
+    strip.close(out);
+    refreshWindow(window);
+    for (int y : {0, 10, 30, 60})
+        EXPECT_EQ(shown(20, y), 0x00FF00u) << "row " << y << " under the popup";
+    EXPECT_EQ(shown(20, 200), 0xFF0000u) << "the moved frame's own row";
 }
 
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
