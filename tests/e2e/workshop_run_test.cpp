@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true},
         WorkshopRun{"TheJawsBiteLummoWhoStandsOverThem", "EDiningU", "8000 quit\n", false, true},
         WorkshopRun{"ThePistonCrushesLummoStandingUnderIt", "EDiningT", "60000 quit\n", false, true},
-        // The switch first turns the beam on after 300 ticks.
+        // The switch first turns the beam on after 420 ticks.
         WorkshopRun{"TheTimedBeamLiftsLummoUpToTheDoor", "EDiningS", "20000 quit\n", true},
         WorkshopRun{"AFactoryBalloonCarriesLummoUpToTheDoor", "EDiningQ", "9000 quit\n", true},
         WorkshopRun{"TheTrapdoorGivesWayUnderLummoAndDropsHimToTheDoor", "EDiningR",
