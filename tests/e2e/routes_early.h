@@ -46,11 +46,9 @@ inline std::vector<route::Section> earlyWorlds(char difficulty)
     // to its exit.
     route.push_back({loading(d, "DiningA"), run});
     // The galley: a short jump every 900 ms takes the crates, crabs,
-    // spikes and the flooded floor. The jumps go on past the door, which
-    // he reaches by 9.5 s, so that a crab that takes the pad or the way
-    // just ahead of him delays him but never stops him; they end before
-    // the scoreboard's first step.
-    route.push_back({loading(d, "DiningB"), run + taps("Left Ctrl", 800, 12500, 900, 200)});
+    // spikes and the flooded floor.
+    route.push_back({loading(d, "DiningB"),
+                     run + tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7100, 8000, 8900}, 200)});
     route.push_back(scoreboard());
     return route;
 }

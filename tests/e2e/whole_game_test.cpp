@@ -212,7 +212,9 @@ std::string twoPlayerScript(const fs::path& shots)
     constexpr char d = 'm';
     // Crabs turn at random, so in player 2's turns they walk otherwise than
     // the route through a game of one expects, and the fights go otherwise.
-    // Back from the gun deck, crabs wait at the poop deck's exit, and Pim throws faster and on
+    // In the galley a crab takes the pad just ahead of Tobbo, who is beamed
+    // over the flooded floor later and jumps on later. Back from the gun
+    // deck, crabs wait at the poop deck's exit, and Pim throws faster and on
     // until they are gone; Drovel in his parka falls later, and Pim jumps on
     // for longer to get over the crate behind him.
     std::vector<Section> early = e2e::earlyWorlds(d), late = e2e::pastTheHold(d);
@@ -221,6 +223,9 @@ std::string twoPlayerScript(const fs::path& shots)
                      [&](const Section& s) { return s.cue == loading(d, level); })
             ->steps = steps;
     };
+    replace(early, "DiningB",
+            press("Left Shift", 500) + press("Right", 500) +
+                tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7400, 8300, 9200}, 200));
     replace(late, "icec", press("Right", 700) + taps("Space", 1000, 10501, 500, 80));
     replace(late, "setsb", hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) + taps("Space", 3300, 14000, 1000, 100) +
                                press("Right", 15000) + taps("Left Ctrl", 15100, 19601, 900, 250));
