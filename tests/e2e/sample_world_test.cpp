@@ -3,9 +3,11 @@
 // and the levels lead from the first bridge level to the end. Every object
 // class that the game knows is met in some level.
 #include "engine/name_table.h"
+#include "gamedata/level_manager.h"
 #include "objects/object_factory.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string_view>
 
@@ -212,6 +215,134 @@ TEST(SampleWorld, TheHeadsUpDisplayFitsThePlacesItIsDrawnAt)
         const int secondWord = numberAfter(shared, at, "speed") | numberAfter(shared, at, "loopMode") << 8;
         EXPECT_GE(secondWord + 10, height) << "the fixed messages would cover the panel";
     }
+}
+
+namespace {
+
+struct Counts {
+    int posters = 0, oskars = 0, filmCans = 0;
+    bool operator==(const Counts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << c.posters << " posters, " << c.oskars << " oskars, " << c.filmCans << " film cans";
+}
+
+// What a built level holds: its pickups' events, by base object.
+Counts itemsOf(const std::string& json)
+{
+    Counts counts;
+    const std::string base = "\"base\": \"Pickups\\\\";
+    for (size_t at = json.find(base); at != std::string::npos; at = json.find(base, at + 1)) {
+        const size_t start = at + base.size();
+        const std::string name = json.substr(start, json.find('"', start) - start);
+        counts.filmCans += name == "FILMCAN";
+        counts.oskars += name == "OSCAR";
+        counts.posters += name.find("pstr_") != std::string::npos;
+    }
+    return counts;
+}
+
+// The three counts of a section of the dumped levdata.ini; nullopt when it
+// lacks one.
+std::optional<Counts> sectionOf(const std::string& json, const std::string& section)
+{
+    const size_t from = json.find("\"name\": \"" + section + "\"");
+    if (from == std::string::npos)
+        return std::nullopt;
+    const size_t to = json.find("\"name\": ", from + 1);
+    const std::string entries = json.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    Counts counts;
+    for (auto [key, value] : {std::pair{"Posters", &counts.posters}, {"Oskars", &counts.oskars}, {"FilmCans", &counts.filmCans}}) {
+        const size_t at = entries.find("\"key\": \"" + std::string(key) + "\"");
+        if (at == std::string::npos)
+            return std::nullopt;
+        *value = numberAfter(entries, at, "value");
+    }
+    return counts;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kWorldSections = 12;
+
+// What the built levels that the game puts in each world hold, difficulty
+// by difficulty ('e', 'm', 'h', and 'n' for the network levels).
+std::map<char, std::array<Counts, kWorldSections>> heldByWorld()
+{
+    std::map<char, std::array<Counts, kWorldSections>> held;
+    for (const auto& entry : std::filesystem::directory_iterator(kGame)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".lvl")
+            continue;
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        const i32 world = LevelManager::GetWorld(name);
+        if (world < 0)
+            continue;
+        const Counts items = itemsOf(dump(entry.path()).output);
+        Counts& sum = held[letter][static_cast<size_t>(world)];
+        sum.posters += items.posters;
+        sum.oskars += items.oskars;
+        sum.filmCans += items.filmCans;
+    }
+    return held;
+}
+
+std::string sectionName(char letter, int world) { return letter + std::string("level") + std::to_string(world); }
+
+}  // namespace
+
+// The built levdata.ini counts exactly what the built levels that the game
+// puts in each world hold, difficulty by difficulty, and the network levels
+// in network play alone: a build that passed them as single-player levels
+// would count them in First Class and leave network play at nothing.
+TEST(SampleWorld, TheWorldsCountsAreWhatTheirLevelsHold)
+{
+    const std::map<char, std::array<Counts, kWorldSections>> held = heldByWorld();
+    ASSERT_EQ(held.size(), 4u) << "levels of e, m, h and n";
+    const std::string levdata = dump(kGame / "levdata.ini").output;
+    int networkItems = 0;
+    for (char letter : {'e', 'm', 'h', 'n'})
+        for (int world = 0; world < kWorldSections; ++world) {
+            const std::optional<Counts> counted = sectionOf(levdata, sectionName(letter, world));
+            ASSERT_TRUE(counted) << sectionName(letter, world) << "\n" << levdata.substr(0, 600);
+            EXPECT_EQ(*counted, held.at(letter)[static_cast<size_t>(world)]) << sectionName(letter, world);
+            if (letter == 'n')
+                networkItems += counted->posters + counted->oskars + counted->filmCans;
+        }
+    // The network level of First Class holds film cans: network play counts
+    // them.
+    EXPECT_GT(networkItems, 0) << levdata.substr(0, 600);
+}
+
+// The panel shows each count, the world's total from levdata.ini and the
+// player's share of it, as one frame of its digit images: no count may pass
+// the last digit. The Bridge and First Class on e, m and h are left out:
+// they still hold 15 and 21 film cans, since fewer move the random turns of
+// the crabs of every later level and the timing of the film cans' dances
+// under the scripted routes of the whole-game runs, which then fail in the
+// galley.
+TEST(SampleWorld, EveryWorldsCountsFitThePanelsDigits)
+{
+    const std::string shared = dump(kGame / "ingameshared.res").output;
+    const size_t digits = shared.find("\"name\": \"smfont\"");
+    ASSERT_NE(digits, std::string::npos) << shared.substr(0, 400);
+    const int highest = numberAfter(shared, digits, "frameCount") - 1;
+    ASSERT_GE(highest, 1);
+    const std::string levdata = dump(kGame / "levdata.ini").output;
+    for (char letter : {'e', 'm', 'h', 'n'})
+        for (int world = 0; world < kWorldSections; ++world) {
+            if (world <= 1 && letter != 'n')
+                continue;
+            const std::optional<Counts> counted = sectionOf(levdata, sectionName(letter, world));
+            ASSERT_TRUE(counted) << sectionName(letter, world);
+            for (int count : {counted->posters, counted->oskars, counted->filmCans})
+                EXPECT_LE(count, highest) << sectionName(letter, world)
+                                          << " holds more than the panel's digit shows: " << *counted;
+        }
 }
 
 namespace {

@@ -9,7 +9,8 @@
 // rooms are traps: jaws that bite him where he stands, and a piston that
 // crushes down onto his head until his energy is gone. In the engine room a
 // switch on a timer turns on a lifting beam over Lummo's head, which draws
-// him up and throws him on to the door high above; in the balloon works a
+// him up into the door high above, also when he walks away first and comes
+// back under it; in the balloon works a
 // factory at his feet lets go of a balloon that carries him there. In the
 // galley a lantern flickers and the stove crackles beside him, and a
 // trapdoor a step away gives way under him and drops him to the door below.
@@ -69,8 +70,22 @@ INSTANTIATE_TEST_SUITE_P(
         WorkshopRun{"TheSwingCarriesLummoOutToTheDoor", "EDiningV", "9000 quit\n", true},
         WorkshopRun{"TheJawsBiteLummoWhoStandsOverThem", "EDiningU", "8000 quit\n", false, true},
         WorkshopRun{"ThePistonCrushesLummoStandingUnderIt", "EDiningT", "60000 quit\n", false, true},
-        // The switch first turns the beam on after 300 ticks.
+        // The switch first turns the beam on after 420 ticks, and again every
+        // 420. Lummo stands under it, or walks away first and comes back
+        // under it, at whatever point of the switch's round he comes.
         WorkshopRun{"TheTimedBeamLiftsLummoUpToTheDoor", "EDiningS", "20000 quit\n", true},
+        WorkshopRun{"TheBeamLiftsLummoBackFromTheLeftWall", "EDiningS",
+                    "500 keydown Left\n1300 keyup Left\n1300 keydown Right\n1900 keyup Right\n30000 quit\n", true},
+        WorkshopRun{"TheBeamLiftsLummoBackFromAShortWalk", "EDiningS",
+                    "500 keydown Right\n2000 keyup Right\n2000 keydown Left\n3400 keyup Left\n30000 quit\n", true},
+        WorkshopRun{"TheBeamLiftsLummoBackFromTheSwitch", "EDiningS",
+                    "500 keydown Right\n4500 keyup Right\n4500 keydown Left\n8300 keyup Left\n30000 quit\n", true},
+        WorkshopRun{"TheBeamLiftsLummoBackAfterAWait", "EDiningS",
+                    "500 keydown Right\n2500 keyup Right\n5200 keydown Left\n7100 keyup Left\n30000 quit\n", true},
+        WorkshopRun{"TheBeamLiftsLummoWhoRunsPastItToTheWallAndComesBack", "EDiningS",
+                    "500 keydown Right\n3000 keyup Right\n3000 keydown Left Shift\n3000 keydown Left\n"
+                    "5000 keyup Left\n5000 keyup Left Shift\n5100 keydown Right\n5700 keyup Right\n30000 quit\n",
+                    true},
         WorkshopRun{"AFactoryBalloonCarriesLummoUpToTheDoor", "EDiningQ", "9000 quit\n", true},
         WorkshopRun{"TheTrapdoorGivesWayUnderLummoAndDropsHimToTheDoor", "EDiningR",
                     "1000 keydown Right\n2500 keyup Right\n9000 quit\n", true},

@@ -18,6 +18,9 @@ struct Point {
 
 struct ImageSettings {
     int scale = 1;
+    // How far below the collision box the frames of the "ground" animations
+    // put their foot point.
+    int foot = 0;
     std::optional<Point> origin, hand;
     std::optional<std::array<int, 4>> box;
 };
@@ -143,6 +146,8 @@ Library readLibrarySource(const std::filesystem::path& path)
             // Points may lie anywhere on or around an image as large as the screen.
             Point p{static_cast<int>(cursor.integer(1, -640, 640)), static_cast<int>(cursor.integer(2, -640, 640))};
             (what == "origin" ? settings.origin : settings.hand) = p;
+        } else if (what == "foot") {
+            settings.foot = static_cast<int>(cursor.integer(1, 0, 64));
         } else if (what == "box") {
             settings.box = std::array<int, 4>{static_cast<int>(cursor.integer(1, 0, 640)), static_cast<int>(cursor.integer(2, 0, 480)),
                                               static_cast<int>(cursor.integer(3, 1, 640)), static_cast<int>(cursor.integer(4, 1, 480))};
@@ -156,8 +161,11 @@ Library readLibrarySource(const std::filesystem::path& path)
             animation.name = cursor.word(1);
             if (animation.name.size() > 31)
                 cursor.fail("names are at most 31 characters");
+            int foot = 0;
             for (size_t i = 2; i < cursor.size(); ++i) {
-                if (cursor.word(i) == "speed") {
+                if (cursor.word(i) == "ground") {
+                    foot = settings.foot;
+                } else if (cursor.word(i) == "speed") {
                     animation.speed = static_cast<u8>(cursor.integer(++i, 0, 70));
                 } else if (cursor.word(i) == "loop") {
                     const std::string& mode = cursor.word(++i);
@@ -183,6 +191,7 @@ Library readLibrarySource(const std::filesystem::path& path)
                     for (size_t i = 1; i < cursor.size(); ++i) {
                         ImageRecord r = image(cursor.word(i));
                         refs.push_back({"", {r.index, r.points}});
+                        refs.back().frame.points[1] = static_cast<i16>(refs.back().frame.points[1] - foot);
                     }
                     continue;
                 }
@@ -190,6 +199,7 @@ Library readLibrarySource(const std::filesystem::path& path)
                     cursor.fail("an animation holds frame and frames lines");
                 ImageRecord r = image(cursor.word(1));
                 FrameRef ref{"", {r.index, r.points}};
+                ref.frame.points[1] = static_cast<i16>(ref.frame.points[1] - foot);
                 for (size_t i = 2; i < cursor.size(); ++i) {
                     if (cursor.word(i) == "shift") {
                         ref.frame.points[2] = static_cast<i16>(ref.frame.points[2] + cursor.integer(i + 1, -64, 64));

@@ -6,8 +6,11 @@
 //   box X Y W H                 collision box in image pixels (default: the image)
 //   hand X Y                    the point a hanging character holds on by
 //                               (default: the box's top left corner)
+//   foot DY                     the frames of "ground" animations put their
+//                               foot point, the box's bottom corner, DY
+//                               pixels lower (default 0)
 //   image NAME                  a grid, then "end"; takes the settings above
-//   animation NAME [speed N] [loop hold|wrap|pingpong]
+//   animation NAME [speed N] [loop hold|wrap|pingpong] [ground]
 //     frame IMAGE [shift DX DY] [sound NAME] [loopsound] [once]
 //     frames IMAGE...
 //   end

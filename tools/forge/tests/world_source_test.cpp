@@ -225,6 +225,23 @@ TEST_F(WorldSource, LibrariesKeepNegatedPointsSoundsAndLoopModes)
     EXPECT_EQ(library.sounds[0].name, "Beep");
 }
 
+// The frames of a "ground" animation put their foot point, the box's
+// bottom corner, the "foot" setting's pixels lower; the others keep it at
+// the box, and nothing else of the frame moves.
+TEST_F(WorldSource, GroundAnimationsPutTheFootBelowTheBox)
+{
+    writeFile(dir / "Feet.txt", "foot 10\n" + std::string(kLibrary) +
+                                    "animation Walk ground\nframe dot shift 1 -2\nframes dot\nend\n");
+    forge::Library library = forge::readLibrarySource(dir / "Feet.txt");
+    ASSERT_EQ(library.animations.size(), 2u);
+    const forge::LibraryAnimation &blink = library.animations[0], &walk = library.animations[1];
+    ASSERT_EQ(walk.frames.size(), 2u);
+    for (const forge::LibraryFrame& frame : blink.frames)
+        EXPECT_EQ(frame.points[1], -4);
+    EXPECT_EQ(walk.frames[0].points, (std::array<i16, 8>{-3, -14, -1, -6, -1, 0, -1, 0}));
+    EXPECT_EQ(walk.frames[1].points, (std::array<i16, 8>{-3, -14, -2, -4, -1, 0, -1, 0}));
+}
+
 TEST_F(WorldSource, LevelsFollowTheirLegendOnEachDifficulty)
 {
     forge::LevelSource easy = forge::readLevelSource(dir / "level.txt", 'e');
