@@ -120,7 +120,7 @@ private:
             std::string name = levelName(cursor.word(1), difficulty_);
             (what == "next" ? level.nextLevel : what == "bonus" ? level.bonusLevel : level.detourLevel) = name;
         } else if (what == "world") {
-            out_.world = static_cast<int>(cursor.integer(1, 0, 11));
+            out_.world = cursor.word(1) == "none" ? LevelSource::kNoWorld : static_cast<int>(cursor.integer(1, 0, 11));
         } else if (what == "light") {
             level.startLight = static_cast<u8>(cursor.integer(1, 0, 127));
             level.ambientLight = static_cast<u8>(cursor.integer(2, 0, 127));

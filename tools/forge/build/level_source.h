@@ -5,7 +5,9 @@
 //   music NAME | next NAME | bonus NAME | detour NAME
 //                                level names get the difficulty letter in
 //                                front; a name starting with END is kept
-//   world N                      the number its item counts are kept under
+//   world N | world none         the number its item counts are kept under;
+//                                none for a level that the game puts in no
+//                                world, whose items are counted nowhere
 //   light START AMBIENT | split N | tint R G B
 //   message N TEXT               N 0..15, chosen by property 222
 //   sound N LIBRARY\SOUND        level sound N, 1..48
@@ -29,7 +31,8 @@ namespace forge {
 
 struct LevelSource {
     Level level;
-    int world = -1;
+    static constexpr int kNoWorld = -2;
+    int world = -1;  // -1 until the world line, kNoWorld for "world none"
     // Events by object name (the part after the backslash), for the counts.
     std::map<std::string, int> objectCounts;
 };

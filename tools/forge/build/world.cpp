@@ -96,6 +96,8 @@ int levdata(const Args& a)
             std::array<std::array<int, 3>, kWorlds> counts{};
             for (const std::string& file : letter == 'n' ? networked : single) {
                 forge::LevelSource source = forge::readLevelSource(file, letter);
+                if (source.world == forge::LevelSource::kNoWorld)
+                    continue;
                 if (source.world < 0 || source.world >= kWorlds)
                     throw forge::SourceError(file + ": the level has no world line");
                 auto& c = counts[source.world];

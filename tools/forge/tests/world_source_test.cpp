@@ -406,6 +406,7 @@ TEST_F(WorldSource, LevdataCountsEachWorldOnEveryDifficultyAndTheNetworkLevelsIn
     writeFile(dir / "one.txt", "world 2\n" + legend + "f.o.p\nfc...\n=====\nend\n");
     writeFile(dir / "two.txt", "world 2\n" + legend + "ff\n==\nend\n");
     writeFile(dir / "net.txt", "world 3\n" + legend + "fop\n===\nend\n");
+    writeFile(dir / "worldless.txt", "world none\n" + legend + "fff\n===\nend\n");
 
     auto read = [&](const std::vector<std::string>& sources) {
         std::vector<std::string> args = {(dir / "levdata.ini").string()};
@@ -422,7 +423,8 @@ TEST_F(WorldSource, LevdataCountsEachWorldOnEveryDifficultyAndTheNetworkLevelsIn
     };
     const std::string one = (dir / "one.txt").string(), two = (dir / "two.txt").string(),
                       net = (dir / "net.txt").string();
-    std::map<std::string, Counts> sections = read({one, two, "--network", net});
+    // A level in no world is counted in none.
+    std::map<std::string, Counts> sections = read({one, two, "--network", net, (dir / "worldless.txt").string()});
     EXPECT_EQ(sections.size(), 4u * 12);
     for (const auto& [name, counts] : sections) {
         SCOPED_TRACE(name);
