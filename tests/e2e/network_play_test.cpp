@@ -127,6 +127,18 @@ public:
             kill(pid_, SIGTERM);
     }
 
+    // Stops the copy for a while and lets it go on, as a machine whose
+    // cores other work keeps busy stops it: what its script made due in the
+    // meantime comes to it in one frame.
+    void Hold(std::chrono::milliseconds time)
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGSTOP);
+        std::this_thread::sleep_for(time);
+        kill(pid_, SIGCONT);
+    }
+
     // Ends the copy at once, as a crash does: it says nothing to the others.
     void Kill()
     {
@@ -373,6 +385,11 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         going = waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline,
                         all);
     }
+    // Alice's lobby steps begin as Dave joins; her copy is held for longer
+    // than her clicks take, so that they come to her lobby in one frame, as
+    // they do on a busy machine.
+    if (going)
+        alice.Hold(std::chrono::milliseconds(2500));
     // Her press counts only with the levels chosen.
     going = going && waitFor("Alice's choice of both levels and her press of play", [&] {
         return alice.Logged(kFirstLevelChosen) && alice.Logged(kSecondLevelChosen) && alice.Logged(kPlayPressed);
