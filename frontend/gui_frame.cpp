@@ -150,7 +150,15 @@ void CGuiManager::ProcessInput(int key)
     if (key > 0 && !keyTaken)
         post(WM_KEYUP, static_cast<WPARAM>(key), 1);
 
-    while (const MouseEvent* event = winGetMouseEvent()) {
+    // A button keeps the mouse from its click until its press has played,
+    // a frame or more later. What the mouse did after that click waits in
+    // its queue until then, each event delivered in turn: a busy frame that
+    // holds several clicks loses none of them to the button clicked first.
+    while (!(desktop && desktop->GetCapture() && !m_mouseHeld)) {
+        const MouseEvent* event = winGetMouseEvent();
+        if (!event)
+            break;
+        m_mouseHeld = (event->buttons & 1) != 0;
         u32 msg = 0;
         switch (event->event) {
         case kMouseMove:
@@ -165,6 +173,8 @@ void CGuiManager::ProcessInput(int key)
         if (msg)
             post(msg, (event->buttons & 1) ? WPARAM{MK_LBUTTON} : WPARAM{0},
                  static_cast<LPARAM>((static_cast<u32>(event->y) << 16) | event->x));
+        if (desktop)
+            desktop->DispatchPosted();
     }
 
     if (desktop) {

@@ -209,6 +209,7 @@ private:
     void WaitForNextTick();
 
     u32 m_lastFrameTick = 0xFFFFFFFF;
+    bool m_mouseHeld = false;  // the left button, as the last mouse event read had it
     bool m_inFallback = false;
 };
 

@@ -241,6 +241,8 @@ LRESULT CZoneChatScr::OnCommand(WPARAM wParam, LPARAM lParam)
     case kEntryId:
         if (code == kEditEnterCode)
             SendEntry();
+        else if (code == EN_SETFOCUS)
+            logPrintf("GUI: the chat entry has the focus\n");
         break;
     default:
         if (id >= kFirstColourId && id < kFirstColourId + 4) {
@@ -265,10 +267,11 @@ void CZoneChatScr::SetLevelTick(i32 row, bool chosen)
     }
 }
 
+// Each choice is logged, for what watches the lobby from outside.
 void CZoneChatScr::ToggleLevel(i32 row)
 {
     SetLevelTick(row, !m_levelChosen[row]);
-    logPrintf("GUI: the level %s is %s", kNetLevelLabels[row], m_levelChosen[row] ? "chosen" : "left out");
+    logPrintf("GUI: the level %s is %s\n", kNetLevelLabels[row], m_levelChosen[row] ? "chosen" : "left out");
     if (QMPlay* session = GetQMPlay())
         session->SendSlots();
 }
@@ -276,6 +279,7 @@ void CZoneChatScr::ToggleLevel(i32 row)
 void CZoneChatScr::ChooseAllLevels()
 {
     SetLevelTick(0, true);
+    logPrintf("GUI: the level %s is chosen\n", kNetLevelLabels[0]);
     if (QMPlay* session = GetQMPlay())
         session->SendSlots();
 }
@@ -292,12 +296,14 @@ void CZoneChatScr::Play()
             if (m_levelChosen[row])
                 CopyTextField(list->names[list->count++], kNetLevelNameSize, kNetworkLevels[row]);
         if (list->count == 0) {
+            logPrintf("GUI: play pressed with no level chosen\n");
             AddChatLine(kChooseLevels);
             return;
         }
         session->SetLevelList(list.release());
         session->m_levelIndex = -1;
     }
+    logPrintf("GUI: play pressed\n");
     enable(m_play, false);
     enable(m_options, false);
     session->SetReady(1);

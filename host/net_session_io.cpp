@@ -83,17 +83,15 @@ void NetSession::State::run()
 
 void NetSession::State::service()
 {
-    // This thread answers for the links: when it has not run for the
-    // keep-alive time, the others have not heard this player for as long.
-    // The real clock, not the settings' one: a test that steps that clock
-    // has not stopped this thread.
     const std::uint32_t ran = session_detail::steadyMs();
-    if (lastService != 0 && ran - lastService > settings.keepAliveMs)
-        droppedForSilence();
+    wasAway();
     lastService = ran;
     if (enet) {
         ENetEvent event;
         while (enet && enet_host_service(enet, &event, 0) > 0) {
+            // ENet's own time-out of a link may be what a stop in the
+            // middle of this round brought.
+            wasAway();
             handle(event);
             keepRoomForNewcomers();
         }
@@ -127,6 +125,21 @@ void NetSession::State::noteAnswers(Link& l)
     }
 }
 
+// This thread answers for the links: when it has not run for the keep-alive
+// time (the program was stopped, the machine slept), the others have not
+// heard this player for as long and have dropped it. The time counts from
+// the start of the round, so that a stop in the middle of one is found
+// before anything in it takes the others' silence for their going.
+// The real clock, not the settings' one: a test that steps that clock has
+// not stopped this thread.
+bool NetSession::State::wasAway()
+{
+    if (lastService == 0 || session_detail::steadyMs() - lastService <= settings.keepAliveMs)
+        return false;
+    droppedForSilence();
+    return true;
+}
+
 void NetSession::State::dropSilentLinks()
 {
     for (Link& l : links)
@@ -135,7 +148,7 @@ void NetSession::State::dropSilentLinks()
     for (;;) {
         const auto silent = std::find_if(links.begin(), links.end(),
                                          [&](const Link& l) { return l.peer && t - l.heard > settings.keepAliveMs; });
-        if (silent == links.end())
+        if (silent == links.end() || wasAway())
             return;
         // Told without waiting for an answer, so that a peer that comes back
         // (a copy that was stopped) learns it is out.

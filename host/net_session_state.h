@@ -206,6 +206,9 @@ struct NetSession::State {
     // This player was silent for the keep-alive time, so the others have
     // dropped it: it loses the session and every other player at once.
     void droppedForSilence();
+    // Whether this player's own thread was away for the keep-alive time;
+    // if so, it has been dropped.
+    bool wasAway();
     void broadcastFrame(const WireFrame& f);
 
     // Frames from peers.

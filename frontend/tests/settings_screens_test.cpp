@@ -112,6 +112,37 @@ TEST_F(SettingsScreenTest, TheDifficultyChosenIsDisabledSavedAtOnceAndTheDoneIte
     EXPECT_TRUE(OptionsMenuShown());
 }
 
+// Two clicks that one busy frame holds, as a slow machine hands them over:
+// the first button keeps the mouse until its press has played, and the
+// second click waits for it instead of going to the first button.
+TEST_F(SettingsScreenTest, ASecondClickInTheSameFrameAsTheFirstIsNotLost)
+{
+    Difficulty = DIFFICULTY_MEDIUM;
+    gui->ShowDiffScr();
+    auto* screen = Current<CDiffScr>();
+    ASSERT_NE(screen, nullptr);
+    winClearMouseEvents();
+    // Without the game's art the choices have no size: each is given one.
+    desktop->MoveWindow(screen->m_choices[0], 100, 100, 80, 20);
+    desktop->MoveWindow(screen->m_choices[2], 100, 200, 80, 20);
+    for (KGuiWindow* choice : {screen->m_choices[0], screen->m_choices[2]}) {
+        RECT r;
+        choice->GetScreenRect(&r);
+        ASSERT_EQ(desktop->WindowFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), choice);
+        const u32 at = static_cast<u32>((r.top + r.bottom) / 2) << 16 | static_cast<u32>((r.left + r.right) / 2);
+        winPostMouseEvent(0, at);
+        winPostMouseEvent(MK_LBUTTON, at);
+        winPostMouseEvent(0, at);
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        s_now += 10;
+        gui->ProcessInput(0);
+    }
+    EXPECT_EQ(Difficulty, DIFFICULTY_HARD) << "the second click was lost";
+    EXPECT_TRUE(screen->m_choices[2]->IsDisabled());
+    EXPECT_EQ(u32At(SavedConfig(), kDifficultyOffset), 2u);
+}
+
 // A network game's difficulty is none of the three.
 TEST_F(SettingsScreenTest, TheDifficultyScreenOpensWithTheCurrentChoiceDisabled)
 {

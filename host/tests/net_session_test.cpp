@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <netinet/in.h>
 #include <set>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace host {
@@ -326,6 +330,45 @@ TEST(NetSession, SilentPeersAreDropped)
     // From here on the raw peer is never serviced: it neither answers nor pings.
     EXPECT_TRUE(host.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed));
     EXPECT_EQ(host.session->playerCount(), 1u);
+}
+
+// Zed's program is stopped in the middle of a round of his session's own
+// thread, for longer than the keep-alive (as a debugger or a machine that
+// sleeps stops it at any instruction): here, at a read of his clock, which
+// then gives the time after the stop. Ada drops him. When he runs on, what
+// the rest of the round finds silent is silent because he was: he knows he
+// was dropped, and takes neither Ada for gone nor himself for the host.
+TEST(NetSession, APlayerStoppedInTheMiddleOfARoundKnowsHeWasDropped)
+{
+    const testing::ReservedUdpPort port;
+    const NetGuid app = randomGuid();
+    NetSettings settings = testing::loopbackSettings(port);
+    settings.keepAliveMs = 5000;
+    TestPeer ada(settings);
+    ASSERT_EQ(ada.host(app, "Ada"), DP_OK);
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    NetSettings stopped = settings;
+    stopped.clock = [stop, test = std::this_thread::get_id(), ms = settings.keepAliveMs + 1000] {
+        if (std::this_thread::get_id() != test && stop->exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        using namespace std::chrono;
+        return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    };
+    TestPeer zed(stopped);
+    ASSERT_EQ(zed.join(app, "Zed"), DP_OK);
+    ASSERT_TRUE(ada.waitForSystem(DPSYS_CREATEPLAYERORGROUP, zed.id));
+
+    *stop = true;
+    EXPECT_TRUE(ada.waitForSystem(DPSYS_DESTROYPLAYERORGROUP, zed.id));
+    ASSERT_TRUE(zed.waitFor([](const Received& r) {
+        return r.from == DPID_SYSMSG && (r.type() == DPSYS_SESSIONLOST || r.type() == DPSYS_HOST);
+    }));
+    for (const Received& r : zed.inbox) {
+        EXPECT_NE(r.type(), DPSYS_HOST) << "Zed took himself for the host";
+        EXPECT_FALSE(r.from == DPID_SYSMSG && r.type() == DPSYS_DESTROYPLAYERORGROUP) << "Zed took Ada for gone";
+    }
+    EXPECT_TRUE(zed.waitForSystem(DPSYS_SESSIONLOST));
+    EXPECT_EQ(zed.say(DPID_ALLPLAYERS, "anyone?"), DPERR_SESSIONLOST);
 }
 
 // The port a test holds for its discovery: no socket that does not share

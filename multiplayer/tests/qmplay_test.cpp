@@ -123,7 +123,10 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
     const DPID oldHost = ada.m_localId;
     leave(ada);
 
-    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !cy.m_slots[0].inUse; }));
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !cy.m_slots[0].inUse; }))
+        << "Bea hosts: " << int(bea.m_host) << "; Cy's session names the host " << cy.SessionHostId() << " (Bea is "
+        << bea.m_localId << "); Cy's seat 0 is " << (cy.m_slots[0].inUse ? "held by " : "free, last held by ")
+        << cy.m_slots[0].id << " (Ada was " << oldHost << ")";
     EXPECT_EQ(bea.m_hostId, bea.m_localId);
     EXPECT_EQ(bea.m_slots[0].colour, -1);
     EXPECT_EQ(cy.m_slots[0].colour, -1);

@@ -108,6 +108,18 @@ public:
             kill(pid_, SIGTERM);
     }
 
+    // Stops the copy for a while and lets it go on, as a machine whose
+    // cores other work keeps busy stops it: what its script made due in the
+    // meantime comes to it in one frame.
+    void Hold(std::chrono::milliseconds time)
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGSTOP);
+        std::this_thread::sleep_for(time);
+        kill(pid_, SIGCONT);
+    }
+
     // Ends the copy at once, as a crash does: it says nothing to the others.
     void Kill()
     {

@@ -11,7 +11,12 @@
 // Nothing waits for a set time where an event is there to wait for: each
 // copy's script steps on lines of its own log, and the test starts and
 // closes copies on what the logs of the others show. Only the runs through
-// the level are timed, by the game's own clock.
+// the level are timed, by the game's own clock. A script's clicks and its
+// typing are never due together: a busy copy takes all that is due in one
+// frame, and its lobby reads the keys of a frame before its mouse, so a
+// Return meant for the chat entry would press the control that had the
+// focus before the click on the entry. Each waits for the logged effect of
+// the other.
 #include "host/tests/free_port.h"
 #include "tests/e2e/net_copies.h"
 
@@ -57,6 +62,11 @@ bool differ(const fs::path& a, const fs::path& b, int pixels)
 
 // The log lines the scripts and the test step on.
 const std::string kLobbyShown = "GUI: showing CZoneChatScr";
+const std::string kEntryFocused = "GUI: the chat entry has the focus";
+const std::string kChatSent = "Send message please";
+const std::string kFirstLevelChosen = "GUI: the level FirstClass is chosen";
+const std::string kSecondLevelChosen = "GUI: the level Domes is chosen";
+const std::string kPlayPressed = "GUI: play pressed\n";
 const std::string kAliceSaidHello = "<Alice> hello from alice";
 const std::string kLevelRuns = "***gameloop started***";
 const std::string kBoardShown = "GUI: showing CNetScoreboardScr";
@@ -97,17 +107,19 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
     // play once her greeting shows that the lobby holds all four. A chat line
     // is not guaranteed to arrive, so she greets twice: one line lost on a
     // busy machine then holds nobody in the lobby.
-    const std::string greet = "text hello from alice\n";
-    const Step aliceLobby = {joined("Dave"), click(0, kRed[0], kRed[1]) + click(300, 40, 315) +
-                                                 click(600, 40, 340) + click(900, 400, 344) + "1200 " + greet +
-                                                 "1300 keydown Return\n1400 keyup Return\n" + "1500 " + greet +
-                                                 "1600 keydown Return\n1700 keyup Return\n" +
-                                                 shot(2000, alice, "lobby") + click(2500, 300, 400)};
+    const std::string greet = "0 text hello from alice\n100 keydown Return\n200 keyup Return\n";
+    const std::vector<Step> aliceLobby = {
+        {joined("Dave"), click(0, kRed[0], kRed[1]) + click(300, 40, 315) + click(600, 40, 340) + click(900, 400, 344)},
+        {kEntryFocused, greet},
+        {kChatSent, greet},
+        {kChatSent, shot(500, alice, "lobby") + click(1000, 300, 400)}};
     auto lobby = [&](const int colour[2]) { return Step{kAliceSaidHello, click(0, colour[0], colour[1]) + play}; };
     // Everyone runs right from the level's start to its exit, where the
     // board shows; Bob first stands and watches the others run away.
     const Step toTheExit = {kLevelRuns, run(500)}, onTheBoard = {kBoardShown, stop(0)};
-    alice.Script({aliceLobby, toTheExit, onTheBoard, {kBoardRanked, shot(500, alice, "board")}});
+    std::vector<Step> aliceSteps = aliceLobby;
+    aliceSteps.insert(aliceSteps.end(), {toTheExit, onTheBoard, {kBoardRanked, shot(500, alice, "board")}});
+    alice.Script(aliceSteps);
     bob.Script({lobby(kGreen),
                 {kLevelRuns, shot(300, bob, "standing")},
                 {kOthersRanAWay, shot(500, bob, "watching") + run(1000)},
@@ -131,6 +143,15 @@ TEST(NetworkPlay, FourCopiesPlayAMatchAndTheSessionOutlivesItsHost)
         going = waitFor(copy->Name() + " to join", [&] { return alice.Logged(joined(copy->Name())); }, deadline,
                         all);
     }
+    // Alice's lobby steps begin as Dave joins; her copy is held for longer
+    // than her clicks take, so that they come to her lobby in one frame, as
+    // they do on a busy machine.
+    if (going)
+        alice.Hold(std::chrono::milliseconds(2500));
+    // Her press counts only with the levels chosen.
+    going = going && waitFor("Alice's choice of both levels and her press of play", [&] {
+        return alice.Logged(kFirstLevelChosen) && alice.Logged(kSecondLevelChosen) && alice.Logged(kPlayPressed);
+    }, deadline, all);
     // Alice leaves once every board has ranked the four and both pictures of
     // a board are taken (Bob's must show his board from before he became
     // the host), and Bob once the second level has started for the other two.
@@ -230,6 +251,8 @@ bool startLobby(Copy& alice, Copy& bob, Copy& carol, std::uint16_t port, Clock::
 // How long a three-copy lobby may take on a busy machine.
 constexpr auto kLobbyLimit = std::chrono::minutes(5);
 const std::string kTickFirstLevel = click(0, 40, 315);
+// The host's press of play, once the level it chose shows in its log.
+const Step kPlayOnceChosen = {kFirstLevelChosen, click(0, 300, 400)};
 const std::string kSeated = "You have seat";
 
 std::string readyLine(const std::string& name) { return name + " is ready."; }
@@ -244,7 +267,7 @@ TEST_P(NetworkLobbyDeparture, ADepartureAfterTheOthersPressedPlayStartsTheMatch)
     const bool killed = GetParam();
     Copy alice("Alice"), bob("Bob"), carol("Carol");
     const std::initializer_list<const Copy*> all = {&alice, &bob, &carol};
-    alice.Script({{joined("Carol"), kTickFirstLevel + click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    alice.Script({{joined("Carol"), kTickFirstLevel}, kPlayOnceChosen, {kLevelRuns, "1000 quit\n"}});
     bob.Script({{joined("Carol"), click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
     carol.Script({});
     const host::testing::ReservedUdpPort port;
@@ -287,7 +310,8 @@ TEST(NetworkLobby, ANewHostPressesPlayAndTheMatchStarts)
     // Bob's all-levels control chooses the first level whether or not
     // Alice's choice reached him.
     bob.Script({{joined("Carol"), click(1000, 300, 400)},
-                {kNewHost, click(1000, 100, 288) + click(1500, 300, 400)},
+                {kNewHost, click(1000, 100, 288)},
+                kPlayOnceChosen,
                 {kLevelRuns, "1000 quit\n"}});
     carol.Script({{kSeated, click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
     const host::testing::ReservedUdpPort port;
@@ -323,7 +347,7 @@ TEST(NetworkLobby, PlayersBeyondTheFourSeatsWaitAndTheFirstTakesTheSeatThatFrees
     const std::string kLevelLoads = "Loading Level";
     Copy alice("Alice"), bob("Bob"), carol("Carol"), dave("Dave"), eve("Eve"), fay("Fay");
     const std::initializer_list<const Copy*> all = {&alice, &bob, &carol, &dave, &eve, &fay};
-    alice.Script({{"\"Fay\" waits for a free seat", kTickFirstLevel + click(500, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
+    alice.Script({{"\"Fay\" waits for a free seat", kTickFirstLevel}, kPlayOnceChosen, {kLevelRuns, "1000 quit\n"}});
     for (Copy* copy : {&bob, &carol})
         copy->Script({{joined("Fay"), click(1000, 300, 400)}, {kLevelRuns, "1000 quit\n"}});
     dave.Script({});
