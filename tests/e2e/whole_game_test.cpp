@@ -311,7 +311,6 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
         for (size_t i = 1; i < scores->size(); ++i)
             EXPECT_GT((*scores)[i], (*scores)[i - 1]) << log;
     }
-    EXPECT_NE(first.back(), second.back()) << log;
 
     // The final scoreboard after the second ending, then both names.
     const size_t final = log.find("GUI: showing CFinalScoreboardScr", secondEnding);
@@ -328,8 +327,17 @@ TEST(WholeGameTwoPlayers, TakingTurnsFromTheIntroToTheEndingAndTheHighScores)
     const int higher = std::max(first.back(), second.back()), lower = std::min(first.back(), second.back());
     ASSERT_GT(rankOf(kName), 0) << table;
     EXPECT_EQ(rankOf(kSecondName), rankOf(kName) + 1) << table;
-    EXPECT_EQ(rankOf(std::to_string(higher)), rankOf(kName)) << table;
-    EXPECT_EQ(rankOf(std::to_string(lower)), rankOf(kSecondName)) << table;
+    // The score at a rank of the table; two equal scores stand at two ranks.
+    const auto scoreAt = [&](int rank) {
+        const std::string key = "string " + std::to_string(rank) + " \"";
+        size_t section = table.find("section highscore");
+        while (section != std::string::npos && table.compare(section, 21, "section highscorename") == 0)
+            section = table.find("section highscore", section + 1);
+        const size_t at = section == std::string::npos ? section : table.find(key, section);
+        return at == std::string::npos ? -1 : std::atoi(table.c_str() + at + key.size());
+    };
+    EXPECT_EQ(scoreAt(rankOf(kName)), higher) << table;
+    EXPECT_EQ(scoreAt(rankOf(kSecondName)), lower) << table;
     EXPECT_EQ(table.find("Player"), std::string::npos) << table;
     const e2e::Shot endingFrame(shots / "ending.bmp"), tableFrame(shots / "highscores.bmp");
     ASSERT_TRUE(endingFrame.valid() && tableFrame.valid());
