@@ -99,6 +99,7 @@ void QMPlay::ResetSlots()
     m_readyWhenSeated = 0;
     m_toldWaiting = false;
     std::memset(m_vacatedAt, 0, sizeof m_vacatedAt);
+    std::memset(m_lastHeldBy, 0, sizeof m_lastHeldBy);
     m_joinedAt.clear();
     m_hostId = m_localId = m_joinedHostId = 0;
     m_localSlot = -1;
@@ -502,6 +503,8 @@ void QMPlay::seatPlayer(i32 slot, DPID id)
 // seated there (until someone else takes it); the others show it without one.
 void QMPlay::unseat(QMPlaySlot& s)
 {
+    if (s.inUse)
+        m_lastHeldBy[&s - m_slots] = s.id;
     clearSeat(s);
     if (!m_host)
         s.colour = -1;
@@ -615,9 +618,13 @@ i32 QMPlay::seatFreeAtJoin(DPID id) const
 void QMPlay::takeOverAsHost()
 {
     const DPID oldHost = hostInOrder();
+    // The old host's seat is left without a colour, also when his departure
+    // vacated it first and a colour table he sent before leaving was read
+    // after that.
     for (QMPlaySlot& s : m_slots)
-        if (oldHost != 0 && s.id == oldHost) {
-            unseat(s);
+        if (oldHost != 0 && (s.id == oldHost || (!s.inUse && m_lastHeldBy[&s - m_slots] == oldHost))) {
+            if (s.inUse)
+                unseat(s);
             s.colour = -1;
         }
     sendToAll(EncodeMessage(SlotAssignment{m_localId, oldHost, -1, 0}), true);

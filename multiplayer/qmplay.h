@@ -113,6 +113,9 @@ private:
     // would have put him, in a seat that was free when he joined.
     u32 m_seatEvents = 0;
     u32 m_vacatedAt[4] = {};
+    // Who last held each seat, for a new host to know the old host's seat
+    // after its departure has already vacated it.
+    DPID m_lastHeldBy[4] = {};
     std::map<DPID, u32> m_joinedAt;
 
     void sendToAll(const std::vector<u8>& message, bool guaranteed);

@@ -134,4 +134,41 @@ TEST_F(SessionOrderTest, ANewHostDropsTheSeatOfAPlayerTheSessionNoLongerHas)
     EXPECT_FALSE(bea.m_slots[2].inUse);
 }
 
+
+// The old host's colour table comes to Bea after his departure, as a copy
+// may read it when the session layer reports a departure before the last
+// words on the link: his seat is vacated first, then the table gives it a
+// colour. When she takes over, his seat has none.
+TEST_F(SessionOrderTest, ANewHostLeavesTheOldHostsSeatWithoutAColourReadAfterHeLeft)
+{
+    host::testing::TestPeer boss(discoveryPort);
+    ASSERT_EQ(boss.host(kApplicationGuid, "Boss"), DP_OK);
+    QMPlay& bea = join("Bea");
+    seat(boss, boss.id, 0);
+    seat(boss, bea.m_localId, 1);
+    ASSERT_TRUE(pumpUntil([&] { return bea.m_localSlot == 1 && bea.m_slots[0].inUse; }));
+    const auto table = EncodeMessage(ColourTable{{1, 0, 0, 0, 0}, {1, -1, -1, -1}});
+    ASSERT_EQ(boss.session->send(boss.id, DPID_ALLPLAYERS, DPSEND_GUARANTEED, table.data(), static_cast<u32>(table.size())),
+              DP_OK);
+    leaveSession(boss);
+    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionHostId() == bea.m_localId && waiting(bea) == 3; }));
+
+    // The table is held back until the departure has been read.
+    DPID from = 0, to = 0;
+    const u8* data = nullptr;
+    u32 size = 0;
+    HRESULT r = DPERR_BUFFERTOOSMALL;
+    while (r == DPERR_BUFFERTOOSMALL)
+        r = bea.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
+    ASSERT_EQ(r, DP_OK);
+    ASSERT_EQ(from, boss.id);
+    const std::vector<u8> held(data, data + size);
+    EXPECT_EQ(readNext(bea), DPSYS_DESTROYPLAYERORGROUP);
+    bea.HandleAppMessage(held.data(), static_cast<u32>(held.size()), boss.id, bea.m_localId);
+    EXPECT_EQ(readNext(bea), DPSYS_HOST);
+    EXPECT_TRUE(bea.m_host);
+    EXPECT_FALSE(bea.m_slots[0].inUse);
+    EXPECT_EQ(bea.m_slots[0].colour, -1);
+}
+
 }  // namespace
