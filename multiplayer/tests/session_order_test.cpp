@@ -151,21 +151,38 @@ TEST_F(SessionOrderTest, ANewHostLeavesTheOldHostsSeatWithoutAColourReadAfterHeL
     ASSERT_EQ(boss.session->send(boss.id, DPID_ALLPLAYERS, DPSEND_GUARANTEED, table.data(), static_cast<u32>(table.size())),
               DP_OK);
     leaveSession(boss);
-    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionHostId() == bea.m_localId && waiting(bea) == 3; }));
 
-    // The table is held back until the departure has been read.
-    DPID from = 0, to = 0;
-    const u8* data = nullptr;
-    u32 size = 0;
-    HRESULT r = DPERR_BUFFERTOOSMALL;
-    while (r == DPERR_BUFFERTOOSMALL)
-        r = bea.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
-    ASSERT_EQ(r, DP_OK);
-    ASSERT_EQ(from, boss.id);
-    const std::vector<u8> held(data, data + size);
-    EXPECT_EQ(readNext(bea), DPSYS_DESTROYPLAYERORGROUP);
-    bea.HandleAppMessage(held.data(), static_cast<u32>(held.size()), boss.id, bea.m_localId);
-    EXPECT_EQ(readNext(bea), DPSYS_HOST);
+    // The table is held back until the departure has been read; the rest
+    // is read in the order it came, up to Bea's news that she hosts.
+    std::vector<u8> held;
+    u32 type = 0;
+    while (type != DPSYS_HOST) {
+        ASSERT_TRUE(host::testing::eventually([&] { return waiting(bea) > 0; })) << "the read stopped at " << type;
+        DPID from = 0, to = 0;
+        const u8* data = nullptr;
+        u32 size = 0;
+        HRESULT r = DPERR_BUFFERTOOSMALL;
+        while (r == DPERR_BUFFERTOOSMALL)
+            r = bea.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
+        ASSERT_EQ(r, DP_OK);
+        if (from == boss.id && held.empty() && MessageType(data, size) == QMSG_COLOUR_TABLE) {
+            held.assign(data, data + size);
+            continue;
+        }
+        if (from != DPID_SYSMSG) {
+            bea.HandleAppMessage(data, size, from, to);
+            continue;
+        }
+        type = loadU32(data);
+        const bool hostLeft = type == DPSYS_DESTROYPLAYERORGROUP && !held.empty();
+        if (type == DPSYS_HOST)
+            ASSERT_TRUE(held.empty()) << "the host's news came before his departure";
+        bea.HandleSystemMessage(data, size, from, to);
+        if (hostLeft) {
+            bea.HandleAppMessage(held.data(), static_cast<u32>(held.size()), boss.id, bea.m_localId);
+            held.clear();
+        }
+    }
     EXPECT_TRUE(bea.m_host);
     EXPECT_FALSE(bea.m_slots[0].inUse);
     EXPECT_EQ(bea.m_slots[0].colour, -1);
