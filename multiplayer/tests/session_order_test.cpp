@@ -8,6 +8,8 @@
 #include "multiplayer/tests/session_testing.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -16,26 +18,46 @@ using session_testing::SessionTest;
 
 constexpr u32 kAppMessage = 0xFFFFFFFFu;
 
-// Reads the copy's next waiting message and hands it on as ReceiveMessages
-// does; the system message's type, or kAppMessage for a player's.
-u32 readNext(QMPlay& s)
-{
+// The copy's next waiting message, as the session gives it.
+struct Received {
     DPID from = 0, to = 0;
+    std::vector<u8> data;
+    bool ok = false;
+};
+
+Received receive(QMPlay& s)
+{
+    Received m;
     const u8* data = nullptr;
     u32 size = 0;
     HRESULT r = DPERR_BUFFERTOOSMALL;
     while (r == DPERR_BUFFERTOOSMALL)
-        r = s.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
+        r = s.Receive(&m.from, &m.to, DPRECEIVE_ALL, &data, &size);
     EXPECT_EQ(r, DP_OK);
-    if (r != DP_OK)
-        return 0;
-    if (from != DPID_SYSMSG) {
-        s.HandleAppMessage(data, size, from, to);
+    m.ok = r == DP_OK;
+    if (m.ok)
+        m.data.assign(data, data + size);
+    return m;
+}
+
+// Hands a message on as ReceiveMessages does; the system message's type,
+// or kAppMessage for a player's.
+u32 handle(QMPlay& s, const Received& m)
+{
+    const u32 size = static_cast<u32>(m.data.size());
+    if (m.from != DPID_SYSMSG) {
+        s.HandleAppMessage(m.data.data(), size, m.from, m.to);
         return kAppMessage;
     }
-    const u32 type = loadU32(data);
-    s.HandleSystemMessage(data, size, from, to);
-    return type;
+    s.HandleSystemMessage(m.data.data(), size, m.from, m.to);
+    return loadU32(m.data.data());
+}
+
+// Reads the copy's next waiting message and hands it on.
+u32 readNext(QMPlay& s)
+{
+    const Received m = receive(s);
+    return m.ok ? handle(s, m) : 0;
 }
 
 u32 waiting(QMPlay& s)
@@ -154,33 +176,26 @@ TEST_F(SessionOrderTest, ANewHostLeavesTheOldHostsSeatWithoutAColourReadAfterHeL
 
     // The table is held back until the departure has been read; the rest
     // is read in the order it came, up to Bea's news that she hosts.
-    std::vector<u8> held;
+    std::optional<Received> held;
     u32 type = 0;
     while (type != DPSYS_HOST) {
         ASSERT_TRUE(host::testing::eventually([&] { return waiting(bea) > 0; })) << "the read stopped at " << type;
-        DPID from = 0, to = 0;
-        const u8* data = nullptr;
-        u32 size = 0;
-        HRESULT r = DPERR_BUFFERTOOSMALL;
-        while (r == DPERR_BUFFERTOOSMALL)
-            r = bea.Receive(&from, &to, DPRECEIVE_ALL, &data, &size);
-        ASSERT_EQ(r, DP_OK);
-        if (from == boss.id && held.empty() && MessageType(data, size) == QMSG_COLOUR_TABLE) {
-            held.assign(data, data + size);
+        const Received m = receive(bea);
+        ASSERT_TRUE(m.ok);
+        if (m.from == boss.id && !held &&
+            MessageType(m.data.data(), static_cast<u32>(m.data.size())) == QMSG_COLOUR_TABLE) {
+            held = m;
             continue;
         }
-        if (from != DPID_SYSMSG) {
-            bea.HandleAppMessage(data, size, from, to);
+        const u32 read = handle(bea, m);
+        if (read == kAppMessage)
             continue;
-        }
-        type = loadU32(data);
-        const bool hostLeft = type == DPSYS_DESTROYPLAYERORGROUP && !held.empty();
+        type = read;
         if (type == DPSYS_HOST)
-            ASSERT_TRUE(held.empty()) << "the host's news came before his departure";
-        bea.HandleSystemMessage(data, size, from, to);
-        if (hostLeft) {
-            bea.HandleAppMessage(held.data(), static_cast<u32>(held.size()), boss.id, bea.m_localId);
-            held.clear();
+            ASSERT_FALSE(held) << "the host's news came before his departure";
+        if (type == DPSYS_DESTROYPLAYERORGROUP && held) {
+            handle(bea, *held);
+            held.reset();
         }
     }
     EXPECT_TRUE(bea.m_host);
