@@ -159,7 +159,7 @@ TEST(LoadedGameRun, AGameSavedInTheBonusRoomReturnsFromItAndGoesOnThroughTheNext
     const std::string inRoom = loading('e', "DiningX");
     const e2e::GameRun saved =
         e2e::playLevel(fs::absolute("game"), "EDiningA",
-                       awaiting(inRoom, {from(route, loading('e', "DiningA")).front()}) + saveAndQuit(300, "PANTRY"),
+                       awaiting(inRoom, {from(route, loading('e', "DiningA")).front()}) + saveAndQuit(214, "PANTRY"),
                        optionsOf(user, {"-EASY"}));
     expectCleanRun(saved, user);
     const std::vector<LevelStart> before = levelStarts(saved.log);
@@ -195,7 +195,7 @@ TEST(LoadedGameRun, AGameSavedInTheDetourReturnsFromItAndGoesOnThroughTheNextWor
     // game is saved as soon as it has loaded.
     const std::string inDetour = loading('e', "icez");
     const e2e::GameRun saved = e2e::playLevel(
-        fs::absolute("game"), "EIceC", awaiting(inDetour, until(route, inDetour)) + saveAndQuit(300, "GUNDECK"),
+        fs::absolute("game"), "EIceC", awaiting(inDetour, until(route, inDetour)) + saveAndQuit(214, "GUNDECK"),
         optionsOf(user, {"-EASY"}));
     expectCleanRun(saved, user);
     const std::vector<LevelStart> before = levelStarts(saved.log);
@@ -210,7 +210,7 @@ TEST(LoadedGameRun, AGameSavedInTheDetourReturnsFromItAndGoesOnThroughTheNextWor
     // tick than the route through a whole game does, Pim throws faster and
     // on until they are gone.
     std::vector<Section> onwards = until(from(route, inDetour), loading('e', "setsb"));
-    onwards[1].steps = press("Right", 700) + taps("Space", 1000, 10501, 500, 80);
+    onwards[1].steps = press("Right", 614) + taps("Space", 914, 10415, 500, 80);
     const e2e::GameRun loaded = e2e::playLevel(
         fs::absolute("game"), "",
         loadLastSaved() + scriptOf(onwards + std::vector<Section>{{loading('e', "setsb"), {{1000, "quit"}}}}),
@@ -240,12 +240,12 @@ TEST(LoadedGameRun, AfterALoadTheTurnComesBackToTheOtherPlayersOwnGame)
 
     std::vector<Section> play = {{showing("CMainMenu"), hold("Down", 300, 350) + hold("Return", 600, 650)},
                                  {showing("CLocalNetScr"), hold("Return", 600, 650)},
-                                 {loading(d, "BridgeA"), rewind(500)},
+                                 {loading(d, "BridgeA"), rewind(400)},
                                  {"**Player2**", {}}};
-    play = play + firstDeck + std::vector<Section>{{foredeck, rewind(500)}, {"**Player1**", {}}};
+    play = play + firstDeck + std::vector<Section>{{foredeck, rewind(400)}, {"**Player1**", {}}};
     play = play + firstDeck + from(until(route, inRoom), foredeck);
     const e2e::GameRun saved =
-        e2e::playLevel(fs::absolute("game"), "", awaiting(inRoom, play) + saveAndQuit(300, "TWO"), optionsOf(user));
+        e2e::playLevel(fs::absolute("game"), "", awaiting(inRoom, play) + saveAndQuit(214, "TWO"), optionsOf(user));
     expectCleanRun(saved, user);
     const std::vector<LevelStart> before = levelStarts(saved.log);
     ASSERT_EQ(levelsOf(before), (std::vector<std::string>{"mbridgea.lvl", "mbridgea.lvl", "mbridgeb.lvl", "mbridgea.lvl",
@@ -258,7 +258,7 @@ TEST(LoadedGameRun, AfterALoadTheTurnComesBackToTheOtherPlayersOwnGame)
     ASSERT_GT(secondLeftWith, 0) << saved.log;
     ASSERT_GT(firstLeftWith, 0) << saved.log;
 
-    const std::vector<Section> afterLoad = {from(route, inRoom).front(), {dining, rewind(500)}, {"**Player2**", {}}};
+    const std::vector<Section> afterLoad = {from(route, inRoom).front(), {dining, rewind(400)}, {"**Player2**", {}}};
     const std::vector<Section> secondGoesOn = {from(route, foredeck).front(), scoreboard(), {dining, {{1000, "quit"}}}};
     const e2e::GameRun loaded = e2e::playLevel(fs::absolute("game"), "",
                                                loadLastSaved() + scriptOf(afterLoad + secondGoesOn), optionsOf(user));

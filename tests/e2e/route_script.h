@@ -1,7 +1,9 @@
 // Building blocks of scripted routes through the game: sections of timed
 // input-script lines, each opened by the log line that starts a level or a
 // screen ("after ..."), so that every level's part is timed from its own
-// start wherever the route reaches it from.
+// start wherever the route reaches it from. A level's part counts from its
+// game loop's start, when its player stands in place, so that how long the
+// level took to load (its base-object files, its stored game) moves nothing.
 #pragma once
 
 #include <algorithm>
@@ -11,8 +13,12 @@
 
 namespace e2e::route {
 
+// The log line that follows a level's loading line once the level is built
+// and its player placed, right before its first tick.
+inline constexpr const char* kPlaced = "***gameloop started***";
+
 struct Step {
-    int at;  // ms from the section's log line
+    int at;  // ms from the section's log line (a level's: from kPlaced)
     std::string what;
 };
 
@@ -64,10 +70,14 @@ struct Section {
     Steps steps;
 };
 
+inline bool isLevelCue(const std::string& cue) { return cue.rfind("Loading Level ", 0) == 0; }
+
 // The script of the sections in turn. Every step of a section must be due
 // before the next section's line comes (the script plays its lines in
 // order); keys still held at the end of a section are let go as the next
-// one begins, so nothing pressed in one level runs on into the next.
+// one begins, so nothing pressed in one level runs on into the next. The
+// steps of a level's section wait on from its loading line for kPlaced and
+// count from there.
 inline std::string scriptOf(const std::vector<Section>& sections)
 {
     std::string script;
@@ -77,6 +87,8 @@ inline std::string scriptOf(const std::vector<Section>& sections)
         for (const std::string& key : held)
             script += "0 keyup " + key + "\n";
         held.clear();
+        if (isLevelCue(section.cue))
+            script += std::string("after ") + kPlaced + "\n";
         Steps steps = section.steps;
         std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
         for (const Step& step : steps) {

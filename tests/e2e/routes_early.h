@@ -10,7 +10,8 @@
 // the first dining room he runs into the star door, plays the pantry
 // against the clock, comes back out of the star door and runs on to the
 // galley; both worlds' scoreboards
-// are passed with Continue, the second one's into the Iceberg.
+// are passed with Continue, the second one's into the Iceberg. A level's
+// steps count from the moment Tobbo stands at its start.
 #pragma once
 
 #include "tests/e2e/route_script.h"
@@ -26,29 +27,30 @@ inline std::vector<route::Section> earlyWorlds(char difficulty)
 {
     using namespace route;
     const char d = difficulty;
-    const Steps run = press("Left Shift", 500) + press("Right", 500);
+    const Steps run = press("Left Shift", 400) + press("Right", 400);
     std::vector<Section> route;
 
     // The first deck: the spring throws him over the first gap; held from
     // before he lands, the jump key takes him over the spikes, and a longer
     // jump over the last gap and the crates behind it.
-    route.push_back({loading(d, "BridgeA"), run + hold("Left Ctrl", 3400, 4200) + hold("Left Ctrl", 4700, 5200)});
+    route.push_back({loading(d, "BridgeA"), run + hold("Left Ctrl", 3300, 4100) + hold("Left Ctrl", 4600, 5100)});
     // The foredeck: the ice cream makes him invincible; the bouncer throws
     // him over the first gap, one jump takes the crates, and the spring and
     // the ice carry him on to the door.
-    route.push_back({loading(d, "BridgeB"), run + hold("Left Ctrl", 7700, 8000)});
+    route.push_back({loading(d, "BridgeB"), run + hold("Left Ctrl", 7600, 7900)});
     route.push_back(scoreboard());
     // The dining room: over the tables and the crabs, into the star door.
-    route.push_back({loading(d, "DiningA"), run + tapsAt("Left Ctrl", {1200, 2200, 3200, 4200})});
+    route.push_back({loading(d, "DiningA"), run + tapsAt("Left Ctrl", {1100, 2100, 3100, 4100})});
     // The pantry: over the spring to its exit before the time runs out.
-    route.push_back({loading(d, "DiningX"), run + tapsAt("Left Ctrl", {1000})});
+    route.push_back(
+        {loading(d, "DiningX"), press("Left Shift", 414) + press("Right", 414) + tapsAt("Left Ctrl", {914})});
     // Back in the dining room at the star door, which leads nowhere now: on
     // to its exit.
     route.push_back({loading(d, "DiningA"), run});
     // The galley: a short jump every 900 ms takes the crates, crabs,
     // spikes and the flooded floor.
     route.push_back({loading(d, "DiningB"),
-                     run + tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7100, 8000, 8900}, 200)});
+                     run + tapsAt("Left Ctrl", {700, 1600, 2500, 3400, 4300, 5200, 6100, 7000, 7900, 8800}, 200)});
     route.push_back(scoreboard());
     return route;
 }

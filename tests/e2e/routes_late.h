@@ -30,27 +30,28 @@ inline route::Steps holdToTheSea(char difficulty)
 {
     using namespace route;
     if (difficulty == 'h')
-        return press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
-               hold("Space", 8734, 8834) + hold("Space", 9534, 9634) + hold("Space", 12564, 12664) +
-               hold("Space", 13364, 13464) + hold("Up", 15234, 15334) + hold("Up", 17064, 17164) +
-               hold("Up", 17974, 18074) + hold("Up", 18894, 18994) + Steps{{21734, "keyup Right"}};
-    return press("Right", 744) + hold("Left Ctrl", 2644, 2944) + hold("Left Ctrl", 5644, 5944) +
-           hold("Space", 8734, 8834) + hold("Space", 12564, 12664) + hold("Up", 14534, 14634) +
-           hold("Up", 16364, 16464) + hold("Up", 17274, 17374) + hold("Up", 18194, 18294) +
-           Steps{{21034, "keyup Right"}};
+        return press("Right", 644) + hold("Left Ctrl", 2544, 2844) + hold("Left Ctrl", 5544, 5844) +
+               hold("Space", 8634, 8734) + hold("Space", 9434, 9534) + hold("Space", 12464, 12564) +
+               hold("Space", 13264, 13364) + hold("Up", 15134, 15234) + hold("Up", 16964, 17064) +
+               hold("Up", 17874, 17974) + hold("Up", 18794, 18894) + Steps{{21634, "keyup Right"}};
+    return press("Right", 644) + hold("Left Ctrl", 2544, 2844) + hold("Left Ctrl", 5544, 5844) +
+           hold("Space", 8634, 8734) + hold("Space", 12464, 12564) + hold("Up", 14434, 14534) +
+           hold("Up", 16264, 16364) + hold("Up", 17174, 17274) + hold("Up", 18094, 18194) +
+           Steps{{20934, "keyup Right"}};
 }
 
 // From the hold's checkpoint flag over the gap to the exit, timed from the
-// moment Pim stands at the flag: back from the sea, or at the start of a
-// turn that resumes there.
-inline route::Steps holdFromTheFlag() { return route::press("Right", 700) + route::hold("Left Ctrl", 1450, 1750); }
+// moment Pim stands at the flag: brought back from the sea, or placed there
+// at the start of a turn that resumes there.
+inline route::Steps holdFromTheFlag() { return route::press("Right", 600) + route::hold("Left Ctrl", 1350, 1650); }
 
-// The hold in one go: when Pim stands at the flag again after his fall.
-inline route::Section theHold(char difficulty)
+// The hold in one go: into the sea, and on from the flag once the fall has
+// brought Pim back there; he waits at the flag for a while first.
+inline std::vector<route::Section> theHold(char difficulty)
 {
-    const int backAtTheFlag = difficulty == 'h' ? 29734 : 29034;
-    return {route::loading(difficulty, "icea"),
-            holdToTheSea(difficulty) + route::later(holdFromTheFlag(), backAtTheFlag)};
+    constexpr int kWaitAtTheFlag = 4862;  // ms from the line of his return
+    return {{route::loading(difficulty, "icea"), holdToTheSea(difficulty)},
+            {"Warping to beginning", route::later(holdFromTheFlag(), kWaitAtTheFlag)}};
 }
 
 // The route past the hold, from the poop deck to the Movie Sets'
@@ -64,38 +65,38 @@ inline std::vector<route::Section> pastTheHold(char difficulty)
 
     // The poop deck: back through the door behind the start, down to the
     // gun deck.
-    route.push_back({loading(d, "icec"), press("Left", 1600)});
+    route.push_back({loading(d, "icec"), press("Left", 1514)});
     // The gun deck: the anvil breaks the clam; jumps over the fish's gap
     // and the cannon, to the door that leads back up.
-    route.push_back({loading(d, "icez"), press("Right", 700) + hold("Left Ctrl", 3800, 4100) +
-                                             hold("Left Ctrl", 6200, 6400) + taps("Space", 1000, 1800, 700, 100) +
-                                             hold("Space", 5000, 5100)});
+    route.push_back({loading(d, "icez"), press("Right", 614) + hold("Left Ctrl", 3714, 4014) +
+                                             hold("Left Ctrl", 6114, 6314) + taps("Space", 914, 1714, 700, 100) +
+                                             hold("Space", 4914, 5014)});
     // The poop deck again, from its second door: the anvil beats crabs,
     // gulls and monkeys on the way to the exit, which ends the Iceberg.
     // On hard they take two anvils each: Pim throws faster and on to the
     // crab at the exit.
     if (d == 'h')
-        route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 10501, 500, 80)});
+        route.push_back({loading(d, "icec"), press("Right", 614) + taps("Space", 914, 10415, 500, 80)});
     else
-        route.push_back({loading(d, "icec"), press("Right", 700) + taps("Space", 1000, 8701, 700, 100)});
+        route.push_back({loading(d, "icec"), press("Right", 614) + taps("Space", 914, 8615, 700, 100)});
     route.push_back(scoreboard());
 
     // Drovel in his parka: the anvil at him, a stomp, then over the crate
     // at the end of his beat to the exit.
-    route.push_back({loading(d, "setsb"), hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) +
-                                              taps("Space", 3300, 14000, 1000, 100) + press("Right", 15000) +
-                                              taps("Left Ctrl", 15100, 18000, 900, 250)});
+    route.push_back({loading(d, "setsb"), hold("Right", 414, 3114) + hold("Left Ctrl", 1314, 1564) +
+                                              taps("Space", 3214, 13914, 1000, 100) + press("Right", 14914) +
+                                              taps("Left Ctrl", 15014, 17914, 900, 250)});
     // The hard levels' bosses take half the damage of the medium ones and
     // twice the stomps and blows; the easy and medium runs have left their
     // levels before these longer fights would end.
     const bool hard = d == 'h';
     // Blorvin: jumps onto his head as he comes.
-    const int blorvin = hard ? 24000 : 12000;
-    route.push_back({loading(d, "setsa"), hold("Right", 500, 4500) + taps("Left Ctrl", 4600, blorvin, 900, 250) +
+    const int blorvin = hard ? 23914 : 11914;
+    route.push_back({loading(d, "setsa"), hold("Right", 414, 4414) + taps("Left Ctrl", 4514, blorvin, 900, 250) +
                                               press("Right", blorvin + 1000)});
     // The director: stomps, whenever he leaps or not.
-    const int director = hard ? 30000 : 28000;
-    route.push_back({loading(d, "setsc"), hold("Right", 500, 3300) + taps("Left Ctrl", 3500, director, 900, 250) +
+    const int director = hard ? 29914 : 27914;
+    route.push_back({loading(d, "setsc"), hold("Right", 414, 3214) + taps("Left Ctrl", 3414, director, 900, 250) +
                                               press("Right", director + 500)});
     // Hobrik: Lummo jumps his charge, runs after him to the arena's wall
     // and strikes him while he is dazed there, then leaves by the left.
@@ -105,25 +106,25 @@ inline std::vector<route::Section> pastTheHold(char difficulty)
     // that Hobrik, back on his feet, charges him to the right (the daze at
     // the left wall is too short for the blows); Lummo jumps that charge
     // too, follows him to the right wall and strikes him there.
-    const Steps hobrik = hold("Left", 3500, 6000) + hold("Left Ctrl", 9700, 10000) + hold("Left Shift", 11900, 12600) +
-                         hold("Right", 11900, 12800) + taps("Space", 12850, 15900, 320, 80);
+    const Steps hobrik = hold("Left", 3414, 5914) + hold("Left Ctrl", 9614, 9914) + hold("Left Shift", 11814, 12514) +
+                         hold("Right", 11814, 12714) + taps("Space", 12764, 15814, 320, 80);
     if (hard)
-        route.push_back({loading(d, "setsd"), hobrik + hold("Left", 16400, 17700) + hold("Left Ctrl", 18550, 18850) +
-                                                  hold("Left", 19720, 21300) + hold("Left Ctrl", 23560, 23860) +
-                                                  hold("Right", 24290, 27500) + taps("Space", 27550, 30600, 320, 80) +
-                                                  press("Left", 31100)});
+        route.push_back({loading(d, "setsd"), hobrik + hold("Left", 16314, 17614) + hold("Left Ctrl", 18464, 18764) +
+                                                  hold("Left", 19634, 21214) + hold("Left Ctrl", 23474, 23774) +
+                                                  hold("Right", 24204, 27414) + taps("Space", 27464, 30514, 320, 80) +
+                                                  press("Left", 31014)});
     else
-        route.push_back({loading(d, "setsd"), hobrik + press("Left", 16400)});
+        route.push_back({loading(d, "setsd"), hobrik + press("Left", 16314)});
     // Mad Drovel in low gravity: Pim walks at him throwing his anvil, which
     // drives him off and strikes him as he goes. On hard Pim throws every
     // 400 ms: Mad Drovel charges Pim between two throws, and the anvil
     // strikes him as he backs off. On hard, here and in the crane's hall,
     // the throws and strikes stop before Pim reaches the exit: any still
     // due then would go on into the next screen.
-    route.push_back({loading(d, "spaceb"), press("Right", 500) + (hard ? taps("Space", 1500, 9001, 400, 80)
-                                                                       : taps("Space", 2500, 11500, 300, 80))});
+    route.push_back({loading(d, "spaceb"), press("Right", 414) + (hard ? taps("Space", 1414, 8915, 400, 80)
+                                                                       : taps("Space", 2414, 11414, 300, 80))});
     // The space crane: struck from right below it on the way to the exit.
-    route.push_back({loading(d, "spacea"), press("Right", 3200) + taps("Space", 3300, hard ? 9300 : 12000, 350, 80)});
+    route.push_back({loading(d, "spacea"), press("Right", 3114) + taps("Space", 3214, hard ? 9214 : 11914, 350, 80)});
     route.push_back(scoreboard());
     return route;
 }
@@ -132,7 +133,7 @@ inline std::vector<route::Section> pastTheHold(char difficulty)
 // and its Continue.
 inline std::vector<route::Section> lateWorlds(char difficulty)
 {
-    return std::vector<route::Section>{theHold(difficulty)} + pastTheHold(difficulty);
+    return theHold(difficulty) + pastTheHold(difficulty);
 }
 
 inline std::string lateWorldsRoute(char difficulty) { return route::scriptOf(lateWorlds(difficulty)); }

@@ -67,7 +67,9 @@ std::string frontEnd(char difficulty, const fs::path& shots)
 std::string withShots(std::string script, char difficulty, const fs::path& shots)
 {
     const std::string bridge = "after " + loading(difficulty, "BridgeA") + "\n";
-    script.insert(script.find(bridge) + bridge.size(), "1500 shot " + (shots / "level.bmp").string() + "\n");
+    const std::string placed = std::string("after ") + kPlaced + "\n";
+    const size_t level = script.find(placed, script.find(bridge)) + placed.size();
+    script.insert(level, "1500 shot " + (shots / "level.bmp").string() + "\n");
     const std::string board = "after " + showing("CScoreboardScr") + "\n";
     const size_t at = script.find(board);
     const size_t line = script.find('\n', script.find("keyup", at));
@@ -224,11 +226,11 @@ std::string twoPlayerScript(const fs::path& shots)
             ->steps = steps;
     };
     replace(early, "DiningB",
-            press("Left Shift", 500) + press("Right", 500) +
-                tapsAt("Left Ctrl", {800, 1700, 2600, 3500, 4400, 5300, 6200, 7400, 8300, 9200}, 200));
-    replace(late, "icec", press("Right", 700) + taps("Space", 1000, 10501, 500, 80));
-    replace(late, "setsb", hold("Right", 500, 3200) + hold("Left Ctrl", 1400, 1650) + taps("Space", 3300, 14000, 1000, 100) +
-                               press("Right", 15000) + taps("Left Ctrl", 15100, 19601, 900, 250));
+            press("Left Shift", 400) + press("Right", 400) +
+                tapsAt("Left Ctrl", {700, 1600, 2500, 3400, 4300, 5200, 6100, 7300, 8200, 9100}, 200));
+    replace(late, "icec", press("Right", 614) + taps("Space", 914, 10415, 500, 80));
+    replace(late, "setsb", hold("Right", 414, 3114) + hold("Left Ctrl", 1314, 1564) + taps("Space", 3214, 13914, 1000, 100) +
+                               press("Right", 14914) + taps("Left Ctrl", 15014, 19515, 900, 250));
 
     const Section toTheSea{loading(d, "icea"), e2e::holdToTheSea(d)}, fromTheFlag{loading(d, "icea"), e2e::holdFromTheFlag()};
     const std::vector<Section> end = theEnd(shots);
@@ -241,7 +243,7 @@ std::string twoPlayerScript(const fs::path& shots)
         std::vector<Section>{{"GUI: showing the movie Intro.smk", hold("Space", 2500, 2550)},
                              {showing("CMainMenu"), hold("Down", 300, 350) + hold("Return", 600, 650)},
                              {showing("CLocalNetScr"), hold("Return", 600, 650)},
-                             {loading(d, "BridgeA"), press("Left Shift", 500) + press("Right", 500)}} +
+                             {loading(d, "BridgeA"), press("Left Shift", 400) + press("Right", 400)}} +
         early + std::vector<Section>{toTheSea} + e2e::earlyWorlds(d) + std::vector<Section>{toTheSea, fromTheFlag} +
         late + std::vector<Section>{end[0], fromTheFlag} + e2e::pastTheHold(d) +
         std::vector<Section>{end[0], end[1], {showing("CHScoreScr"), names}, end[3]};
