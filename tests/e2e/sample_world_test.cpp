@@ -320,11 +320,8 @@ TEST(SampleWorld, TheWorldsCountsAreWhatTheirLevelsHold)
 
 // The panel shows each count, the world's total from levdata.ini and the
 // player's share of it, as one frame of its digit images: no count may pass
-// the last digit. The Bridge and First Class on e, m and h are left out:
-// they still hold 15 and 21 film cans, since fewer move the random turns of
-// the crabs of every later level and the timing of the film cans' dances
-// under the scripted routes of the whole-game runs, which then fail in the
-// galley.
+// the last digit, neither in the built levdata.ini nor in what the built
+// levels of a world hold, on any difficulty or in network play.
 TEST(SampleWorld, EveryWorldsCountsFitThePanelsDigits)
 {
     const std::string shared = dump(kGame / "ingameshared.res").output;
@@ -333,15 +330,17 @@ TEST(SampleWorld, EveryWorldsCountsFitThePanelsDigits)
     const int highest = numberAfter(shared, digits, "frameCount") - 1;
     ASSERT_GE(highest, 1);
     const std::string levdata = dump(kGame / "levdata.ini").output;
+    const std::map<char, std::array<Counts, kWorldSections>> held = heldByWorld();
     for (char letter : {'e', 'm', 'h', 'n'})
         for (int world = 0; world < kWorldSections; ++world) {
-            if (world <= 1 && letter != 'n')
-                continue;
             const std::optional<Counts> counted = sectionOf(levdata, sectionName(letter, world));
             ASSERT_TRUE(counted) << sectionName(letter, world);
-            for (int count : {counted->posters, counted->oskars, counted->filmCans})
-                EXPECT_LE(count, highest) << sectionName(letter, world)
-                                          << " holds more than the panel's digit shows: " << *counted;
+            const auto levels = held.find(letter);
+            const Counts inLevels = levels == held.end() ? Counts{} : levels->second[static_cast<size_t>(world)];
+            for (const auto& [where, counts] : {std::pair{"levdata.ini", *counted}, {"its levels", inLevels}})
+                for (int count : {counts.posters, counts.oskars, counts.filmCans})
+                    EXPECT_LE(count, highest) << sectionName(letter, world) << " in " << where
+                                              << " holds more than the panel's digit shows: " << counts;
         }
 }
 
