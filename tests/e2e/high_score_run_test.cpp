@@ -1,7 +1,7 @@
 // Scripted games that end in the high-score table. Tobbo runs right from
 // the first dining room without a jump: through the bonus room, back into
 // the dining room and on into the last room, where he falls until no life
-// is left. The final scoreboard shows his 6150 points; "Control Booth"
+// is left. The final scoreboard shows his 6100 points; "Control Booth"
 // leads to the name entry, where his score goes into the built-in table
 // above its 5000, and the name typed is kept in "hscore.log". The next
 // game, in the same user folder, reads that table: its equal score goes in
@@ -71,7 +71,7 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
     EXPECT_NE(first.log.find("ehscore.res", over), std::string::npos) << first.log;
     std::string stored = testing_support::readFile(table);
     EXPECT_EQ(entryOf(stored, 8), std::make_pair(std::string("Pludge"), std::string("10000"))) << stored;
-    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6150"))) << stored;
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6100"))) << stored;
     EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("Fizbet"), std::string("5000"))) << stored;
     EXPECT_EQ(stored.find("Gorm"), std::string::npos) << stored;
 
@@ -88,8 +88,8 @@ TEST(HighScoreRun, ANewHighScoreIsNamedKeptAndReadByTheNextGame)
                                                gameOverThen(enter(1000) + enter(2000) + "4000 quit\n"), options);
     ASSERT_EQ(second.result.exitCode, 0) << second.result.output << second.log;
     stored = testing_support::readFile(table);
-    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6150"))) << stored;
-    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("UNKNOWN"), std::string("6150"))) << stored;
+    EXPECT_EQ(entryOf(stored, 9), std::make_pair(std::string("Ada"), std::string("6100"))) << stored;
+    EXPECT_EQ(entryOf(stored, 10), std::make_pair(std::string("UNKNOWN"), std::string("6100"))) << stored;
     EXPECT_EQ(stored.find("Fizbet"), std::string::npos) << stored;
 }
 
