@@ -90,8 +90,31 @@ bool waveReadable(Bytes b)
     return false;
 }
 
+// A Vorbis comment block whose lengths stay within it.
+bool vorbisCommentWhole(Bytes block)
+{
+    std::uint64_t at = 0;
+    const auto skipText = [&] {
+        if (at + 4 > block.size())
+            return false;
+        at += 4 + std::uint64_t{le32(block, at)};
+        return at <= block.size();
+    };
+    if (!skipText() || at + 4 > block.size())
+        return false;
+    const std::uint32_t count = le32(block, at);
+    at += 4;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!skipText())
+            return false;
+    return true;
+}
+
 // A FLAC stream whose first metadata block is a stream information block
 // that the decoder takes, and whose metadata blocks end, whole, in the head.
+// Only blocks the demuxer reads without judging them may follow (padding,
+// application data, a seek table) and Vorbis comments, whose lengths are
+// checked; a picture or a cue sheet is left to the decoder.
 bool flacReadable(Bytes b)
 {
     constexpr std::size_t kStreamInfo = 34;
@@ -103,14 +126,17 @@ bool flacReadable(Bytes b)
     const std::uint32_t bits = ((info[12] & 1u) << 4 | info[13] >> 4) + 1;
     if (minBlock < 16 || maxBlock < minBlock || !rateTaken(rate) || bits < 8 || bits > 24 || bits % 4 != 0)
         return false;
+    enum : std::uint32_t { kStreamInfoBlock, kPadding, kApplication, kSeekTable, kVorbisComment };
     for (std::uint64_t at = 4; at + 4 <= b.size();) {
         const bool last = b[at] & 0x80;
         const std::uint32_t type = b[at] & 0x7F;
-        at += 4 + std::uint64_t{be24(b, at + 1)};
-        if (type == 127 || at > b.size())
+        const std::uint64_t size = be24(b, at + 1);
+        if ((type == kStreamInfoBlock) != (at == 4) || type > kVorbisComment || at + 4 + size > b.size() ||
+            (type == kVorbisComment && !vorbisCommentWhole(b.subspan(at + 4, size))))
             return false;
         if (last)
             return true;
+        at += 4 + size;
     }
     return false;
 }

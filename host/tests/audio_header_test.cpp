@@ -47,6 +47,35 @@ std::string extensibleFormat(const std::string& guidTail)
            le(3, 4) + le(1, 2) + guidTail;
 }
 
+// A FLAC stream of the metadata blocks given, each a type and its bytes, the
+// last marked so.
+std::string flac(const std::vector<std::pair<int, std::string>>& blocks)
+{
+    std::string out = "fLaC";
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& [type, bytes] = blocks[i];
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        out += static_cast<char>(type | (i + 1 == blocks.size() ? 0x80 : 0));
+        out += {static_cast<char>(size >> 16), static_cast<char>(size >> 8), static_cast<char>(size)};
+        out += bytes;
+    }
+    return out;
+}
+
+// Stream information of 16-bit stereo at 22,050 Hz in blocks of 4,096.
+const std::string kStreamInfo = std::string("\x10\x00\x10\x00", 4) + std::string(6, '\0') +
+                                std::string("\x05\x62\x22\xF0", 4) + std::string(20, '\0');
+
+// A Vorbis comment block: the vendor, then the comments.
+std::string comments(const std::string& vendor, const std::vector<std::string>& texts)
+{
+    std::string out = le(static_cast<std::uint32_t>(vendor.size()), 4) + vendor +
+                      le(static_cast<std::uint32_t>(texts.size()), 4);
+    for (const std::string& text : texts)
+        out += le(static_cast<std::uint32_t>(text.size()), 4) + text;
+    return out;
+}
+
 const std::string kPcmGuidTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
 
 // Whether the decoder opens these bytes as a file.
@@ -73,10 +102,16 @@ TEST(AudioHeader, TellsFilesOfEachKindFromTheirHeader)
     }
     testing_support::writeFile(dir / "mono.wav", forge::wavFile(std::vector<std::int16_t>(800, 100), 1, 8000));
     EXPECT_TRUE(host::audioFileHeaderReadable((dir / "mono.wav").string()));
-    const std::string extensible = wave({{"fmt ", extensibleFormat(kPcmGuidTail)}, {"data", std::string(400, 'x')}});
-    EXPECT_TRUE(readable(extensible));
-    std::string why;
-    EXPECT_TRUE(decodes(dir, extensible, &why)) << why;
+    const std::string made[] = {
+        wave({{"fmt ", extensibleFormat(kPcmGuidTail)}, {"data", std::string(400, 'x')}}),
+        flac({{0, kStreamInfo}, {1, std::string(8, '\0')}, {3, std::string(18, '\0')},
+              {4, comments("forge", {"TITLE=Bridge", "TRACKNUMBER=2"})}}),
+    };
+    for (const std::string& bytes : made) {
+        EXPECT_TRUE(readable(bytes)) << bytes.substr(0, 4);
+        std::string why;
+        EXPECT_TRUE(decodes(dir, bytes, &why)) << bytes.substr(0, 4) << ": " << why;
+    }
     EXPECT_FALSE(host::audioFileHeaderReadable((dir / "missing.wav").string()));
 }
 
@@ -106,7 +141,12 @@ TEST(AudioHeader, LeavesWhatItCannotTellToTheDecoder)
         {"a compressed format", wave({{"fmt ", le(0x55, 2) + format16.substr(2)}, {"data", samples}})},
         {"another sub-format", wave({{"fmt ", extensibleFormat(guidOff)}, {"data", samples}})},
         {"false FLAC", "fLaC but not really"},
-        {"FLAC without stream information", "fLaC" + std::string("\x84\x00\x00\x04", 4) + "abcd"},
+        {"FLAC without stream information", flac({{4, comments("forge", {})}})},
+        {"FLAC with stream information twice", flac({{0, kStreamInfo}, {0, kStreamInfo}})},
+        {"FLAC with a picture", flac({{0, kStreamInfo}, {6, std::string(40, '\0')}})},
+        {"FLAC comments past their block", flac({{0, kStreamInfo}, {4, comments("forge", {"A=1"}).substr(0, 16)}})},
+        {"FLAC metadata past the end", flac({{0, kStreamInfo}, {4, comments("forge", {})}}).substr(0, 50)},
+        {"FLAC blocks of 15", flac({{0, std::string("\x00\x0F\x00\x0F", 4) + kStreamInfo.substr(4)}})},
         {"an ID3 tag", "ID3\x04" + std::string(200, '\0')},
         {"an Ogg page alone", "OggS" + std::string(60, '\0')},
     };
