@@ -192,11 +192,19 @@ void followPalette(const FrameDesc& frame)
         paletteRows.follow(frame.palette);
 }
 
+// Where the rows of a moved view are not kept, those from its first changed
+// row on, so many of them, are all the same: the next frame compares its
+// first rows up to there, and the leading rows that stood still come back
+// within a frame or two after a few of them changed.
+constexpr int kLeadingRowsKept = 32;
+
 // The rows first..last of the frame that differ from `shown`, or all of
-// them when what the frame goes into lacks rows of it, `shown` lacks the
-// last frame's, or the whole view moved; each is kept in `shown` as it is
+// them when what the frame goes into lacks rows of it or `shown` lacks the
+// last frame's, or, where the whole view moved, all from the first of the
+// leading rows kept that changed; each is kept in `shown` as it is
 // converted (keepRow), but those of a moved view only where no source gives
-// them back for a repaint. False when no row needs converting.
+// them back for a repaint, but for its leading rows. False when no row
+// needs converting.
 bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 {
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
@@ -210,7 +218,22 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
     if (!whole && frame.change == FrameChange::Held)
         return false;
     const bool moved = frame.change == FrameChange::Moved;
+    auto differs = [&](int y) {
+        return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
+    };
     if (whole || moved || !window.shownKept) {
+        // A moved view may leave its first rows as they were (a heads-up
+        // display across its top): those that `shown` holds are compared,
+        // and the frame is converted from the first that changed.
+        first = 0;
+        if (!whole && !own && moved) {
+            const int lead = window.shownKept ? frame.height : window.shownLead;
+            while (first < lead && !differs(first))
+                ++first;
+            if (first == frame.height)
+                return false;
+        }
         if (whole && !own) {
             window.shown.resize(bytes);
             window.shownBpp = frame.bpp;
@@ -220,14 +243,10 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
         }
         // Not whole, the frame has the size, format and palette of `shown`.
         window.shownKept = own || whole || !moved || !frameSource;
+        window.shownLead = std::min(frame.height, first + kLeadingRowsKept);
         window.frameStale = false;
-        first = 0;
         last = frame.height - 1;
     } else {
-        auto differs = [&](int y) {
-            return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
-                               frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
-        };
         first = 0;
         while (first < frame.height && !differs(first))
             ++first;
@@ -241,10 +260,11 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 }
 
 // Row y of the frame into `shown`, right after it was converted, while its
-// bytes are still in the first-level cache.
+// bytes are still in the first-level cache: all of them, or those of a
+// moved view's leading rows.
 void keepRow(Window& window, const FrameDesc& frame, int y)
 {
-    if (frame.pixels == window.shown.data() || !window.shownKept)
+    if (frame.pixels == window.shown.data() || (!window.shownKept && y >= window.shownLead))
         return;
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
     std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y), frame.pixels + static_cast<size_t>(y) * frame.pitch,
