@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -162,11 +166,48 @@ struct WideningTables {
     }
 };
 
+#if defined(__x86_64__)
+// A channel of `bits` bits (5 or 6) in each 16-bit lane made 8 bits wide,
+// its top bits repeated below it.
+template <int bits>
+inline __m128i widenChannel(__m128i channel)
+{
+    return _mm_or_si128(_mm_slli_epi16(channel, 8 - bits), _mm_srli_epi16(channel, 2 * bits - 8));
+}
+
+// Eight 16-bit pixels widened as widen16 does, with shifts and masks
+// instead of lookups.
+inline void widenEight(const std::uint8_t* source, std::uint32_t* target, bool is555)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i five = _mm_set1_epi16(31);
+    __m128i red, green;
+    if (is555) {
+        red = _mm_and_si128(_mm_srli_epi16(v, 10), five);
+        const __m128i green5 = _mm_and_si128(_mm_srli_epi16(v, 5), five);
+        green = _mm_or_si128(_mm_slli_epi16(green5, 1), _mm_srli_epi16(green5, 4));
+    } else {
+        red = _mm_srli_epi16(v, 11);
+        green = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+    }
+    const __m128i blue = _mm_and_si128(v, five);
+    const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(widenChannel<6>(green), 8), widenChannel<5>(blue));
+    const __m128i red8 = widenChannel<5>(red);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi16(greenBlue, red8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4), _mm_unpackhi_epi16(greenBlue, red8));
+}
+#endif
+
 void convertRow16(const std::uint8_t* source, std::uint32_t* target, int width, bool is555)
 {
     static const WideningTables tables565(false), tables555(true);
     const WideningTables& t = is555 ? tables555 : tables565;
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__x86_64__)
+    for (; x + 8 <= width; x += 8)
+        widenEight(source + 2 * x, target + x, is555);
+#endif
+    for (; x < width; ++x)
         target[x] = t.low[source[2 * x]] | t.high[source[2 * x + 1]];
 }
 
