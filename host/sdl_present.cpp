@@ -233,10 +233,10 @@ void followPalette(const FrameDesc& frame)
         paletteRows.follow(frame.palette);
 }
 
-// Where the rows of a moved view are not kept, those from its first changed
-// row on, so many of them, are all the same: the next frame compares its
-// first rows up to there, and the leading rows that stood still come back
-// within a frame or two after a few of them changed.
+// Where a moved view's rows are not kept, so many from the first that
+// changed are kept all the same: the next frame compares its first rows up
+// to there, and finds again the leading rows that stand still within a
+// frame or two after some of them changed.
 constexpr int kLeadingRowsKept = 32;
 
 // The rows first..last of the frame that differ from `shown`, or all of
