@@ -427,13 +427,13 @@ TEST_F(SlopeGrid, NoCharacterIsHeldOnTheSampleLevelsSlopesButLummoAndPimTurningB
     EXPECT_GE(tried, 300);
 }
 
-// Starting uphill from a standstill anywhere on a ramp: where he is held
-// (on the upper part of a ramp one tile high, or pressed against a step of
-// a ramp rising to the left), he stands on the ground and a jump frees him;
-// Lummo or Pim lifted off just below the upper part hang on its top edge in
-// the air, and letting go drops them back onto the ramp, where a jump frees
-// them. Below the last tile of the longer ramp (it rises to the right)
-// nobody is held.
+// Starting uphill from a standstill anywhere on a ramp, he is held only on
+// the upper part of a ramp one tile high (5 px past its foot and on) or
+// pressed against a step of a ramp rising to the left; below the last tile
+// of the longer ramp (it rises to the right) nobody is held. Where he is
+// held he stands on the ground and a jump frees him; Lummo or Pim lifted
+// off just below the upper part hang on its top edge in the air, and
+// letting go drops them back onto the ramp, where a jump frees them.
 TEST_F(SlopeGrid, AStandstillStartOnASlopeIsHeldOnlyWhereAJumpFreesHim)
 {
     const std::vector<Ramp> ramps = sampleRamps();
@@ -448,7 +448,10 @@ TEST_F(SlopeGrid, AStandstillStartOnASlopeIsHeldOnlyWhereAJumpFreesHim)
                 ++tried;
                 if (outcome.empty())
                     continue;
-                EXPECT_GE(past, length - kTile) << describe(ramp, a) << ": " << outcome;
+                // The ramp's 4 px steps start at its foot: on a ramp rising to
+                // the left, his box rests against one at every fourth pixel.
+                const bool againstAStep = ramp.up < 0 && past % 4 == 1;
+                EXPECT_TRUE(past >= length - kTile + 5 || againstAStep) << describe(ramp, a) << ": " << outcome;
                 const bool inTheAir = outcome.find("in the air") != std::string::npos;
                 if (character == CHARACTER_TOBBO || !inTheAir)
                     EXPECT_TRUE(heldOnTheGroundAndAJumpFreesHim(outcome)) << describe(ramp, a) << ": " << outcome;
