@@ -5,12 +5,14 @@
 // driver, sized as the game snaps it at zoom 1: the frame's size and the
 // menu strip.
 #include "bench/copy_baseline.h"
+#include "host/palette_rows.h"
 #include "host/sdl_present.h"
 #include "platform/startup.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -146,6 +148,26 @@ void presentBesideCopy(benchmark::State& state, int bpp, host::FrameChange chang
     state.SetLabel("the two in turn: ratio = present / copy of the frame");
 }
 
+// The conversion alone of an 8-bit frame's rows into a frame of 0x00RRGGBB
+// pixels, in each way this processor has, beside a copy of the 8-bit frame.
+void paletteRowsBesideCopy(benchmark::State& state, host::PaletteRows::Way way)
+{
+    if (!host::PaletteRows::available(way)) {
+        state.SkipWithError("this processor has no such way");
+        return;
+    }
+    const Frames frames(8);
+    host::PaletteRows rows(way);
+    rows.follow(frames.palette);
+    std::vector<std::uint32_t> target(size_t(kWidth) * kHeight);
+    TimeBesideCopy(state, size_t(kWidth) * kHeight, [&] {
+        for (int y = 0; y < kHeight; ++y)
+            rows.convert(frames.first.data() + size_t(y) * kWidth, target.data() + size_t(y) * kWidth, kWidth);
+        benchmark::DoNotOptimize(target.data());
+    });
+    state.SetLabel("the two in turn: ratio = conversion / copy of the frame");
+}
+
 void copyFrame(benchmark::State& state, int bpp)
 {
     CopyBytesBaseline(state, size_t(kWidth) * kHeight * bpp / 8);
@@ -160,6 +182,9 @@ BENCHMARK_CAPTURE(present, 8 every row changed, 8);
 BENCHMARK_CAPTURE(presentBesideCopy, 8 every row changed, 8);
 BENCHMARK_CAPTURE(presentBesideCopy, 8 view moved, 8, host::FrameChange::Moved);
 BENCHMARK_CAPTURE(presentBesideCopy, 8 held, 8, host::FrameChange::Held);
+BENCHMARK_CAPTURE(paletteRowsBesideCopy, 8 table, host::PaletteRows::Way::Table);
+BENCHMARK_CAPTURE(paletteRowsBesideCopy, 8 table AVX2, host::PaletteRows::Way::TableAvx2);
+BENCHMARK_CAPTURE(paletteRowsBesideCopy, 8 byte planes, host::PaletteRows::Way::BytePlanes);
 BENCHMARK_CAPTURE(copyFrame, 16 (baseline), 16);
 BENCHMARK_CAPTURE(upload, 16 every row changed, 16, true);
 BENCHMARK_CAPTURE(upload, 16 unchanged, 16, false);

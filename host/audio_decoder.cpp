@@ -1,26 +1,12 @@
 #include "host/audio_decoder.h"
 
 #include "host/ffmpeg_error.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "host/ffmpeg_library.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace host {
-
-namespace {
-
-constexpr int kMinRate = 1000;
-constexpr int kMaxRate = 384000;
-
-}  // namespace
 
 AudioDecoder::~AudioDecoder()
 {
@@ -29,11 +15,13 @@ AudioDecoder::~AudioDecoder()
 
 void AudioDecoder::close()
 {
-    swr_free(&resampler_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
+    if (ff_) {  // else nothing was ever opened
+        ff_->swr_free(&resampler_);
+        ff_->avcodec_free_context(&codec_);
+        ff_->avformat_close_input(&format_);
+        ff_->av_packet_free(&packet_);
+        ff_->av_frame_free(&frame_);
+    }
     stream_ = -1;
     resamplerRate_ = 0;
     duration_ = 0;
@@ -45,28 +33,29 @@ void AudioDecoder::close()
 bool AudioDecoder::open(const std::string& path, std::string* error)
 {
     close();
+    if (!ff_ && !(ff_ = ffmpegLibrary(error)))
+        return false;
     // Failures are reported to the caller; the library's own messages would
     // only repeat them on standard error.
-    av_log_set_level(AV_LOG_QUIET);
-    int code = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    ff_->av_log_set_level(AV_LOG_QUIET);
+    int code = ff_->avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     const AVCodec* decoder = nullptr;
     if (code >= 0)
-        code = avformat_find_stream_info(format_, nullptr);
+        code = ff_->avformat_find_stream_info(format_, nullptr);
     if (code >= 0)
-        code = stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+        code = stream_ = ff_->av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (code >= 0) {
-        codec_ = avcodec_alloc_context3(decoder);
-        code = codec_ ? avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) : AVERROR(ENOMEM);
+        codec_ = ff_->avcodec_alloc_context3(decoder);
+        code = codec_ ? ff_->avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar)
+                      : AVERROR(ENOMEM);
     }
-    // A rate no audio file has would make the resampler's filter take
-    // gigabytes.
-    if (code >= 0 && (codec_->sample_rate < kMinRate || codec_->sample_rate > kMaxRate))
+    if (code >= 0 && (codec_->sample_rate < kAudioMinRate || codec_->sample_rate > kAudioMaxRate))
         code = AVERROR_INVALIDDATA;
     if (code >= 0)
-        code = avcodec_open2(codec_, decoder, nullptr);
+        code = ff_->avcodec_open2(codec_, decoder, nullptr);
     if (code >= 0) {
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
+        packet_ = ff_->av_packet_alloc();
+        frame_ = ff_->av_frame_alloc();
         if (!packet_ || !frame_)
             code = AVERROR(ENOMEM);
     }
@@ -86,24 +75,24 @@ bool AudioDecoder::open(const std::string& path, std::string* error)
 bool AudioDecoder::convert(const AVFrame* frame, int rate)
 {
     if (!resampler_ || resamplerRate_ != rate) {
-        swr_free(&resampler_);
+        ff_->swr_free(&resampler_);
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout input;
         if (codec_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&input, codec_->ch_layout.nb_channels);
-        else if (av_channel_layout_copy(&input, &codec_->ch_layout) < 0)
+            ff_->av_channel_layout_default(&input, codec_->ch_layout.nb_channels);
+        else if (ff_->av_channel_layout_copy(&input, &codec_->ch_layout) < 0)
             return false;
-        int code = swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, rate, &input, codec_->sample_fmt,
-                                       codec_->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&input);
-        if (code < 0 || swr_init(resampler_) < 0) {
-            swr_free(&resampler_);
+        int code = ff_->swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
+                                            codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+        ff_->av_channel_layout_uninit(&input);
+        if (code < 0 || ff_->swr_init(resampler_) < 0) {
+            ff_->swr_free(&resampler_);
             return false;
         }
         resamplerRate_ = rate;
     }
     int inputFrames = frame ? frame->nb_samples : 0;
-    int room = swr_get_out_samples(resampler_, inputFrames);
+    int room = ff_->swr_get_out_samples(resampler_, inputFrames);
     if (room <= 0)
         return true;
     size_t keep = pending_.size() - pendingAt_;
@@ -112,8 +101,8 @@ bool AudioDecoder::convert(const AVFrame* frame, int rate)
     pending_.resize(keep + static_cast<size_t>(room) * 2);
     pendingAt_ = 0;
     auto* out = reinterpret_cast<uint8_t*>(pending_.data() + keep);
-    int got = swr_convert(resampler_, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                          inputFrames);
+    int got = ff_->swr_convert(resampler_, &out, room,
+                               frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inputFrames);
     if (got < 0)
         return false;
     pending_.resize(keep + static_cast<size_t>(got) * 2);
@@ -125,10 +114,10 @@ bool AudioDecoder::convert(const AVFrame* frame, int rate)
 bool AudioDecoder::decodeMore(int rate)
 {
     while (!finished_) {
-        int code = avcodec_receive_frame(codec_, frame_);
+        int code = ff_->avcodec_receive_frame(codec_, frame_);
         if (code >= 0) {
             bool ok = convert(frame_, rate);
-            av_frame_unref(frame_);
+            ff_->av_frame_unref(frame_);
             if (!ok)
                 finished_ = true;
             return ok;
@@ -147,15 +136,15 @@ bool AudioDecoder::decodeMore(int rate)
             finished_ = true;  // the decoder wants input it cannot have
             return false;
         }
-        code = av_read_frame(format_, packet_);
+        code = ff_->av_read_frame(format_, packet_);
         if (code < 0) {
             inputDone_ = true;
-            avcodec_send_packet(codec_, nullptr);
+            ff_->avcodec_send_packet(codec_, nullptr);
             continue;
         }
         if (packet_->stream_index == stream_)
-            code = avcodec_send_packet(codec_, packet_);
-        av_packet_unref(packet_);
+            code = ff_->avcodec_send_packet(codec_, packet_);
+        ff_->av_packet_unref(packet_);
         if (code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_INVALIDDATA) {
             finished_ = true;
             return false;

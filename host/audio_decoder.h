@@ -16,6 +16,13 @@ struct AVFrame;
 
 namespace host {
 
+struct FfmpegLibrary;
+
+// The sample rates a file is decoded at: a rate no audio file has would make
+// the resampler's filter take gigabytes.
+constexpr int kAudioMinRate = 1000;
+constexpr int kAudioMaxRate = 384000;
+
 class AudioDecoder {
 public:
     AudioDecoder() = default;
@@ -23,7 +30,8 @@ public:
     AudioDecoder(const AudioDecoder&) = delete;
     AudioDecoder& operator=(const AudioDecoder&) = delete;
 
-    // Opens the file's first audio stream; false with *error on failure.
+    // Opens the file's first audio stream; false with *error on failure,
+    // also when the decoders cannot be loaded.
     bool open(const std::string& path, std::string* error);
     void close();
     // The stream's length in seconds (0 when the file does not say).
@@ -37,6 +45,7 @@ private:
     bool decodeMore(int rate);
     bool convert(const AVFrame* frame, int rate);
 
+    const FfmpegLibrary* ff_ = nullptr;  // loaded at the first open
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwrContext* resampler_ = nullptr;

@@ -2,16 +2,10 @@
 
 #include "host/clock.h"
 #include "host/ffmpeg_error.h"
+#include "host/ffmpeg_library.h"
 #include "host/movie_pixels.h"
 #include "host/paths.h"
 #include "host/posix_file.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-#include <libavutil/pixdesc.h>
-}
 
 #include <utility>
 
@@ -69,10 +63,12 @@ class MovieDecoder {
 public:
     ~MovieDecoder()
     {
-        closeDemuxer();
-        av_frame_free(&current);
-        av_frame_free(&next_);
-        av_packet_free(&packet_);
+        if (ff_) {  // else nothing was made
+            closeDemuxer();
+            ff_->av_frame_free(&current);
+            ff_->av_frame_free(&next_);
+            ff_->av_packet_free(&packet_);
+        }
         if (fd_ >= 0)
             closeFile(fd_);
     }
@@ -93,6 +89,7 @@ private:
     void closeDemuxer();
     bool decodeInto(AVFrame* frame);
 
+    const FfmpegLibrary* ff_ = nullptr;
     int fd_ = -1;
     AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
@@ -112,33 +109,34 @@ int MovieDecoder::openDemuxer()
     if (seekFile(fd_, 0, SeekFrom::Start, &error) < 0)
         return AVERROR(error ? error : EIO);
     constexpr int kBufferSize = 32768;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
+    auto* buffer = static_cast<std::uint8_t*>(ff_->av_malloc(kBufferSize));
     if (buffer)
-        io_ = avio_alloc_context(buffer, kBufferSize, 0, &fd_, readPacket, nullptr, seekPacket);
+        io_ = ff_->avio_alloc_context(buffer, kBufferSize, 0, &fd_, readPacket, nullptr, seekPacket);
     if (!io_) {
-        av_free(buffer);
+        ff_->av_free(buffer);
         return AVERROR(ENOMEM);
     }
-    format_ = avformat_alloc_context();
+    format_ = ff_->avformat_alloc_context();
     if (!format_)
         return AVERROR(ENOMEM);
     format_->pb = io_;
     format_->io_open = refuseNestedOpen;
     // Nested demuxers get no protocol either: no protocol has this name.
-    format_->protocol_whitelist = av_strdup("none");
-    int code = avformat_open_input(&format_, "", nullptr, nullptr);  // frees format_ on failure
+    format_->protocol_whitelist = ff_->av_strdup("none");
+    int code = ff_->avformat_open_input(&format_, "", nullptr, nullptr);  // frees format_ on failure
     if (code >= 0)
-        code = avformat_find_stream_info(format_, nullptr);
+        code = ff_->avformat_find_stream_info(format_, nullptr);
     const AVCodec* decoder = nullptr;
     if (code >= 0)
-        code = stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        code = stream_ = ff_->av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (code >= 0) {
-        codec_ = avcodec_alloc_context3(decoder);
-        code = codec_ ? avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar) : AVERROR(ENOMEM);
+        codec_ = ff_->avcodec_alloc_context3(decoder);
+        code = codec_ ? ff_->avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar)
+                      : AVERROR(ENOMEM);
     }
     if (code >= 0) {
         codec_->max_pixels = kMaxFramePixels;
-        code = avcodec_open2(codec_, decoder, nullptr);
+        code = ff_->avcodec_open2(codec_, decoder, nullptr);
     }
     drained_ = false;
     return code;
@@ -146,20 +144,20 @@ int MovieDecoder::openDemuxer()
 
 void MovieDecoder::closeDemuxer()
 {
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    ff_->avcodec_free_context(&codec_);
+    ff_->avformat_close_input(&format_);
     if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
+        ff_->av_freep(&io_->buffer);
+        ff_->avio_context_free(&io_);
     }
     stream_ = -1;
 }
 
 bool MovieDecoder::decodeInto(AVFrame* frame)
 {
-    av_frame_unref(frame);
+    ff_->av_frame_unref(frame);
     for (;;) {
-        int code = avcodec_receive_frame(codec_, frame);
+        int code = ff_->avcodec_receive_frame(codec_, frame);
         if (code >= 0)
             return true;
         if (code == AVERROR_EOF || drained_)
@@ -167,15 +165,15 @@ bool MovieDecoder::decodeInto(AVFrame* frame)
         // The decoder wants input (or dropped a damaged frame): feed it the
         // stream's next packet that it takes. Packets it refuses are skipped.
         for (;;) {
-            code = av_read_frame(format_, packet_);
+            code = ff_->av_read_frame(format_, packet_);
             if (code < 0) {
-                avcodec_send_packet(codec_, nullptr);
+                ff_->avcodec_send_packet(codec_, nullptr);
                 drained_ = true;
                 break;
             }
             bool ours = packet_->stream_index == stream_;
-            code = ours ? avcodec_send_packet(codec_, packet_) : -1;
-            av_packet_unref(packet_);
+            code = ours ? ff_->avcodec_send_packet(codec_, packet_) : -1;
+            ff_->av_packet_unref(packet_);
             if (ours && code >= 0)
                 break;
         }
@@ -192,10 +190,13 @@ bool MovieDecoder::open(const std::string& path, std::string* error)
     std::string found = findPath(path);
     if (found.empty() || (fd_ = openForReading(found)) < 0)
         return fail("file not found");
-    av_log_set_level(AV_LOG_QUIET);  // failures are reported to the caller
-    packet_ = av_packet_alloc();
-    current = av_frame_alloc();
-    next_ = av_frame_alloc();
+    std::string unloaded;
+    if (!(ff_ = ffmpegLibrary(&unloaded)))
+        return fail(unloaded);
+    ff_->av_log_set_level(AV_LOG_QUIET);  // failures are reported to the caller
+    packet_ = ff_->av_packet_alloc();
+    current = ff_->av_frame_alloc();
+    next_ = ff_->av_frame_alloc();
     if (!packet_ || !current || !next_)
         return fail("out of memory");
     int code = openDemuxer();
@@ -209,9 +210,9 @@ bool MovieDecoder::open(const std::string& path, std::string* error)
         // The container does not say: count the stream's packets, then read
         // again from the start.
         std::uint64_t counted = 0;
-        while (av_read_frame(format_, packet_) >= 0) {
+        while (ff_->av_read_frame(format_, packet_) >= 0) {
             counted += packet_->stream_index == stream_;
-            av_packet_unref(packet_);
+            ff_->av_packet_unref(packet_);
         }
         frameCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(counted, UINT32_MAX));
         if ((code = openDemuxer()) < 0)
@@ -226,7 +227,7 @@ bool MovieDecoder::open(const std::string& path, std::string* error)
     if (!decodeInto(current))
         return fail("no frame can be decoded");
     if (!movieFormatConvertible(current->format)) {
-        const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(current->format));
+        const char* name = ff_->av_get_pix_fmt_name(static_cast<AVPixelFormat>(current->format));
         return fail(std::string("its pixel format ") + (name ? name : "?") + " cannot be shown");
     }
     if (frameCount == 0)

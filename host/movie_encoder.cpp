@@ -1,10 +1,6 @@
 #include "host/movie_encoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/pixdesc.h>
-}
+#include "host/ffmpeg_library.h"
 
 #include <cstring>
 #include <map>
@@ -108,15 +104,16 @@ bool fill(AVFrame* frame, const std::vector<std::uint32_t>& pixels, const std::m
     }
 }
 
-bool encodeAndWrite(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet, AVFrame* frame)
+bool encodeAndWrite(const FfmpegLibrary* ff, AVCodecContext* codec, AVFormatContext* format, AVStream* stream,
+                    AVPacket* packet, AVFrame* frame)
 {
-    if (avcodec_send_frame(codec, frame) < 0)
+    if (ff->avcodec_send_frame(codec, frame) < 0)
         return false;
     int code;
-    while ((code = avcodec_receive_packet(codec, packet)) >= 0) {
-        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+    while ((code = ff->avcodec_receive_packet(codec, packet)) >= 0) {
+        ff->av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(format, packet) < 0)
+        if (ff->av_interleaved_write_frame(format, packet) < 0)
             return false;
     }
     return code == AVERROR(EAGAIN) || code == AVERROR_EOF;
@@ -132,8 +129,12 @@ bool writeMovie(const std::string& path, const MovieEncoding& encoding, int widt
             *error = why;
         return false;
     };
-    const AVCodec* encoder = avcodec_find_encoder_by_name(encoding.codec.c_str());
-    AVPixelFormat pixelFormat = av_get_pix_fmt(encoding.pixelFormat.c_str());
+    std::string unloaded;
+    const FfmpegLibrary* ff = ffmpegLibrary(&unloaded);
+    if (!ff)
+        return fail(unloaded);
+    const AVCodec* encoder = ff->avcodec_find_encoder_by_name(encoding.codec.c_str());
+    AVPixelFormat pixelFormat = ff->av_get_pix_fmt(encoding.pixelFormat.c_str());
     if (!encoder || pixelFormat == AV_PIX_FMT_NONE || width <= 0 || height <= 0 || frames <= 0 ||
         encoding.framesPerSecond <= 0)
         return fail("no encoder " + encoding.codec + " for " + encoding.pixelFormat);
@@ -154,12 +155,12 @@ bool writeMovie(const std::string& path, const MovieEncoding& encoding, int widt
     }
 
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, encoding.container.c_str(), path.c_str()) < 0)
+    if (ff->avformat_alloc_output_context2(&format, nullptr, encoding.container.c_str(), path.c_str()) < 0)
         return fail("no container " + encoding.container);
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    AVCodecContext* codec = avcodec_alloc_context3(encoder);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    AVStream* stream = ff->avformat_new_stream(format, nullptr);
+    AVCodecContext* codec = ff->avcodec_alloc_context3(encoder);
+    AVPacket* packet = ff->av_packet_alloc();
+    AVFrame* frame = ff->av_frame_alloc();
     bool ok = stream && codec && packet && frame;
     if (ok) {
         codec->width = width;
@@ -173,14 +174,16 @@ bool writeMovie(const std::string& path, const MovieEncoding& encoding, int widt
         codec->global_quality = FF_QP2LAMBDA * 3;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(codec, encoder, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
+        ok = ff->avcodec_open2(codec, encoder, nullptr) >= 0 &&
+             ff->avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
         if (!ok && error)
             *error = "the encoder " + encoding.codec + " refuses " + encoding.pixelFormat;
     }
     if (ok) {
         stream->time_base = codec->time_base;
         stream->avg_frame_rate = codec->framerate;
-        ok = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
+        ok = ff->avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+             ff->avformat_write_header(format, nullptr) >= 0;
         if (!ok && error)
             *error = "cannot write " + path;
     }
@@ -188,10 +191,10 @@ bool writeMovie(const std::string& path, const MovieEncoding& encoding, int widt
         frame->format = pixelFormat;
         frame->width = width;
         frame->height = height;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
+        ok = ff->av_frame_get_buffer(frame, 0) >= 0;
     }
     for (int i = 0; ok && i < frames; ++i) {
-        ok = av_frame_make_writable(frame) >= 0;
+        ok = ff->av_frame_make_writable(frame) >= 0;
         draw(i, pixels);
         if (ok && !fill(frame, pixels, palette)) {
             ok = false;
@@ -200,20 +203,20 @@ bool writeMovie(const std::string& path, const MovieEncoding& encoding, int widt
         }
         frame->pts = i;
         frame->quality = codec->global_quality;
-        if (ok && !encodeAndWrite(codec, format, stream, packet, frame)) {
+        if (ok && !encodeAndWrite(ff, codec, format, stream, packet, frame)) {
             ok = false;
             if (error)
                 *error = "cannot encode frame " + std::to_string(i);
         }
     }
     if (ok)
-        ok = encodeAndWrite(codec, format, stream, packet, nullptr) && av_write_trailer(format) >= 0;
+        ok = encodeAndWrite(ff, codec, format, stream, packet, nullptr) && ff->av_write_trailer(format) >= 0;
     if (format->pb)
-        avio_closep(&format->pb);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_free_context(format);
+        ff->avio_closep(&format->pb);
+    ff->av_frame_free(&frame);
+    ff->av_packet_free(&packet);
+    ff->avcodec_free_context(&codec);
+    ff->avformat_free_context(format);
     if (!ok && error && error->empty())
         *error = "cannot write " + path;
     return ok;

@@ -1,9 +1,6 @@
 #include "host/movie_pixels.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-}
+#include "host/ffmpeg_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +30,10 @@ bool eightBitComponent(const AVComponentDescriptor& c)
 Layout describe(int pixelFormat)
 {
     Layout layout;
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(pixelFormat));
+    const FfmpegLibrary* ff = ffmpegLibrary();
+    if (!ff)
+        return layout;
+    const AVPixFmtDescriptor* d = ff->av_pix_fmt_desc_get(static_cast<AVPixelFormat>(pixelFormat));
     if (!d || (d->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_FLOAT)))
         return layout;
     if (d->flags & AV_PIX_FMT_FLAG_PAL) {

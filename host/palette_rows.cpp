@@ -47,27 +47,26 @@ void PaletteRows::follow(const std::uint32_t* palette)
 #if defined(__x86_64__)
 namespace {
 
-// The colour of index k of the eight in `indices` (little-endian), in the
-// low lane of a register.
-inline __m128i colourOf(const std::uint32_t* palette, std::uint64_t indices, int k)
+// The colours of the four indices in `indices` (little-endian), in order.
+// Each half of the eight indices is taken apart alone: its first two are
+// the low and the second byte of a register, which the processor reads as
+// they are, where each index shifted down out of all eight costs two steps
+// more, and the steps, not the table's loads, bound these loops.
+inline __m128i fourColours(const std::uint32_t* palette, std::uint32_t indices)
 {
-    return _mm_cvtsi32_si128(static_cast<int>(palette[(indices >> (8 * k)) & 0xFF]));
+    return _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(palette[indices & 0xFF])),
+                           _mm_cvtsi32_si128(static_cast<int>(palette[(indices >> 8) & 0xFF]))),
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(palette[(indices >> 16) & 0xFF])),
+                           _mm_cvtsi32_si128(static_cast<int>(palette[indices >> 24]))));
 }
 
-// The colours of indices k..k+3 of the eight, in order.
-inline __m128i fourColours(const std::uint32_t* palette, std::uint64_t indices, int k)
+__attribute__((target("avx2"))) inline __m128i fourColoursAvx2(const std::uint32_t* palette, std::uint32_t indices)
 {
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(colourOf(palette, indices, k), colourOf(palette, indices, k + 1)),
-                              _mm_unpacklo_epi32(colourOf(palette, indices, k + 2), colourOf(palette, indices, k + 3)));
-}
-
-__attribute__((target("avx2"))) inline __m128i fourColoursAvx2(const std::uint32_t* palette, std::uint64_t indices,
-                                                                int k)
-{
-    __m128i four = colourOf(palette, indices, k);
-    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 8)) & 0xFF]), 1);
-    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 16)) & 0xFF]), 2);
-    return _mm_insert_epi32(four, static_cast<int>(palette[(indices >> (8 * k + 24)) & 0xFF]), 3);
+    __m128i four = _mm_cvtsi32_si128(static_cast<int>(palette[indices & 0xFF]));
+    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> 8) & 0xFF]), 1);
+    four = _mm_insert_epi32(four, static_cast<int>(palette[(indices >> 16) & 0xFF]), 2);
+    return _mm_insert_epi32(four, static_cast<int>(palette[indices >> 24]), 3);
 }
 
 }  // namespace
@@ -80,8 +79,9 @@ void PaletteRows::convertByTable(const std::uint8_t* source, std::uint32_t* targ
     for (; x + 8 <= width; x += 8) {
         std::uint64_t indices;
         std::memcpy(&indices, source + x, 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), fourColours(palette_, indices, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x + 4), fourColours(palette_, indices, 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), fourColours(palette_, static_cast<std::uint32_t>(indices)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x + 4),
+                         fourColours(palette_, static_cast<std::uint32_t>(indices >> 32)));
     }
     convertEach(source, target, x, width);
 }
@@ -97,7 +97,8 @@ __attribute__((target("avx2"))) void PaletteRows::convertByTableAvx2(const std::
         std::uint64_t indices;
         std::memcpy(&indices, source + x, 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x),
-                            _mm256_set_m128i(fourColoursAvx2(palette_, indices, 4), fourColoursAvx2(palette_, indices, 0)));
+                            _mm256_set_m128i(fourColoursAvx2(palette_, static_cast<std::uint32_t>(indices >> 32)),
+                                             fourColoursAvx2(palette_, static_cast<std::uint32_t>(indices))));
     }
     convertEach(source, target, x, width);
 }

@@ -1,6 +1,7 @@
 #include "host/ripped_cd.h"
 
 #include "host/audio_decoder.h"
+#include "host/audio_header.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,14 +97,16 @@ bool RippedCd::open()
     for (Track& track : tracks)
         std::sort(track.files.begin(), track.files.end());
     // The disc ends at the last track that decodes; the others are opened
-    // only when first asked about.
+    // only when first asked about. A last file whose header says it is
+    // audio the decoder reads ends the disc unopened, so that a start-up
+    // need not load the decoder; it is opened, as any other, when asked about.
     while (!tracks.empty()) {
         Track& last = tracks.back();
-        while (!last.known()) {
+        while (!last.known() && !audioFileHeaderReadable(last.files.front())) {
             const std::string file = last.files.front();
             learnTrack(last, file, probeTrack(file));
         }
-        if (!last.path.empty())
+        if (!last.known() || !last.path.empty())
             break;
         tracks.pop_back();
     }

@@ -3,7 +3,8 @@
 // format FFmpeg reads) in one folder. The highest track number found is the
 // disc's track count; a number without a file, or whose file does not decode,
 // is a data track. No track files means no drive. A file is opened to learn
-// its length, or whether it decodes, only when first asked about it.
+// its length, or whether it decodes, only when first asked about it; the
+// last track's file, which ends the disc, only when its header cannot tell.
 //
 // Playing decodes the track on a thread of the device into a short buffer of
 // 16-bit stereo at the output rate, which mix() adds into the sound output.

@@ -27,6 +27,7 @@ struct Window {
     bool frameStale = true;                // what the frame goes into lacks rows of `shown`
     std::vector<std::uint8_t> shown;       // the last frame's rows, packed
     bool shownKept = false;                // `shown` holds them (a moving view's are not kept)
+    int shownLead = 0;                     // else how many of its first rows it holds
     std::uint32_t shownPalette[256] = {};  // and the palette of an 8-bit frame
     int shownBpp = 8;
     std::uint32_t shownFormat16 = 0x565;

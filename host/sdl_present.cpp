@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -162,11 +166,48 @@ struct WideningTables {
     }
 };
 
+#if defined(__x86_64__)
+// A channel of `bits` bits (5 or 6) in each 16-bit lane made 8 bits wide,
+// its top bits repeated below it.
+template <int bits>
+inline __m128i widenChannel(__m128i channel)
+{
+    return _mm_or_si128(_mm_slli_epi16(channel, 8 - bits), _mm_srli_epi16(channel, 2 * bits - 8));
+}
+
+// Eight 16-bit pixels widened as widen16 does, with shifts and masks
+// instead of lookups.
+inline void widenEight(const std::uint8_t* source, std::uint32_t* target, bool is555)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i five = _mm_set1_epi16(31);
+    __m128i red, green;
+    if (is555) {
+        red = _mm_and_si128(_mm_srli_epi16(v, 10), five);
+        const __m128i green5 = _mm_and_si128(_mm_srli_epi16(v, 5), five);
+        green = _mm_or_si128(_mm_slli_epi16(green5, 1), _mm_srli_epi16(green5, 4));
+    } else {
+        red = _mm_srli_epi16(v, 11);
+        green = _mm_and_si128(_mm_srli_epi16(v, 5), _mm_set1_epi16(63));
+    }
+    const __m128i blue = _mm_and_si128(v, five);
+    const __m128i greenBlue = _mm_or_si128(_mm_slli_epi16(widenChannel<6>(green), 8), widenChannel<5>(blue));
+    const __m128i red8 = widenChannel<5>(red);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi16(greenBlue, red8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4), _mm_unpackhi_epi16(greenBlue, red8));
+}
+#endif
+
 void convertRow16(const std::uint8_t* source, std::uint32_t* target, int width, bool is555)
 {
     static const WideningTables tables565(false), tables555(true);
     const WideningTables& t = is555 ? tables555 : tables565;
-    for (int x = 0; x < width; ++x)
+    int x = 0;
+#if defined(__x86_64__)
+    for (; x + 8 <= width; x += 8)
+        widenEight(source + 2 * x, target + x, is555);
+#endif
+    for (; x < width; ++x)
         target[x] = t.low[source[2 * x]] | t.high[source[2 * x + 1]];
 }
 
@@ -192,11 +233,19 @@ void followPalette(const FrameDesc& frame)
         paletteRows.follow(frame.palette);
 }
 
+// Where a moved view's rows are not kept, so many from the first that
+// changed are kept all the same: the next frame compares its first rows up
+// to there, and finds again the leading rows that stand still within a
+// frame or two after some of them changed.
+constexpr int kLeadingRowsKept = 32;
+
 // The rows first..last of the frame that differ from `shown`, or all of
-// them when what the frame goes into lacks rows of it, `shown` lacks the
-// last frame's, or the whole view moved; each is kept in `shown` as it is
+// them when what the frame goes into lacks rows of it or `shown` lacks the
+// last frame's, or, where the whole view moved, all from the first of the
+// leading rows kept that changed; each is kept in `shown` as it is
 // converted (keepRow), but those of a moved view only where no source gives
-// them back for a repaint. False when no row needs converting.
+// them back for a repaint, but for its leading rows. False when no row
+// needs converting.
 bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 {
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
@@ -210,7 +259,22 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
     if (!whole && frame.change == FrameChange::Held)
         return false;
     const bool moved = frame.change == FrameChange::Moved;
+    auto differs = [&](int y) {
+        return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
+                           frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
+    };
     if (whole || moved || !window.shownKept) {
+        // A moved view may leave its first rows as they were (a heads-up
+        // display across its top): those that `shown` holds are compared,
+        // and the frame is converted from the first that changed.
+        first = 0;
+        if (!whole && !own && moved) {
+            const int lead = window.shownKept ? frame.height : window.shownLead;
+            while (first < lead && !differs(first))
+                ++first;
+            if (first == frame.height)
+                return false;
+        }
         if (whole && !own) {
             window.shown.resize(bytes);
             window.shownBpp = frame.bpp;
@@ -220,14 +284,10 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
         }
         // Not whole, the frame has the size, format and palette of `shown`.
         window.shownKept = own || whole || !moved || !frameSource;
+        window.shownLead = std::min(frame.height, first + kLeadingRowsKept);
         window.frameStale = false;
-        first = 0;
         last = frame.height - 1;
     } else {
-        auto differs = [&](int y) {
-            return std::memcmp(window.shown.data() + rowBytes * static_cast<size_t>(y),
-                               frame.pixels + static_cast<size_t>(y) * frame.pitch, rowBytes) != 0;
-        };
         first = 0;
         while (first < frame.height && !differs(first))
             ++first;
@@ -241,10 +301,11 @@ bool changedRows(Window& window, const FrameDesc& frame, int& first, int& last)
 }
 
 // Row y of the frame into `shown`, right after it was converted, while its
-// bytes are still in the first-level cache.
+// bytes are still in the first-level cache: all of them, or those of a
+// moved view's leading rows.
 void keepRow(Window& window, const FrameDesc& frame, int y)
 {
-    if (frame.pixels == window.shown.data() || !window.shownKept)
+    if (frame.pixels == window.shown.data() || (!window.shownKept && y >= window.shownLead))
         return;
     const size_t rowBytes = static_cast<size_t>(frame.width) * (frame.bpp / 8);
     std::memcpy(window.shown.data() + rowBytes * static_cast<size_t>(y), frame.pixels + static_cast<size_t>(y) * frame.pitch,

@@ -309,6 +309,17 @@ WinRect workArea()
     return WinRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
 }
 
+WinRect workAreaFor(void* handle)
+{
+    WinRect area = workArea();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (handle && SDL_GetWindowBordersSize(asWindow(handle)->sdl, &top, &left, &bottom, &right) == 0) {
+        area.right -= left + right;
+        area.bottom -= top + bottom;
+    }
+    return area;
+}
+
 int screenBpp()
 {
     SDL_DisplayMode mode{};

@@ -42,6 +42,9 @@ WinRect windowRect(void* window);
 void setWindowRect(void* window, const WinRect& outer);
 void setMinimumSize(void* window, int width, int height);
 WinRect workArea();
+// The part of the work area where a window's place (windowRect's) keeps
+// the whole window, its manager's borders too, on the screen.
+WinRect workAreaFor(void* window);
 int screenBpp();
 
 // The full-screen modes offered over the desktop's full screen: the

@@ -22,6 +22,17 @@ bool gameSizeKnown()
     return vidGameWidth > 0 && vidGameHeight > 0;
 }
 
+// Moves a window over the work area's right or bottom edge back inside it,
+// never past its left or top edge: a window manager places a new window for
+// its first, small size, often in the middle of the screen, and a stored
+// place may lie on a screen that is no longer there.
+void keepInside(host::WinRect& rect, const host::WinRect& area)
+{
+    const int dx = std::max(0, std::min(rect.right - area.right, rect.left - area.left));
+    const int dy = std::max(0, std::min(rect.bottom - area.bottom, rect.top - area.top));
+    rect = host::WinRect{rect.left - dx, rect.top - dy, rect.right - dx, rect.bottom - dy};
+}
+
 // The zoom of the stored preset for the game size (the last match wins).
 void presetZoom(u32& zoomX, u32& zoomY)
 {
@@ -135,6 +146,7 @@ void winSnapWindowSize()
     host::WinRect rect = host::windowRect(winMainWnd);
     rect.right = rect.left + static_cast<int>(zoomX * vidGameWidth) + winFrameWidth;
     rect.bottom = rect.top + static_cast<int>(zoomY * vidGameHeight) + winFrameHeight;
+    keepInside(rect, host::workAreaFor(winMainWnd));
     host::setWindowRect(winMainWnd, rect);
 }
 

@@ -21,6 +21,7 @@
 #include "bench/copy_baseline.h"
 #include "bench/inflate_only.h"
 #include "engine/display.h"
+#include "engine/layer_renderer.h"
 #include "engine/level_data.h"
 #include "engine/loader_hooks.h"
 #include "engine/sprite_queue.h"
@@ -30,9 +31,12 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/render_viewport.h"
+#include "host/sdl_present.h"
 #include "platform/input.h"
 #include "platform/startup.h"
 #include "platform/video.h"
+#include "platform/video_internal.h"
+#include "platform/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -126,6 +131,103 @@ void heldFrameBesideCopy(benchmark::State& state, u8 bpp)
 void copyFrame(benchmark::State& state, u8 bpp)
 {
     CopyBytesBaseline(state, size_t(vidGameWidth) * vidGameHeight * bpp / 8);
+}
+
+// Two frames of play that follow one another while the view moves, as the
+// game draws them: a copy of the game (a child) plays on from the measured
+// frame to the first whose view moved, within a second, so that the game
+// measured stays as it was; they come back in memory shared with it.
+struct MovedFrames {
+    static constexpr size_t kBytes = size_t{kMaxViewWidth} * kMaxViewHeight * 2;
+    bool made;
+    u32 width, height, bpp;
+    u8 pixels[2][kBytes];
+};
+
+// The back buffer's frame, drawn as the game loop draws it, into `to`,
+// packed; false when the back buffer cannot be locked.
+bool keepFrame(u8* to)
+{
+    if (!BeginFrame(0))
+        return false;
+    RenderViewport(0);
+    const size_t rowBytes = size_t{vidGameWidth} * vidBitsPerPixel / 8;
+    for (u32 y = 0; y < vidGameHeight; ++y)
+        std::memcpy(to + rowBytes * y, vidPixels + static_cast<ptrdiff_t>(y) * vidPitch, rowBytes);
+    EndFrame();
+    return true;
+}
+
+bool drawMovedFrames(MovedFrames& out)
+{
+    if (!keepFrame(out.pixels[0]))
+        return false;
+    const i32 cameraX = LocalPlayer.CameraX >> 16, cameraY = LocalPlayer.CameraY >> 16;
+    for (int tick = 0; tick < 70; ++tick) {
+        CatchUpTick = 0;
+        rndSeed(++GameTicks);
+        GameTick();
+        if ((LocalPlayer.CameraX >> 16) != cameraX || (LocalPlayer.CameraY >> 16) != cameraY) {
+            out.width = vidGameWidth;
+            out.height = vidGameHeight;
+            out.bpp = vidBitsPerPixel;
+            return keepFrame(out.pixels[1]);
+        }
+    }
+    return false;
+}
+
+MovedFrames* makeMovedFrames()
+{
+    void* shared = mmap(nullptr, sizeof(MovedFrames), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return nullptr;
+    auto* frames = static_cast<MovedFrames*>(shared);
+    frames->made = false;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        frames->made = drawMovedFrames(*frames);
+        _exit(0);
+    }
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return frames;
+}
+
+// The two frames presented in turn into the game's window, each told that
+// the view moved, as the game presents them, beside a copy of the frame.
+void movedPresentBesideCopy(benchmark::State& state, u8 bpp)
+{
+    if (!useDepth(bpp)) {
+        state.SkipWithError("the video mode cannot be set");
+        return;
+    }
+    MovedFrames* frames = makeMovedFrames();
+    if (!frames || !frames->made || !winMainWnd) {
+        state.SkipWithError("the view does not move here in the second of play after the frame");
+        if (frames)
+            munmap(frames, sizeof(MovedFrames));
+        return;
+    }
+    int next = 0;
+    const auto present = [&] {
+        host::FrameDesc frame;
+        frame.pixels = frames->pixels[next];
+        frame.width = static_cast<int>(frames->width);
+        frame.height = static_cast<int>(frames->height);
+        frame.bpp = bpp;
+        frame.pitch = frame.width * bpp / 8;
+        frame.format16 = vidPixelFormat.code == 0x555 ? 0x555 : 0x565;
+        frame.palette = vidPaletteRgb;
+        frame.change = host::FrameChange::Moved;
+        benchmark::DoNotOptimize(host::presentFrame(winMainWnd, frame));
+        next ^= 1;
+    };
+    present();
+    TimeBesideCopy(state, size_t(frames->width) * frames->height * bpp / 8, present);
+    munmap(frames, sizeof(MovedFrames));
+    state.SetLabel("the two in turn: ratio = present / copy of the frame");
 }
 
 // The ticks of the second of play that follows the measured frame, each
@@ -256,6 +358,7 @@ void measureLevel()
         benchmark::RegisterBenchmark(("WholeFrame/" + level + depth).c_str(), wholeFrame, bpp);
         benchmark::RegisterBenchmark(("WholeFrameBesideCopy/" + level + depth).c_str(), wholeFrameBesideCopy, bpp);
         benchmark::RegisterBenchmark(("HeldFrameBesideCopy/" + level + depth).c_str(), heldFrameBesideCopy, bpp);
+        benchmark::RegisterBenchmark(("MovedPresentBesideCopy/" + level + depth).c_str(), movedPresentBesideCopy, bpp);
     }
     // Ticks and loads change the game, so they come last.
     benchmark::RegisterBenchmark(("LevelTick/" + level).c_str(), levelTick)

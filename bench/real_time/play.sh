@@ -200,8 +200,8 @@ startup() {
             "$name" "$round" "$game_s" "$level" "$bare_s"
         printf ': %.1f times\n' "${ratios[-1]}"
     done
-    printf 'start-up %s: median %.1f times the bare presenter\n' "$name" \
-        "$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n 4p)"
+    printf 'start-up %s: median %.1f times the bare presenter, load %s\n' "$name" \
+        "$(printf '%s\n' "${ratios[@]}" | sort -g | sed -n 4p)" "$(cut -d' ' -f1 /proc/loadavg)"
 }
 
 startup sample

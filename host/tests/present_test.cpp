@@ -276,6 +276,45 @@ TEST_F(PresentWindow, AMovedFrameIsRepaintedFromItsSource)
     EXPECT_EQ(shown(20, 200), 0xFF0000u) << "the moved frame's own row";
 }
 
+// A moving view whose rows a source gives back, under a band that stands
+// still but for a row now and then (a heads-up display): each frame shows
+// every pixel of its own, whichever rows changed, the band's first and last
+// among them, back as they were a frame later, and the view's rows back as
+// they were two frames before (a player walking to and fro).
+TEST_F(PresentWindow, AMovedViewUnderABandThatStandsStillShowsEachOfItsRows)
+{
+    sourceFrame = &frame;
+    setFrameSource([](FrameDesc& out) {
+        out = *sourceFrame;
+        return true;
+    });
+    for (std::uint32_t i = 0; i < 256; ++i)
+        palette[i] = (i * 0x3B1D07u + 0x102030u) & 0xFFFFFF;
+    constexpr int kBand = 70;
+    const auto draw = [&](int step, int changedRow) {
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                pixels[static_cast<size_t>(y) * 320 + x] =
+                    static_cast<std::uint8_t>(y < kBand ? 1 + x % 3 : 4 + (x + y + step % 2) % 9);
+        if (changedRow >= 0)
+            std::fill_n(pixels.begin() + changedRow * 320 + step, 7, static_cast<std::uint8_t>(20 + step));
+    };
+    draw(0, -1);
+    ASSERT_TRUE(presentFrame(window, frame));
+    // The row of the band changed in each frame (-1: none; 100 lies below it).
+    const int bandRows[] = {-1, -1, 0, -1, 5, 69, -1, -1, 69, 0, 100, -1, 35, 36, -1, 68, 69, -1};
+    int step = 0;
+    for (int changedRow : bandRows) {
+        draw(++step, changedRow);
+        frame.change = FrameChange::Moved;
+        ASSERT_TRUE(presentFrame(window, frame)) << "frame " << step;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                ASSERT_EQ(shown(x, y), palette[pixels[static_cast<size_t>(y) * 320 + x]])
+                    << "frame " << step << " pixel " << x << "," << y;
+    }
+}
+
 TEST(Bmp, TwentyFourBitsBottomUpWithPaddedRows)
 {
     testing_support::TempDir dir;

@@ -136,9 +136,10 @@ TEST_F(RippedCdTest, ReadsTracksOfEachFormatAndSkipsOnesThatDoNotDecode)
     }
 }
 
-// Only the last track is opened with the drive, to know where the disc ends;
-// any other is opened when first asked about, and of two files for one track
-// the first by name that decodes plays.
+// Only the last track's file is opened with the drive, to know where the
+// disc ends, and only when its header cannot tell (these cannot); any other
+// is opened when first asked about, and of two files for one track the first
+// by name that decodes plays.
 TEST_F(RippedCdTest, OpensATrackFileOnlyWhenFirstAskedAbout)
 {
     testing_support::writeFile(dir / "track02.ogg", std::string(300, '\x5a'));
@@ -168,6 +169,25 @@ TEST_F(RippedCdTest, OpensATrackFileOnlyWhenFirstAskedAbout)
     EXPECT_EQ(log.size(), 3u);
     ASSERT_TRUE(cd.trackLength(3, &length));
     EXPECT_EQ(length.seconds * 75 + length.frames, 30);
+}
+
+// A last file whose header tells that it is audio ends the disc unopened:
+// it is opened, as any other, when first asked about.
+TEST_F(RippedCdTest, EndsTheDiscAtALastFileWhoseHeaderTellsWithoutOpeningIt)
+{
+    ASSERT_TRUE(host_tests::writeTone((dir / "track02.wav").string(), kRate, 0.4, 8000, 441));
+    ASSERT_TRUE(host_tests::writeTone((dir / "track03.wav").string(), kRate, 0.5, 8000, 441));
+    ASSERT_TRUE(cd.open());
+    EXPECT_EQ(cd.trackCount(), 3);
+    EXPECT_TRUE(log.empty());
+    // Had the drive opened the file with the disc, what it learnt then would
+    // stand; it learns now what the file has become.
+    testing_support::writeFile(dir / "track03.wav", "RIFF, and no more");
+    EXPECT_FALSE(cd.isAudioTrack(3));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("track03.wav cannot be decoded"), std::string::npos) << log[0];
+    EXPECT_EQ(cd.trackCount(), 3);  // the disc still ends where it was found to
+    EXPECT_TRUE(cd.isAudioTrack(2));
 }
 
 TEST_F(RippedCdTest, PlaysARangeAtTheVolumeAndResamples)

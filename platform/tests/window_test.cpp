@@ -53,6 +53,29 @@ TEST_F(Sizing, TheWindowTakesThePresetZoomAndFreeScaleLeavesItAlone)
     EXPECT_FALSE(winSnapSizing(WMSZ_BOTTOMRIGHT, free));
 }
 
+TEST_F(Sizing, AWindowThatGrowsOverTheScreensEdgeMovesBackInsideIt)
+{
+    // Placed for its small size near the dummy desktop's corner (1024x768),
+    // the window is moved in when it grows, and left where it is when it
+    // keeps its size.
+    const host::WinRect area = host::workAreaFor(winMainWnd);
+    const int smallWidth = 320 + winFrameWidth, smallHeight = 240 + winFrameHeight;
+    host::setWindowRect(winMainWnd, {area.right - smallWidth - 10, area.bottom - smallHeight - 10,
+                                     area.right - 10, area.bottom - 10});
+    pump();
+    winSnapWindowSize();
+    pump();
+    EXPECT_EQ(host::windowRect(winMainWnd).left, area.right - smallWidth - 10);
+    winSnapTable[0] = WindowSnapPreset{240u << 16 | 320u, 2, 2};
+    winSnapCount = 1;
+    winSnapWindowSize();
+    pump();
+    host::WinRect grown = host::windowRect(winMainWnd);
+    EXPECT_EQ(grown.width(), 640 + winFrameWidth);
+    EXPECT_EQ(grown.right, area.right);
+    EXPECT_EQ(grown.bottom, area.bottom);
+}
+
 TEST_F(Sizing, AThirtyThirdPresetIsNotStored)
 {
     winSnapCount = 32;

@@ -1,12 +1,13 @@
 // Every slope of the sample levels, met by each character in a grid of
 // approaches: walking and running, uphill from several distances before the
-// foot, downhill from the top, and back up after a skid at the foot. The
-// player moves through the built level with its own collision masks and his
-// own frames, as the game moves him (the controls, then the move, the state
-// machine and the animation of each tick); the level's events and objects
-// are left out, so that only the ground and the frames decide. With the
-// direction held he gets over the ramp, or, where a hold can still happen,
-// a jump frees him.
+// foot, downhill from the top, and back up after a skid at the foot; and
+// uphill from a standstill at each pixel along the ramp. The player moves
+// through the built level with its own collision masks and his own frames,
+// as the game moves him (the controls, then the move, the state machine and
+// the animation of each tick); the level's events and objects are left out,
+// so that only the ground and the frames decide. With the direction held he
+// gets over the ramp, or, where a hold can still happen, a jump frees him
+// (after letting go, where he hangs in the air).
 #include "engine/level_data.h"
 #include "engine/level_file.h"
 #include "engine/level_info.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -144,13 +146,14 @@ std::vector<Ramp> sampleRamps()
     return ramps;
 }
 
-enum class Way { Up, Down, SkidThenUp };
+enum class Way { Up, Down, SkidThenUp, StandingOnIt };
 
 struct Approach {
     i32 character;
     bool run;
     Way way;
-    int distance;  // px from the ramp's end to the leading edge of his box
+    int distance;  // px from the ramp's end to the leading edge of his box;
+                   // standing on it, px from its foot to his position
     int skidPast;  // px past the ramp's foot where he turns back
 };
 
@@ -161,11 +164,13 @@ const char* characterName(i32 character)
 
 std::string describe(const Ramp& ramp, const Approach& a)
 {
+    const char* way = a.way == Way::Up             ? "up"
+                      : a.way == Way::Down         ? "down"
+                      : a.way == Way::StandingOnIt ? "up from a standstill on"
+                                                   : "down, turning back up";
     std::ostringstream out;
-    out << characterName(a.character) << (a.run ? " running " : " walking ")
-        << (a.way == Way::Up ? "up" : a.way == Way::Down ? "down" : "down, turning back up")
-        << " the ramp of " << ramp.level << " from x " << ramp.lowX << " to " << ramp.highX << ", "
-        << a.distance << " px before it";
+    out << characterName(a.character) << (a.run ? " running " : " walking ") << way << " the ramp of " << ramp.level << " from x " << ramp.lowX << " to " << ramp.highX << ", "
+        << a.distance << (a.way == Way::StandingOnIt ? " px past its foot" : " px before it");
     if (a.way == Way::SkidThenUp)
         out << ", turning " << a.skidPast << " px past its foot";
     return out.str();
@@ -287,9 +292,16 @@ protected:
             if (still >= kHeldTicks && freeing != Freeing::None && !freeingTried) {
                 freeingTried = true;
                 still = 0;
-                for (int n = 0; n < (freeing == Freeing::Jump ? 10 : 20); ++n)
-                    tick(freeing == Freeing::Jump ? (direction > 0 ? kRight : kLeft) : 0,
-                         freeing == Freeing::Jump ? (run ? kInputRun : 0) | kInputJump : 0);
+                const u8 held = direction > 0 ? kRight : kLeft;
+                const u8 running = run ? kInputRun : 0;
+                // Let go for half a second: long enough for the speed of a
+                // run to die away, in the air too.
+                if (freeing != Freeing::Jump)
+                    for (int n = 0; n < kHeldTicks; ++n)
+                        tick(0, 0);
+                if (freeing != Freeing::LetGo)
+                    for (int n = 0; n < 10; ++n)
+                        tick(held, running | kInputJump);
                 continue;
             }
             if (still >= kHeldTicks)
@@ -313,6 +325,12 @@ protected:
         const int half = 8;
         const int lowGoal = ramp.lowX - ramp.up * std::min(24, lowRun - half);
         const int highGoal = ramp.highX + ramp.up * std::min(24, highRun - half);
+        if (a.way == Way::StandingOnIt) {
+            // Dropped onto the ramp from above its top, he lands and stands.
+            if (!place(a.character, ramp.lowX + ramp.up * a.distance, ramp.highY - 8))
+                return "he does not stand on the ramp";
+            return moveTo(highGoal, ramp.up, a.run);
+        }
         if (a.way == Way::Up) {
             if (a.distance + 2 * half > lowRun)
                 return "skip";
@@ -338,34 +356,44 @@ protected:
         return moveTo(highGoal, ramp.up, a.run);
     }
 
-    // After a hold: whether a jump, or letting go of the direction for a
-    // moment, gets him over from there. Empty when he was not held.
+    // After a hold: whether a jump, letting go of the direction for a
+    // moment, or letting go and then a jump gets him over from there. Empty
+    // when he was not held.
     std::string freed(const std::string& held, const Ramp& ramp, const Approach& a)
     {
         if (held.rfind("held", 0) != 0)
             return held;
         std::string outcome = held;
-        for (Freeing way : {Freeing::Jump, Freeing::LetGo}) {
+        for (Freeing way : {Freeing::Jump, Freeing::LetGo, Freeing::LetGoThenJump}) {
             freeing = way;
             if (tryApproach(ramp, a).empty())
-                outcome += way == Freeing::Jump ? "; a jump frees him" : "; letting go frees him";
+                outcome += way == Freeing::Jump    ? "; a jump frees him"
+                           : way == Freeing::LetGo ? "; letting go frees him"
+                                                   : "; letting go and a jump free him";
         }
         freeing = Freeing::None;
         return outcome;
     }
 
-    enum class Freeing { None, Jump, LetGo };
+    enum class Freeing { None, Jump, LetGo, LetGoThenJump };
     Freeing freeing = Freeing::None;
     bool freeingTried = false;
     i32 (*savedFind)(const char*, std::string&) = nullptr;
     std::string loaded;
 };
 
-// Tobbo is never held. Lummo and Pim, whose feet the game keeps lower on a
-// ramp, are never held with a run-up or going down; starting uphill from a
-// standstill at the very foot of a ramp, or turning back on it at a walk,
-// they may be held, always on the ground, and a jump frees them.
-TEST_F(SlopeGrid, NoCharacterIsHeldOnTheSampleLevelsSlopesThatAJumpDoesNotFree)
+bool heldOnTheGroundAndAJumpFreesHim(const std::string& outcome)
+{
+    return outcome.find("on the ground") != std::string::npos && outcome.find("a jump frees him") != std::string::npos;
+}
+
+// No character is held with a run-up, going down, or turning back up at a
+// run. Lummo and Pim may be held where they turn back up at a walk on the
+// ramp or just before its foot: touching its steps in their walking frames,
+// whose foot point lies 10 px below the box, they look for the floor from
+// below the steps just ahead and see no slope. They are held on the ground,
+// and a jump frees them.
+TEST_F(SlopeGrid, NoCharacterIsHeldOnTheSampleLevelsSlopesButLummoAndPimTurningBackAtAWalk)
 {
     const std::vector<Ramp> ramps = sampleRamps();
     // The Bridge's deck, the dining room, the galley and the gun deck have
@@ -387,17 +415,51 @@ TEST_F(SlopeGrid, NoCharacterIsHeldOnTheSampleLevelsSlopesThatAJumpDoesNotFree)
                     if (outcome == "skip")
                         continue;
                     ++tried;
-                    const bool fromStandstill =
-                        (a.way == Way::Up && a.distance < 7) || (a.way == Way::SkidThenUp && !a.run && a.skidPast < 7);
-                    if (character == CHARACTER_TOBBO || !fromStandstill) {
+                    const bool turningBackAtAWalk =
+                        character != CHARACTER_TOBBO && a.way == Way::SkidThenUp && !a.run && a.skidPast <= 7;
+                    if (turningBackAtAWalk)
+                        EXPECT_TRUE(outcome.empty() || heldOnTheGroundAndAJumpFreesHim(outcome))
+                            << describe(ramp, a) << ": " << outcome;
+                    else
                         EXPECT_EQ(outcome, "") << describe(ramp, a);
-                        continue;
-                    }
-                    const bool jumpFrees = outcome.find("on the ground") != std::string::npos &&
-                                           outcome.find("a jump frees him") != std::string::npos;
-                    EXPECT_TRUE(outcome.empty() || jumpFrees) << describe(ramp, a) << ": " << outcome;
                 }
             }
+    EXPECT_GE(tried, 300);
+}
+
+// Starting uphill from a standstill anywhere on a ramp, he is held only on
+// the upper part of a ramp one tile high (5 px past its foot and on) or
+// pressed against a step of a ramp rising to the left; below the last tile
+// of the longer ramp (it rises to the right) nobody is held. Where he is
+// held he stands on the ground and a jump frees him; Lummo or Pim lifted
+// off just below the upper part hang on its top edge in the air, and
+// letting go drops them back onto the ramp, where a jump frees them.
+TEST_F(SlopeGrid, AStandstillStartOnASlopeIsHeldOnlyWhereAJumpFreesHim)
+{
+    const std::vector<Ramp> ramps = sampleRamps();
+    ASSERT_GE(ramps.size(), 7u);
+    int tried = 0;
+    for (const Ramp& ramp : ramps)
+        for (i32 character : {CHARACTER_TOBBO, CHARACTER_LUMMO, CHARACTER_PIM}) {
+            const int length = std::abs(ramp.highX - ramp.lowX);
+            for (int past = 0; past < length; ++past) {
+                const Approach a{character, false, Way::StandingOnIt, past, 0};
+                const std::string outcome = freed(tryApproach(ramp, a), ramp, a);
+                ++tried;
+                if (outcome.empty())
+                    continue;
+                // The ramp's 4 px steps start at its foot: on a ramp rising to
+                // the left, his box rests against one at every fourth pixel.
+                const bool againstAStep = ramp.up < 0 && past % 4 == 1;
+                EXPECT_TRUE(past >= length - kTile + 5 || againstAStep) << describe(ramp, a) << ": " << outcome;
+                const bool inTheAir = outcome.find("in the air") != std::string::npos;
+                if (character == CHARACTER_TOBBO || !inTheAir)
+                    EXPECT_TRUE(heldOnTheGroundAndAJumpFreesHim(outcome)) << describe(ramp, a) << ": " << outcome;
+                else
+                    EXPECT_NE(outcome.find("letting go and a jump free him"), std::string::npos)
+                        << describe(ramp, a) << ": " << outcome;
+            }
+        }
     EXPECT_GE(tried, 300);
 }
 

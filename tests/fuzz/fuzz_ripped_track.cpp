@@ -1,8 +1,10 @@
 // Ripped CD tracks on any bytes: the first byte is the length of a file name
 // that follows, whose track number must be 0 (not a track) or 1 to 99; the
 // rest is the track's file, which the decoder opens and decodes for a few
-// seconds at most.
+// seconds at most. A file whose header alone is taken as audio (as the drive
+// takes the disc's last track) must be one the decoder opens.
 #include "host/audio_decoder.h"
+#include "host/audio_header.h"
 #include "host/posix_file.h"
 #include "host/ripped_cd.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -19,12 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (number < 0 || number > 99)
         std::abort();
 
-    const int fd = host::openMemoryFile(data + 1 + nameSize, size - 1 - nameSize);
+    const std::span<const uint8_t> file(data + 1 + nameSize, size - 1 - nameSize);
+    const bool told = host::audioHeaderReadable(file);
+    const int fd = host::openMemoryFile(file.data(), file.size());
     if (fd < 0)
         return 0;
     host::AudioDecoder decoder;
     std::string error;
-    if (decoder.open("/proc/self/fd/" + std::to_string(fd), &error)) {
+    const bool opened = decoder.open("/proc/self/fd/" + std::to_string(fd), &error);
+    if (told && !opened)
+        std::abort();
+    if (opened) {
         static std::int16_t frames[2 * 4096];
         for (int chunk = 0; chunk < 32 && decoder.read(frames, 4096, 22050) > 0; ++chunk)
             fuzz::sink = fuzz::sink + static_cast<unsigned>(frames[0]);

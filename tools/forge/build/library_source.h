@@ -8,7 +8,8 @@
 //                               (default: the box's top left corner)
 //   foot DY                     the frames of "ground" animations put their
 //                               foot point, the box's bottom corner, DY
-//                               pixels lower (default 0)
+//                               pixels lower (default 0); each animation
+//                               takes the value set above it
 //   image NAME                  a grid, then "end"; takes the settings above
 //   animation NAME [speed N] [loop hold|wrap|pingpong] [ground]
 //     frame IMAGE [shift DX DY] [sound NAME] [loopsound] [once]
