@@ -1,0 +1,83 @@
+// Seeds for fuzz_player_play: the stored record of each character after
+// moves of play that leave him standing, walking, running, in a jump, in
+// the air, ducking and dashing, and standing beside an object of each
+// class; and the inputs that fuzzing found faults with, so that every
+// replay tries them again.
+#include "engine/file_object.h"
+#include "tests/fuzz/fuzz_player.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u8 kRight = 0x01;
+constexpr u8 kLeft = 0x0f;
+constexpr u8 kDown = 0x10;
+constexpr u8 kJump = 0x08;
+constexpr u8 kRun = 0x10;
+
+struct Move {
+    const char* name;
+    u8 directions;
+    u8 actions;
+    i32 ticks;
+};
+
+const Move kMoves[] = {
+    {"stand", 0, 0, 1},       {"walk", kRight, 0, 12},   {"run", kLeft, kRun, 40},
+    {"jump", kRight, kJump, 6}, {"fall", 0, kJump, 30}, {"duck", kDown, 0, 8},
+    {"dash", 0, kRun, 24},
+};
+
+// The tick's input bits that the seeds play after the record: walking right
+// and then a jump.
+const u8 kPlayed[] = {kRight, 0, kRight, 0, kRight, kJump, kRight, kJump, 0, kJump, 0, 0, kLeft, 0, kLeft, 0};
+
+struct Found {
+    const char* name;
+    std::vector<unsigned char> bytes;
+};
+
+const std::vector<Found> kFound = {
+};
+
+void write(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    fuzz::startPlayerOnce();
+    const std::string folder = argv[1];
+    for (i32 character = 0; character < 3; ++character)
+        for (i32 beside = 0; beside <= fuzz::classCount(); ++beside)
+            for (const Move& move : kMoves) {
+                if (beside > 0 && move.ticks > 1)
+                    continue;
+                fuzz::placePlayer(character, beside);
+                Tplayer& p = LocalPlayer;
+                for (i32 tick = 0; tick < move.ticks && QuitReason == QUIT_PLAYING; ++tick) {
+                    p.InputBits[0] = move.directions;
+                    p.InputBits[1] = move.actions;
+                    ++GameTicks;
+                    GameTick();
+                }
+                MemFile record;
+                p.Save("Player", &record);
+                std::vector<unsigned char> bytes = {static_cast<unsigned char>(character), static_cast<unsigned char>(beside)};
+                bytes.insert(bytes.end(), std::begin(kPlayed), std::end(kPlayed));
+                bytes.insert(bytes.end(), record.Bytes().begin(), record.Bytes().end());
+                write(folder + "/" + move.name + "_" + std::to_string(character) + "_" + std::to_string(beside), bytes);
+            }
+    for (const Found& found : kFound)
+        write(folder + "/" + found.name, found.bytes);
+    return 0;
+}
