@@ -6,6 +6,7 @@
 #include "engine/file_object.h"
 #include "tests/fuzz/fuzz_player.h"
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,13 +36,30 @@ const Move kMoves[] = {
 // and then a jump.
 const u8 kPlayed[] = {kRight, 0, kRight, 0, kRight, kJump, kRight, kJump, 0, kJump, 0, 0, kLeft, 0, kLeft, 0};
 
+// A fault that fuzzing found, made again from a placed player's record with
+// the stored fields that showed it changed.
 struct Found {
     const char* name;
-    std::vector<unsigned char> bytes;
+    void (*change)(Tplayer& p);
 };
 
-const std::vector<Found> kFound = {
+const Found kFound[] = {
+    // The window of spawned tiles, walked tile by tile from a stored corner
+    // of the tile range to the player.
+    {"spawn_window_stored_far_off", [](Tplayer& p) { p.m_spawnTileX = INT_MIN, p.m_spawnTileY = INT_MAX; }},
 };
+
+// The input of a character (0 to 2) beside an object of a class (0: none),
+// with the record that the player has now.
+std::vector<unsigned char> input(i32 character, i32 beside)
+{
+    MemFile record;
+    LocalPlayer.Save("Player", &record);
+    std::vector<unsigned char> bytes = {static_cast<unsigned char>(character), static_cast<unsigned char>(beside)};
+    bytes.insert(bytes.end(), std::begin(kPlayed), std::end(kPlayed));
+    bytes.insert(bytes.end(), record.Bytes().begin(), record.Bytes().end());
+    return bytes;
+}
 
 void write(const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -70,14 +88,13 @@ int main(int argc, char** argv)
                     ++GameTicks;
                     GameTick();
                 }
-                MemFile record;
-                p.Save("Player", &record);
-                std::vector<unsigned char> bytes = {static_cast<unsigned char>(character), static_cast<unsigned char>(beside)};
-                bytes.insert(bytes.end(), std::begin(kPlayed), std::end(kPlayed));
-                bytes.insert(bytes.end(), record.Bytes().begin(), record.Bytes().end());
-                write(folder + "/" + move.name + "_" + std::to_string(character) + "_" + std::to_string(beside), bytes);
+                write(folder + "/" + move.name + "_" + std::to_string(character) + "_" + std::to_string(beside),
+                      input(character, beside));
             }
-    for (const Found& found : kFound)
-        write(folder + "/" + found.name, found.bytes);
+    for (const Found& found : kFound) {
+        fuzz::placePlayer(1, 0);
+        found.change(LocalPlayer);
+        write(folder + "/" + found.name, input(1, 0));
+    }
     return 0;
 }
