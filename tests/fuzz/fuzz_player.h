@@ -15,6 +15,7 @@
 #include "gameplay/event_spawner.h"
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
+#include "gameplay/hud.h"
 #include "gameplay/movement_tuning.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
@@ -116,7 +117,8 @@ inline void loadCourse()
 
 inline void startPlayerOnce()
 {
-    static const bool started = (startObjects(), writeCharacters(), loadCourse(), true);
+    // No panel libraries: the panel draws nothing, and its bookkeeping runs.
+    static const bool started = (startObjects(), writeCharacters(), loadCourse(), InitHud(), true);
     (void)started;
 }
 
@@ -146,6 +148,9 @@ inline void placePlayer(i32 character, i32 besideClass)
     winAppState = 1;
     CatchUpTick = 0;
     BackBufferClearCount = 1;
+    LastTickTime = 0;
+    LevelTimerStart = 0;
+    HudPanelOffset = 0;
 
     Tplayer& p = LocalPlayer;
     p.m_playerNumber = 1;

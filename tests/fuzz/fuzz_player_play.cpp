@@ -2,7 +2,8 @@
 // second the class of an object beside him (0: none), the next pairs are
 // the input bits of each tick, and the rest is the record that the player
 // reads over a player just placed in the level, as a loaded game does. A few
-// ticks of the game follow, the player's physics with them.
+// ticks of the game follow, the player's physics with them, each with the
+// panel's draw.
 #include "engine/file_object.h"
 #include "tests/fuzz/fuzz_player.h"
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++GameTicks;
         rndSeed(GameTicks);
         GameTick();
+        LastTickTime = GameTicks;
+        DrawHud(0);
         if (BackBufferClearCount > 0)
             --BackBufferClearCount;
     }

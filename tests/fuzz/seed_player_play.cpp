@@ -47,6 +47,38 @@ const Found kFound[] = {
     // The window of spawned tiles, walked tile by tile from a stored corner
     // of the tile range to the player.
     {"spawn_window_stored_far_off", [](Tplayer& p) { p.m_spawnTileX = INT_MIN, p.m_spawnTileY = INT_MAX; }},
+    // The attack's reload, five ticks short of which the attack counter waits.
+    {"attack_reload_at_the_lowest", [](Tplayer& p) { p.m_attackReload = INT_MIN; }},
+    // The counters that a tick steps up, one short of the highest.
+    {"counters_at_the_highest",
+     [](Tplayer& p) {
+         for (i32* counter : {&p.m_runRamp, &p.m_runReleaseTicks, &p.m_attackTicks, &p.m_jumpTicks, &p.m_controlTicks,
+                              &p.m_idleTicks, &p.m_atEdge, &p.m_pushCount, &p.m_lookTicks, &p.m_lookOffset})
+             *counter = INT_MAX;
+     }},
+    // The counters that a tick steps down, and the sums with them.
+    {"counters_at_the_lowest",
+     [](Tplayer& p) {
+         for (i32* counter : {&p.m_runRamp, &p.m_lookOffset, &p.m_invulnerableTicks, &p.CameraSnapTicks,
+                              &p.m_jumpSpeed, &p.CameraLookAhead})
+             *counter = INT_MIN;
+         p.m_hurtTicks = 70;
+     }},
+    // A sliding dancer keeps his stored speeds through the tick.
+    {"dancer_at_the_fastest",
+     [](Tplayer& p) {
+         p.m_dancing = p.m_sliding = 1;
+         p.m_speedX = p.m_speedY = INT_MIN;
+     }},
+    // A teleport to a stored target in a far corner.
+    {"teleport_to_a_far_corner",
+     [](Tplayer& p) {
+         p.m_teleportState = 1;
+         p.m_teleportX = INT_MIN, p.m_teleportY = INT_MAX;
+     }},
+    // The panel's score and clock, half their range from the total and the
+    // loop's clock.
+    {"panel_score_and_clock_far_off", [](Tplayer& p) { p.m_hudScore = p.m_hudClock = INT_MIN; }},
 };
 
 // The input of a character (0 to 2) beside an object of a class (0: none),
