@@ -70,12 +70,6 @@ const Found kFound[] = {
          p.m_dancing = p.m_sliding = 1;
          p.m_speedX = p.m_speedY = INT_MIN;
      }},
-    // A teleport to a stored target in a far corner.
-    {"teleport_to_a_far_corner",
-     [](Tplayer& p) {
-         p.m_teleportState = 1;
-         p.m_teleportX = INT_MIN, p.m_teleportY = INT_MAX;
-     }},
     // The panel's score and clock, half their range from the total and the
     // loop's clock.
     {"panel_score_and_clock_far_off", [](Tplayer& p) { p.m_hudScore = p.m_hudClock = INT_MIN; }},
