@@ -160,6 +160,12 @@ inline void placePlayer(i32 character, i32 besideClass)
     p.m_y = p.m_spawnY = kPlayerY;
     SpawnAroundPlayer();
     InitPlayerForLevel(0);
+    // Ducking turns its animation to ping-pong for good: each input starts
+    // from the animations as written.
+    if (p.m_baseObject)
+        for (u32 i = 0; i < p.m_baseObject->animationCount; ++i)
+            if (Animation* animation = p.m_baseObject->animations[i].animation)
+                animation->loopMode = 1;
     if (besideClass > 0)
         if (BaseObject* base = FindBaseObject(className(besideClass).c_str()))
             CreateObjectFromBase(kBesideX, kPlayerY, base, 0);

@@ -32,8 +32,8 @@ const Move kMoves[] = {
     {"dash", 0, kRun, 24},
 };
 
-// The tick's input bits that the seeds play after the record: walking right
-// and then a jump.
+// The input bits of the ticks that the seeds play after the record: walking
+// right, a jump, a pause and two steps left.
 const u8 kPlayed[] = {kRight, 0, kRight, 0, kRight, kJump, kRight, kJump, 0, kJump, 0, 0, kLeft, 0, kLeft, 0};
 
 // A fault that fuzzing found, made again from a placed player's record with
@@ -82,8 +82,8 @@ std::vector<unsigned char> input(i32 character, i32 beside)
     MemFile record;
     LocalPlayer.Save("Player", &record);
     std::vector<unsigned char> bytes = {static_cast<unsigned char>(character), static_cast<unsigned char>(beside)};
-    bytes.insert(bytes.end(), std::begin(kPlayed), std::end(kPlayed));
     bytes.insert(bytes.end(), record.Bytes().begin(), record.Bytes().end());
+    bytes.insert(bytes.end(), std::begin(kPlayed), std::end(kPlayed));
     return bytes;
 }
 
