@@ -8,7 +8,6 @@
 #include "gameplay/collision.h"
 #include "gameplay/event_spawner.h"
 #include "gameplay/game_state.h"
-#include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/player_death.h"
 #include "gameplay/player_movement.h"
@@ -70,10 +69,8 @@ void teleport(Tplayer& p)
         return;
     teleportTicks = 0;
     if (p.m_teleportState == 1) {
-        // Inside the level, as every move ends: a stored game may hold any
-        // target.
-        p.m_x = std::clamp(p.m_teleportX, 0, std::max(LevelRightEdge, 0));
-        p.m_y = std::clamp(p.m_teleportY, 0, std::max(LevelBottomEdge, 0));
+        p.m_x = p.m_teleportX;
+        p.m_y = p.m_teleportY;
         p.m_teleportState = 2;
     } else
         p.m_teleportState = 0;

@@ -16,16 +16,14 @@
 #include "gameplay/game_loop.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
-#include "gameplay/movement_tuning.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
+#include "gameplay/tests/player_testing.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "tests/fuzz/fuzz_objects.h"
 #include "tools/forge/writers/library_writer.h"
 #include "tools/forge/writers/rle_encoder.h"
-
-#include <new>
 
 namespace fuzz {
 
@@ -130,18 +128,7 @@ inline void startPlayerOnce()
 inline void placePlayer(i32 character, i32 besideClass)
 {
     ResetLevelObjects();
-    GetGlobalData()->Clear();
-    LocalPlayer.~Tplayer();
-    new (&LocalPlayer) Tplayer();
-    LevelExitState = LevelExitCounter = 0;
-    PlayerDeathCounter = 0;
-    PlayerAttackCountdown = 0;
-    JumpSpeed = kDefaultJumpSpeed;
-    WalkSpeed = kDefaultWalkSpeed;
-    RunSpeed = kDefaultRunSpeed;
-    QuitReason = QUIT_PLAYING;
-    NumLocalPlayers = CurrentPlayer = 1;
-    Difficulty = DIFFICULTY_MEDIUM;
+    player_testing::resetPlayer();
     GameTicks = 0;
     rndSeed(0);
     GamePaused = 0;
