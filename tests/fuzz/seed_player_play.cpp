@@ -1,7 +1,8 @@
 // Seeds for fuzz_player_play: the stored record of each character after
 // moves of play that leave him standing, walking, running, in a jump, in
 // the air, ducking and dashing, and standing beside an object of each
-// class; and the inputs that fuzzing found faults with, so that every
+// class; and stored extremes that overflowed a sum of the tick (found by
+// fuzzing, and by reading the sums beside those it found), so that every
 // replay tries them again.
 #include "engine/file_object.h"
 #include "tests/fuzz/fuzz_player.h"
@@ -27,8 +28,12 @@ struct Move {
 };
 
 const Move kMoves[] = {
-    {"stand", 0, 0, 1},       {"walk", kRight, 0, 12},   {"run", kLeft, kRun, 40},
-    {"jump", kRight, kJump, 6}, {"fall", 0, kJump, 30}, {"duck", kDown, 0, 8},
+    {"stand", 0, 0, 1},
+    {"walk", kRight, 0, 12},
+    {"run", kLeft, kRun, 40},
+    {"jump", kRight, kJump, 6},
+    {"fall", 0, kJump, 30},
+    {"duck", kDown, 0, 8},
     {"dash", 0, kRun, 24},
 };
 
@@ -36,8 +41,8 @@ const Move kMoves[] = {
 // right, a jump, a pause and two steps left.
 const u8 kPlayed[] = {kRight, 0, kRight, 0, kRight, kJump, kRight, kJump, 0, kJump, 0, 0, kLeft, 0, kLeft, 0};
 
-// A fault that fuzzing found, made again from a placed player's record with
-// the stored fields that showed it changed.
+// A fault, made again from a placed player's record with the stored fields
+// that showed it changed.
 struct Found {
     const char* name;
     void (*change)(Tplayer& p);
@@ -49,7 +54,7 @@ const Found kFound[] = {
     {"spawn_window_stored_far_off", [](Tplayer& p) { p.m_spawnTileX = INT_MIN, p.m_spawnTileY = INT_MAX; }},
     // The attack's reload, five ticks short of which the attack counter waits.
     {"attack_reload_at_the_lowest", [](Tplayer& p) { p.m_attackReload = INT_MIN; }},
-    // The counters that a tick steps up, one short of the highest.
+    // The counters that a tick steps up, at the highest.
     {"counters_at_the_highest",
      [](Tplayer& p) {
          for (i32* counter : {&p.m_runRamp, &p.m_runReleaseTicks, &p.m_attackTicks, &p.m_jumpTicks, &p.m_controlTicks,
