@@ -124,8 +124,9 @@ inline void startPlayerOnce()
 // object of the class of AI code `besideClass` beside him (0: none). The
 // game state that a tick reads is as a level's start leaves it; ticks run as
 // in a window without focus, so that the input bits that a tick is given
-// are not read again from the keyboard.
-inline void placePlayer(i32 character, i32 besideClass)
+// are not read again from the keyboard. The slot of the object beside him,
+// 0 for none.
+inline i32 placePlayer(i32 character, i32 besideClass)
 {
     ResetLevelObjects();
     player_testing::resetPlayer();
@@ -155,7 +156,8 @@ inline void placePlayer(i32 character, i32 besideClass)
                 animation->loopMode = 1;
     if (besideClass > 0)
         if (BaseObject* base = FindBaseObject(className(besideClass).c_str()))
-            CreateObjectFromBase(kBesideX, kPlayerY, base, 0);
+            return CreateObjectFromBase(kBesideX, kPlayerY, base, 0);
+    return 0;
 }
 
 }  // namespace fuzz

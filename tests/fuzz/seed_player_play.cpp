@@ -1,7 +1,7 @@
 // Seeds for fuzz_player_play: the stored record of each character after
 // moves of play that leave him standing, walking, running, in a jump, in
-// the air, ducking and dashing, and standing beside an object of each
-// class; and stored extremes that overflowed a sum of the tick (found by
+// the air, ducking and dashing, and standing beside or carried by an object
+// of each class; and stored extremes that overflowed a sum of the tick (found by
 // fuzzing, and by reading the sums beside those it found), so that every
 // replay tries them again.
 #include "engine/file_object.h"
@@ -122,6 +122,14 @@ int main(int argc, char** argv)
                 write(folder + "/" + move.name + "_" + std::to_string(character) + "_" + std::to_string(beside),
                       input(character, beside));
             }
+    for (i32 character = 0; character < 3; ++character)
+        for (i32 beside = 1; beside <= fuzz::classCount(); ++beside) {
+            Tplayer& p = LocalPlayer;
+            p.m_linkedObject = fuzz::placePlayer(character, beside);
+            p.m_linkKind = 2;
+            p.m_linkOffsetX = fuzz::kPlayerX - fuzz::kBesideX;
+            write(folder + "/carried_" + std::to_string(character) + "_" + std::to_string(beside), input(character, beside));
+        }
     for (const Found& found : kFound) {
         fuzz::placePlayer(1, 0);
         found.change(LocalPlayer);
