@@ -73,7 +73,8 @@ void brake(Tplayer& p)
 
 void runAndDash(Tplayer& p, bool run)
 {
-    p.m_runRamp = static_cast<i32>(run ? std::min<i64>(i64{p.m_runRamp} + 1, 32) : std::max<i64>(i64{p.m_runRamp} - 2, 0));
+    const i64 ramp = p.m_runRamp;
+    p.m_runRamp = static_cast<i32>(run ? std::min<i64>(ramp + 1, 32) : std::max<i64>(ramp - 2, 0));
     if (run) {
         if (p.m_runReleaseTicks >= 3 && p.m_runReleaseTicks <= 14 && p.m_dash == 0)
             p.m_dash = 1;

@@ -57,9 +57,10 @@ inline void writeCharacters()
         const char* name;
         i32 kind;
     } characters[] = {{"Tobbo", CHARACTER_TOBBO}, {"Lummo", CHARACTER_LUMMO}, {"Pim", CHARACTER_PIM}};
-    for (const auto& character : characters)
-        forge::saveFile(folder() + "/" + character.name + ".bres",
-                        forge::writeBaseObjects({{character.name, static_cast<u16>(character.kind), "", {}, animations}}));
+    for (const auto& character : characters) {
+        const forge::BaseObjectEntry entry{character.name, static_cast<u16>(character.kind), "", {}, animations};
+        forge::saveFile(folder() + "/" + character.name + ".bres", forge::writeBaseObjects({entry}));
+    }
 }
 
 // 32 x 12 tiles: the floor in rows 10 and 11; a step in row 9, columns 4

@@ -128,7 +128,8 @@ int main(int argc, char** argv)
             p.m_linkedObject = fuzz::placePlayer(character, beside);
             p.m_linkKind = 2;
             p.m_linkOffsetX = fuzz::kPlayerX - fuzz::kBesideX;
-            write(folder + "/carried_" + std::to_string(character) + "_" + std::to_string(beside), input(character, beside));
+            write(folder + "/carried_" + std::to_string(character) + "_" + std::to_string(beside),
+                  input(character, beside));
         }
     for (const Found& found : kFound) {
         fuzz::placePlayer(1, 0);
