@@ -3,6 +3,7 @@
 #include "engine/display.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/stored_sums.h"
 #include "platform/input.h"
 
 #include <algorithm>
@@ -50,9 +51,9 @@ void stepLookAhead(Tplayer& p)
     if (p.CameraLookAhead == 0 && std::abs(i64{target}) < 2 * i64{rate})
         target = 0;
     if (p.CameraLookAhead < target)
-        p.CameraLookAhead = std::min(p.CameraLookAhead + rate, target);
+        p.CameraLookAhead = static_cast<i32>(std::min<i64>(i64{p.CameraLookAhead} + rate, target));
     else if (p.CameraLookAhead > target)
-        p.CameraLookAhead = std::max(p.CameraLookAhead - rate, target);
+        p.CameraLookAhead = static_cast<i32>(std::max<i64>(i64{p.CameraLookAhead} - rate, target));
 }
 
 void stepShake(Tplayer& p)
@@ -123,7 +124,7 @@ void UpdateCamera(i32)
     } else {
         p.CameraX = static_cast<i32>(x);
         p.CameraY = static_cast<i32>(y);
-        --p.CameraSnapTicks;
+        StepWrapped(p.CameraSnapTicks, -1);
     }
     p.CameraSmoothX = p.CameraX;
     p.CameraSmoothY = p.CameraY;

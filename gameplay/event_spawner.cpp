@@ -90,8 +90,11 @@ void UpdateSpawnWindow(i32 x, i32 y, SpawnWindow& window)
 {
     const i32 tx = tileOf(x);
     const i32 ty = tileOf(y);
-    i32 cx = window.tileX;
-    i32 cy = window.tileY;
+    // A window centred a reach or more beyond the map spawns nothing while it
+    // moves there, so one stored farther off (a hostile save) starts at that
+    // distance: the same objects spawn, in a bounded walk.
+    i32 cx = std::clamp<i32>(window.tileX, -kSpawnReach - 1, static_cast<i32>(EventMapWidth) + kSpawnReach);
+    i32 cy = std::clamp<i32>(window.tileY, -kSpawnReach - 1, static_cast<i32>(EventMapHeight) + kSpawnReach);
     while (cx > tx)
         spawnColumn(--cx - kSpawnReach, cy);
     while (cx < tx)

@@ -18,6 +18,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
+#include "gameplay/stored_sums.h"
 #include "host/win_defs.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -153,7 +154,7 @@ void actOnWord(Tplayer& p)
         return;
     clearTyped();
     if (p.m_playerNumber)
-        ++p.m_typedKeys;
+        StepWrapped(p.m_typedKeys, 1);
     switch (word) {
     case 0: p.m_health = kFullEnergy; break;
     case 1: p.m_lives = 100; break;

@@ -18,6 +18,7 @@
 #include "gameplay/object_table.h"
 #include "gameplay/player.h"
 #include "gameplay/sprite_queue_hooks.h"
+#include "gameplay/stored_sums.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/video.h"
@@ -320,12 +321,15 @@ void drawLocalCounters(i32 offset)
     drawDigit(p.m_levelOskars[level], 262, 7 - offset);
     drawDigit(LevelOskarTotal, 272, 25 - offset);
 
-    i32 total = 0;
+    // The scores come from a stored game: the sums wrap as their 32-bit words
+    // do.
+    i64 total = 0;
     for (i32 i = 0; i < kStoredLevelSlots; ++i)
         total += p.m_levelScore[i];
-    p.m_totalScore = total;
-    i32 gap = p.m_totalScore - p.m_hudScore;
-    p.m_hudScore = gap > 50 ? p.m_hudScore + 50 : gap > 10 ? p.m_hudScore + 10 : gap > 5 ? p.m_hudScore + 5 : p.m_totalScore;
+    p.m_totalScore = Wrapped(total);
+    const i32 gap = Wrapped(i64{p.m_totalScore} - p.m_hudScore);
+    const i32 step = gap > 50 ? 50 : gap > 10 ? 10 : gap > 5 ? 5 : 0;
+    p.m_hudScore = step ? Wrapped(i64{p.m_hudScore} + step) : p.m_totalScore;
     DrawHudScore(p.m_hudScore, fromRight(619), 7 - offset, 0);
 }
 
@@ -367,7 +371,7 @@ void drawMessageSlots(i32 elapsed)
     for (MessageSlot& slot : p.m_messages) {
         slot.text[sizeof slot.text - 1] = 0;
         if (slot.id == 1) {
-            slot.timer += elapsed;
+            StepWrapped(slot.timer, elapsed);
             if (slot.timer > 180 && slot.timer < 1024)
                 slot.timer = 1024;
             i32 t = slot.timer;
@@ -383,7 +387,7 @@ void drawMessageSlots(i32 elapsed)
             // Counting on from 0 as well: a timer that lands on exactly 0
             // would otherwise keep the message up for good.
             if (slot.timer <= 0)
-                slot.timer += elapsed;
+                StepWrapped(slot.timer, elapsed);
             if (slot.timer > 0) {
                 slot.id = 0;
                 continue;

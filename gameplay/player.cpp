@@ -13,6 +13,7 @@
 #include "gameplay/multiplayer_services.h"
 #include "gameplay/object_table.h"
 #include "gameplay/movement_tuning.h"
+#include "gameplay/stored_sums.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,7 +158,7 @@ void PlayerLoseLife(i32 index)
     Tplayer& p = LocalPlayer;
     p.m_health = kFullHealth;
     if (!multiplayerActive() && !LevelManager::IsBonusLevel(CurrentLevelName)) {
-        p.m_lives -= 1;
+        StepWrapped(p.m_lives, -1);
         if (NumLocalPlayers == 1 && p.m_lives == 0)
             QuitReason = QUIT_GAME_OVER;
     }

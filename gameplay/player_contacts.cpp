@@ -72,16 +72,16 @@ void applyPickup(Tplayer& player, GameObject& pickup)
     } else if (std::strcmp(name, "HEARTSM") == 0) {
         player.m_health = static_cast<i16>(player.m_health + 3 > 12 ? 12 : player.m_health + 3);
     } else if (std::strcmp(name, "CAKE") == 0) {
-        ++player.m_lives;
+        StepWrapped(player.m_lives, 1);
     } else if (std::strcmp(name, "FILMCAN") == 0) {
-        ++player.m_visitItems;
+        StepWrapped(player.m_visitItems, 1);
         showFilmCanMessage(player, pickup);
         if (GetMPlay()->m_inSession)
             GetMPlay()->TakeFilmCan();
         else if (player.m_linkKind != 2)
             player.m_dancing = 1;
     } else {
-        ++player.m_visitItems;
+        StepWrapped(player.m_visitItems, 1);
     }
 }
 
@@ -90,7 +90,7 @@ void reactToPlayer(const Tplayer& player, GameObject& object, i32 hitMode)
 {
     const u16 kind = baseKind(object);
     if (kind == KIND_BREAKABLE_SCENERY && object.m_state != SCENERY_BROKEN) {
-        if (hitMode < 0 || std::abs(player.m_speedX) > 8 * kOne || std::abs(player.m_speedY) > 7 * kOne) {
+        if (hitMode < 0 || std::abs(i64{player.m_speedX}) > 8 * kOne || std::abs(i64{player.m_speedY}) > 7 * kOne) {
             object.m_health = -1;
             object.m_state = OBJECT_ENDED;
         }
@@ -131,7 +131,7 @@ void CheckPlayerContact(i32 slot)
     if (object->m_health >= 0) {
         if (player.m_attackRequest)
             hitMode = 1;
-        else if (object->m_drawMode != 0 && std::abs(player.m_speedX) > 12 * kOne)
+        else if (object->m_drawMode != 0 && std::abs(i64{player.m_speedX}) > 12 * kOne)
             hitMode = -101;
     }
     OnPlayerContact(slot, hitMode);

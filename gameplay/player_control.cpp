@@ -5,6 +5,7 @@
 #include "gameplay/movement_tuning.h"
 #include "gameplay/player.h"
 #include "gameplay/player_state.h"
+#include "gameplay/stored_sums.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,18 +73,19 @@ void brake(Tplayer& p)
 
 void runAndDash(Tplayer& p, bool run)
 {
-    p.m_runRamp = run ? std::min(p.m_runRamp + 1, 32) : std::max(p.m_runRamp - 2, 0);
+    const i64 ramp = p.m_runRamp;
+    p.m_runRamp = static_cast<i32>(run ? std::min<i64>(ramp + 1, 32) : std::max<i64>(ramp - 2, 0));
     if (run) {
         if (p.m_runReleaseTicks >= 3 && p.m_runReleaseTicks <= 14 && p.m_dash == 0)
             p.m_dash = 1;
         p.m_runReleaseTicks = 0;
     } else
-        ++p.m_runReleaseTicks;
+        StepWrapped(p.m_runReleaseTicks, 1);
 
     if (p.m_speedX != 0 || p.m_accelX != 0 || p.m_speedY != 0 || p.m_hanging)
         return;
     if (p.m_dash >= 1 && p.m_runReleaseTicks >= 1 && p.m_runReleaseTicks <= 14)
-        ++p.m_dash;
+        StepWrapped(p.m_dash, 1);
     if (p.m_runReleaseTicks > 15 && p.m_dash > 0) {
         if (p.m_dash < 21) {
             p.m_dash = 0;
@@ -114,9 +116,9 @@ void attackRequest(Tplayer& p, bool attack)
         }
     } else {
         p.m_attackLatch = 0;
-        p.m_attackTicks = std::max(p.m_attackTicks, p.m_attackReload - 5);
+        p.m_attackTicks = static_cast<i32>(std::max<i64>(p.m_attackTicks, i64{p.m_attackReload} - 5));
     }
-    ++p.m_attackTicks;
+    StepWrapped(p.m_attackTicks, 1);
 }
 
 void selectItem(Tplayer& p, bool select)
@@ -140,10 +142,10 @@ void jump(Tplayer& p, bool held)
         if (p.m_speedY > 0 && p.m_jumpTicks >= 5 && p.m_jumpTicks <= 29)
             return;
         if (!p.m_airborne)
-            p.m_speedY = p.m_jumpSpeed - std::abs(p.m_speedX) / 4;
+            p.m_speedY = SaturatedSum(p.m_jumpSpeed, -(std::abs(i64{p.m_speedX}) / 4));
         else if ((p.m_hanging && p.m_speedY == 0) || p.m_sliding) {
             p.m_speedY = p.m_jumpSpeed;
-            p.m_y -= 4 * kPixel;
+            p.m_y = SaturatedSum(p.m_y, -4 * kPixel);
         }
         p.m_jumpTicks = 0;
         p.m_accelY = 0;
@@ -158,7 +160,7 @@ void jump(Tplayer& p, bool held)
         else if (p.m_speedY < 0)
             p.m_speedY = 0;
     }
-    ++p.m_jumpTicks;
+    StepWrapped(p.m_jumpTicks, 1);
     p.m_accelY = 0;
 }
 
@@ -180,7 +182,7 @@ void ControlPlayer(i32, u8* input)
     p.m_attackRequest = 0;
     i32 slideSpeedX = 0, slideAccelX = 0;
     if (p.m_sliding) {
-        p.m_speedX += p.m_facing < 1 ? -kSlideAccel : kSlideAccel;
+        p.m_speedX = SaturatedSum(p.m_speedX, p.m_facing < 1 ? -kSlideAccel : kSlideAccel);
         slideSpeedX = p.m_speedX;
         slideAccelX = p.m_accelX;
     }
@@ -223,16 +225,16 @@ void ControlPlayer(i32, u8* input)
         p.m_facing = -1;
     else if (x > 0)
         p.m_facing = 1;
-    ++p.m_controlTicks;
+    StepWrapped(p.m_controlTicks, 1);
 
     if (p.m_hurtTicks != 0 || LevelExitState) {
-        ++p.m_runReleaseTicks;
-        ++p.m_attackTicks;
+        StepWrapped(p.m_runReleaseTicks, 1);
+        StepWrapped(p.m_attackTicks, 1);
         p.m_actionGate = 50;
         p.m_dash = 0;
         p.m_attackRequest = 0;
         p.m_idleTicks = p.m_inputX = p.m_inputY = 0;
-        p.m_runRamp = std::max(p.m_runRamp - 4, 0);
+        p.m_runRamp = static_cast<i32>(std::max<i64>(i64{p.m_runRamp} - 4, 0));
     } else {
         const u8 actions = input[1];
         runAndDash(p, actions & kInputRun);
@@ -242,7 +244,7 @@ void ControlPlayer(i32, u8* input)
         if (y > 0 && p.m_hanging)
             p.m_speedY = 4 * kPixel;
         if (!(actions & (kInputAttack | kInputItem | kInputJump | kInputRun)) && input[0] == 0)
-            ++p.m_idleTicks;
+            StepWrapped(p.m_idleTicks, 1);
         else {
             p.m_animLock = 0;
             p.m_idleTicks = 0;

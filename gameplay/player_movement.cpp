@@ -271,17 +271,17 @@ void MovePlayer(i32 index)
         --p.m_triggerSoundTicks;
     if (IsUnderWater(p.m_x >> 21, p.m_y >> 21))
         p.m_health = 0;
+    // A stored game may hold any value here; play never comes near these
+    // bounds, so clamping changes nothing but a hostile save. A dancing
+    // player keeps his speeds, and the rest of the tick reads them too.
+    for (i32* value : {&p.m_speedX, &p.m_speedY, &p.m_accelX, &p.m_accelY, &p.m_carryDx, &p.m_carryDy})
+        *value = std::clamp(*value, -kMaxSpeed, kMaxSpeed);
     if (p.m_dancing)
         return;
     if (p.m_invulnerableTicks == 0)
         SetHudFlag(0);
     if (kindAt(p.m_x, p.m_y) == kKindPath)
         PlayerPath::Start(0, 0);
-
-    // A stored game may hold any value here; play never comes near these
-    // bounds, so clamping changes nothing but a hostile save.
-    for (i32* value : {&p.m_speedX, &p.m_speedY, &p.m_accelX, &p.m_accelY, &p.m_carryDx, &p.m_carryDy})
-        *value = std::clamp(*value, -kMaxSpeed, kMaxSpeed);
     if (p.m_sliding)
         p.m_speedX = SaturatedSum(p.m_speedX, p.m_facing < 1 ? -1500 : 1500);
     p.m_speedX = SaturatedSum(p.m_speedX, p.m_accelX);

@@ -12,6 +12,7 @@
 #include "gameplay/player_death.h"
 #include "gameplay/player_movement.h"
 #include "gameplay/player_slope.h"
+#include "gameplay/stored_sums.h"
 #include "platform/input.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void knockBack(Tplayer& p)
     if (p.m_hurtTicks == 70) {
         SetObjectAnim(&p, ANIM_KNOCK_BACK, 0);
         p.m_speedX = -4 * kPixel * p.m_facing;
-        p.m_invulnerableTicks -= 210;
+        StepWrapped(p.m_invulnerableTicks, -210);
         p.m_blinkTicks = -210;
         if (p.m_speedY >= 0)
             p.m_speedY = -3 * kPixel;
@@ -106,7 +107,7 @@ bool spaceLevel()
 // The air attack while its window lasts; false once it has passed.
 bool airAttack(Tplayer& p, i32 index)
 {
-    const i32 window = isPim(p) ? p.m_attackReload + 20 : PlayerAnimationTicks(p, ANIM_AIR_ATTACK) + 10;
+    const i64 window = isPim(p) ? i64{p.m_attackReload} + 20 : PlayerAnimationTicks(p, ANIM_AIR_ATTACK) + 10;
     if (p.m_attackTicks >= window)
         return false;
     SetObjectAnim(&p, ANIM_AIR_ATTACK, 0);
@@ -168,13 +169,13 @@ void lookRecovery(Tplayer& p)
     if (GameTicks - static_cast<u32>(p.m_lookTick) > 2)
         p.m_lookTicks = 0;
     if (p.m_lookTicks == 0)
-        p.m_lookOffset = std::min(p.m_lookOffset + 4, 0);
+        p.m_lookOffset = static_cast<i32>(std::min<i64>(i64{p.m_lookOffset} + 4, 0));
 }
 
 void standStill(Tplayer& p)
 {
     if (p.m_atEdge > 0) {
-        ++p.m_atEdge;
+        StepWrapped(p.m_atEdge, 1);
         p.m_idleTicks = 0;
         SetAnimIfChanged(&p, ANIM_TEETER, 5);
         const i32 frames = p.m_animation ? p.m_animation->frameCount : 0;
@@ -201,7 +202,7 @@ void standStill(Tplayer& p)
         if (LastProbedEventKind == 1)
             p.m_y -= kPixel;
         else {
-            ++p.m_pushCount;
+            StepWrapped(p.m_pushCount, 1);
             p.m_pushTick = static_cast<i32>(GameTicks);
             SetObjectAnim(&p, ANIM_PUSH, 0);
         }
@@ -215,7 +216,7 @@ void standStill(Tplayer& p)
         return;
     }
     if (p.m_inputY < 0) {
-        ++p.m_lookTicks;
+        StepWrapped(p.m_lookTicks, 1);
         p.m_lookTick = static_cast<i32>(GameTicks);
         if (p.m_lookTicks > 30) {
             if (p.m_lookOffset > 0)
@@ -363,7 +364,7 @@ void UpdatePlayerState(i32 index)
 
     if (p.m_subState != 0)
         SetObjectAnim(&p, StepPlayerFloatState(&p), 0);
-    else if (onSlope && p.m_speedX != 0 && (p.m_speedX == p.m_speedY || p.m_speedX == -p.m_speedY))
+    else if (onSlope && p.m_speedX != 0 && (p.m_speedX == p.m_speedY || p.m_speedX == -i64{p.m_speedY}))
         SetObjectAnim(&p, ANIM_WALK, 0);
     else if (p.m_teleportState != 0)
         teleport(p);

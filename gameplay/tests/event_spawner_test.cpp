@@ -4,6 +4,8 @@
 #include "gameplay/tests/object_table_fixture.h"
 #include "platform/input.h"
 
+#include <climits>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -122,6 +124,24 @@ TEST_F(SpawnerTest, TheWindowFollowsThePlayerATileAtATime)
     // Spawned cells do not come back when the window returns.
     UpdateSpawnWindow(tilePosition(31), tilePosition(26), window);
     EXPECT_TRUE(harvest().empty());
+}
+
+// A stored window (a save game's) may lie anywhere: from past the map's far
+// corners it spawns what one from just beyond the map's reach does (the
+// map's last row is never looked up), and arrives at once.
+TEST_F(SpawnerTest, AWindowStoredFarOffWalksInFromTheMapsReach)
+{
+    const SpawnWindow stored[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {-21, 70}, {220, -21}};
+    const std::set<std::pair<i32, i32>> expected[] = {
+        eventsIn(10, 50, 5, 48), eventsIn(10, 50, 0, 45), eventsIn(10, 50, 5, 48), eventsIn(10, 50, 0, 45)};
+    for (size_t i = 0; i < std::size(stored); ++i) {
+        fillMap(200, 50);
+        SpawnWindow window = stored[i];
+        UpdateSpawnWindow(tilePosition(30), tilePosition(25), window);
+        EXPECT_EQ(window.tileX, 30) << i;
+        EXPECT_EQ(window.tileY, 25) << i;
+        EXPECT_EQ(harvest(), expected[i]) << i;
+    }
 }
 
 TEST_F(SpawnerTest, StartTagsInRowMajorOrder)

@@ -238,5 +238,33 @@ TEST_F(HudTest, TheShownScoreClimbsTowardTheSumOfTheFirstTwelveLevels)
     EXPECT_EQ(LocalPlayer.m_hudScore, 123);
 }
 
+// A stored game may hold any scores and clock: the sums wrap as their 32-bit
+// words do, so the shown score climbs across the wrap to the total, and a
+// message timer carried past its range ends the message.
+TEST_F(HudTest, StoredScoresAndClockFarOffWrapAsTheirWords)
+{
+    LocalPlayer.m_levelScore[0] = INT32_MAX;
+    LocalPlayer.m_levelScore[1] = 1;
+    LocalPlayer.m_hudScore = INT32_MAX - 20;
+    DrawHud(0);
+    EXPECT_EQ(LocalPlayer.m_totalScore, INT32_MIN);
+    EXPECT_EQ(LocalPlayer.m_hudScore, INT32_MAX - 10);
+    DrawHud(0);
+    EXPECT_EQ(LocalPlayer.m_hudScore, INT32_MAX);
+    DrawHud(0);
+    EXPECT_EQ(LocalPlayer.m_hudScore, INT32_MIN);
+
+    for (const u32 id : {1u, 6u}) {
+        MessageSlot& slot = LocalPlayer.m_messages[0];
+        slot.id = id;
+        slot.timer = -560;
+        LocalPlayer.m_hudClock = INT32_MIN;  // the clock's last draw half the clock's range ago
+        LastTickTime = 0;
+        DrawHud(0);
+        EXPECT_EQ(slot.timer, INT32_MAX - 559) << id;
+        EXPECT_EQ(slot.id, 0u) << id;
+    }
+}
+
 }  // namespace
 }  // namespace object_testing
