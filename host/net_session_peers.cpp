@@ -289,7 +289,7 @@ void NetSession::State::fromHostBeforeWelcome(Link& l, const WireFrame& f)
         self.info.name = pendingName;
         self.local = true;
         members.push_back(self);
-        trace("welcomed as " + about(f.member) + " by the host " + std::to_string(hostId));
+        trace("welcomed as " + about(self.info) + " by the host " + std::to_string(hostId));
         for (const WireMember& info : f.members) {
             trace("the host names " + about(info));
             if (member(info.id) || info.id == localId)
