@@ -52,6 +52,9 @@ struct NetSettings {
     // Where the session reports a player it dropped for flooding it; called
     // on the session's own thread.
     std::function<void(const std::string&)> log;
+    // Where the session reports each player it learns of or loses, and why,
+    // for a test's trace; called on either thread, under the session's lock.
+    std::function<void(const std::string&)> trace;
     // The session's clock in milliseconds, read on its own thread; empty:
     // the system's steady clock. A test gives its own to step past a time
     // limit at once.

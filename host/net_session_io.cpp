@@ -153,6 +153,7 @@ void NetSession::State::dropSilentLinks()
         // Told without waiting for an answer, so that a peer that comes back
         // (a copy that was stopped) learns it is out.
         ENetPeer* peer = silent->peer;
+        trace("the link to player " + std::to_string(silent->playerId) + " was silent for the keep-alive");
         peer->data = nullptr;
         enet_peer_disconnect_now(peer, 0);
         linkLost(&*silent);

@@ -11,6 +11,7 @@ void NetSession::State::addAnnounced(const WireMember& info)
     if (info.id == localId || member(info.id))
         return;
     members.push_back(memberOf(info));
+    trace("the host announces " + about(info));
     queueSystem(DPSYS_CREATEPLAYERORGROUP, &members.back());
     for (Link& l : links)
         if (l.hello && l.hello->member.id == info.id) {
@@ -26,6 +27,7 @@ void NetSession::State::removePlayer(std::uint32_t id)
     Member* m = member(id);
     if (!m || m->local)
         return;
+    trace("player " + std::to_string(id) + " leaves");
     queueSystem(DPSYS_DESTROYPLAYERORGROUP, m);
     Link* l = m->link;
     members.erase(members.begin() + (m - members.data()));
@@ -54,6 +56,7 @@ void NetSession::State::takeOverFrom(std::uint32_t oldHost)
         return;
     }
     hostId = successorOf(oldHost);
+    trace("the host " + std::to_string(oldHost) + " is followed by " + std::to_string(hostId));
     const Member* next = member(hostId);
     if (!next->local)
         return;
@@ -139,6 +142,8 @@ void NetSession::State::linkLost(Link* l)
         refusal = l->connected ? DPERR_NOCONNECTION : DPERR_TIMEOUT;
     }
     const std::uint32_t id = l->role == Link::Role::Member ? l->playerId : 0;
+    if (id)
+        trace("the link to player " + std::to_string(id) + " is lost");
     forgetLink(l);
     if (id)
         removePlayer(id);
@@ -210,8 +215,10 @@ void NetSession::State::acceptHello(Link& l, const WireFrame& hello)
         return;
     }
     if (m->local || m->link || m->info.key != hello.member.key || m->info.address != peerAddress(l.peer) ||
-        m->info.port != l.peer->address.port)
+        m->info.port != l.peer->address.port) {
+        trace("a link that says it is player " + std::to_string(hello.member.id) + " is refused");
         return refuse(l);
+    }
     linkMember(*m, l);
     std::vector<std::vector<std::uint8_t>> held = std::move(l.held);
     for (const auto& bytes : held)
@@ -254,6 +261,7 @@ void NetSession::State::fromJoiner(Link& l, const WireFrame& f)
     WireFrame announce = frameOf(FrameKind::Announce);
     announce.member = m.info;
     broadcastFrame(announce);
+    trace("a joiner becomes " + about(m.info));
     members.push_back(std::move(m));
     linkMember(members.back(), l);
     queueSystem(DPSYS_CREATEPLAYERORGROUP, &members.back());
@@ -281,7 +289,9 @@ void NetSession::State::fromHostBeforeWelcome(Link& l, const WireFrame& f)
         self.info.name = pendingName;
         self.local = true;
         members.push_back(self);
+        trace("welcomed as " + about(self.info) + " by the host " + std::to_string(hostId));
         for (const WireMember& info : f.members) {
+            trace("the host names " + about(info));
             if (member(info.id) || info.id == localId)
                 continue;
             members.push_back(memberOf(info));
@@ -315,8 +325,12 @@ void NetSession::State::fromMember(Link& l, const WireFrame& f, bool guaranteed)
         if (phase == Phase::Playing)
             queue(from, f.payload, guaranteed);
         return;
-    case FrameKind::Bye: removePlayer(from); return;
+    case FrameKind::Bye:
+        trace("player " + std::to_string(from) + " says goodbye");
+        removePlayer(from);
+        return;
     case FrameKind::Left:
+        trace("player " + std::to_string(from) + " says player " + std::to_string(f.id) + " left");
         if (from == hostId && f.id != localId)
             return removePlayer(f.id);
         // A host that went without a word (a crash) is found gone by each
@@ -344,6 +358,7 @@ void NetSession::State::droppedForSilence()
     const bool alone = std::all_of(members.begin(), members.end(), [](const Member& m) { return m.local; });
     if (phase != Phase::Playing || alone)
         return;
+    trace("dropped for silence");
     while (!links.empty())
         dropLink(&links.front());
     members.erase(std::remove_if(members.begin(), members.end(), [](const Member& m) { return !m.local; }),

@@ -113,6 +113,16 @@ struct NetSession::State {
     explicit State(NetSettings s) : settings(std::move(s)) {}
 
     std::uint32_t now() const { return settings.clock ? settings.clock() : session_detail::steadyMs(); }
+    void trace(const std::string& what) const
+    {
+        if (settings.trace)
+            settings.trace(std::to_string(localId) + ": " + what);
+    }
+    static std::string about(const WireMember& m)
+    {
+        return std::to_string(m.id) + " \"" + m.name + "\" (order " + std::to_string(m.order) + ", port " +
+               std::to_string(m.port) + ")";
+    }
 
     NetSettings settings;
     mutable std::mutex mutex;

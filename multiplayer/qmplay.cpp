@@ -747,14 +747,19 @@ void QMPlay::onChat(const u8* message, DPID from)
 }
 
 // The host seats a player here. A player the session layer here does not
-// have (gone already) takes no seat: nothing would be heard from him. A seat
-// he holds already stays as it is, with his progress; a player seated
-// elsewhere moves, with his progress, so that he holds one seat.
+// have (gone already) takes no seat: nothing would be heard from him. A free
+// seat is still known as his, so that a new host clears the old host's seat
+// when his word of it is read after his departure. A seat he holds already
+// stays as it is, with his progress; a player seated elsewhere moves, with
+// his progress, so that he holds one seat.
 void QMPlay::takeSeat(i32 slot, DPID id)
 {
     const std::vector<DPID> players = SessionPlayers();
-    if (std::find(players.begin(), players.end(), id) == players.end())
+    if (std::find(players.begin(), players.end(), id) == players.end()) {
+        if (!m_slots[slot].inUse)
+            m_lastHeldBy[slot] = id;
         return;
+    }
     const i32 held = seatOf(id);
     if (held < 0) {
         seatNew(slot, id);

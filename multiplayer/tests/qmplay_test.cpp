@@ -126,7 +126,7 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
     ASSERT_TRUE(pumpUntil([&] { return bea.m_host && !cy.m_slots[0].inUse; }))
         << "Bea hosts: " << int(bea.m_host) << "; Cy's session names the host " << cy.SessionHostId() << " (Bea is "
         << bea.m_localId << "); Cy's seat 0 is " << (cy.m_slots[0].inUse ? "held by " : "free, last held by ")
-        << cy.m_slots[0].id << " (Ada was " << oldHost << ")";
+        << cy.m_slots[0].id << " (Ada was " << oldHost << ", Cy is " << cy.m_localId << ")";
     EXPECT_EQ(bea.m_hostId, bea.m_localId);
     EXPECT_EQ(bea.m_slots[0].colour, -1);
     EXPECT_EQ(cy.m_slots[0].colour, -1);

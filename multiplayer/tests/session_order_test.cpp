@@ -157,6 +157,34 @@ TEST_F(SessionOrderTest, ANewHostDropsTheSeatOfAPlayerTheSessionNoLongerHas)
 }
 
 
+// The old host's word of his own seat, and then his colour table, come to
+// Bea only after the session layer has him gone: his seat is never taken on
+// her copy, and the table gives it his colour. When she takes over, the seat
+// he held has none, so that the next player seated there does not take it.
+TEST_F(SessionOrderTest, ANewHostLeavesTheOldHostsSeatWithoutAColourWhenHisSeatIsReadAfterHeLeft)
+{
+    host::testing::TestPeer boss(discoveryPort);
+    ASSERT_EQ(boss.host(kApplicationGuid, "Boss"), DP_OK);
+    QMPlay& bea = join("Bea");
+    seat(boss, boss.id, 0);
+    seat(boss, bea.m_localId, 1);
+    const auto table = EncodeMessage(ColourTable{{1, 0, 0, 0, 0}, {1, -1, -1, -1}});
+    ASSERT_EQ(boss.session->send(boss.id, DPID_ALLPLAYERS, DPSEND_GUARANTEED, table.data(), static_cast<u32>(table.size())),
+              DP_OK);
+    ASSERT_TRUE(host::testing::eventually([&] { return waiting(bea) == 3; }));
+    leaveSession(boss);
+    ASSERT_TRUE(host::testing::eventually([&] { return bea.SessionHostId() == bea.m_localId && waiting(bea) == 5; }));
+
+    std::vector<u32> read;
+    while (waiting(bea) > 0)
+        read.push_back(readNext(bea));
+    EXPECT_EQ(read, (std::vector<u32>{kAppMessage, kAppMessage, kAppMessage, DPSYS_DESTROYPLAYERORGROUP, DPSYS_HOST}));
+    EXPECT_TRUE(bea.m_host);
+    EXPECT_EQ(bea.m_localSlot, 1);
+    EXPECT_FALSE(bea.m_slots[0].inUse);
+    EXPECT_EQ(bea.m_slots[0].colour, -1) << "the old host's seat keeps his colour";
+}
+
 // The old host's colour table comes to Bea after his departure, as a copy
 // may read it when the session layer reports a departure before the last
 // words on the link: his seat is vacated first, then the table gives it a

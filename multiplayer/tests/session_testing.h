@@ -4,21 +4,26 @@
 // test.
 #pragma once
 
+#include "engine/little_endian.h"
 #include "gameplay/frontend_services.h"
 #include "gameplay/game_state.h"
 #include "gameplay/player.h"
 #include "host/tests/free_port.h"
 #include "host/tests/net_testing.h"
 #include "multiplayer/qmplay.h"
+#include "multiplayer/qmplay_messages.h"
 #include "multiplayer/session_notify.h"
+#include "multiplayer/text_fields.h"
 #include "platform/startup.h"
 #include "tests/support/scoped_override.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,16 +46,97 @@ inline std::uint16_t discoveryPort = 0;
 inline std::uint32_t keepAliveMs = 0;
 inline std::string commandLine;
 
+// What every copy read and said, in order, shown when a test fails: who
+// joined and left with which ids, the seats each copy was told of, and the
+// state of each copy at the end.
+inline std::vector<std::string> trace;
+// The copy whose messages are being read, for the lines it writes.
+inline std::string reading;
+
+inline std::mutex traceMutex;
+
+inline void note(std::string line)
+{
+    std::lock_guard lock(traceMutex);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%6lld ", static_cast<long long>(ms % 1000000));
+    // The session layer's lines come from its own thread too.
+    const bool layer = line.rfind("layer ", 0) == 0;
+    trace.push_back(stamp + (layer || reading.empty() ? std::string("-") : reading) + ": " + line);
+}
+
+inline std::string describe(const u8* message, u32 size, DPID from)
+{
+    char line[160];
+    if (from == DPID_SYSMSG) {
+        const u32 type = size >= 4 ? loadU32(message) : 0;
+        std::snprintf(line, sizeof line, "system %#x player %u \"%s\"", type, SystemMessagePlayerId(message, size),
+                      SystemMessagePlayerName(message, size).c_str());
+        return line;
+    }
+    const std::optional<u32> type = MessageType(message, size);
+    if (type == QMSG_SLOT) {
+        const SlotAssignment a = DecodeSlotAssignment(message);
+        std::snprintf(line, sizeof line, "from %u: seat %d host %u player %u in use %u", from, a.slot, a.hostId,
+                      a.playerId, a.inUse);
+    } else {
+        std::snprintf(line, sizeof line, "from %u: message %d", from, type ? static_cast<int>(*type) : -1);
+    }
+    return line;
+}
+
+// A copy of the game whose every message goes to the trace before it is handled.
+class TracedSession : public QMPlay {
+public:
+    void HandleSystemMessage(const u8* message, u32 size, DPID from, DPID to) override
+    {
+        note(describe(message, size, from));
+        QMPlay::HandleSystemMessage(message, size, from, to);
+    }
+    void HandleAppMessage(const u8* message, u32 size, DPID from, DPID to) override
+    {
+        note(describe(message, size, from));
+        QMPlay::HandleAppMessage(message, size, from, to);
+    }
+};
+
+inline std::string stateOf(QMPlay& s)
+{
+    std::string line = std::string(s.m_localName) + " id " + std::to_string(s.m_localId) + (s.m_host ? " hosts" : "") +
+                       ", session host " + std::to_string(s.SessionHostId()) + ", players";
+    for (DPID id : s.SessionPlayers()) {
+        char name[64] = {};
+        u32 size = sizeof name;
+        s.GetPlayerName(id, name, &size);
+        line += " " + std::to_string(id) + " \"" + name + "\"";
+    }
+    line += "; seats";
+    for (const QMPlaySlot& seat : s.m_slots)
+        line += " " + (seat.inUse ? std::to_string(seat.id) : std::string("-")) + "/" + std::to_string(seat.colour);
+    return line;
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         discoveryPort = port_;
         told = Told{};
+        {
+            std::lock_guard lock(traceMutex);
+            trace.clear();
+        }
+        reading.clear();
         keepAliveMs = host::testing::loopbackSettings(discoveryPort).keepAliveMs;
         MplayNetSettings = [] {
             host::NetSettings settings = host::testing::loopbackSettings(discoveryPort);
             settings.keepAliveMs = keepAliveMs;
+            settings.trace = [](const std::string& line) { note("layer " + line); };
             return settings;
         };
         sessionNotifications = {
@@ -61,7 +147,7 @@ protected:
             [] { ++told.guiDone; },
             [] { ++told.introCleared; },
         };
-        SessionDebugOutput = [](const char*) {};
+        SessionDebugOutput = [](const char* text) { note(std::string("says ") + text); };
         SessionClock = [] { return clockMs; };
         clockMs = 100000;
         LastStatusSend = 0;
@@ -71,6 +157,20 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure()) {
+            reading.clear();
+            for (auto& s : sessions_)
+                if (s)
+                    note(stateOf(*s));
+            std::vector<std::string> lines;
+            {
+                std::lock_guard lock(traceMutex);
+                lines = trace;
+            }
+            std::fprintf(stderr, "The session's trace:\n");
+            for (const std::string& line : lines)
+                std::fprintf(stderr, "  %s\n", line.c_str());
+        }
         sessions_.clear();
     }
 
@@ -92,6 +192,7 @@ protected:
         s.m_slots[0].inUse = 1;
         s.m_slots[0].finished = 0;
         std::snprintf(s.m_slots[0].name, sizeof s.m_slots[0].name, "%s", name);
+        note(std::string(name) + " hosts as " + std::to_string(s.m_localId));
         return s;
     }
 
@@ -106,6 +207,7 @@ protected:
             return list[0].instance != host::NetGuid{};
         });
         EXPECT_EQ(s.JoinSession(list[0].instance, name, &s.m_localId), DP_OK);
+        note(std::string(name) + " joined as " + std::to_string(s.m_localId));
         return s;
     }
 
@@ -122,7 +224,7 @@ protected:
 
     QMPlay& add()
     {
-        sessions_.push_back(std::make_unique<QMPlay>());
+        sessions_.push_back(std::make_unique<TracedSession>());
         return *sessions_.back();
     }
 
@@ -131,8 +233,11 @@ protected:
     {
         return host::testing::eventually([&] {
             for (auto& s : sessions_)
-                if (s)
+                if (s) {
+                    reading = s->m_localName;
                     s->ReceiveMessages();
+                }
+            reading.clear();
             return done();
         }, ms);
     }
@@ -140,6 +245,7 @@ protected:
     // The session leaves as the program does at exit, without deleting itself.
     void leave(QMPlay& s)
     {
+        note(std::string(s.m_localName) + " leaves");
         s.LeaveSession(s.m_localId);
         s.ReleaseDirectPlay();
         for (auto& p : sessions_)
