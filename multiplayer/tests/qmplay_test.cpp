@@ -117,7 +117,13 @@ TEST_F(SessionTest, TheSessionGoesOnUnderANewHost)
     QMPlay& ada = host("Ada");
     QMPlay& bea = join("Bea");
     QMPlay& cy = join("Cy");
-    ASSERT_TRUE(pumpUntil([&] { return seatedAt(bea, 1) && seatedAt(cy, 2) && cy.m_slots[1].inUse; }));
+    // Settled first: each of the two knows the other's seat. A seat that Ada
+    // sent just before leaving can be lost with her link; Bea then seats Cy
+    // anew in the first free seat, the one Ada left.
+    ASSERT_TRUE(pumpUntil([&] {
+        return seatedAt(bea, 1) && seatedAt(cy, 2) && cy.m_slots[1].inUse && bea.m_slots[2].inUse &&
+               bea.m_slots[2].id == cy.m_localId;
+    }));
     ada.RequestColour(1);
     ASSERT_TRUE(pumpUntil([&] { return cy.m_slots[0].colour == 1; }));
     const DPID oldHost = ada.m_localId;
